@@ -1,0 +1,113 @@
+#pragma once
+
+#include "kit/IPCRequest.h"
+#include "kit/JoinDeadlines.h"
+#include "kit/NodeLink.h"
+#include "kit/NodeSlices.h"
+#include "kit/ReconnectPolicy.h"
+#include "kit/StatusOverview.h"
+#include "kit/StoreValues.h"
+
+#include <QObject>
+#include <QProperty>
+#include <QUrl>
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+
+namespace kit {
+
+class ServiceRegistration;
+
+// Settings changes: an absent field leaves that setting unchanged.
+struct ZarpSettingsChange {
+    std::optional<double> zarpSpeed;
+    std::optional<bool> systemTransitions;
+    std::optional<bool> cornerDrift;
+    std::optional<bool> cornerTilt;
+    std::optional<bool> physicalGlimmetSize;
+};
+
+struct ClipboardSharingChange {
+    std::optional<bool> relay;
+    std::optional<bool> relayConcealed;
+};
+
+// The one observable store of the node's state and the entry for commands. Main thread only.
+// Each property notifies only when its value really changes.
+class NodeStore : public QObject {
+    Q_OBJECT
+
+public:
+    explicit NodeStore(ReconnectPolicy policy, QObject* parent = nullptr);
+    ~NodeStore() override;
+
+    // Connects to the node (socket from NodeEndpoint::storeSocketPath()) and keeps reconnecting.
+    void start();
+    QString socketPath() const;
+
+    // Opens the join request a join link names ("trevalo://join-request?..."); a malformed link opens nothing.
+    void handleJoinURL(const QUrl& url);
+
+    NodeLink link() const { return link_.value(); }
+    QBindable<NodeLink> bindableLink() { return &link_; }
+    NodeSlices slices() const { return slices_.value(); }
+    QBindable<NodeSlices> bindableSlices() { return &slices_; }
+    StatusOverview overview() const { return overview_.value(); }
+    QBindable<StatusOverview> bindableOverview() { return &overview_; }
+    std::optional<OpenedJoinRequest> openedJoinRequest() const { return openedJoinRequest_.value(); }
+    QBindable<std::optional<OpenedJoinRequest>> bindableOpenedJoinRequest() { return &openedJoinRequest_; }
+    JoinDeadlines joinDeadlines() const { return joinDeadlines_.value(); }
+    QBindable<JoinDeadlines> bindableJoinDeadlines() { return &joinDeadlines_; }
+    std::optional<UpdateNotice> updateNotice() const { return updateNotice_.value(); }
+    QBindable<std::optional<UpdateNotice>> bindableUpdateNotice() { return &updateNotice_; }
+    std::optional<CrashReportingConsent> crashReportingConsent() const { return crashReportingConsent_.value(); }
+    QBindable<std::optional<CrashReportingConsent>> bindableCrashReportingConsent() { return &crashReportingConsent_; }
+    bool sessionLocked() const { return sessionLocked_.value(); }
+    QBindable<bool> bindableSessionLocked() { return &sessionLocked_; }
+
+    // Returns once the node has handled the request. Throws NodeCommandError: notConnected at
+    // once while not connected, ipc with the node's failure, unexpected when the link drops
+    // before the reply. Commands complete in the order they were sent.
+    QCoro::Task<void> perform(IPCRequest request);
+    // The two join requests (joinNode, joinByAddress); same contract as perform.
+    QCoro::Task<void> requestJoin(IPCRequest request);
+
+    // Throw SettingsCommandError (notConnected, invalidListenAddress) or NodeCommandError.
+    QCoro::Task<void> setZarpSettings(ZarpSettingsChange change);
+    QCoro::Task<void> setClipboardSharing(ClipboardSharingChange change);
+    QCoro::Task<void> setListenAddress(QString address);
+
+    // Removes this computer's node, then unregisters the service. Throws only NodeRemovalError.
+    QCoro::Task<void> removeNode(ServiceRegistration& registration);
+
+    // The session lock lives in the node; used by SessionLock. Throw NodeCommandError.
+    QCoro::Task<void> lockSession();
+    QCoro::Task<void> unlockSession();
+
+Q_SIGNALS:
+    void linkChanged();
+    void slicesChanged();
+    void overviewChanged();
+    void openedJoinRequestChanged();
+    void joinDeadlinesChanged();
+    void updateNoticeChanged();
+    void crashReportingConsentChanged();
+    void sessionLockedChanged();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+    friend struct Impl;
+
+    Q_OBJECT_BINDABLE_PROPERTY_WITH_ARGS(NodeStore, NodeLink, link_, NodeLink::idle, &NodeStore::linkChanged)
+    Q_OBJECT_BINDABLE_PROPERTY(NodeStore, NodeSlices, slices_, &NodeStore::slicesChanged)
+    Q_OBJECT_BINDABLE_PROPERTY(NodeStore, StatusOverview, overview_, &NodeStore::overviewChanged)
+    Q_OBJECT_BINDABLE_PROPERTY(NodeStore, std::optional<OpenedJoinRequest>, openedJoinRequest_, &NodeStore::openedJoinRequestChanged)
+    Q_OBJECT_BINDABLE_PROPERTY(NodeStore, JoinDeadlines, joinDeadlines_, &NodeStore::joinDeadlinesChanged)
+    Q_OBJECT_BINDABLE_PROPERTY(NodeStore, std::optional<UpdateNotice>, updateNotice_, &NodeStore::updateNoticeChanged)
+    Q_OBJECT_BINDABLE_PROPERTY(NodeStore, std::optional<CrashReportingConsent>, crashReportingConsent_, &NodeStore::crashReportingConsentChanged)
+    Q_OBJECT_BINDABLE_PROPERTY_WITH_ARGS(NodeStore, bool, sessionLocked_, false, &NodeStore::sessionLockedChanged)
+};
+
+}  // namespace kit
