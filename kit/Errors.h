@@ -11,7 +11,12 @@ struct IPCFailure {
     QString code;
     QString detail;
 
+    // Codes the app or the kit give meaning to; the node may send others.
     static inline const QString invalidAddressCode = QStringLiteral("invalid_address");
+    static inline const QString notConnectedCode = QStringLiteral("not_connected");
+    static inline const QString unexpectedCode = QStringLiteral("unexpected");
+    static inline const QString approvalDeniedCode = QStringLiteral("approval_denied");
+    static inline const QString approvalUnavailableCode = QStringLiteral("approval_unavailable");
 
     // The finished message; `localize` turns each string-table key the message needs into text.
     QString message(const std::function<QString(const QString&)>& localize) const;

@@ -1,0 +1,19 @@
+#pragma once
+
+namespace kit {
+class NodeStore;
+class ArrangementEditor;
+class CrossingPreviewPublisher;
+class OnboardingModel;
+class SessionLock;
+}  // namespace kit
+
+// The application-wide models, owned by TrevaloApp and handed to every page at construction.
+// Pages never create these models.
+struct AppEnvironment {
+    kit::NodeStore* store = nullptr;
+    kit::ArrangementEditor* editor = nullptr;
+    kit::CrossingPreviewPublisher* crossingPreview = nullptr;
+    kit::OnboardingModel* onboarding = nullptr;
+    kit::SessionLock* lock = nullptr;
+};
