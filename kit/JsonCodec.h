@@ -58,4 +58,8 @@ TREVALO_KIT_JSON_TYPE(CrashReportingConsent)
 
 #undef TREVALO_KIT_JSON_TYPE
 
+// The JSON name of a request kind ("pauseSharing"...), and back; none for an unknown name.
+QString requestKindName(IPCRequest::Kind kind);
+std::optional<IPCRequest::Kind> requestKindNamed(const QString& name);
+
 }  // namespace kit::json

@@ -57,6 +57,9 @@ struct SlicesPatch {
     bool operator==(const SlicesPatch&) const = default;
 };
 
+// Every slice name a state push may carry, in NodeSlices order.
+QStringList sliceNames();
+
 // Seconds left of each join request when the node sent the message.
 struct DeadlinesReport {
     QHash<quint64, double> incomingSecondsLeft;
@@ -114,6 +117,8 @@ public:
 
 private:
     QByteArray buffer_;
+    qsizetype start_ = 0;    // first byte not yet handed out
+    qsizetype scanned_ = 0;  // bytes from start_ already known to hold no newline
 };
 
 }  // namespace kit::protocol
