@@ -46,7 +46,11 @@ public:
     void start();
     QString socketPath() const;
 
-    // Opens the join request a join link names ("trevalo://join-request?..."); a malformed link opens nothing.
+    // Opens the join request a join link names, replacing any opened before; a malformed link
+    // changes nothing. The link:
+    //   trevalo://join-request?id=<decimal>&requester=<text>&caption=<text>&code=<letters and digits>
+    // All four keys present once, no others; each value percent-decoded, non-empty, at most 256
+    // characters, without control characters; id in 0..2^53; code ASCII letters and digits only.
     void handleJoinURL(const QUrl& url);
 
     NodeLink link() const { return link_.value(); }

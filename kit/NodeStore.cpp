@@ -1,0 +1,469 @@
+#include "kit/NodeStore.h"
+
+#include "kit/NodeConnection.h"
+#include "kit/NodeEndpoint.h"
+#include "kit/Protocol.h"
+#include "kit/ServiceRegistration.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QTimer>
+#include <QUrlQuery>
+
+#include <cmath>
+#include <coroutine>
+#include <deque>
+#include <memory>
+#include <thread>
+
+namespace kit {
+
+namespace {
+
+// One command in flight. Shared between the store and the awaiting coroutine, so that the
+// coroutine can be resumed, and read its outcome, even after the store is gone.
+struct PendingCommand {
+    quint64 id = 0;
+    bool replied = false;   // the node answered
+    bool dropped = false;   // the link (or the store) went away first
+    bool finished = false;  // the outcome is final
+    bool resumed = false;
+    std::optional<IPCFailure> failure;
+    std::coroutine_handle<> waiter;
+};
+
+enum class Outcome { ok, failed, notConnected, dropped };
+
+struct CommandResult {
+    Outcome outcome = Outcome::dropped;
+    IPCFailure failure;  // failed only
+};
+
+// Resumes from the event loop rather than from inside the socket handler, so an awaiting
+// caller never runs in the middle of the store's own processing.
+void resumeLater(const std::shared_ptr<PendingCommand>& pending)
+{
+    if (!pending->waiter || pending->resumed)
+        return;
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app)
+        return;
+    QMetaObject::invokeMethod(app, [pending] {
+        if (pending->resumed || !pending->waiter)
+            return;
+        pending->resumed = true;
+        pending->waiter.resume();
+    }, Qt::QueuedConnection);
+}
+
+struct CommandAwaiter {
+    std::shared_ptr<PendingCommand> pending;  // none: not connected
+
+    bool await_ready() const noexcept { return !pending || pending->finished; }
+    void await_suspend(std::coroutine_handle<> handle) noexcept { pending->waiter = handle; }
+    CommandResult await_resume() const
+    {
+        if (!pending)
+            return {Outcome::notConnected, {}};
+        if (!pending->replied)
+            return {Outcome::dropped, {}};
+        if (pending->failure)
+            return {Outcome::failed, *pending->failure};
+        return {Outcome::ok, {}};
+    }
+};
+
+// Runs the service's unregistration on its own thread; the awaiting coroutine resumes on the
+// main thread once it is over.
+struct UnregisterState {
+    std::optional<QString> error;
+    bool unexpected = false;
+    std::coroutine_handle<> waiter;
+};
+
+struct UnregisterAwaiter {
+    ServiceRegistration* registration;
+    std::shared_ptr<UnregisterState> state = std::make_shared<UnregisterState>();
+
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> handle)
+    {
+        state->waiter = handle;
+        QCoreApplication* app = QCoreApplication::instance();
+        // Started only now, so the worker can never finish before the waiter is known.
+        std::thread([registration = registration, state = state, app] {
+            try {
+                registration->unregisterService();
+            } catch (const RegistrationError& e) {
+                state->error = e.detail;
+            } catch (...) {
+                state->unexpected = true;
+            }
+            if (app)
+                QMetaObject::invokeMethod(app, [state] { state->waiter.resume(); }, Qt::QueuedConnection);
+        }).detach();
+    }
+    std::shared_ptr<UnregisterState> await_resume() const { return state; }
+};
+
+template <typename Property, typename Value>
+bool stage(Property& property, Value value)
+{
+    if (property.value() == value)
+        return false;
+    property.setValueBypassingBindings(std::move(value));
+    return true;
+}
+
+bool isAsciiAlphanumeric(QChar c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+constexpr int maxJoinFieldLength = 256;
+constexpr quint64 maxJoinRequestID = quint64(1) << 53;
+
+std::optional<OpenedJoinRequest> parseJoinURL(const QUrl& url)
+{
+    if (!url.isValid() || url.scheme().compare(QLatin1String("trevalo"), Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    if (url.host().compare(QLatin1String("join-request"), Qt::CaseInsensitive) != 0 || !url.userInfo().isEmpty()
+        || url.port() != -1 || url.hasFragment())
+        return std::nullopt;
+    if (!url.path().isEmpty() && url.path() != QLatin1String("/"))
+        return std::nullopt;
+    if (!url.hasQuery())
+        return std::nullopt;
+
+    const QUrlQuery query(url);
+    static const QStringList keys{QStringLiteral("id"), QStringLiteral("requester"), QStringLiteral("caption"),
+                                  QStringLiteral("code")};
+    QHash<QString, QString> values;
+    for (const auto& [key, value] : query.queryItems(QUrl::FullyDecoded)) {
+        // Unknown or repeated keys make the link ambiguous.
+        if (!keys.contains(key) || values.contains(key))
+            return std::nullopt;
+        values.insert(key, value);
+    }
+    for (const QString& key : keys) {
+        const QString value = values.value(key);
+        if (value.isEmpty() || value.toUcs4().size() > maxJoinFieldLength)
+            return std::nullopt;
+        for (const QChar c : value) {
+            if (c.category() == QChar::Other_Control)
+                return std::nullopt;
+        }
+    }
+
+    const QString idText = values.value(QStringLiteral("id"));
+    for (const QChar c : idText) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+    }
+    bool ok = false;
+    const quint64 id = idText.toULongLong(&ok, 10);
+    if (!ok || id > maxJoinRequestID)
+        return std::nullopt;
+
+    const QString code = values.value(QStringLiteral("code"));
+    for (const QChar c : code) {
+        if (!isAsciiAlphanumeric(c))
+            return std::nullopt;
+    }
+    return OpenedJoinRequest{id, values.value(QStringLiteral("requester")), values.value(QStringLiteral("caption")), code};
+}
+
+QCoro::Task<void> plainCommand(CommandAwaiter awaiter)
+{
+    const CommandResult result = co_await awaiter;
+    switch (result.outcome) {
+    case Outcome::ok:
+        co_return;
+    case Outcome::failed:
+        throw NodeCommandError::ipc(result.failure);
+    case Outcome::notConnected:
+        throw NodeCommandError::notConnected();
+    case Outcome::dropped:
+        break;
+    }
+    throw NodeCommandError::unexpected();
+}
+
+}  // namespace
+
+struct NodeStore::Impl {
+    NodeStore* q;
+    ReconnectPolicy policy;
+    bool started = false;
+    QString socketPath;
+    QPointer<NodeConnection> connection;
+    QTimer retryTimer;
+    int attempt = 0;
+    std::deque<std::shared_ptr<PendingCommand>> pending;  // in send order
+
+    Impl(NodeStore* store, ReconnectPolicy p) : q(store), policy(p) { retryTimer.setSingleShot(true); }
+
+    void connectNow()
+    {
+        if (connection) {
+            connection->abandon();
+            connection->deleteLater();
+        }
+        q->link_.setValue(NodeLink::connecting);
+        auto* c = new NodeConnection(socketPath, q);
+        connection = c;
+        QObject::connect(c, &NodeConnection::established, q, [this, c](const protocol::StatePush& full) {
+            if (c != connection)
+                return;
+            attempt = 0;
+            apply(full, true, [this] { q->link_.setValue(NodeLink::connected); });
+        });
+        QObject::connect(c, &NodeConnection::statePushed, q, [this, c](const protocol::StatePush& push) {
+            if (c == connection)
+                apply(push, push.full, {});
+        });
+        QObject::connect(c, &NodeConnection::replied, q, [this, c](const protocol::Reply& reply) {
+            if (c == connection)
+                onReply(reply);
+        });
+        QObject::connect(c, &NodeConnection::closed, q, [this, c](const QString&) {
+            if (c == connection)
+                onClosed();
+        });
+        c->open();
+    }
+
+    void onClosed()
+    {
+        if (connection) {
+            connection->deleteLater();
+            connection = nullptr;
+        }
+        q->link_.setValue(NodeLink::waitingToRetry);
+        retryTimer.start(policy.delayForAttempt(attempt));
+        attempt = std::min(attempt + 1, 64);
+        dropAll();
+    }
+
+    void dropAll()
+    {
+        auto failed = std::move(pending);
+        pending.clear();
+        for (const auto& p : failed) {
+            if (!p->replied)
+                p->dropped = true;
+            p->finished = true;
+            resumeLater(p);
+        }
+    }
+
+    void onReply(const protocol::Reply& reply)
+    {
+        for (const auto& p : pending) {
+            if (p->id == reply.id) {
+                p->replied = true;
+                p->failure = reply.error;
+                break;
+            }
+        }
+        // A reply completes its command only once every earlier command has completed.
+        while (!pending.empty() && pending.front()->replied) {
+            auto p = pending.front();
+            pending.pop_front();
+            p->finished = true;
+            resumeLater(p);
+        }
+    }
+
+    CommandAwaiter submit(const protocol::Command& command)
+    {
+        if (q->link_.value() != NodeLink::connected || !connection || !connection->isEstablished())
+            return CommandAwaiter{};
+        auto p = std::make_shared<PendingCommand>();
+        p->id = connection->send(command);
+        if (p->id == 0)
+            return CommandAwaiter{};
+        pending.push_back(p);
+        return CommandAwaiter{p};
+    }
+
+    // Every changed value is stored before any notification goes out, so an observer never
+    // sees half of a push.
+    void apply(const protocol::StatePush& push, bool full, const std::function<void()>& afterValues)
+    {
+        NodeSlices slices = full ? NodeSlices{} : q->slices_.value();
+        push.slices.applyTo(slices);
+        StatusOverview overview = push.overview ? *push.overview : (full ? StatusOverview{} : q->overview_.value());
+        JoinDeadlines deadlines = push.deadlines ? push.deadlines->at(MonotonicClock::now())
+                                                 : (full ? JoinDeadlines{} : q->joinDeadlines_.value());
+        std::optional<UpdateNotice> notice =
+            push.updateNotice ? *push.updateNotice : (full ? std::nullopt : q->updateNotice_.value());
+        std::optional<CrashReportingConsent> consent = push.crashReportingConsent
+            ? *push.crashReportingConsent
+            : (full ? std::nullopt : q->crashReportingConsent_.value());
+        bool locked = push.sessionLocked ? *push.sessionLocked : (full ? false : q->sessionLocked_.value());
+
+        const bool slicesChanged = stage(q->slices_, std::move(slices));
+        const bool overviewChanged = stage(q->overview_, std::move(overview));
+        const bool deadlinesChanged = stage(q->joinDeadlines_, std::move(deadlines));
+        const bool noticeChanged = stage(q->updateNotice_, std::move(notice));
+        const bool consentChanged = stage(q->crashReportingConsent_, consent);
+        const bool lockedChanged = stage(q->sessionLocked_, locked);
+
+        const QPointer<NodeStore> alive(q);
+        const auto notifyIf = [&](bool changed, auto& property) {
+            if (changed && alive)
+                property.notify();
+        };
+        notifyIf(slicesChanged, q->slices_);
+        notifyIf(overviewChanged, q->overview_);
+        notifyIf(deadlinesChanged, q->joinDeadlines_);
+        notifyIf(noticeChanged, q->updateNotice_);
+        notifyIf(consentChanged, q->crashReportingConsent_);
+        notifyIf(lockedChanged, q->sessionLocked_);
+        if (afterValues && alive)
+            afterValues();
+    }
+};
+
+NodeStore::NodeStore(ReconnectPolicy policy, QObject* parent)
+    : QObject(parent), d(std::make_unique<Impl>(this, policy))
+{
+    connect(&d->retryTimer, &QTimer::timeout, this, [this] { d->connectNow(); });
+}
+
+NodeStore::~NodeStore()
+{
+    d->retryTimer.stop();
+    if (d->connection) {
+        d->connection->disconnect(this);
+        d->connection->abandon();
+        delete d->connection.data();
+    }
+    // Waiting commands fail with `unexpected`; they resume from the event loop, after the store is gone.
+    d->dropAll();
+}
+
+void NodeStore::start()
+{
+    if (d->started)
+        return;
+    d->started = true;
+    d->socketPath = NodeEndpoint::storeSocketPath();
+    d->connectNow();
+}
+
+QString NodeStore::socketPath() const
+{
+    return d->started ? d->socketPath : NodeEndpoint::storeSocketPath();
+}
+
+void NodeStore::handleJoinURL(const QUrl& url)
+{
+    if (auto request = parseJoinURL(url))
+        openedJoinRequest_.setValue(std::move(request));
+}
+
+QCoro::Task<void> NodeStore::perform(IPCRequest request)
+{
+    co_await plainCommand(d->submit(protocol::commandFor(request)));
+}
+
+QCoro::Task<void> NodeStore::requestJoin(IPCRequest request)
+{
+    if (request.kind != IPCRequest::Kind::joinNode && request.kind != IPCRequest::Kind::joinByAddress)
+        throw NodeCommandError::unexpected();
+    co_await perform(std::move(request));
+}
+
+namespace {
+
+QCoro::Task<void> settingsCommand(CommandAwaiter awaiter)
+{
+    const CommandResult result = co_await awaiter;
+    switch (result.outcome) {
+    case Outcome::ok:
+        co_return;
+    case Outcome::failed:
+        if (result.failure.code == protocol::codes::invalidListenAddress)
+            throw SettingsCommandError(SettingsCommandError::Kind::invalidListenAddress);
+        throw NodeCommandError::ipc(result.failure);
+    case Outcome::notConnected:
+        throw SettingsCommandError(SettingsCommandError::Kind::notConnected);
+    case Outcome::dropped:
+        break;
+    }
+    throw NodeCommandError::unexpected();
+}
+
+}  // namespace
+
+QCoro::Task<void> NodeStore::setZarpSettings(ZarpSettingsChange change)
+{
+    if (change.zarpSpeed && !std::isfinite(*change.zarpSpeed)) {
+        // JSON has no such number; sent, it would read as "unchanged" and succeed silently.
+        throw NodeCommandError::ipc(IPCFailure{protocol::codes::badRequest, QStringLiteral("zarpSpeed is not a finite number")});
+    }
+    QJsonObject args;
+    if (change.zarpSpeed)
+        args.insert(QStringLiteral("zarpSpeed"), *change.zarpSpeed);
+    if (change.systemTransitions)
+        args.insert(QStringLiteral("systemTransitions"), *change.systemTransitions);
+    if (change.cornerDrift)
+        args.insert(QStringLiteral("cornerDrift"), *change.cornerDrift);
+    if (change.cornerTilt)
+        args.insert(QStringLiteral("cornerTilt"), *change.cornerTilt);
+    if (change.physicalGlimmetSize)
+        args.insert(QStringLiteral("physicalGlimmetSize"), *change.physicalGlimmetSize);
+    co_await settingsCommand(d->submit(protocol::Command{protocol::commands::setZarpSettings, args}));
+}
+
+QCoro::Task<void> NodeStore::setClipboardSharing(ClipboardSharingChange change)
+{
+    QJsonObject args;
+    if (change.relay)
+        args.insert(QStringLiteral("relay"), *change.relay);
+    if (change.relayConcealed)
+        args.insert(QStringLiteral("relayConcealed"), *change.relayConcealed);
+    co_await settingsCommand(d->submit(protocol::Command{protocol::commands::setClipboardSharing, args}));
+}
+
+QCoro::Task<void> NodeStore::setListenAddress(QString address)
+{
+    const QJsonObject args{{QStringLiteral("address"), address}};
+    co_await settingsCommand(d->submit(protocol::Command{protocol::commands::setListenAddress, args}));
+}
+
+QCoro::Task<void> NodeStore::removeNode(ServiceRegistration& registration)
+{
+    const CommandResult result = co_await d->submit(protocol::Command{protocol::commands::removeNode, {}});
+    switch (result.outcome) {
+    case Outcome::ok:
+        break;
+    case Outcome::failed:
+        throw NodeRemovalError::ipc(result.failure);
+    case Outcome::notConnected:
+        throw NodeRemovalError::notConnected();
+    case Outcome::dropped:
+        throw NodeRemovalError::unexpected();
+    }
+    // Unregistering blocks (it waits for the system's service manager), so it runs on a worker.
+    const auto state = co_await UnregisterAwaiter{&registration};
+    if (state->error)
+        throw NodeRemovalError::unregister(*state->error);
+    if (state->unexpected)
+        throw NodeRemovalError::unexpected();
+}
+
+
+QCoro::Task<void> NodeStore::lockSession()
+{
+    co_await plainCommand(d->submit(protocol::Command{protocol::commands::lockSession, {}}));
+}
+
+QCoro::Task<void> NodeStore::unlockSession()
+{
+    co_await plainCommand(d->submit(protocol::Command{protocol::commands::unlockSession, {}}));
+}
+
+}  // namespace kit
