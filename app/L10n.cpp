@@ -1,0 +1,315 @@
+#include "L10n.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+#include <QTranslator>
+#include <cmath>
+
+namespace L10n {
+
+QString text(QStringView key)
+{
+    const QByteArray id = key.toUtf8();
+    return qtTrId(id.constData());
+}
+
+QString fill(QStringView pattern, std::initializer_list<Arg> args)
+{
+    const auto* argv = args.begin();
+    const qsizetype argc = static_cast<qsizetype>(args.size());
+    const QLocale locale;
+    QString out;
+    out.reserve(pattern.size() + 16);
+    qsizetype i = 0;
+    const qsizetype n = pattern.size();
+    while (i < n) {
+        const QChar c = pattern[i];
+        if (c != u'%') {
+            out.append(c);
+            ++i;
+            continue;
+        }
+        qsizetype j = i + 1;
+        bool localized = false;
+        if (j < n && pattern[j] == u'L') {
+            localized = true;
+            ++j;
+        }
+        int number = 0;
+        qsizetype digits = 0;
+        while (j < n && digits < 2 && pattern[j].isDigit() && pattern[j].unicode() < 128) {
+            number = number * 10 + (pattern[j].unicode() - '0');
+            ++j;
+            ++digits;
+        }
+        if (digits == 0 || number < 1 || number > argc) {
+            // Not a placeholder we can fill: keep the '%' and go on with the next character.
+            out.append(c);
+            ++i;
+            continue;
+        }
+        const Arg& arg = argv[number - 1];
+        if (const auto* s = std::get_if<QString>(&arg.value))
+            out.append(*s);
+        else if (localized)
+            out.append(locale.toString(std::get<qint64>(arg.value)));
+        else
+            out.append(QString::number(std::get<qint64>(arg.value)));
+        i = j;
+    }
+    return out;
+}
+
+QString format(QStringView key, std::initializer_list<Arg> args)
+{
+    return fill(text(key), args);
+}
+
+void install(QCoreApplication& app)
+{
+    auto* english = new QTranslator(&app);
+    if (english->load(QStringLiteral(":/i18n/trevalo_en.qm")))
+        QCoreApplication::installTranslator(english);
+    else
+        delete english;
+
+    // A translation for the current locale, searched before the English table.
+    auto* local = new QTranslator(&app);
+    if (local->load(QLocale(), QStringLiteral("trevalo"), QStringLiteral("_"), QStringLiteral(":/i18n"))
+        && local->filePath() != QStringLiteral(":/i18n/trevalo_en.qm")) {
+        QCoreApplication::installTranslator(local);
+    } else {
+        delete local;
+    }
+}
+
+QString localize(const QString& key)
+{
+    return text(key);
+}
+
+std::optional<QString> badge(kit::DeviceAvailability availability)
+{
+    switch (availability) {
+    case kit::DeviceAvailability::available:
+        return std::nullopt;
+    case kit::DeviceAvailability::offline:
+        return text(u"arrangement.badge.offline");
+    case kit::DeviceAvailability::inputUnavailable:
+        return text(u"arrangement.badge.inputUnavailable");
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> badge(const kit::ArrangedScreen& screen)
+{
+    if (screen.disconnected)
+        return text(u"arrangement.badge.disconnected");
+    return badge(screen.availability);
+}
+
+QString screenLabel(const kit::ScreenLabel& label)
+{
+    if (label.isNamed())
+        return label.name();
+    return format(u"arrangement.screen.numbered", {label.number()});
+}
+
+std::optional<qint64> roundedPixels(double value)
+{
+    if (!std::isfinite(value))
+        return std::nullopt;
+    const double r = std::round(value);  // halves away from zero
+    // 2^63 is exact as a double; anything at or beyond it would overflow the conversion.
+    constexpr double limit = 9223372036854775808.0;
+    if (!(r >= -limit && r < limit))
+        return std::nullopt;
+    return static_cast<qint64>(r);
+}
+
+namespace {
+
+constexpr double pixelsPerMillimetre = 96.0 / 25.4;
+
+Arg dimension(std::optional<quint32> pixels, std::optional<double> geometry, double millimetres)
+{
+    std::optional<qint64> value;
+    if (pixels)
+        value = static_cast<qint64>(*pixels);
+    else if (geometry)
+        value = roundedPixels(*geometry);
+    else
+        value = roundedPixels(millimetres * pixelsPerMillimetre);
+    if (value)
+        return Arg(*value);
+    return Arg(QStringLiteral("\u2014"));
+}
+
+}  // namespace
+
+QString resolution(const kit::Screen& screen)
+{
+    const auto& g = screen.geometry;
+    const Arg w = dimension(screen.pixelWidth, g ? std::optional<double>(g->width) : std::nullopt,
+                            screen.frame.width());
+    const Arg h = dimension(screen.pixelHeight, g ? std::optional<double>(g->height) : std::nullopt,
+                            screen.frame.height());
+    return format(u"arrangement.screen.resolution", {w, h});
+}
+
+std::optional<QString> excludedReason(const kit::ArrangedScreen& screen)
+{
+    if (screen.disconnected)
+        return text(u"arrangement.inspector.disconnected");
+    switch (screen.availability) {
+    case kit::DeviceAvailability::offline:
+        return text(u"arrangement.inspector.offline");
+    case kit::DeviceAvailability::inputUnavailable:
+        return text(u"arrangement.inspector.inputUnavailable");
+    case kit::DeviceAvailability::available:
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+QString edge(kit::ScreenEdge edge)
+{
+    switch (edge) {
+    case kit::ScreenEdge::right:
+        return text(u"arrangement.edge.right");
+    case kit::ScreenEdge::left:
+        return text(u"arrangement.edge.left");
+    case kit::ScreenEdge::below:
+        return text(u"arrangement.edge.below");
+    case kit::ScreenEdge::above:
+        return text(u"arrangement.edge.above");
+    }
+    return text(u"arrangement.edge.right");
+}
+
+QString ipcFailure(const kit::IPCFailure& failure)
+{
+    return failure.message(&localize);
+}
+
+namespace {
+
+QString nodeCommandText(const kit::NodeCommandError& e)
+{
+    switch (e.kind) {
+    case kit::NodeCommandError::Kind::notConnected:
+        return text(u"error.command.notConnected");
+    case kit::NodeCommandError::Kind::ipc:
+        return ipcFailure(e.failure);
+    case kit::NodeCommandError::Kind::unexpected:
+        break;
+    }
+    return text(u"error.command.unexpected");
+}
+
+QString settingsText(const kit::SettingsCommandError& e)
+{
+    if (e.kind == kit::SettingsCommandError::Kind::invalidListenAddress)
+        return text(u"settings.listen.invalid");
+    return text(u"error.command.notConnected");
+}
+
+}  // namespace
+
+QString commandFailure(const std::exception& error)
+{
+    if (const auto* e = dynamic_cast<const kit::NodeCommandError*>(&error))
+        return nodeCommandText(*e);
+    return text(u"error.command.unexpected");
+}
+
+QString commandFailure(std::exception_ptr error)
+{
+    if (!error)
+        return text(u"error.command.unexpected");
+    try {
+        std::rethrow_exception(error);
+    } catch (const kit::NodeCommandError& e) {
+        return nodeCommandText(e);
+    } catch (...) {
+    }
+    return text(u"error.command.unexpected");
+}
+
+QString settingsFailure(const std::exception& error)
+{
+    if (const auto* e = dynamic_cast<const kit::SettingsCommandError*>(&error))
+        return settingsText(*e);
+    return commandFailure(error);
+}
+
+QString settingsFailure(std::exception_ptr error)
+{
+    if (!error)
+        return commandFailure(error);
+    try {
+        std::rethrow_exception(error);
+    } catch (const kit::SettingsCommandError& e) {
+        return settingsText(e);
+    } catch (...) {
+    }
+    return commandFailure(error);
+}
+
+QString removalFailure(const kit::NodeRemovalError& error)
+{
+    switch (error.kind) {
+    case kit::NodeRemovalError::Kind::ipc:
+        return ipcFailure(error.failure);
+    case kit::NodeRemovalError::Kind::unregister:
+        return format(u"settings.uninstall.error.unregister", {error.detail});
+    case kit::NodeRemovalError::Kind::notConnected:
+        return text(u"error.command.notConnected");
+    case kit::NodeRemovalError::Kind::unexpected:
+        break;
+    }
+    return text(u"error.command.unexpected");
+}
+
+QString onboardingFailure(const kit::OnboardingFailure& failure)
+{
+    switch (failure.kind) {
+    case kit::OnboardingFailure::Kind::move:
+        if (failure.moveError.kind == kit::MoveToApplicationsError::Kind::occupied)
+            return format(u"onboarding.error.moveOccupied", {failure.moveError.detail});
+        return format(u"onboarding.error.move", {failure.moveError.detail});
+    case kit::OnboardingFailure::Kind::install:
+        return format(u"onboarding.error.install", {failure.detail});
+    case kit::OnboardingFailure::Kind::crashData:
+        return format(u"onboarding.error.crashData", {failure.detail});
+    }
+    return format(u"onboarding.error.install", {failure.detail});
+}
+
+QString warning(const kit::StatusWarning& warning)
+{
+    switch (warning.kind) {
+    case kit::StatusWarning::Kind::accessibilityMissing:
+        return text(u"status.warning.accessibilityMissing");
+    case kit::StatusWarning::Kind::controlOnly:
+        return text(u"status.warning.controlOnly");
+    case kit::StatusWarning::Kind::couldNotStart:
+        return format(u"status.warning.couldNotStart", {warning.reason});
+    }
+    return text(u"status.warning.accessibilityMissing");
+}
+
+QString shortWarning(const kit::StatusWarning& warning)
+{
+    switch (warning.kind) {
+    case kit::StatusWarning::Kind::accessibilityMissing:
+        return text(u"status.warning.accessibilityMissing.short");
+    case kit::StatusWarning::Kind::controlOnly:
+        return text(u"status.warning.controlOnly.short");
+    case kit::StatusWarning::Kind::couldNotStart:
+        return warning.reason;
+    }
+    return text(u"status.warning.accessibilityMissing.short");
+}
+
+}  // namespace L10n

@@ -1,0 +1,102 @@
+#include "Popover.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+constexpr int gapBelowAnchor = 4;
+}
+
+Popover::Popover(QWidget* anchor)
+    : QFrame(anchor, Qt::Popup)
+    , m_anchor(anchor)
+{
+    setFrameShape(QFrame::StyledPanel);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+}
+
+void Popover::setContent(QWidget* content)
+{
+    if (m_content == content)
+        return;
+    if (m_content) {
+        layout()->removeWidget(m_content);
+        delete m_content.data();
+    }
+    m_content = content;
+    if (content) {
+        content->setParent(this);
+        layout()->addWidget(content);
+    }
+}
+
+QPoint Popover::placement(const QRect& anchorGlobal, QSize size, const QRect& screenArea)
+{
+    int x = anchorGlobal.center().x() - size.width() / 2;
+    int y = anchorGlobal.bottom() + 1 + gapBelowAnchor;
+    if (screenArea.isValid()) {
+        // No room below: open above the anchor instead.
+        if (y + size.height() > screenArea.bottom() + 1) {
+            const int above = anchorGlobal.top() - gapBelowAnchor - size.height();
+            y = above >= screenArea.top() ? above : std::max(screenArea.top(), screenArea.bottom() + 1 - size.height());
+        }
+        x = std::clamp(x, screenArea.left(), std::max(screenArea.left(), screenArea.right() + 1 - size.width()));
+    }
+    return {x, y};
+}
+
+void Popover::showBelowAnchor()
+{
+    adjustSize();
+    QRect anchorRect;
+    QRect area;
+    if (m_anchor) {
+        anchorRect = QRect(m_anchor->mapToGlobal(QPoint(0, 0)), m_anchor->size());
+        QScreen* screen = m_anchor->screen();
+        if (!screen)
+            screen = QGuiApplication::screenAt(anchorRect.center());
+        if (screen)
+            area = screen->availableGeometry();
+    }
+    setAttribute(Qt::WA_NoMouseReplay, false);
+    move(placement(anchorRect, size(), area));
+    show();
+    raise();
+}
+
+void Popover::closeEvent(QCloseEvent* event)
+{
+    QFrame::closeEvent(event);
+    if (event->isAccepted())
+        Q_EMIT dismissed();
+}
+
+void Popover::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        close();
+        return;
+    }
+    QFrame::keyPressEvent(event);
+}
+
+void Popover::mousePressEvent(QMouseEvent* event)
+{
+    // A press on the anchor closes the popover without reaching the anchor, so a toggle button
+    // does not open it again at once.
+    if (m_anchor && !rect().contains(event->position().toPoint())) {
+        const QRect anchorRect(m_anchor->mapToGlobal(QPoint(0, 0)), m_anchor->size());
+        if (anchorRect.contains(event->globalPosition().toPoint()))
+            setAttribute(Qt::WA_NoMouseReplay);
+    }
+    QFrame::mousePressEvent(event);
+}

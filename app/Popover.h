@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QFrame>
+#include <QPointer>
+
+// A small popup frame shown against the bottom edge of its anchor. It closes on a click outside
+// or Escape; code closes it with hide(), which does not count as a dismissal.
+class Popover : public QFrame {
+    Q_OBJECT
+public:
+    explicit Popover(QWidget* anchor);
+
+    // Takes ownership; replaces any earlier content.
+    void setContent(QWidget* content);
+    QWidget* content() const { return m_content; }
+    QWidget* anchor() const { return m_anchor; }
+
+    // Centred under the anchor, moved as needed to stay on the anchor's screen.
+    void showBelowAnchor();
+    // Where showBelowAnchor() puts a popover of this size (global coordinates).
+    static QPoint placement(const QRect& anchorGlobal, QSize popoverSize, const QRect& screenArea);
+
+Q_SIGNALS:
+    // Closed by the user or the system (a click outside, Escape), not by the code.
+    void dismissed();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    QPointer<QWidget> m_anchor;
+    QPointer<QWidget> m_content;
+};
