@@ -1,0 +1,190 @@
+#include "SessionLockViews.h"
+
+#include "L10n.h"
+#include "Popover.h"
+#include "Symbol.h"
+#include "kit/SessionLock.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QTimer>
+
+LockPresentation LockPresentation::of(bool locked)
+{
+    if (locked)
+        return {QStringLiteral("lock.unlock"), QStringLiteral("lock.fill")};
+    return {QStringLiteral("lock.lock"), QStringLiteral("lock.open.fill")};
+}
+
+QString LockPresentation::text() const
+{
+    return L10n::text(textKey);
+}
+
+void startLockToggle(kit::SessionLock& lock)
+{
+    // Fire and forget: the outcome shows through the lock's own properties.
+    [](kit::SessionLock* l) -> QCoro::Task<void> {
+        try {
+            co_await l->toggle();
+        } catch (...) {
+            // toggle() reports failures through failure(); nothing may escape a detached task.
+        }
+    }(&lock);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+SessionLockButton::SessionLockButton(kit::SessionLock& lock, QWidget* parent) : CardIconButton(parent), lock_(lock)
+{
+    setObjectName(QStringLiteral("sessionLockButton"));
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (lock_.canToggle())
+            startLockToggle(lock_);
+    });
+    connect(&lock_, &kit::SessionLock::isLockedChanged, this, &SessionLockButton::render);
+    connect(&lock_, &kit::SessionLock::canToggleChanged, this, &SessionLockButton::render);
+    connect(&lock_, &kit::SessionLock::failureChanged, this, &SessionLockButton::syncPopover);
+    render();
+}
+
+SessionLockButton::~SessionLockButton()
+{
+    closePopover();
+}
+
+void SessionLockButton::render()
+{
+    const LockPresentation look = LockPresentation::of(lock_.isLocked());
+    const QString text = look.text();
+    setSymbol(look.symbol);
+    setText(text);
+    setToolTip(text);
+    setAccessibleName(text);
+    setEnabled(lock_.canToggle());
+}
+
+void SessionLockButton::showEvent(QShowEvent* event)
+{
+    CardIconButton::showEvent(event);
+    // Present a failure that arrived while no button was on screen, once placed.
+    QTimer::singleShot(0, this, &SessionLockButton::syncPopover);
+}
+
+void SessionLockButton::hideEvent(QHideEvent* event)
+{
+    CardIconButton::hideEvent(event);
+    closePopover();
+}
+
+void SessionLockButton::syncPopover()
+{
+    const std::optional<kit::IPCFailure> failure = lock_.failure();
+    if (!failure || !isVisible()) {
+        closePopover();
+        return;
+    }
+    if (popover_)
+        return;
+
+    auto* content = new QWidget;
+    auto* row = new QHBoxLayout(content);
+    row->setContentsMargins(14, 14, 14, 14);
+    row->setSpacing(6);
+    auto* icon = new QLabel(content);
+    const int iconSize = fontMetrics().height();
+    icon->setPixmap(Symbol::pixmap(QStringLiteral("exclamationmark.triangle"), palette().color(QPalette::WindowText),
+                                   QSize(iconSize, iconSize), devicePixelRatioF()));
+    row->addWidget(icon, 0, Qt::AlignTop);
+    auto* text = new QLabel(L10n::ipcFailure(*failure), content);
+    text->setObjectName(QStringLiteral("lockFailureText"));
+    text->setTextFormat(Qt::PlainText);
+    text->setWordWrap(true);
+    text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Wraps within 300 and grows in height as the text needs.
+    const int textWidth = std::min(300 - iconSize - row->spacing(), text->sizeHint().width());
+    text->setFixedWidth(std::max(40, textWidth));
+    row->addWidget(text, 1);
+
+    popover_ = new Popover(this);
+    popover_->setObjectName(QStringLiteral("lockFailurePopover"));
+    popover_->setContent(content);
+    connect(popover_, &Popover::dismissed, this, [this] {
+        if (closingPopover_)
+            return;
+        // Closed by the user: clearing the failure closes every other button's popover too.
+        if (lock_.failure())
+            lock_.dismissFailure();
+    });
+    popover_->showBelowAnchor();
+}
+
+void SessionLockButton::closePopover()
+{
+    if (!popover_)
+        return;
+    closingPopover_ = true;
+    Popover* p = popover_;
+    popover_ = nullptr;
+    // hide() is the code's own close; it does not count as the user's dismissal.
+    p->hide();
+    p->deleteLater();
+    closingPopover_ = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+LockGlyph::LockGlyph(kit::SessionLock& lock, QWidget* parent) : QToolButton(parent), lock_(lock)
+{
+    setObjectName(QStringLiteral("lockGlyph"));
+    setAutoRaise(true);
+    setToolButtonStyle(Qt::ToolButtonIconOnly);
+    setFocusPolicy(Qt::TabFocus);
+    setFixedWidth(14);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (lock_.canToggle())
+            startLockToggle(lock_);
+    });
+    connect(&lock_, &kit::SessionLock::isLockedChanged, this, &LockGlyph::render);
+    connect(&lock_, &kit::SessionLock::canToggleChanged, this, &LockGlyph::render);
+    render();
+}
+
+void LockGlyph::render()
+{
+    const LockPresentation look = LockPresentation::of(lock_.isLocked());
+    symbol_ = look.symbol;
+    const QString text = look.text();
+    setText(text);
+    setToolTip(text);
+    setAccessibleName(text);
+    setEnabled(lock_.canToggle());
+    update();
+}
+
+void LockGlyph::paintEvent(QPaintEvent*)
+{
+    // Borderless: only the symbol, in the secondary colour (fainter when disabled).
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QColor c = palette().color(QPalette::WindowText);
+    c.setAlphaF(isEnabled() ? (isDown() ? 0.8f : 0.55f) : 0.25f);
+    const int side = std::min({12, width(), height()});
+    const QRect glyph(QPoint(0, 0), QSize(side, side));
+    Symbol::paint(p, glyph.translated(rect().center() - glyph.center()), symbol_, c);
+    if (hasFocus()) {
+        p.setPen(QPen(palette().color(QPalette::Highlight), 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+    }
+}
+
+void LockGlyph::changeEvent(QEvent* event)
+{
+    QToolButton::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        update();
+}
