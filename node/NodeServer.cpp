@@ -1,0 +1,349 @@
+#include "node/NodeServer.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QPointer>
+#include <cmath>
+#include <deque>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace node {
+
+using namespace kit;
+namespace proto = kit::protocol;
+
+namespace {
+
+Instant now() { return MonotonicClock::now(); }
+
+// The id of a line the codec refused, when the line still carries a readable one.
+std::optional<quint64> readableRequestID(const QByteArray& line)
+{
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(line, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return std::nullopt;
+    const QJsonValue id = document.object().value(QStringLiteral("id"));
+    if (!id.isDouble())
+        return std::nullopt;
+    const double number = id.toDouble();
+    // Only ids a double holds exactly; anything else could answer the wrong request.
+    if (!std::isfinite(number) || number < 0 || number != std::floor(number) || number > 9007199254740992.0)
+        return std::nullopt;
+    return quint64(number);
+}
+
+}  // namespace
+
+// One connected client: reads its lines, keeps its requests in order, writes its messages.
+class NodeClient : public QObject {
+public:
+    NodeClient(NodeServer* server, QLocalSocket* socket) : QObject(server), server_(server), socket_(socket)
+    {
+        socket_->setParent(this);
+        connect(socket_, &QLocalSocket::readyRead, this, &NodeClient::readLines);
+        connect(socket_, &QLocalSocket::disconnected, this, [this] { server_->clientGone(this); });
+        connect(socket_, &QLocalSocket::errorOccurred, this, [this](QLocalSocket::LocalSocketError e) {
+            if (e != QLocalSocket::PeerClosedError && socket_->state() == QLocalSocket::UnconnectedState)
+                server_->clientGone(this);
+        });
+    }
+
+    void send(const proto::Message& message) { sendLine(proto::serialize(message)); }
+
+    void sendLine(const QByteArray& line)
+    {
+        if (closing_)
+            return;
+        socket_->write(line);
+        if (socket_->bytesToWrite() > NodeServer::maxPendingBytes)
+            drop(true);
+    }
+
+    void reply(quint64 id, std::optional<IPCFailure> error = std::nullopt) { send(proto::Reply{id, std::move(error)}); }
+
+    // Ends the connection; `now` skips what is still waiting to be written.
+    void drop(bool now)
+    {
+        if (closing_)
+            return;
+        closing_ = true;
+        queue_.clear();
+        delay_.stop();
+        if (now)
+            socket_->abort();
+        else
+            socket_->disconnectFromServer();
+        if (socket_->state() == QLocalSocket::UnconnectedState)
+            server_->clientGone(this);
+    }
+
+    bool closing() const { return closing_; }
+
+private:
+    void readLines()
+    {
+        if (closing_)
+            return;
+        reader_.append(socket_->readAll());
+        for (;;) {
+            std::optional<QByteArray> line;
+            try {
+                line = reader_.next();
+            } catch (const std::exception&) {
+                drop(true);  // over the size limit: nothing more on this link can be trusted
+                return;
+            }
+            if (!line)
+                break;
+            handleLine(*line);
+            if (closing_)
+                return;
+        }
+        runQueue();
+    }
+
+    void handleLine(const QByteArray& line)
+    {
+        proto::Message message;
+        try {
+            message = proto::parse(line);
+        } catch (const json::DecodeError& e) {
+            refuse(line, QStringLiteral("%1: %2").arg(e.field, e.problem));
+            return;
+        } catch (const std::exception& e) {
+            refuse(line, QString::fromUtf8(e.what()));
+            return;
+        }
+        if (const auto* hello = std::get_if<proto::Hello>(&message)) {
+            if (hello->protocol != proto::version) {
+                drop(false);
+                return;
+            }
+            helloSeen_ = true;
+            return;
+        }
+        if (const auto* request = std::get_if<proto::Request>(&message)) {
+            if (!helloSeen_) {
+                reply(request->id, IPCFailure{proto::codes::badRequest, QStringLiteral("send a hello before any request")});
+                return;
+            }
+            queue_.push_back(*request);
+            return;
+        }
+        // Replies and state pushes only ever go from the node to the app.
+        drop(false);
+    }
+
+    void refuse(const QByteArray& line, const QString& detail)
+    {
+        if (const auto id = readableRequestID(line))
+            reply(*id, IPCFailure{proto::codes::badRequest, detail});
+        else
+            drop(false);
+    }
+
+    // Requests of one client are answered in the order they came, a delayed one holding back the rest.
+    void runQueue()
+    {
+        while (!closing_ && !delay_.isActive() && !queue_.empty()) {
+            const proto::Request request = queue_.front();
+            queue_.pop_front();
+            const RequestBehaviour behaviour = server_->takeBehaviour(request.command.name);
+            if (behaviour.delayMs > 0) {
+                delay_.setSingleShot(true);
+                delay_.disconnect();
+                connect(&delay_, &QTimer::timeout, this, [this, request, behaviour] {
+                    finish(request, behaviour);
+                    runQueue();
+                });
+                delay_.start(behaviour.delayMs);
+                return;
+            }
+            finish(request, behaviour);
+        }
+    }
+
+    void finish(const proto::Request& request, const RequestBehaviour& behaviour)
+    {
+        if (closing_)
+            return;
+        if (behaviour.drop) {
+            drop(true);
+            return;
+        }
+        if (behaviour.fail) {
+            reply(request.id, behaviour.fail);
+            return;
+        }
+        server_->carryOut(this, request);
+    }
+
+    NodeServer* server_;
+    QLocalSocket* socket_;
+    proto::LineReader reader_;
+    std::deque<proto::Request> queue_;
+    QTimer delay_;
+    bool helloSeen_ = false;
+    bool closing_ = false;
+};
+
+NodeServer::NodeServer(Scenario scenario, QObject* parent)
+    : QObject(parent)
+    , state_(scenario.state, now())
+    , behaviours_(std::move(scenario.behaviours))
+{
+    deadlineTimer_.setSingleShot(true);
+    deadlineTimer_.setTimerType(Qt::PreciseTimer);
+    connect(&deadlineTimer_, &QTimer::timeout, this, &NodeServer::deadlineReached);
+    // A deadline may already be over when the scenario starts.
+    state_.expire(now());
+    scheduleDeadline();
+}
+
+NodeServer::~NodeServer() { close(); }
+
+bool NodeServer::listen(const QString& path, QString* error)
+{
+    const auto fail = [error](const QString& text) {
+        if (error)
+            *error = text;
+        return false;
+    };
+    if (server_)
+        return fail(QStringLiteral("already listening on %1").arg(path_));
+    if (path.isEmpty())
+        return fail(QStringLiteral("the socket path is empty"));
+    // An absolute path, or the local server would place a bare name in the temp folder.
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    const QFileInfo folder(QFileInfo(absolute).absolutePath());
+    if (!folder.isDir())
+        return fail(QStringLiteral("the folder %1 does not exist").arg(folder.filePath()));
+
+    struct stat st {};
+    const QByteArray native = QFile::encodeName(absolute);
+    if (::lstat(native.constData(), &st) == 0) {
+        if (!S_ISSOCK(st.st_mode))
+            return fail(QStringLiteral("%1 exists and is not a socket; it is left alone").arg(absolute));
+        QLocalSocket probe;
+        probe.connectToServer(absolute);
+        if (probe.waitForConnected(300)) {
+            probe.abort();
+            return fail(QStringLiteral("another node already listens on %1").arg(absolute));
+        }
+        if (::unlink(native.constData()) != 0)
+            return fail(QStringLiteral("cannot remove the stale socket %1: %2").arg(absolute, QString::fromLocal8Bit(strerror(errno))));
+    }
+
+    auto* server = new QLocalServer(this);
+    server->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!server->listen(absolute)) {
+        const QString reason = server->errorString();
+        delete server;
+        return fail(QStringLiteral("cannot listen on %1: %2").arg(absolute, reason));
+    }
+    server_ = server;
+    path_ = absolute;
+    connect(server_, &QLocalServer::newConnection, this, &NodeServer::acceptClients);
+    return true;
+}
+
+void NodeServer::close()
+{
+    const QList<NodeClient*> clients = clients_;
+    clients_.clear();
+    for (NodeClient* client : clients)
+        delete client;
+    if (server_) {
+        server_->close();  // also removes the socket file
+        delete server_;
+        server_ = nullptr;
+    }
+    if (!clients.isEmpty())
+        Q_EMIT clientCountChanged();
+}
+
+void NodeServer::acceptClients()
+{
+    while (server_ && server_->hasPendingConnections()) {
+        QLocalSocket* socket = server_->nextPendingConnection();
+        auto* client = new NodeClient(this, socket);
+        clients_.append(client);
+        client->send(proto::Hello{proto::version, peerName});
+        client->send(state_.fullPush(now()));
+        Q_EMIT clientCountChanged();
+    }
+}
+
+void NodeServer::clientGone(NodeClient* client)
+{
+    if (!clients_.removeOne(client))
+        return;
+    client->deleteLater();
+    Q_EMIT clientCountChanged();
+}
+
+RequestBehaviour NodeServer::takeBehaviour(const QString& command)
+{
+    const auto it = behaviours_.find(command);
+    if (it == behaviours_.end())
+        return {};
+    const RequestBehaviour behaviour = *it;
+    if (it->times && --*it->times <= 0)
+        behaviours_.erase(it);
+    return behaviour;
+}
+
+void NodeServer::carryOut(NodeClient* from, const proto::Request& request)
+{
+    const quint64 before = state_.revision();
+    const std::optional<IPCFailure> failure = state_.apply(request.command, now());
+    const bool changed = state_.revision() != before;
+    // The removal is answered first; the node then reports itself removed.
+    const bool replyFirst = request.command.name == proto::commands::removeNode;
+    QPointer<NodeClient> client(from);
+    if (replyFirst)
+        from->reply(request.id, failure);
+    if (changed) {
+        pushState();
+        scheduleDeadline();
+    }
+    // Otherwise the new state is already there when the command returns.
+    if (!replyFirst && client && clients_.contains(client.data()))
+        client->reply(request.id, failure);
+}
+
+void NodeServer::pushState()
+{
+    const QByteArray line = proto::serialize(state_.fullPush(now()));
+    const QList<NodeClient*> clients = clients_;
+    for (NodeClient* client : clients)
+        if (clients_.contains(client))
+            client->sendLine(line);
+    Q_EMIT statePushed();
+}
+
+void NodeServer::scheduleDeadline()
+{
+    const std::optional<Instant> next = state_.nextDeadline();
+    if (!next) {
+        deadlineTimer_.stop();
+        return;
+    }
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*next - now()).count();
+    deadlineTimer_.start(int(std::clamp<qint64>(left, 0, 24LL * 3600 * 1000)));
+}
+
+void NodeServer::deadlineReached()
+{
+    if (state_.expire(now()))
+        pushState();
+    scheduleDeadline();
+}
+
+}  // namespace node

@@ -1,0 +1,65 @@
+#pragma once
+
+// The simulated node's server: serves one scenario to any number of clients on a local socket.
+
+#include "node/Scenario.h"
+#include "node/SimState.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+class QLocalServer;
+
+namespace node {
+
+class NodeClient;
+
+class NodeServer : public QObject {
+    Q_OBJECT
+
+public:
+    // The name the node gives in its hello.
+    static inline const QString peerName = QStringLiteral("trevalo-node-sim");
+    // A client that reads nothing is dropped once this much waits to be sent to it.
+    static constexpr qint64 maxPendingBytes = 64 * 1024 * 1024;
+
+    explicit NodeServer(Scenario scenario, QObject* parent = nullptr);
+    ~NodeServer() override;
+
+    // Starts listening on `path`. A stale socket there is replaced; anything else at that path,
+    // a live node on it or a missing folder makes it fail with `error` set.
+    bool listen(const QString& path, QString* error);
+    // Stops listening, drops every client and removes the socket file.
+    void close();
+    QString socketPath() const { return path_; }
+    int clientCount() const { return int(clients_.size()); }
+    const SimState& state() const { return state_; }
+
+Q_SIGNALS:
+    void clientCountChanged();
+    // After every push of a changed state to the clients.
+    void statePushed();
+
+private:
+    friend class NodeClient;
+    void acceptClients();
+    void clientGone(NodeClient* client);
+    // The behaviour the next request of this command gets, counting it against `times`.
+    RequestBehaviour takeBehaviour(const QString& command);
+    // Applies a command, pushes the change to everyone and answers `from`.
+    void carryOut(NodeClient* from, const kit::protocol::Request& request);
+    void pushState();
+    void scheduleDeadline();
+    void deadlineReached();
+
+    SimState state_;
+    QHash<QString, RequestBehaviour> behaviours_;
+    QLocalServer* server_ = nullptr;
+    QList<NodeClient*> clients_;
+    QTimer deadlineTimer_;
+    QString path_;
+};
+
+}  // namespace node

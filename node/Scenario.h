@@ -1,0 +1,44 @@
+#pragma once
+
+// A scenario file: the state the node starts with and how it treats given requests.
+// The format is described in scenarios/README.md.
+
+#include "kit/Protocol.h"
+
+#include <QHash>
+#include <QString>
+#include <optional>
+#include <stdexcept>
+
+namespace node {
+
+// What the node does with a request of one command name.
+struct RequestBehaviour {
+    std::optional<kit::IPCFailure> fail;  // reply with this error instead of carrying it out
+    int delayMs = 0;                      // reply (and apply) this much later
+    bool drop = false;                    // close the client's connection without a reply
+    std::optional<int> times;             // how many requests it applies to; none: all of them
+    bool operator==(const RequestBehaviour&) const = default;
+};
+
+struct Scenario {
+    kit::protocol::StatePush state;              // always a full push
+    QHash<QString, RequestBehaviour> behaviours; // by command name
+};
+
+// A scenario that cannot be used; `field` is the path of the offending field ("" for the file).
+class ScenarioError : public std::runtime_error {
+public:
+    ScenarioError(QString field, QString problem);
+    QString field;
+    QString problem;
+    QString message() const;
+};
+
+// Every command name the node knows.
+QStringList knownCommandNames();
+
+Scenario parseScenario(const QByteArray& json);
+Scenario loadScenario(const QString& path);
+
+}  // namespace node

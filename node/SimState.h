@@ -1,0 +1,82 @@
+#pragma once
+
+// The simulated node's in-memory state and the rules every command applies to it.
+// Time is passed in, so the rules can be driven with any instant.
+
+#include "kit/Protocol.h"
+
+#include <QHash>
+#include <QSet>
+#include <chrono>
+#include <optional>
+
+namespace node {
+
+// How long a join request waits for an answer when nothing else says so.
+inline constexpr std::chrono::seconds joinWindow{120};
+// The address the node listens on when the configured one is empty.
+inline const QString defaultListenAddress = QStringLiteral("0.0.0.0:24817");
+
+namespace codes {
+inline const QString unknownCommand = QStringLiteral("unknown_command");
+inline const QString noSuchRequest = QStringLiteral("no_such_request");
+inline const QString expired = QStringLiteral("expired");
+inline const QString notMember = QStringLiteral("not_member");
+inline const QString notRemovable = QStringLiteral("not_removable");
+inline const QString notInGroup = QStringLiteral("not_in_group");
+inline const QString alreadyInGroup = QStringLiteral("already_in_group");
+inline const QString joinPending = QStringLiteral("join_pending");
+inline const QString notReady = QStringLiteral("not_ready");
+inline const QString settingsUnavailable = QStringLiteral("settings_unavailable");
+inline const QString configUnavailable = QStringLiteral("config_unavailable");
+}  // namespace codes
+
+// Checks an address typed by the user. `portRequired`: "host:port" only; otherwise a bare
+// host name is fine too. Returns the reason it is refused, or an empty text when it is fine.
+QString addressProblem(const QString& address, bool portRequired);
+
+class SimState {
+public:
+    // `initial` is a full push as a scenario gives it: its deadlines are seconds left at `now`.
+    SimState(const kit::protocol::StatePush& initial, kit::Instant now);
+
+    // Carries out one command: the failure to reply with, or none when it was done.
+    std::optional<kit::IPCFailure> apply(const kit::protocol::Command& command, kit::Instant now);
+    // Drops every join request whose deadline has passed; true when that changed anything.
+    bool expire(kit::Instant now);
+    std::optional<kit::Instant> nextDeadline() const;
+
+    // The whole state as one full push, deadlines as seconds left at `now`.
+    kit::protocol::StatePush fullPush(kit::Instant now) const;
+
+    // Grows by one with every change, so a caller can tell whether to push.
+    quint64 revision() const { return revision_; }
+    const kit::NodeSlices& slices() const { return slices_; }
+    const kit::StatusOverview& overview() const { return overview_; }
+    bool removed() const { return removed_; }
+
+private:
+    std::optional<kit::IPCFailure> applyRequest(const kit::IPCRequest& request, kit::Instant now);
+    std::optional<kit::IPCFailure> startJoin(const QString& target, kit::Instant now);
+    std::optional<kit::IPCFailure> answerJoin(quint64 requestID, bool approve);
+    std::optional<kit::IPCFailure> setZarpSettings(const QJsonObject& args);
+    std::optional<kit::IPCFailure> setClipboardSharing(const QJsonObject& args);
+    std::optional<kit::IPCFailure> setListenAddress(const QJsonObject& args);
+    void removeNode();
+    // Keeps the counts and the chip in line with the members and the sharing state.
+    void refreshOverview();
+    void changed() { ++revision_; }
+
+    kit::NodeSlices slices_;
+    kit::StatusOverview overview_;
+    QHash<quint64, kit::Instant> incomingDeadlines_;
+    std::optional<kit::Instant> outgoingDeadline_;
+    QSet<quint64> expiredRequests_;
+    std::optional<kit::UpdateNotice> updateNotice_;
+    std::optional<kit::CrashReportingConsent> consent_;
+    bool sessionLocked_ = false;
+    bool removed_ = false;
+    quint64 revision_ = 0;
+};
+
+}  // namespace node

@@ -1,0 +1,422 @@
+// The rules the simulated node applies to its state, driven without a socket.
+
+#include "node/Scenario.h"
+#include "node/SimState.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+
+using namespace kit;
+using node::SimState;
+
+namespace {
+
+const Instant t0 = MonotonicClock::now();
+
+node::Scenario fixture(const QString& name)
+{
+    const QString file = name == QLatin1String("demo") ? QStringLiteral("demo.json") : QStringLiteral("alone.json");
+    node::Scenario scenario = node::loadScenario(QStringLiteral(TREVALO_SCENARIOS_DIR "/") + file);
+    NodeSlices& s = scenario.state.slices.values;
+    if (name == QLatin1String("nearby"))  // alone, with one computer around
+        s.discovered = QList<DiscoveredNode>{DiscoveredNode{NodeID{QStringLiteral("node-den")}, QStringLiteral("Den Laptop"), 0, true}};
+    if (name == QLatin1String("bare")) {  // in a group, but neither settings nor config reported
+        s.settings.reset();
+        s.config.reset();
+    }
+    return scenario;
+}
+
+// "command {json args}" -> command
+protocol::Command commandOf(const QString& step)
+{
+    const qsizetype space = step.indexOf(QLatin1Char(' '));
+    if (space < 0)
+        return protocol::Command{step, {}};
+    return protocol::Command{step.left(space), QJsonDocument::fromJson(step.mid(space + 1).toUtf8()).object()};
+}
+
+QString stepOf(const IPCRequest& request)
+{
+    const protocol::Command c = protocol::commandFor(request);
+    return c.name + QLatin1Char(' ') + QString::fromUtf8(QJsonDocument(c.args).toJson(QJsonDocument::Compact));
+}
+
+QString chipText(const StatusChip& chip)
+{
+    static const char* names[] = {"hidden", "unavailable", "couldNotStart", "paused", "waitingForApproval",
+                                  "inputUnavailable", "controlOnly", "onlyThisMac", "sharing"};
+    QString text = QString::fromLatin1(names[int(chip.kind)]);
+    if (chip.kind == StatusChip::Kind::sharing)
+        text += QStringLiteral(" %1/%2").arg(chip.online).arg(chip.total);
+    return text;
+}
+
+// A short text of one aspect of the state, so a table can say what it expects.
+QString probe(const SimState& state, const QString& what)
+{
+    const NodeSlices& s = state.slices();
+    const StatusOverview& o = state.overview();
+    if (what == QLatin1String("running"))
+        return o.running ? (*o.running ? QStringLiteral("true") : QStringLiteral("false")) : QStringLiteral("absent");
+    if (what == QLatin1String("chip"))
+        return chipText(o.chip);
+    if (what == QLatin1String("counts"))
+        return QStringLiteral("%1/%2").arg(o.online).arg(o.total);
+    if (what == QLatin1String("members")) {
+        if (!s.members)
+            return QStringLiteral("absent");
+        QStringList ids;
+        for (const MemberStatus& m : *s.members)
+            ids << m.id.text + (m.online ? QString() : QStringLiteral("(off)"));
+        return ids.join(QLatin1Char(','));
+    }
+    if (what == QLatin1String("requests")) {
+        if (!s.requests)
+            return QStringLiteral("absent");
+        QStringList ids;
+        for (const JoinRequestStatus& r : *s.requests)
+            ids << QString::number(r.id);
+        return ids.join(QLatin1Char(','));
+    }
+    if (what == QLatin1String("join")) {
+        if (!s.configurator || !s.configurator->join)
+            return QStringLiteral("none");
+        const JoinStatus& j = *s.configurator->join;
+        switch (j.kind) {
+        case JoinStatus::Kind::waiting: return QStringLiteral("waiting %1 code%2").arg(j.target).arg(j.code.size());
+        case JoinStatus::Kind::failed: return QStringLiteral("failed %1 %2").arg(j.target, j.failure.code);
+        case JoinStatus::Kind::accepted: return QStringLiteral("accepted %1").arg(j.target);
+        }
+    }
+    if (what == QLatin1String("discovery"))
+        return QStringLiteral("%1/%2").arg(s.config->discovery ? "true" : "false", s.configurator->searching ? "true" : "false");
+    if (what == QLatin1String("layoutToggle"))
+        return s.config->layoutToggle ? QStringLiteral("%1+%2").arg(s.config->layoutToggle->keyCode).arg(s.config->layoutToggle->modifiers.raw)
+                                      : QStringLiteral("detected");
+    if (what == QLatin1String("settings")) {
+        if (!s.settings)
+            return QStringLiteral("absent");
+        const NodeSettings& n = *s.settings;
+        const auto bit = [](bool b) { return b ? QLatin1Char('1') : QLatin1Char('0'); };
+        return QString::number(n.zarpSpeed) + QLatin1Char(' ') + bit(n.systemTransitions) + bit(n.cornerDrift) + bit(n.cornerTilt)
+            + bit(n.physicalGlimmetSize) + QLatin1Char(' ') + bit(n.relay) + bit(n.relayConcealed);
+    }
+    if (what == QLatin1String("listen"))
+        return s.config->listenAddress + QLatin1Char('|') + s.configurator->listeningAddress.value_or(QStringLiteral("none"));
+    if (what == QLatin1String("locked"))
+        return state.fullPush(t0).sessionLocked.value_or(false) ? QStringLiteral("locked") : QStringLiteral("unlocked");
+    return QStringLiteral("unknown probe ") + what;
+}
+
+}  // namespace
+
+class TestSimState : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void commands_data()
+    {
+        QTest::addColumn<QString>("scenario");
+        QTest::addColumn<QStringList>("steps");  // all but the last must succeed
+        QTest::addColumn<QString>("error");      // code of the last step's failure; empty: it succeeds
+        QTest::addColumn<QString>("aspect");
+        QTest::addColumn<QString>("expected");
+
+        const auto row = [](const char* tag, const char* scenario, QStringList steps, const char* error, const char* aspect, const char* expected) {
+            QTest::newRow(tag) << QString::fromLatin1(scenario) << steps << QString::fromLatin1(error)
+                               << QString::fromLatin1(aspect) << QString::fromUtf8(expected);
+        };
+        const QString garage = stepOf(IPCRequest::removeMember(NodeID{QStringLiteral("node-garage")}));
+        const QString kitchen = stepOf(IPCRequest::removeMember(NodeID{QStringLiteral("node-kitchen")}));
+        const QString den = stepOf(IPCRequest::joinNode(NodeID{QStringLiteral("node-den")}));
+        const auto byAddress = [](const char* a) { return stepOf(IPCRequest::joinByAddress(QString::fromUtf8(a))); };
+        const auto listen = [](const char* a) { return QStringLiteral("setListenAddress {\"address\":\"%1\"}").arg(QString::fromUtf8(a)); };
+
+        row("pause stops sharing", "demo", {"pauseSharing"}, "", "running", "false");
+        row("pause shows the paused chip", "demo", {"pauseSharing"}, "", "chip", "paused");
+        row("pause alone", "alone", {"pauseSharing"}, "", "chip", "paused");
+        row("resume brings the counts back", "demo", {"pauseSharing", "resumeSharing"}, "", "chip", "sharing 3/4");
+        row("resume alone", "alone", {"pauseSharing", "resumeSharing"}, "", "chip", "onlyThisMac");
+        row("paused counts stay right", "demo", {"pauseSharing", garage}, "", "counts", "3/3");
+
+        row("remove an offline member", "demo", {garage}, "", "members", "node-studio,node-kitchen,node-attic");
+        row("remove updates the chip", "demo", {garage}, "", "chip", "sharing 3/3");
+        row("remove an online member", "demo", {kitchen}, "", "counts", "2/3");
+        row("remove the last other member", "demo", {garage, kitchen, stepOf(IPCRequest::removeMember(NodeID{QStringLiteral("node-attic")}))}, "", "chip", "onlyThisMac");
+        row("remove an unknown member", "demo", {stepOf(IPCRequest::removeMember(NodeID{QStringLiteral("nobody")}))}, "not_member", "members",
+            "node-studio,node-kitchen,node-attic,node-garage(off)");
+        row("remove this computer", "demo", {stepOf(IPCRequest::removeMember(NodeID{QStringLiteral("node-studio")}))}, "not_removable", "counts", "3/4");
+        row("remove twice", "demo", {garage, garage}, "not_member", "counts", "3/3");
+
+        row("leave keeps only this computer", "demo", {"leaveGroup"}, "", "members", "node-studio");
+        row("leave updates the chip", "demo", {"leaveGroup"}, "", "chip", "onlyThisMac");
+        row("leave when alone", "alone", {"leaveGroup"}, "not_in_group", "members", "node-studio");
+
+        row("approve adds the requester", "demo", {stepOf(IPCRequest::approveJoin(1))}, "", "members",
+            "node-studio,node-kitchen,node-attic,node-garage(off),node-porch");
+        row("approve counts the requester online", "demo", {stepOf(IPCRequest::approveJoin(1))}, "", "chip", "sharing 4/5");
+        row("approve answers the request", "demo", {stepOf(IPCRequest::approveJoin(1))}, "", "requests", "");
+        row("reject answers the request", "demo", {stepOf(IPCRequest::rejectJoin(1))}, "", "requests", "");
+        row("reject adds nobody", "demo", {stepOf(IPCRequest::rejectJoin(1))}, "", "counts", "3/4");
+        row("approve an unknown request", "demo", {stepOf(IPCRequest::approveJoin(99))}, "no_such_request", "requests", "1");
+        row("reject an unknown request", "demo", {stepOf(IPCRequest::rejectJoin(99))}, "no_such_request", "requests", "1");
+        row("approve an answered request", "demo", {stepOf(IPCRequest::rejectJoin(1)), stepOf(IPCRequest::approveJoin(1))}, "no_such_request", "counts", "3/4");
+        row("approve without an id", "demo", {"approveJoin {}"}, "bad_request", "requests", "1");
+
+        row("join by host and port", "alone", {byAddress("studio.local:24817")}, "", "join", "waiting studio.local:24817 code6");
+        row("join by host name", "alone", {byAddress("studio.local")}, "", "join", "waiting studio.local code6");
+        row("join by IPv4 and port", "alone", {byAddress("10.0.0.5:80")}, "", "join", "waiting 10.0.0.5:80 code6");
+        row("join by IPv6 and port", "alone", {byAddress("[fe80::1]:24817")}, "", "join", "waiting [fe80::1]:24817 code6");
+        row("join shows waiting for approval", "alone", {byAddress("studio.local")}, "", "chip", "waitingForApproval");
+        row("join an empty address", "alone", {byAddress("")}, "invalid_address", "join", "none");
+        row("join with a leading blank", "alone", {byAddress(" studio.local")}, "invalid_address", "join", "none");
+        row("join with a trailing blank", "alone", {byAddress("studio.local ")}, "invalid_address", "join", "none");
+        row("join port 0", "alone", {byAddress("studio.local:0")}, "invalid_address", "join", "none");
+        row("join port too big", "alone", {byAddress("studio.local:65536")}, "invalid_address", "join", "none");
+        row("join empty port", "alone", {byAddress("studio.local:")}, "invalid_address", "join", "none");
+        row("join port not a number", "alone", {byAddress("studio.local:http")}, "invalid_address", "join", "none");
+        row("join bad IPv4", "alone", {byAddress("999.1.1.1")}, "invalid_address", "join", "none");
+        row("join bad host characters", "alone", {byAddress("bad_host!")}, "invalid_address", "join", "none");
+        row("join several colons", "alone", {byAddress("a:b:c")}, "invalid_address", "join", "none");
+        row("join while in a group", "demo", {byAddress("studio.local")}, "already_in_group", "join", "none");
+        row("join a nearby computer", "nearby", {den}, "", "join", "waiting node-den code6");
+        row("join an unknown nearby computer", "nearby", {stepOf(IPCRequest::joinNode(NodeID{QStringLiteral("node-nope")}))}, "invalid_address", "join", "none");
+        row("join while a join waits", "nearby", {den, byAddress("studio.local")}, "join_pending", "join", "waiting node-den code6");
+        row("cancel a waiting join", "nearby", {den, "cancelJoin"}, "", "join", "none");
+        row("cancel restores the chip", "nearby", {den, "cancelJoin"}, "", "chip", "onlyThisMac");
+        row("cancel with nothing waiting", "alone", {"cancelJoin"}, "", "join", "none");
+        row("join after cancel", "nearby", {den, "cancelJoin", byAddress("studio.local")}, "", "join", "waiting studio.local code6");
+
+        row("discovery off", "demo", {stepOf(IPCRequest::setDiscovery(false))}, "", "discovery", "false/false");
+        row("discovery on again", "demo", {stepOf(IPCRequest::setDiscovery(false)), stepOf(IPCRequest::setDiscovery(true))}, "", "discovery", "true/true");
+        row("discovery without config", "bare", {stepOf(IPCRequest::setDiscovery(false))}, "config_unavailable", "settings", "absent");
+        row("custom layout toggle", "demo", {stepOf(IPCRequest::setLayoutToggle(Chord{49, {ChordModifiers::option}}))}, "", "layoutToggle", "49+524288");
+        row("back to the detected toggle", "demo",
+            {stepOf(IPCRequest::setLayoutToggle(Chord{49, {ChordModifiers::option}})), stepOf(IPCRequest::setLayoutToggle(std::nullopt))}, "",
+            "layoutToggle", "detected");
+
+        row("one switch changes", "demo", {"setZarpSettings {\"cornerTilt\":true}"}, "", "settings", "1500 1110 10");
+        row("speed changes", "demo", {"setZarpSettings {\"zarpSpeed\":200}"}, "", "settings", "200 1100 10");
+        row("null leaves a setting", "demo", {"setZarpSettings {\"zarpSpeed\":null,\"cornerDrift\":false}"}, "", "settings", "1500 1000 10");
+        row("speed over the range", "demo", {"setZarpSettings {\"zarpSpeed\":5000}"}, "bad_request", "settings", "1500 1100 10");
+        row("speed under the range", "demo", {"setZarpSettings {\"zarpSpeed\":-1}"}, "bad_request", "settings", "1500 1100 10");
+        row("switch not a Boolean", "demo", {"setZarpSettings {\"cornerTilt\":\"yes\",\"cornerDrift\":false}"}, "bad_request", "settings", "1500 1100 10");
+        row("zarp settings absent", "bare", {"setZarpSettings {\"cornerTilt\":true}"}, "settings_unavailable", "settings", "absent");
+        row("concealed clipboard", "demo", {"setClipboardSharing {\"relayConcealed\":true}"}, "", "settings", "1500 1100 11");
+        row("clipboard off", "demo", {"setClipboardSharing {\"relay\":false}"}, "", "settings", "1500 1100 00");
+        row("clipboard not a Boolean", "demo", {"setClipboardSharing {\"relay\":1}"}, "bad_request", "settings", "1500 1100 10");
+        row("clipboard settings absent", "bare", {"setClipboardSharing {\"relay\":true}"}, "settings_unavailable", "settings", "absent");
+
+        row("listen on an address", "demo", {listen("127.0.0.1:5000")}, "", "listen", "127.0.0.1:5000|127.0.0.1:5000");
+        row("listen on a host name", "demo", {listen("studio.local:5000")}, "", "listen", "studio.local:5000|studio.local:5000");
+        row("listen on IPv6", "demo", {listen("[::]:5000")}, "", "listen", "[::]:5000|[::]:5000");
+        row("listen on the default", "demo", {listen("")}, "", "listen", "|0.0.0.0:24817");
+        row("listen without a port", "demo", {listen("localhost")}, "invalid_listen_address", "listen", "0.0.0.0:24817|0.0.0.0:24817");
+        row("listen port too big", "demo", {listen("0.0.0.0:70000")}, "invalid_listen_address", "listen", "0.0.0.0:24817|0.0.0.0:24817");
+        row("listen port 0", "demo", {listen("0.0.0.0:0")}, "invalid_listen_address", "listen", "0.0.0.0:24817|0.0.0.0:24817");
+        row("listen with blanks", "demo", {listen(" 0.0.0.0:5000")}, "invalid_listen_address", "listen", "0.0.0.0:24817|0.0.0.0:24817");
+        row("listen IPv6 without brackets", "demo", {listen("::1:5000")}, "invalid_listen_address", "listen", "0.0.0.0:24817|0.0.0.0:24817");
+        row("listen address not a text", "demo", {"setListenAddress {\"address\":5}"}, "bad_request", "listen", "0.0.0.0:24817|0.0.0.0:24817");
+
+        row("removal drops the members", "demo", {"removeNode"}, "", "members", "absent");
+        row("removal drops the requests", "demo", {"removeNode"}, "", "requests", "absent");
+        row("removal makes the node unavailable", "demo", {"removeNode"}, "", "chip", "unavailable");
+        row("removed node stays unavailable", "demo", {"removeNode", "resumeSharing"}, "", "chip", "unavailable");
+        row("lock", "demo", {"lockSession"}, "", "locked", "locked");
+        row("unlock", "demo", {"lockSession", "unlockSession"}, "", "locked", "unlocked");
+        row("unknown command", "demo", {"fly"}, "unknown_command", "counts", "3/4");
+    }
+
+    void commands()
+    {
+        QFETCH(QString, scenario);
+        QFETCH(QStringList, steps);
+        QFETCH(QString, error);
+        QFETCH(QString, aspect);
+        QFETCH(QString, expected);
+
+        SimState state(fixture(scenario).state, t0);
+        std::optional<IPCFailure> last;
+        for (qsizetype i = 0; i < steps.size(); ++i) {
+            const quint64 before = state.revision();
+            last = state.apply(commandOf(steps[i]), t0);
+            if (i + 1 < steps.size())
+                QVERIFY2(!last, qPrintable(steps[i] + QStringLiteral(" failed: ") + (last ? last->detail : QString())));
+            // A refused command changes nothing.
+            if (last)
+                QCOMPARE(state.revision(), before);
+        }
+        QCOMPARE(last ? last->code : QString(), error);
+        if (last)
+            QVERIFY(!last->detail.isEmpty());
+        QCOMPARE(probe(state, aspect), expected);
+        // The counts and the sharing chip always agree with the members.
+        const StatusOverview& o = state.overview();
+        if (o.chip.kind == StatusChip::Kind::sharing) {
+            QCOMPARE(o.chip.online, o.online);
+            QCOMPARE(o.chip.total, o.total);
+        }
+        if (state.slices().members)
+            QCOMPARE(o.total, int(state.slices().members->size()));
+    }
+
+    void joinCodesDiffer()
+    {
+        // The verification code is made afresh for every attempt.
+        QSet<QString> codes;
+        for (int i = 0; i < 8; ++i) {
+            SimState state(fixture(QStringLiteral("alone")).state, t0);
+            QVERIFY(!state.apply(protocol::commandFor(IPCRequest::joinByAddress(QStringLiteral("a.local"))), t0));
+            codes.insert(state.slices().configurator->join->code);
+        }
+        QVERIFY(codes.size() > 1);
+    }
+
+    void incomingDeadline_data()
+    {
+        QTest::addColumn<double>("secondsLeft");
+        QTest::addColumn<int>("answerAfterMs");
+        QTest::addColumn<QString>("error");
+
+        QTest::newRow("in time") << 5.0 << 4900 << QString();
+        QTest::newRow("just after") << 5.0 << 5001 << QStringLiteral("expired");
+        QTest::newRow("long after") << 5.0 << 60000 << QStringLiteral("expired");
+        QTest::newRow("already over at start") << 0.0 << 0 << QStringLiteral("expired");
+    }
+
+    void incomingDeadline()
+    {
+        QFETCH(double, secondsLeft);
+        QFETCH(int, answerAfterMs);
+        QFETCH(QString, error);
+
+        node::Scenario scenario = fixture(QStringLiteral("demo"));
+        scenario.state.deadlines->incomingSecondsLeft.insert(1, secondsLeft);
+        SimState state(scenario.state, t0);
+        const Instant at = t0 + std::chrono::milliseconds(answerAfterMs);
+        const auto failure = state.apply(protocol::commandFor(IPCRequest::approveJoin(1)), at);
+        QCOMPARE(failure ? failure->code : QString(), error);
+        // Answered or expired, the request is gone either way.
+        QCOMPARE(probe(state, QStringLiteral("requests")), QString());
+        QCOMPARE(probe(state, QStringLiteral("counts")), error.isEmpty() ? QStringLiteral("4/5") : QStringLiteral("3/4"));
+    }
+
+    void expiryDropsRequestsOnce()
+    {
+        node::Scenario scenario = fixture(QStringLiteral("demo"));
+        scenario.state.slices.values.requests->append(JoinRequestStatus{2, QStringLiteral("node-shed"), QStringLiteral("Shed"), QStringLiteral("shed.local"), QStringLiteral("ABCDEF")});
+        scenario.state.deadlines->incomingSecondsLeft = {{1, 3.0}, {2, 8.0}};
+        SimState state(scenario.state, t0);
+        QCOMPARE(state.nextDeadline(), std::optional<Instant>(t0 + std::chrono::seconds(3)));
+
+        QVERIFY(!state.expire(t0 + std::chrono::seconds(2)));
+        QCOMPARE(probe(state, QStringLiteral("requests")), QStringLiteral("1,2"));
+        const auto push = state.fullPush(t0 + std::chrono::seconds(2));
+        QCOMPARE(push.deadlines->incomingSecondsLeft.value(1), 1.0);
+        QCOMPARE(push.deadlines->incomingSecondsLeft.value(2), 6.0);
+
+        QVERIFY(state.expire(t0 + std::chrono::seconds(3)));
+        QCOMPARE(probe(state, QStringLiteral("requests")), QStringLiteral("2"));
+        QCOMPARE(state.nextDeadline(), std::optional<Instant>(t0 + std::chrono::seconds(8)));
+        QVERIFY(!state.expire(t0 + std::chrono::seconds(4)));
+
+        // An expired request is told apart from one that never was.
+        QCOMPARE(state.apply(protocol::commandFor(IPCRequest::rejectJoin(1)), t0 + std::chrono::seconds(4))->code, QStringLiteral("expired"));
+        QVERIFY(state.expire(t0 + std::chrono::seconds(9)));
+        QCOMPARE(probe(state, QStringLiteral("requests")), QString());
+        QVERIFY(!state.nextDeadline());
+    }
+
+    void requestWithoutDeadlineGetsTheWindow()
+    {
+        node::Scenario scenario = fixture(QStringLiteral("demo"));
+        scenario.state.deadlines->incomingSecondsLeft.clear();
+        SimState state(scenario.state, t0);
+        const auto push = state.fullPush(t0);
+        QCOMPARE(push.deadlines->incomingSecondsLeft.value(1, -1), double(node::joinWindow.count()));
+        // Never negative, however late it is asked.
+        QCOMPARE(state.fullPush(t0 + std::chrono::hours(1)).deadlines->incomingSecondsLeft.value(1, -1), 0.0);
+    }
+
+    void outgoingDeadline()
+    {
+        SimState state(fixture(QStringLiteral("nearby")).state, t0);
+        QVERIFY(!state.apply(protocol::commandFor(IPCRequest::joinNode(NodeID{QStringLiteral("node-den")})), t0));
+        QCOMPARE(state.fullPush(t0 + std::chrono::seconds(20)).deadlines->outgoingSecondsLeft,
+                 std::optional<double>(double(node::joinWindow.count() - 20)));
+
+        QVERIFY(state.expire(t0 + node::joinWindow));
+        QCOMPARE(probe(state, QStringLiteral("join")), QStringLiteral("failed node-den expired"));
+        QCOMPARE(probe(state, QStringLiteral("chip")), QStringLiteral("onlyThisMac"));
+        QVERIFY(!state.fullPush(t0 + node::joinWindow).deadlines->outgoingSecondsLeft);
+        // A failed join does not block the next one.
+        QVERIFY(!state.apply(protocol::commandFor(IPCRequest::joinByAddress(QStringLiteral("b.local"))), t0 + node::joinWindow));
+        QCOMPARE(probe(state, QStringLiteral("join")), QStringLiteral("waiting b.local code6"));
+    }
+
+    void cancelStopsTheOutgoingDeadline()
+    {
+        SimState state(fixture(QStringLiteral("nearby")).state, t0);
+        QVERIFY(!state.apply(protocol::commandFor(IPCRequest::joinNode(NodeID{QStringLiteral("node-den")})), t0));
+        QVERIFY(state.nextDeadline());
+        QVERIFY(!state.apply(protocol::commandFor(IPCRequest::cancelJoin()), t0));
+        QVERIFY(!state.nextDeadline());
+        QVERIFY(!state.expire(t0 + node::joinWindow * 2));
+        QCOMPARE(probe(state, QStringLiteral("join")), QStringLiteral("none"));
+    }
+
+    void fullPushCarriesEverything()
+    {
+        node::Scenario scenario = fixture(QStringLiteral("demo"));
+        SimState state(scenario.state, t0);
+        const protocol::StatePush push = state.fullPush(t0);
+        QVERIFY(push.full);
+        QCOMPARE(push.slices.values, scenario.state.slices.values);
+        QCOMPARE(push.overview, scenario.state.overview);
+        QCOMPARE(push.crashReportingConsent, scenario.state.crashReportingConsent);
+        QCOMPARE(push.updateNotice, scenario.state.updateNotice);
+        // What goes on the wire reads back as the same state.
+        const auto parsed = std::get<protocol::StatePush>(protocol::parse(protocol::serialize(push).chopped(1)));
+        QCOMPARE(parsed.slices.values, push.slices.values);
+        QCOMPARE(parsed.overview, push.overview);
+    }
+
+    void addressRules_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("portRequired");
+        QTest::addColumn<bool>("accepted");
+
+        QTest::newRow("host:port") << "a.local:1" << true << true;
+        QTest::newRow("highest port") << "a.local:65535" << true << true;
+        QTest::newRow("bare host, port needed") << "a.local" << true << false;
+        QTest::newRow("bare host") << "a.local" << false << true;
+        QTest::newRow("bare IPv6") << "fe80::1" << false << true;
+        QTest::newRow("bare IPv6, port needed") << "fe80::1" << true << false;
+        QTest::newRow("bracketed IPv6 without port") << "[::1]" << false << true;
+        QTest::newRow("bracketed non-address") << "[nope]:80" << false << false;
+        QTest::newRow("unclosed bracket") << "[::1:80" << false << false;
+        QTest::newRow("text after bracket") << "[::1]x" << false << false;
+        QTest::newRow("leading dash") << "-a.local:80" << true << false;
+        QTest::newRow("empty label") << "a..local:80" << true << false;
+        QTest::newRow("long label") << QString(64, QLatin1Char('a')) + ":80" << true << false;
+        QTest::newRow("port with sign") << "a.local:+80" << true << false;
+        QTest::newRow("port with leading zeros too long") << "a.local:000080" << true << false;
+        QTest::newRow("unicode host") << QStringLiteral("caf\u00e9.local:80") << true << false;
+        QTest::newRow("newline") << "a.local:80\n" << true << false;
+    }
+
+    void addressRules()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, portRequired);
+        QFETCH(bool, accepted);
+        const QString problem = node::addressProblem(address, portRequired);
+        QVERIFY2(problem.isEmpty() == accepted, qPrintable(problem));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSimState)
+#include "tst_simstate.moc"
