@@ -43,8 +43,13 @@ Q_SIGNALS:
     void isLockedChanged();
     void canToggleChanged();
     void failureChanged();
+    // A lock or unlock has finished, whatever its outcome.
+    void toggleSettled();
 
 private:
+    // Locks (unlock false) or unlocks; true when the node did it.
+    QCoro::Task<bool> change(bool unlock);
+
     struct Impl;
     std::unique_ptr<Impl> d;
     friend struct Impl;

@@ -1,0 +1,171 @@
+#include "kit/SessionLock.h"
+
+#include "kit/NodeStore.h"
+
+#include <QFuture>
+#include <QPointer>
+#include <QPromise>
+#include <QThread>
+#include <qcoro/qcorofuture.h>
+#include <qcoro/qcorosignal.h>
+
+namespace kit {
+
+namespace {
+
+// The approval blocks until the user answers, so it runs on a thread of its own; the
+// GUI thread awaits the future.
+QFuture<ApprovalOutcome> askOffThread(std::shared_ptr<AdministratorApproval> approval) {
+    auto promise = std::make_shared<QPromise<ApprovalOutcome>>();
+    QFuture<ApprovalOutcome> future = promise->future();
+    promise->start();
+    QThread* thread = QThread::create([promise, approval = std::move(approval)] {
+        ApprovalOutcome outcome{ApprovalOutcome::Kind::unavailable, QStringLiteral("No approval is set up")};
+        try {
+            if (approval)
+                outcome = approval->requestApproval();
+        } catch (const std::exception& e) {
+            outcome = {ApprovalOutcome::Kind::unavailable, QString::fromLocal8Bit(e.what())};
+        } catch (...) {
+            outcome = {ApprovalOutcome::Kind::unavailable, QStringLiteral("The approval failed")};
+        }
+        promise->addResult(outcome);
+        promise->finish();
+    });
+    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    thread->start();
+    return future;
+}
+
+IPCFailure failureOf(const NodeCommandError& e) {
+    switch (e.kind) {
+    case NodeCommandError::Kind::ipc:
+        return e.failure;
+    case NodeCommandError::Kind::notConnected:
+        return {IPCFailure::notConnectedCode, {}};
+    case NodeCommandError::Kind::unexpected:
+        break;
+    }
+    return {IPCFailure::unexpectedCode, {}};
+}
+
+// The node's part of a lock change; none when it worked.
+QCoro::Task<std::optional<IPCFailure>> changeInNode(QPointer<NodeStore> store, bool unlock) {
+    try {
+        if (!store)
+            co_return IPCFailure{IPCFailure::unexpectedCode, {}};
+        if (unlock)
+            co_await store->unlockSession();
+        else
+            co_await store->lockSession();
+        co_return std::nullopt;
+    } catch (const NodeCommandError& e) {
+        co_return failureOf(e);
+    } catch (...) {
+        co_return IPCFailure{IPCFailure::unexpectedCode, {}};
+    }
+}
+
+}  // namespace
+
+struct SessionLock::Impl {
+    NodeStore& store;
+    std::shared_ptr<AdministratorApproval> approval;
+    bool changing = false;
+
+    void refresh(SessionLock& lock) const {
+        lock.isLocked_.setValue(store.sessionLocked());
+        lock.canToggle_.setValue(store.link() == NodeLink::connected && !changing);
+    }
+};
+
+SessionLock::SessionLock(NodeStore& store, std::shared_ptr<AdministratorApproval> approval, QObject* parent)
+    : QObject(parent), d(std::make_unique<Impl>(Impl{store, std::move(approval)})) {
+    connect(&store, &NodeStore::sessionLockedChanged, this, [this] { d->refresh(*this); });
+    connect(&store, &NodeStore::linkChanged, this, [this] { d->refresh(*this); });
+    d->refresh(*this);
+}
+
+SessionLock::~SessionLock() = default;
+
+void SessionLock::dismissFailure() {
+    failure_.setValue(std::nullopt);
+}
+
+QCoro::Task<bool> SessionLock::change(bool unlock) {
+    // Marked before the first suspension, so a second press sees canToggle false at once.
+    d->changing = true;
+    d->refresh(*this);
+    QPointer<SessionLock> self(this);
+    QPointer<NodeStore> store(&d->store);
+
+    std::optional<IPCFailure> failure;
+    if (d->store.link() != NodeLink::connected) {
+        // No point asking for a password the node could not act on.
+        failure = IPCFailure{IPCFailure::notConnectedCode, {}};
+    } else {
+        bool approved = true;
+        if (unlock) {
+            const ApprovalOutcome outcome = co_await askOffThread(d->approval);
+            if (!self)
+                co_return false;
+            switch (outcome.kind) {
+            case ApprovalOutcome::Kind::approved:
+                break;
+            case ApprovalOutcome::Kind::denied:
+                approved = false;
+                failure = IPCFailure{IPCFailure::approvalDeniedCode, outcome.detail};
+                break;
+            case ApprovalOutcome::Kind::unavailable:
+                approved = false;
+                failure = IPCFailure{IPCFailure::approvalUnavailableCode, outcome.detail};
+                break;
+            }
+        }
+        if (approved) {
+            failure = co_await changeInNode(store, unlock);
+            if (!self)
+                co_return false;
+        }
+    }
+
+    d->changing = false;
+    if (failure)
+        failure_.setValue(failure);
+    d->refresh(*this);
+    Q_EMIT toggleSettled();
+    co_return !failure;
+}
+
+QCoro::Task<void> SessionLock::toggle() {
+    if (d->changing)
+        co_return;  // one change at a time: never two prompts
+    try {
+        co_await change(d->store.sessionLocked());
+    } catch (...) {
+    }
+}
+
+QCoro::Task<void> SessionLock::run(std::function<bool()> isApplicable, std::function<QCoro::Task<void>()> action) {
+    QPointer<SessionLock> self(this);
+    try {
+        // A change under way decides first whether an unlock is still needed.
+        while (d->changing) {
+            co_await qCoro(this, &SessionLock::toggleSettled);
+            if (!self)
+                co_return;
+        }
+        if (d->store.sessionLocked()) {
+            const bool unlocked = co_await change(true);
+            if (!self || !unlocked)
+                co_return;
+        }
+        if (!isApplicable || !isApplicable() || !action)
+            co_return;
+        co_await action();
+    } catch (...) {
+        // The page reports its own failures; the lock only guards.
+    }
+}
+
+}  // namespace kit
