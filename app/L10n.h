@@ -16,6 +16,8 @@
 class QCoreApplication;
 
 // The one place that looks texts up in the string table and fills format keys.
+// Keys are written as literals at the call (L10n::text(u"group.request.approve")); a key kept in a
+// table is written QT_TRID_NOOP("...") so that the string-table test finds it too.
 namespace L10n {
 
 // The text of a plain key; a key missing from the table shows the key itself.

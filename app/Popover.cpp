@@ -40,7 +40,7 @@ void Popover::setContent(QWidget* content)
 
 QPoint Popover::placement(const QRect& anchorGlobal, QSize size, const QRect& screenArea)
 {
-    int x = anchorGlobal.center().x() - size.width() / 2;
+    int x = anchorGlobal.x() + (anchorGlobal.width() - size.width()) / 2;
     int y = anchorGlobal.bottom() + 1 + gapBelowAnchor;
     if (screenArea.isValid()) {
         // No room below: open above the anchor instead.

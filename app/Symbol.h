@@ -14,6 +14,9 @@ class QPainter;
 // An unknown name asserts in debug builds and draws nothing in release builds.
 namespace Symbol {
 
+// Marks a symbol name kept in a table, so the symbol test finds it: Symbol::name(u"keyboard").
+constexpr QStringView name(QStringView symbolName) { return symbolName; }
+
 bool exists(QStringView name);
 // The resource path of a symbol (":/symbols/<name>.svg").
 QString resourcePath(QStringView name);
