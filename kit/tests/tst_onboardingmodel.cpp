@@ -143,7 +143,9 @@ private Q_SLOTS:
             QTRY_COMPARE_WITH_TIMEOUT(f.store->link(), NodeLink::connected, 15000);
         QTRY_VERIFY_WITH_TIMEOUT(f.registration->asked >= 1, 15000);
         QTest::qWait(400);  // past the grace
-        settle();
+        QTRY_COMPARE_WITH_TIMEOUT(f.model->showsUnreachableBanner(), banner, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(f.model->presented(), presented, 15000);
+        settle();  // and it stays so
         QCOMPARE(f.model->presented(), presented);
         QCOMPARE(f.model->showsUnreachableBanner(), banner);
         QVERIFY(!f.registration->askedOnGuiThread);
