@@ -1,0 +1,191 @@
+#include "Main.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QEvent>
+
+#include <thread>
+
+namespace {
+
+// Stands in for the desktop: records every file URL the application asks to open.
+class OpenRecorder : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public Q_SLOTS:
+    void open(const QUrl& url) { opened.append(url); }
+};
+
+bool writeFile(const QString& path) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write("<html></html>") > 0;
+}
+
+// Catches the application's quit request so the test sees it and keeps running.
+class QuitWatcher : public QObject {
+public:
+    bool quitRequested = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == qApp && event->type() == QEvent::Quit) {
+            quitRequested = true;
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+}  // namespace
+
+class TestThisMac : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir_;
+    OpenRecorder recorder_;
+
+    // Waits until everything posted before this call has run on the main thread.
+    static void drainPosted() {
+        bool reached = false;
+        QMetaObject::invokeMethod(qApp, [&reached] { reached = true; }, Qt::QueuedConnection);
+        QTRY_VERIFY_WITH_TIMEOUT(reached, 10000);
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(dir_.isValid());
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder_, "open");
+    }
+    void cleanupTestCase() { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+    void init() { recorder_.opened.clear(); }
+
+    void hooksArePresent() {
+        const kit::OnboardingSystem system = Main::thisMac();
+        QVERIFY(system.bundleURL);
+        QVERIFY(system.registration);
+        QVERIFY(system.mover);
+        QVERIFY(system.openAccessibilitySettings);
+        QVERIFY(system.relaunch);
+        const QUrl bundle = system.bundleURL();
+        QVERIFY(bundle.isLocalFile());
+        QVERIFY(QFileInfo(bundle.toLocalFile()).isExecutable());
+        QCOMPARE(QFileInfo(bundle.toLocalFile()).canonicalFilePath(),
+                 QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath());
+    }
+
+    void findHelpPage_data() {
+        QTest::addColumn<bool>("installed");
+        QTest::addColumn<bool>("inSource");
+        QTest::addColumn<QString>("expected");  // "installed", "source" or empty
+        QTest::newRow("installed copy wins") << true << true << "installed";
+        QTest::newRow("installed only") << true << false << "installed";
+        QTest::newRow("build tree: source copy") << false << true << "source";
+        QTest::newRow("neither") << false << false << "";
+    }
+    void findHelpPage() {
+        QFETCH(bool, installed);
+        QFETCH(bool, inSource);
+        QFETCH(QString, expected);
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        const QString bin = root.filePath(QStringLiteral("prefix/bin"));
+        QVERIFY(QDir().mkpath(bin));
+        const QString installedPage = root.filePath(QStringLiteral("prefix/share/trevalo/help/input-access.html"));
+        const QString sourceDir = root.filePath(QStringLiteral("src/packaging/help"));
+        QVERIFY(QDir().mkpath(sourceDir));
+        const QString sourcePage = sourceDir + QStringLiteral("/input-access.html");
+        if (installed)
+            QVERIFY(writeFile(installedPage));
+        if (inSource)
+            QVERIFY(writeFile(sourcePage));
+
+        const QString found = Main::findHelpPage(bin, sourceDir);
+        if (expected == QLatin1String("installed"))
+            QCOMPARE(found, QFileInfo(installedPage).absoluteFilePath());
+        else if (expected == QLatin1String("source"))
+            QCOMPARE(found, QFileInfo(sourcePage).absoluteFilePath());
+        else
+            QVERIFY2(found.isEmpty(), qPrintable(found));
+    }
+
+    void buildTreeFindsTheShippedPage() {
+        const QString page = Main::installedHelpPage();
+        QVERIFY2(!page.isEmpty(), "the help page was not found from the build tree");
+        QCOMPARE(QFileInfo(page).fileName(), QStringLiteral("input-access.html"));
+        QFile file(page);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().contains("/dev/input"));
+    }
+
+    void openAccessibilitySettingsTwiceOpensTwice() {
+        const QString page = dir_.filePath(QStringLiteral("help/input-access.html"));
+        QVERIFY(writeFile(page));
+        const kit::OnboardingSystem system = Main::thisMac([page] { return page; });
+        system.openAccessibilitySettings();
+        system.openAccessibilitySettings();
+        QCOMPARE(recorder_.opened.size(), 0);  // posted, not done inside the call
+        QTRY_COMPARE_WITH_TIMEOUT(recorder_.opened.size(), 2, 10000);
+        QCOMPARE(recorder_.opened[0], QUrl::fromLocalFile(page));
+        QCOMPARE(recorder_.opened[1], QUrl::fromLocalFile(page));
+    }
+
+    void openAccessibilitySettingsFromAnotherThread() {
+        const QString page = dir_.filePath(QStringLiteral("help/input-access.html"));
+        QVERIFY(writeFile(page));
+        const kit::OnboardingSystem system = Main::thisMac([page] { return page; });
+        std::thread caller([&system] { system.openAccessibilitySettings(); });
+        caller.join();
+        QTRY_COMPARE_WITH_TIMEOUT(recorder_.opened.size(), 1, 10000);
+        QCOMPARE(recorder_.opened[0], QUrl::fromLocalFile(page));
+    }
+
+    void openAccessibilitySettingsWithoutPage_data() {
+        QTest::addColumn<QString>("page");
+        QTest::newRow("not installed") << QString();
+        QTest::newRow("path to nothing") << QStringLiteral("/nonexistent/trevalo/help/input-access.html");
+        QTest::newRow("a folder") << QDir::tempPath();
+    }
+    void openAccessibilitySettingsWithoutPage() {
+        QFETCH(QString, page);
+        const kit::OnboardingSystem system = Main::thisMac([page] { return page; });
+        system.openAccessibilitySettings();
+        drainPosted();
+        QCOMPARE(recorder_.opened.size(), 0);
+    }
+
+    void relaunch_data() {
+        QTest::addColumn<QUrl>("target");
+        QTest::addColumn<bool>("quits");
+        QTest::newRow("missing executable") << QUrl::fromLocalFile(QStringLiteral("/nonexistent/bin/trevalo")) << false;
+        QTest::newRow("not executable") << QUrl::fromLocalFile(QStringLiteral("/etc/hostname")) << false;
+        QTest::newRow("not a file URL") << QUrl(QStringLiteral("https://example.org/trevalo")) << false;
+        QTest::newRow("empty URL") << QUrl() << false;
+        QTest::newRow("started") << QUrl::fromLocalFile(QStringLiteral("/bin/true")) << true;
+    }
+    void relaunch() {
+        QFETCH(QUrl, target);
+        QFETCH(bool, quits);
+        if (quits && !QFileInfo(target.toLocalFile()).isExecutable())
+            QSKIP("no /bin/true here");
+        const kit::OnboardingSystem system = Main::thisMac();
+        QuitWatcher watcher;
+        qApp->installEventFilter(&watcher);
+        // Called before the loop runs: the work is posted and happens inside the loop.
+        system.relaunch(target);
+        QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+        QCoreApplication::exec();
+        qApp->removeEventFilter(&watcher);
+        QCOMPARE(watcher.quitRequested, quits);
+    }
+};
+
+QTEST_MAIN(TestThisMac)
+#include "tst_thismac.moc"
