@@ -33,6 +33,9 @@ constexpr int kMaxFrames = 64;
 // Everything a fatal-signal handler needs is formatted here at start, so the handler itself only
 // calls open, write, close, time and backtrace.
 struct HandlerState {
+    // The report is written under a name the sender ignores and renamed when whole, so no
+    // sender (this process's own, or another's) reads it half-written.
+    char partialPath[4096] = {};
     char reportPath[4096] = {};
     char header[1024] = {};
     size_t headerLength = 0;
@@ -93,7 +96,7 @@ void waitForOtherWriter()
 extern "C" void onFatalSignal(int signal, siginfo_t*, void*)
 {
     if (!g_state.fired.exchange(true)) {
-        const int fd = ::open(g_state.reportPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        const int fd = ::open(g_state.partialPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         if (fd >= 0) {
             writeAll(fd, g_state.header, g_state.headerLength);
             writeText(fd, "signal ");
@@ -108,6 +111,7 @@ extern "C" void onFatalSignal(int signal, siginfo_t*, void*)
                 backtrace_symbols_fd(frames, count, fd);
             }
             ::close(fd);
+            ::rename(g_state.partialPath, g_state.reportPath);
         }
         g_state.written.store(true);
     } else {
@@ -216,6 +220,17 @@ bool Client::prepareSpool()
     }
     QFile::setPermissions(spoolDirectory_,
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    // A report whose writing was cut short is still worth a try; the sender drops it if unreadable.
+    QDir spool(spoolDirectory_);
+    const QString partialPattern =
+        QLatin1Char('*') + QLatin1String(kSignalReportSuffix) + QLatin1String(kPartialSuffix);
+    for (const QString& name : spool.entryList({partialPattern}, QDir::Files)) {
+        const QString whole = name.chopped(int(std::strlen(kPartialSuffix)));
+        if (!spool.exists(whole))
+            spool.rename(name, whole);
+        else
+            spool.remove(name);
+    }
     return true;
 }
 
@@ -315,9 +330,14 @@ void Client::installHandlers()
     const QString reportId = newEventId();
     const QByteArray path = QFile::encodeName(
         QDir(spoolDirectory_).filePath(reportId + QLatin1String(kSignalReportSuffix)));
-    const size_t pathLength = std::min(sizeof(g_state.reportPath) - 1, static_cast<size_t>(path.size()));
-    std::memcpy(g_state.reportPath, path.constData(), pathLength);
-    g_state.reportPath[pathLength] = '\0';
+    const QByteArray partial = path + kPartialSuffix;
+    if (static_cast<size_t>(partial.size()) < sizeof(g_state.partialPath)) {
+        std::memcpy(g_state.reportPath, path.constData(), static_cast<size_t>(path.size()) + 1);
+        std::memcpy(g_state.partialPath, partial.constData(), static_cast<size_t>(partial.size()) + 1);
+    } else {
+        // A folder path this long cannot take a report; the handler's open fails harmlessly.
+        g_state.reportPath[0] = g_state.partialPath[0] = '\0';
+    }
 
     g_state.headerLength = 0;
     appendHeader("trevalo-crash 1\nid ");

@@ -18,6 +18,7 @@ namespace crash {
 // plain-text report that only async-signal-safe calls could write, read back here.
 inline constexpr char kEventSuffix[] = ".json";
 inline constexpr char kSignalReportSuffix[] = ".crash";
+inline constexpr char kPartialSuffix[] = ".part";
 
 // Reads one spool file into an event; none for a file that is not a report.
 std::optional<Event> readSpoolFile(const QString& path, QString* error = nullptr);

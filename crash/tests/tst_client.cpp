@@ -60,7 +60,8 @@ void throwFromThread()
     switch (fault) {
     case Fault::raiseSegv: raise(SIGSEGV); break;
     case Fault::realSegv: {
-        volatile std::uintptr_t nowhere = 0;
+        // Unmapped, and not null so the undefined-behaviour checker lets the fault happen.
+        volatile std::uintptr_t nowhere = 16;
         *reinterpret_cast<volatile int*>(nowhere) = 1;
         break;
     }
@@ -123,7 +124,7 @@ private slots:
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("value");
         QTest::newRow("raised SIGSEGV") << Fault::raiseSegv << SIGSEGV << "SIGSEGV" << "Segmentation fault";
-        QTest::newRow("null write") << Fault::realSegv << SIGSEGV << "SIGSEGV" << "Segmentation fault";
+        QTest::newRow("bad address write") << Fault::realSegv << SIGSEGV << "SIGSEGV" << "Segmentation fault";
         QTest::newRow("stack overflow") << Fault::stackOverflow << SIGSEGV << "SIGSEGV" << "Segmentation fault";
         QTest::newRow("abort") << Fault::abortCall << SIGABRT << "SIGABRT" << "Aborted";
         QTest::newRow("SIGFPE") << Fault::raiseFpe << SIGFPE << "SIGFPE" << "Floating-point exception";
@@ -195,6 +196,34 @@ private slots:
         QCOMPARE(sent->exceptionType, QStringLiteral("SIGSEGV"));
         QCOMPARE(sent->release, std::optional<QString>(QStringLiteral("9.8.7")));
         client.close();
+    }
+
+    void cutShortReportIsTried_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("sent");
+        const QByteArray head = "trevalo-crash 1\nid 0123456789abcdef0123456789abcdef\nsignal 11\ntime 1700000000\n";
+        QTest::newRow("cut among the frames") << head + "frames\n./a(+0x1)[0x2]\n./a(+0x" << true;
+        QTest::newRow("cut in the header") << QByteArray("trevalo-crash 1\nid 0123") << false;
+    }
+    void cutShortReportIsTried()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, sent);
+        QTemporaryDir spool;
+        LoopbackHttpServer server;
+        QFile partial(spool.filePath(QStringLiteral("0123456789abcdef0123456789abcdef.crash.part")));
+        QVERIFY(partial.open(QIODevice::WriteOnly));
+        partial.write(text);
+        partial.close();
+        crash::Client client;
+        QVERIFY(client.start(localOptions(server, spool.path())));
+        QTRY_VERIFY_WITH_TIMEOUT(QDir(spool.path()).entryList(QDir::Files).isEmpty(), 20000);
+        client.close();
+        QCOMPARE(server.requests().size(), sent ? 1 : 0);
+        if (sent)
+            QCOMPARE(crash::decodeEvent(server.requests().first().body).value_or(Event{}).exceptionType,
+                     QStringLiteral("SIGSEGV"));
     }
 
     void beforeSend_data()
