@@ -173,6 +173,26 @@ private Q_SLOTS:
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
     }
 
+    void relativeSocketPathStaysInItsFolder()
+    {
+        // A bare name must not land in the temp folder, where the local server would put it.
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString name = QStringLiteral("rel-%1.sock").arg(QCoreApplication::applicationPid());
+        QProcess process;
+        process.setWorkingDirectory(dir.path());
+        QString line;
+        QVERIFY(startNode(process, name, demoScenario, &line));
+        const QString expected = QDir(dir.path()).absoluteFilePath(name);
+        QCOMPARE(line, QStringLiteral("listening %1\n").arg(expected));
+        QVERIFY(QFileInfo::exists(expected));
+        QVERIFY(!QFileInfo::exists(QDir::temp().filePath(name)));
+        process.terminate();
+        QVERIFY(process.waitForFinished(10000));
+        QCOMPARE(process.exitCode(), 0);
+        QVERIFY(!QFileInfo::exists(expected));
+    }
+
     void secondNodeOnTheSameSocket()
     {
         QTemporaryDir dir;
