@@ -3,6 +3,7 @@
 #include "crash/Endpoint.h"
 #include "crash/SpoolSender.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -200,9 +201,21 @@ Client::~Client() { close(); }
 
 Client& Client::instance()
 {
-    static Client client;
-    return client;
+    // Never destroyed: a static destructor would run after Qt's own globals are gone. The
+    // running client is closed when the application object goes instead (see start).
+    static Client* client = new Client;
+    return *client;
 }
+
+namespace {
+
+void closeRunningClient()
+{
+    if (Client* running = g_running.load())
+        running->close();
+}
+
+}  // namespace
 
 QString Client::defaultSpoolDirectory()
 {
@@ -218,8 +231,10 @@ bool Client::prepareSpool()
         lastError_ = QStringLiteral("cannot create the crash spool folder %1").arg(spoolDirectory_);
         return false;
     }
-    QFile::setPermissions(spoolDirectory_,
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    // Reports may hold paths and messages of the user's; our own folder is private.
+    if (options_.spoolDirectory.isEmpty())
+        QFile::setPermissions(spoolDirectory_, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                   | QFileDevice::ExeOwner);
     // A report whose writing was cut short is still worth a try; the sender drops it if unreadable.
     QDir spool(spoolDirectory_);
     const QString partialPattern =
@@ -271,6 +286,12 @@ bool Client::start(Options options)
     }
 
     installHandlers();
+    static QCoreApplication* closeAtExitRegisteredFor = nullptr;
+    if (QCoreApplication* app = QCoreApplication::instance(); app && app != closeAtExitRegisteredFor) {
+        // Stop the sender thread while Qt is still whole.
+        qAddPostRoutine(closeRunningClient);
+        closeAtExitRegisteredFor = app;
+    }
 
     SpoolSender::Config config{spoolDirectory_, endpoint, options_.beforeSend};
     thread_ = std::make_unique<QThread>();
