@@ -75,10 +75,13 @@ public:
         closing_ = true;
         queue_.clear();
         delay_.stop();
-        if (now)
+        if (now) {
             socket_->abort();
-        else
+        } else {
+            // Let what was already answered go out first, but never wait forever for a peer that reads nothing.
             socket_->disconnectFromServer();
+            QTimer::singleShot(5000, this, [this] { socket_->abort(); });
+        }
         if (socket_->state() == QLocalSocket::UnconnectedState)
             server_->clientGone(this);
     }
@@ -174,7 +177,7 @@ private:
         if (closing_)
             return;
         if (behaviour.drop) {
-            drop(true);
+            drop(false);
             return;
         }
         if (behaviour.fail) {

@@ -123,6 +123,8 @@ SimState::SimState(const protocol::StatePush& initial, Instant now)
     , sessionLocked_(initial.sessionLocked.value_or(false))
 {
     const auto after = [now](double seconds) {
+        // A scenario may say "practically never"; past about 30 years the clock would overflow.
+        seconds = std::clamp(seconds, 0.0, maxDeadlineSeconds);
         return now + std::chrono::duration_cast<MonotonicClock::duration>(std::chrono::duration<double>(seconds));
     };
     const protocol::DeadlinesReport report = initial.deadlines.value_or(protocol::DeadlinesReport{});

@@ -14,6 +14,8 @@ namespace node {
 
 // How long a join request waits for an answer when nothing else says so.
 inline constexpr std::chrono::seconds joinWindow{120};
+// The longest deadline a scenario can give, in seconds.
+inline constexpr double maxDeadlineSeconds = 1e9;
 // The address the node listens on when the configured one is empty.
 inline const QString defaultListenAddress = QStringLiteral("0.0.0.0:24817");
 

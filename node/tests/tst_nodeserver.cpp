@@ -323,6 +323,21 @@ private Q_SLOTS:
         QVERIFY(!other->slices().config->discovery);
     }
 
+    void answersBeforeTheDropStillArrive()
+    {
+        const auto served = serve(demoWith(R"({"setDiscovery":{"drop":true}})"));
+        const auto client = greeted(*served);
+        QVERIFY(client);
+        // Both in one write: the first is answered, then the connection closes.
+        client->sendRaw(protocol::serialize(protocol::Request{70, {protocol::commands::lockSession, {}}})
+                        + protocol::serialize(protocol::Request{71, protocol::commandFor(IPCRequest::setDiscovery(false))}));
+        QVERIFY(client->waitForDisconnect());
+        const auto first = client->waitForReply(70, 0);
+        QVERIFY(first && !first->error);
+        QCOMPARE(replyIndex(*client, 71), -1);
+        QCOMPARE(client->lastState()->sessionLocked, std::optional<bool>(true));
+    }
+
     void clientLeavesDuringDelay()
     {
         const auto served = serve(demoWith(R"({"pauseSharing":{"delayMs":200}})"));

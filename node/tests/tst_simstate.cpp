@@ -340,6 +340,16 @@ private Q_SLOTS:
         QCOMPARE(state.fullPush(t0 + std::chrono::hours(1)).deadlines->incomingSecondsLeft.value(1, -1), 0.0);
     }
 
+    void farDeadlineIsClamped()
+    {
+        node::Scenario scenario = fixture(QStringLiteral("demo"));
+        scenario.state.deadlines->incomingSecondsLeft.insert(1, 1e300);
+        SimState state(scenario.state, t0);
+        QCOMPARE(state.fullPush(t0).deadlines->incomingSecondsLeft.value(1), node::maxDeadlineSeconds);
+        QVERIFY(!state.expire(t0 + std::chrono::hours(24 * 365)));
+        QCOMPARE(probe(state, QStringLiteral("requests")), QStringLiteral("1"));
+    }
+
     void outgoingDeadline()
     {
         SimState state(fixture(QStringLiteral("nearby")).state, t0);
