@@ -1,0 +1,667 @@
+#include "AppEnvironment.h"
+#include "CurtainWidth.h"
+#include "L10n.h"
+#include "MainView.h"
+#include "NodeSimProcess.h"
+#include "ScopedEnvironment.h"
+#include "SessionLockViews.h"
+#include "StatusCard.h"
+#include "TitlebarStatus.h"
+#include "UnreachableBanner.h"
+#include "Arrangement/ArrangementTab.h"
+#include "Feedback/FeedbackTab.h"
+#include "Glimmet/GlimmetTab.h"
+#include "Group/GroupTab.h"
+#include "Onboarding/OnboardingView.h"
+#include "Settings/SettingsTab.h"
+#include "kit/AdministratorApproval.h"
+#include "kit/ApplicationsMover.h"
+#include "kit/NodeEndpoint.h"
+#include "kit/NodeStore.h"
+#include "kit/OnboardingModel.h"
+#include "kit/ServiceRegistration.h"
+#include "kit/SessionLock.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QGraphicsEffect>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QUrl>
+#include <atomic>
+
+using namespace kit;
+using namespace std::chrono_literals;
+
+Q_DECLARE_METATYPE(MainTab)
+
+namespace {
+
+class ApproveAll : public AdministratorApproval {
+public:
+    ApprovalOutcome requestApproval() override { return {ApprovalOutcome::Kind::approved, {}}; }
+};
+
+// Counts how often the onboarding model asks for the service's state (each update() asks).
+class CountingService : public ServiceRegistration {
+public:
+    void registerService() override {}
+    void unregisterService() override {}
+    ServiceState status() override
+    {
+        ++asked;
+        return ServiceState::running;
+    }
+    void openLoginItems() override {}
+    std::atomic<int> asked{0};
+};
+
+class NoMove : public ApplicationsMover {
+public:
+    QString move(const QString& path) override { return path; }
+};
+
+class NoFeedbackTransport : public FeedbackSending {};
+
+struct Rig {
+    QTemporaryDir dir;
+    std::unique_ptr<NodeSimProcess> sim;
+    std::unique_ptr<ScopedEnvironment> socket;
+    std::unique_ptr<NodeStore> store;
+    std::unique_ptr<SessionLock> lock;
+    std::shared_ptr<CountingService> service = std::make_shared<CountingService>();
+    std::unique_ptr<OnboardingModel> onboarding;
+    AppEnvironment env;
+
+    // Without a node: the store stays idle and the tests set its values.
+    explicit Rig(std::chrono::milliseconds grace = 60s)
+    {
+        socket = std::make_unique<ScopedEnvironment>(NodeEndpoint::environmentVariable.toUtf8(),
+                                                     dir.filePath(QStringLiteral("none.sock")).toUtf8());
+        makeModels(grace);
+    }
+
+    Rig(const QString& scenarioPath, std::chrono::milliseconds grace) : grace_(grace)
+    {
+        sim = std::make_unique<NodeSimProcess>(scenarioPath);
+    }
+
+    bool start()
+    {
+        if (!sim->start())
+            return false;
+        socket = std::make_unique<ScopedEnvironment>(NodeEndpoint::environmentVariable.toUtf8(), sim->socketPath().toUtf8());
+        makeModels(grace_);
+        store->start();
+        return QTest::qWaitFor([this] { return store->link() == NodeLink::connected; }, 15000);
+    }
+
+    void makeModels(std::chrono::milliseconds grace)
+    {
+        ReconnectPolicy quick;
+        quick.initialDelay = 50ms;
+        quick.maxDelay = 200ms;
+        store = std::make_unique<NodeStore>(quick);
+        lock = std::make_unique<SessionLock>(*store, std::make_shared<ApproveAll>());
+        OnboardingSystem system;
+        system.bundleURL = [] { return QUrl::fromLocalFile(QCoreApplication::applicationFilePath()); };
+        system.registration = service;
+        system.mover = std::make_shared<NoMove>();
+        system.openAccessibilitySettings = [] {};
+        system.relaunch = [](const QUrl&) {};
+        onboarding = std::make_unique<OnboardingModel>(*store, system, grace);
+        env.store = store.get();
+        env.lock = lock.get();
+        env.onboarding = onboarding.get();
+    }
+
+private:
+    std::chrono::milliseconds grace_{60s};
+};
+
+std::unique_ptr<MainView> makeView(Rig& rig)
+{
+    return std::make_unique<MainView>(rig.env, std::make_shared<NoFeedbackTransport>());
+}
+
+QListWidget* sidebarList(MainView& view)
+{
+    return view.findChild<QListWidget*>(QStringLiteral("sidebarList"));
+}
+
+QListWidgetItem* rowOf(MainView& view, MainTab tab)
+{
+    return sidebarList(view)->item(MainTabs::all().indexOf(tab));
+}
+
+void clickRow(MainView& view, MainTab tab)
+{
+    QListWidget* list = sidebarList(view);
+    const QRect r = list->visualItemRect(rowOf(view, tab));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
+}
+
+JoinRequestStatus request(quint64 id)
+{
+    JoinRequestStatus r;
+    r.id = id;
+    r.requesterID = QStringLiteral("node-%1").arg(id);
+    r.requesterName = QStringLiteral("Requester %1").arg(id);
+    r.code = QStringLiteral("ABC%1").arg(id);
+    return r;
+}
+
+QUrl joinLink(int id)
+{
+    return QUrl(QStringLiteral("trevalo://join-request?id=%1&requester=node-porch&caption=porch&code=K7Q2MX").arg(id));
+}
+
+bool shown(QWidget* w)
+{
+    return w && w->isVisibleTo(w->window());
+}
+
+}  // namespace
+
+class MainViewTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { L10n::install(*QCoreApplication::instance()); }
+
+    void rowsInOrder();
+    void groupBadge_data();
+    void groupBadge();
+    void badgeFromTheNode();
+    void pagesBuiltAfresh_data();
+    void pagesBuiltAfresh();
+    void noSelectionShowsGroup();
+    void openedJoinRequestSelectsGroup();
+    void openedJoinRequestAtFirstShow();
+    void curtainWidthTable_data();
+    void curtainWidthTable();
+    void curtainFollowsWindow();
+    void bannerKeepsThePage();
+    void bannerWhenTheNodeGoes();
+    void hidingTheSidebar();
+    void sidebarMenuAction();
+    void onboardingLayout();
+    void onboardingFeedbackSheet();
+    void configChangesUpdateOnboarding();
+    void feedbackVersion_data();
+    void feedbackVersion();
+    void layoutFadeFollowsReduceMotion_data();
+    void layoutFadeFollowsReduceMotion();
+};
+
+void MainViewTest::rowsInOrder()
+{
+    Rig rig;
+    auto view = makeView(rig);
+    QListWidget* list = sidebarList(*view);
+    QVERIFY(list);
+    const QList<MainTab> tabs = MainTabs::all();
+    QCOMPARE(tabs, (QList<MainTab>{MainTab::group, MainTab::arrangement, MainTab::glimmet, MainTab::settings,
+                                   MainTab::feedback}));
+    QCOMPARE(list->count(), 5);
+    const char* keys[] = {"tabs.group", "tabs.arrangement", "tabs.glimmet", "tabs.settings", "tabs.feedback"};
+    for (int i = 0; i < 5; ++i) {
+        QCOMPARE(list->item(i)->text(), L10n::text(QString::fromLatin1(keys[i])));
+        QVERIFY(!list->item(i)->icon().isNull());
+    }
+    // The sidebar is 190 wide with the status card at its foot.
+    auto* sidebar = view->findChild<QWidget*>(QStringLiteral("sidebar"));
+    QCOMPARE(sidebar->width(), 190);
+    QCOMPARE(view->findChild<StatusCard*>()->parentWidget(), sidebar);
+    // Group is selected at first.
+    QCOMPARE(view->tab(), std::optional<MainTab>(MainTab::group));
+    QVERIFY(list->item(0)->isSelected());
+}
+
+void MainViewTest::groupBadge_data()
+{
+    QTest::addColumn<int>("requests");
+    QTest::addColumn<int>("pending");
+    QTest::addColumn<int>("secondsLeft");
+    QTest::newRow("none") << 0 << 0 << 60;
+    QTest::newRow("three pending") << 3 << 3 << 60;
+    QTest::newRow("three expired") << 3 << 0 << -5;
+}
+
+void MainViewTest::groupBadge()
+{
+    QFETCH(int, requests);
+    QFETCH(int, pending);
+    QFETCH(int, secondsLeft);
+    Rig rig;
+    auto view = makeView(rig);
+    const Instant now = MonotonicClock::now();
+    NodeSlices slices;
+    JoinDeadlines deadlines;
+    QList<JoinRequestStatus> list;
+    for (int i = 1; i <= requests; ++i) {
+        list << request(quint64(i));
+        deadlines.incoming.insert(quint64(i), now + std::chrono::seconds(secondsLeft));
+    }
+    slices.requests = list;
+    rig.store->bindableJoinDeadlines().setValue(deadlines);
+    rig.store->bindableSlices().setValue(slices);
+
+    QListWidgetItem* row = rowOf(*view, MainTab::group);
+    QTRY_COMPARE(view->groupBadgeCount(), pending);
+    QCOMPARE(row->data(MainView::BadgeRole).toInt(), pending);
+    const QString expected = pending < 1 ? L10n::text(u"tabs.group") : L10n::format(u"tabs.group.requests", {pending});
+    QCOMPARE(row->data(Qt::AccessibleTextRole).toString(), expected);
+    // The row keeps its plain title; only the badge and the accessible name carry the count.
+    QCOMPARE(row->text(), L10n::text(u"tabs.group"));
+
+    // The count follows the clock: once the deadlines pass, the badge goes.
+    view->refreshGroupBadge(now + std::chrono::seconds(secondsLeft) + 1s);
+    QCOMPARE(view->groupBadgeCount(), 0);
+    QCOMPARE(row->data(Qt::AccessibleTextRole).toString(), L10n::text(u"tabs.group"));
+}
+
+void MainViewTest::badgeFromTheNode()
+{
+    Rig rig(QStringLiteral(TREVALO_SCENARIOS_DIR "/demo.json"), 60s);
+    QVERIFY2(rig.start(), rig.sim->errorOutput().constData());
+    auto view = makeView(rig);
+    // The demo has one request with ten minutes left; the one-second refresh picks it up.
+    QTRY_COMPARE_WITH_TIMEOUT(view->groupBadgeCount(), 1, 5000);
+    QCOMPARE(rowOf(*view, MainTab::group)->data(Qt::AccessibleTextRole).toString(),
+             L10n::format(u"tabs.group.requests", {1}));
+}
+
+void MainViewTest::pagesBuiltAfresh_data()
+{
+    QTest::addColumn<MainTab>("tab");
+    QTest::addColumn<QString>("pageName");
+    QTest::newRow("group") << MainTab::group << QStringLiteral("groupTab");
+    QTest::newRow("arrangement") << MainTab::arrangement << QStringLiteral("arrangementTab");
+    QTest::newRow("glimmet") << MainTab::glimmet << QStringLiteral("glimmetTab");
+    QTest::newRow("settings") << MainTab::settings << QStringLiteral("settingsTab");
+    QTest::newRow("feedback") << MainTab::feedback << QStringLiteral("feedbackTab");
+}
+
+void MainViewTest::pagesBuiltAfresh()
+{
+    QFETCH(MainTab, tab);
+    QFETCH(QString, pageName);
+    Rig rig;
+    auto view = makeView(rig);
+    view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+    const MainTab other = tab == MainTab::settings ? MainTab::glimmet : MainTab::settings;
+    clickRow(*view, other);
+    clickRow(*view, tab);
+    QCOMPARE(view->tab(), std::optional<MainTab>(tab));
+    QPointer<QWidget> first = view->currentPage();
+    QVERIFY(first);
+    QCOMPARE(first->objectName(), pageName);
+    QVERIFY(first->isVisible());
+    if (tab == MainTab::feedback)
+        QCOMPARE(&qobject_cast<FeedbackTab*>(first.data())->form(), &view->feedbackForm());
+
+    // Leaving the tab destroys its page; coming back builds a new one.
+    clickRow(*view, other);
+    QVERIFY(first.isNull());
+    clickRow(*view, tab);
+    QVERIFY(view->currentPage());
+    QCOMPARE(view->currentPage()->objectName(), pageName);
+    // Exactly one page in the detail column.
+    auto* detail = view->findChild<QWidget*>(QStringLiteral("detailColumn"));
+    QCOMPARE(detail->findChildren<QWidget*>(pageName, Qt::FindDirectChildrenOnly).size(), 1);
+}
+
+void MainViewTest::noSelectionShowsGroup()
+{
+    Rig rig;
+    auto view = makeView(rig);
+    view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+    clickRow(*view, MainTab::arrangement);
+    sidebarList(*view)->clearSelection();
+    QCOMPARE(view->tab(), std::nullopt);
+    QVERIFY(qobject_cast<GroupTab*>(view->currentPage()));
+    QVERIFY(sidebarList(*view)->selectedItems().isEmpty());
+}
+
+void MainViewTest::openedJoinRequestSelectsGroup()
+{
+    Rig rig;
+    auto view = makeView(rig);
+    view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+    clickRow(*view, MainTab::arrangement);
+    QCOMPARE(view->tab(), std::optional<MainTab>(MainTab::arrangement));
+
+    rig.store->handleJoinURL(joinLink(7));
+    QVERIFY(rig.store->openedJoinRequest());
+    QCOMPARE(view->tab(), std::optional<MainTab>(MainTab::group));
+    QVERIFY(qobject_cast<GroupTab*>(view->currentPage()));
+    QVERIFY(rowOf(*view, MainTab::group)->isSelected());
+
+    // Another request: Group again.
+    clickRow(*view, MainTab::settings);
+    rig.store->handleJoinURL(joinLink(8));
+    QCOMPARE(view->tab(), std::optional<MainTab>(MainTab::group));
+
+    // The request goes away: the selection stays where the user puts it.
+    clickRow(*view, MainTab::glimmet);
+    rig.store->bindableOpenedJoinRequest().setValue(std::nullopt);
+    QCOMPARE(view->tab(), std::optional<MainTab>(MainTab::glimmet));
+    QVERIFY(qobject_cast<GlimmetTab*>(view->currentPage()));
+}
+
+void MainViewTest::openedJoinRequestAtFirstShow()
+{
+    Rig rig;
+    auto view = makeView(rig);
+    view->setTab(MainTab::settings);
+    const QSignalBlocker quiet(rig.store.get());
+    rig.store->handleJoinURL(joinLink(3));
+    QCOMPARE(view->tab(), std::optional<MainTab>(MainTab::settings));
+    view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+    QCOMPARE(view->tab(), std::optional<MainTab>(MainTab::group));
+}
+
+void MainViewTest::curtainWidthTable_data()
+{
+    QTest::addColumn<double>("detailWidth");
+    QTest::addColumn<bool>("sidebar");
+    QTest::addColumn<bool>("notice");
+    QTest::addColumn<double>("expected");
+    QTest::newRow("720, sidebar: 287 clamped") << 720.0 << true << false << 280.0;
+    QTest::newRow("720, sidebar, notice") << 720.0 << true << true << 247.0;
+    QTest::newRow("720, no sidebar") << 720.0 << false << false << 71.0;
+    QTest::newRow("720, no sidebar, notice: 31 raised") << 720.0 << false << true << 50.0;
+    QTest::newRow("narrow, sidebar") << 400.0 << true << false << 127.0;
+    QTest::newRow("very narrow") << 0.0 << true << true << 50.0;
+}
+
+void MainViewTest::curtainWidthTable()
+{
+    QFETCH(double, detailWidth);
+    QFETCH(bool, sidebar);
+    QFETCH(bool, notice);
+    QFETCH(double, expected);
+    QCOMPARE(curtainWidth(detailWidth, sidebar, notice), expected);
+}
+
+void MainViewTest::curtainFollowsWindow()
+{
+    Rig rig;
+    auto view = makeView(rig);
+    // Not measured yet.
+    QCOMPARE(view->detailWidth(), 720.0);
+    QCOMPARE(view->currentCurtainWidth(), 280.0);
+    rig.store->bindableUpdateNotice().setValue(UpdateNotice{QStringLiteral("2.0"), {}, std::nullopt});
+    QCOMPARE(view->currentCurtainWidth(), 247.0);
+    view->setSidebarShown(false);
+    QCOMPARE(view->currentCurtainWidth(), 50.0);
+
+    view->setSidebarShown(true);
+    view->resize(1000, 600);
+    view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+    auto* detail = view->findChild<QWidget*>(QStringLiteral("detailColumn"));
+    QTRY_COMPARE(view->detailWidth(), double(detail->width()));
+    QCOMPARE(view->currentCurtainWidth(), curtainWidth(detail->width(), true, true));
+}
+
+void MainViewTest::bannerKeepsThePage()
+{
+    Rig rig;
+    auto view = makeView(rig);
+    view->resize(900, 600);
+    view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+    clickRow(*view, MainTab::arrangement);
+    QPointer<QWidget> page = view->currentPage();
+    QVERIFY(qobject_cast<ArrangementTab*>(page.data()));
+    page->setProperty("marker", 42);  // page state that a rebuild would lose
+
+    auto* detail = view->findChild<QWidget*>(QStringLiteral("detailColumn"));
+    auto* banner = detail->findChild<UnreachableBanner*>();
+    QVERIFY(banner);
+    QVERIFY(!shown(banner));
+    rig.onboarding->bindableShowsUnreachableBanner().setValue(true);
+    QTRY_VERIFY(shown(banner));
+    QTRY_COMPARE(banner->parentWidget()->height(), banner->height());
+    QCOMPARE(banner->findChild<QLabel*>(QStringLiteral("unreachableText"))->text(), L10n::text(u"banner.unreachable"));
+    // Above the page, and the page is the same object with its state.
+    QCOMPARE(view->currentPage(), page.data());
+    QCOMPARE(page->property("marker").toInt(), 42);
+    QTRY_VERIFY(banner->mapTo(view.get(), QPoint(0, banner->height())).y() <= page->mapTo(view.get(), QPoint(0, 0)).y());
+
+    rig.onboarding->bindableShowsUnreachableBanner().setValue(false);
+    QTRY_VERIFY(!shown(banner->parentWidget()));
+    QCOMPARE(view->currentPage(), page.data());
+}
+
+void MainViewTest::bannerWhenTheNodeGoes()
+{
+    Rig rig(QStringLiteral(TREVALO_SCENARIOS_DIR "/demo.json"), 0ms);
+    QVERIFY2(rig.start(), rig.sim->errorOutput().constData());
+    auto view = makeView(rig);
+    view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+    auto* banner = view->findChild<QWidget*>(QStringLiteral("detailColumn"))->findChild<UnreachableBanner*>();
+    QVERIFY(!shown(banner));
+    rig.sim->kill();
+    QTRY_VERIFY_WITH_TIMEOUT(shown(banner), 10000);
+    QVERIFY(rig.sim->restart());
+    QTRY_VERIFY_WITH_TIMEOUT(!shown(banner), 15000);
+}
+
+void MainViewTest::hidingTheSidebar()
+{
+    Rig rig;
+    StatusOverview o;
+    o.chip = StatusChip::sharing(1, 2, false);
+    o.online = 1;
+    o.total = 2;
+    rig.store->bindableOverview().setValue(o);
+    auto view = makeView(rig);
+    view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+    auto* sidebar = view->findChild<QWidget*>(QStringLiteral("sidebar"));
+    auto* status = view->findChild<TitlebarStatus*>();
+    auto* toolbarLock = view->findChild<SessionLockButton*>(QStringLiteral("toolbarLockButton"));
+    QVERIFY(status && toolbarLock);
+    QCOMPARE(view->minimumSize(), QSize(851, 520));
+    QVERIFY(!shown(status));
+    QVERIFY(!shown(toolbarLock));
+
+    view->setSidebarShown(false);
+    QVERIFY(!shown(sidebar));
+    QCOMPARE(view->minimumSize(), QSize(660, 520));
+    QVERIFY(shown(status));
+    QVERIFY(shown(toolbarLock));
+    QCOMPARE(status->text(), QStringLiteral("%1").arg(L10n::format(u"status.chip.sharing", {1, 2})));
+
+    // The compact status brings the sidebar back and goes itself.
+    QTest::mouseClick(status, Qt::LeftButton);
+    QVERIFY(view->sidebarShown());
+    QVERIFY(shown(sidebar));
+    QCOMPARE(view->minimumSize(), QSize(851, 520));
+    QVERIFY(!shown(status));
+    QVERIFY(!shown(toolbarLock));
+}
+
+void MainViewTest::sidebarMenuAction()
+{
+    Rig rig;
+    auto view = makeView(rig);
+    view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+    QAction* action = view->sidebarAction();
+    QVERIFY(!action->shortcut().isEmpty());
+    bool inViewMenu = false;
+    for (QAction* menu : view->menuBar()->actions())
+        if (menu->menu() && menu->menu()->actions().contains(action))
+            inViewMenu = true;
+    QVERIFY(inViewMenu);
+    QCOMPARE(action->text(), QStringLiteral("Hide Sidebar"));
+    action->trigger();
+    QVERIFY(!view->sidebarShown());
+    QCOMPARE(action->text(), QStringLiteral("Show Sidebar"));
+    action->trigger();
+    QVERIFY(view->sidebarShown());
+}
+
+void MainViewTest::onboardingLayout()
+{
+    Rig rig;
+    auto view = makeView(rig);
+    view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+    auto* feedbackButton = view->findChild<QToolButton*>(QStringLiteral("onboardingFeedbackButton"));
+    QVERIFY(!shown(feedbackButton));
+
+    rig.onboarding->bindablePresented().setValue(true);
+    QVERIFY(view->onboardingLayoutShown());
+    QVERIFY(view->findChild<OnboardingView*>());
+    QVERIFY(shown(view->findChild<OnboardingView*>()));
+    QVERIFY(!shown(view->findChild<QWidget*>(QStringLiteral("sidebar"))));
+    QVERIFY(!shown(view->findChild<TitlebarStatus*>()));
+    QVERIFY(!view->sidebarAction()->isVisible());
+    QCOMPARE(view->minimumSize(), QSize(660, 520));
+    QVERIFY(shown(feedbackButton));
+    QCOMPARE(feedbackButton->text(), L10n::text(u"tabs.feedback"));
+    // The banner shows above the flow too.
+    rig.onboarding->bindableShowsUnreachableBanner().setValue(true);
+    auto* onboardingColumn = view->findChild<QWidget*>(QStringLiteral("onboardingLayout"));
+    QTRY_VERIFY(shown(onboardingColumn->findChild<UnreachableBanner*>()));
+
+    rig.onboarding->bindablePresented().setValue(false);
+    QVERIFY(!view->onboardingLayoutShown());
+    QTRY_VERIFY(!view->findChild<OnboardingView*>());
+    QVERIFY(!shown(feedbackButton));
+    QCOMPARE(view->minimumSize(), QSize(851, 520));
+    QVERIFY(view->sidebarAction()->isVisible());
+}
+
+void MainViewTest::onboardingFeedbackSheet()
+{
+    Rig rig;
+    rig.onboarding->bindablePresented().setValue(true);
+    auto view = makeView(rig);
+    view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+    auto* feedbackButton = view->findChild<QToolButton*>(QStringLiteral("onboardingFeedbackButton"));
+    QTest::mouseClick(feedbackButton, Qt::LeftButton);
+    QPointer<QDialog> sheet = view->onboardingFeedbackSheet();
+    QVERIFY(sheet);
+    QTRY_VERIFY(sheet->isVisible());
+    QVERIFY(sheet->isModal() || sheet->windowModality() != Qt::NonModal);
+    QCOMPARE(sheet->size(), QSize(620, 560));
+    auto* tab = sheet->findChild<FeedbackTab*>();
+    QVERIFY(tab);
+    QCOMPARE(&tab->form(), &view->feedbackForm());
+    auto* done = sheet->findChild<QPushButton*>(QStringLiteral("feedbackDoneButton"));
+    QCOMPARE(done->text(), L10n::text(u"feedback.done"));
+
+    // Escape closes it.
+    QTest::keyClick(sheet.data(), Qt::Key_Escape);
+    QTRY_VERIFY(sheet.isNull() || !sheet->isVisible());
+    QTRY_VERIFY(!view->onboardingFeedbackSheet());
+
+    // So does Done; the next opening builds it anew with the same form.
+    QTest::mouseClick(feedbackButton, Qt::LeftButton);
+    sheet = view->onboardingFeedbackSheet();
+    QVERIFY(sheet);
+    QCOMPARE(&sheet->findChild<FeedbackTab*>()->form(), &view->feedbackForm());
+    QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("feedbackDoneButton")), Qt::LeftButton);
+    QTRY_VERIFY(!view->onboardingFeedbackSheet());
+}
+
+void MainViewTest::configChangesUpdateOnboarding()
+{
+    Rig rig;
+    NodeSlices slices;
+    slices.config = NodeConfig{QStringLiteral("0.0.0.0:24817"), true, std::nullopt};
+    slices.configurator = ConfiguratorStatus{};
+    slices.configurator->ready = true;
+    rig.store->bindableSlices().setValue(slices);
+    QTRY_VERIFY(rig.service->asked.load() >= 1);  // the model's own first question
+    QTest::qWait(100);
+    auto view = makeView(rig);
+    view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+    QTest::qWait(100);
+    // Being shown asks nothing further.
+    const int atStart = rig.service->asked.load();
+
+    // A change elsewhere in the slices does not re-evaluate.
+    slices.members = QList<MemberStatus>{};
+    rig.store->bindableSlices().setValue(slices);
+    QTest::qWait(200);
+    QCOMPARE(rig.service->asked.load(), atStart);
+
+    slices.config->discovery = false;
+    rig.store->bindableSlices().setValue(slices);
+    QTRY_VERIFY(rig.service->asked.load() > atStart);
+    QTest::qWait(200);
+    const int afterConfig = rig.service->asked.load();
+
+    slices.configurator->searching = true;
+    rig.store->bindableSlices().setValue(slices);
+    QTRY_VERIFY(rig.service->asked.load() > afterConfig);
+}
+
+void MainViewTest::feedbackVersion_data()
+{
+    QTest::addColumn<QString>("applicationVersion");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("set") << QStringLiteral("1.4.2") << QStringLiteral("1.4.2");
+    QTest::newRow("empty") << QString() << QStringLiteral("unknown");
+}
+
+void MainViewTest::feedbackVersion()
+{
+    QFETCH(QString, applicationVersion);
+    QFETCH(QString, expected);
+    const QString previous = QCoreApplication::applicationVersion();
+    QCoreApplication::setApplicationVersion(applicationVersion);
+    Rig rig;
+    auto view = makeView(rig);
+    QCoreApplication::setApplicationVersion(previous);
+    QCOMPARE(view->feedbackForm().appVersion(), expected);
+}
+
+void MainViewTest::layoutFadeFollowsReduceMotion_data()
+{
+    QTest::addColumn<QByteArray>("reduce");
+    QTest::addColumn<bool>("fades");
+    QTest::newRow("animations on") << QByteArray("0") << true;
+    QTest::newRow("reduce motion") << QByteArray("1") << false;
+}
+
+void MainViewTest::layoutFadeFollowsReduceMotion()
+{
+    QFETCH(QByteArray, reduce);
+    QFETCH(bool, fades);
+    ScopedEnvironment motion("TREVALO_REDUCE_MOTION", reduce);
+    Rig rig;
+    auto view = makeView(rig);
+    view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+    rig.onboarding->bindablePresented().setValue(true);
+    auto* incoming = view->findChild<QWidget*>(QStringLiteral("onboardingLayout"));
+    QCOMPARE(incoming->graphicsEffect() != nullptr, fades);
+    // Either way the fade ends with the layout fully shown.
+    QTRY_VERIFY(incoming->graphicsEffect() == nullptr);
+}
+
+QTEST_MAIN(MainViewTest)
+#include "tst_mainview.moc"

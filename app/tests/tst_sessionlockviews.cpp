@@ -1,0 +1,309 @@
+#include "L10n.h"
+#include "NodeSimProcess.h"
+#include "ScopedEnvironment.h"
+#include "SessionLockViews.h"
+#include "Symbol.h"
+#include "kit/AdministratorApproval.h"
+#include "kit/NodeEndpoint.h"
+#include "kit/NodeStore.h"
+#include "kit/SessionLock.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <atomic>
+
+using namespace kit;
+
+namespace {
+
+class CountingApproval : public AdministratorApproval {
+public:
+    ApprovalOutcome requestApproval() override
+    {
+        ++asked;
+        return {ApprovalOutcome::Kind::approved, {}};
+    }
+    std::atomic<int> asked{0};
+};
+
+// The demo state with the lock set as asked and, optionally, the node refusing lock changes.
+QByteArray scenario(bool locked, const std::optional<IPCFailure>& refuse)
+{
+    QFile demo(QStringLiteral(TREVALO_SCENARIOS_DIR "/demo.json"));
+    if (!demo.open(QIODevice::ReadOnly))
+        qFatal("demo scenario missing");
+    QJsonObject root = QJsonDocument::fromJson(demo.readAll()).object();
+    QJsonObject state = root.value(QStringLiteral("state")).toObject();
+    state.insert(QStringLiteral("sessionLocked"), locked);
+    root.insert(QStringLiteral("state"), state);
+    if (refuse) {
+        const QJsonObject fail{{QStringLiteral("fail"),
+                                QJsonObject{{QStringLiteral("code"), refuse->code}, {QStringLiteral("detail"), refuse->detail}}}};
+        root.insert(QStringLiteral("behaviour"),
+                    QJsonObject{{QStringLiteral("requests"),
+                                 QJsonObject{{QStringLiteral("lockSession"), fail}, {QStringLiteral("unlockSession"), fail}}}});
+    }
+    return QJsonDocument(root).toJson();
+}
+
+struct LockRig {
+    QTemporaryDir dir;
+    std::unique_ptr<NodeSimProcess> sim;
+    std::unique_ptr<ScopedEnvironment> socket;
+    std::unique_ptr<NodeStore> store;
+    std::shared_ptr<CountingApproval> approval = std::make_shared<CountingApproval>();
+    std::unique_ptr<SessionLock> lock;
+
+    bool start(const QByteArray& json)
+    {
+        const QString path = dir.filePath(QStringLiteral("scenario.json"));
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly))
+            return false;
+        f.write(json);
+        f.close();
+        sim = std::make_unique<NodeSimProcess>(path);
+        if (!sim->start())
+            return false;
+        socket = std::make_unique<ScopedEnvironment>(NodeEndpoint::environmentVariable.toUtf8(), sim->socketPath().toUtf8());
+        ReconnectPolicy quick;
+        quick.initialDelay = std::chrono::milliseconds(50);
+        quick.maxDelay = std::chrono::milliseconds(200);
+        store = std::make_unique<NodeStore>(quick);
+        lock = std::make_unique<SessionLock>(*store, approval);
+        store->start();
+        return QTest::qWaitFor([this] { return lock->canToggle(); }, 15000);
+    }
+};
+
+// Two lock buttons and a glyph side by side, as a page with the card and the toolbar would have.
+struct Views {
+    QWidget host;
+    SessionLockButton* first;
+    SessionLockButton* second;
+    LockGlyph* glyph;
+
+    explicit Views(SessionLock& lock)
+    {
+        auto* row = new QHBoxLayout(&host);
+        first = new SessionLockButton(lock, &host);
+        second = new SessionLockButton(lock, &host);
+        second->setCardLook(false);
+        glyph = new LockGlyph(lock, &host);
+        row->addWidget(first);
+        row->addWidget(second);
+        row->addWidget(glyph);
+        host.show();
+    }
+};
+
+}  // namespace
+
+class SessionLockViewsTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { L10n::install(*QCoreApplication::instance()); }
+    void presentation_data();
+    void presentation();
+    void viewsShowTheState_data();
+    void viewsShowTheState();
+    void disabledWhileTheLinkIsDown();
+    void pressTogglesTheLock_data();
+    void pressTogglesTheLock();
+    void failureOpensPopoverAndClosingDismissesOnce();
+    void glyphFailureShowsAtTheButton();
+    void failureBeforeAnyButtonIsShown();
+    void buttonGoneWhileToggling();
+};
+
+void SessionLockViewsTest::presentation_data()
+{
+    QTest::addColumn<bool>("locked");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("symbol");
+    QTest::newRow("locked") << true << QStringLiteral("lock.unlock") << QStringLiteral("lock.fill");
+    QTest::newRow("unlocked") << false << QStringLiteral("lock.lock") << QStringLiteral("lock.open.fill");
+}
+
+void SessionLockViewsTest::presentation()
+{
+    QFETCH(bool, locked);
+    QFETCH(QString, key);
+    QFETCH(QString, symbol);
+    const LockPresentation look = LockPresentation::of(locked);
+    QCOMPARE(look.textKey, key);
+    QCOMPARE(look.symbol, symbol);
+    QCOMPARE(look.text(), L10n::text(key));
+    QVERIFY(Symbol::exists(symbol));
+}
+
+void SessionLockViewsTest::viewsShowTheState_data()
+{
+    QTest::addColumn<bool>("locked");
+    QTest::newRow("locked") << true;
+    QTest::newRow("unlocked") << false;
+}
+
+void SessionLockViewsTest::viewsShowTheState()
+{
+    QFETCH(bool, locked);
+    LockRig rig;
+    QVERIFY2(rig.start(scenario(locked, std::nullopt)), rig.sim ? rig.sim->errorOutput().constData() : "");
+    QTRY_COMPARE(rig.lock->isLocked(), locked);
+    Views views(*rig.lock);
+    const LockPresentation look = LockPresentation::of(locked);
+    for (SessionLockButton* b : {views.first, views.second}) {
+        QCOMPARE(b->symbol(), look.symbol);
+        QCOMPARE(b->toolTip(), look.text());
+        QCOMPARE(b->accessibleName(), look.text());
+        QVERIFY(b->isEnabled());
+    }
+    QCOMPARE(views.glyph->symbol(), look.symbol);
+    QCOMPARE(views.glyph->toolTip(), look.text());
+    QCOMPARE(views.glyph->accessibleName(), look.text());
+    QCOMPARE(views.glyph->width(), 14);
+    QVERIFY(views.glyph->isEnabled());
+}
+
+void SessionLockViewsTest::disabledWhileTheLinkIsDown()
+{
+    LockRig rig;
+    QVERIFY(rig.start(scenario(true, std::nullopt)));
+    Views views(*rig.lock);
+    QVERIFY(views.first->isEnabled());
+    rig.sim->kill();
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.lock->canToggle(), 10000);
+    // Disabled, but still telling the state.
+    for (QAbstractButton* b : {static_cast<QAbstractButton*>(views.first), static_cast<QAbstractButton*>(views.second),
+                               static_cast<QAbstractButton*>(views.glyph)}) {
+        QVERIFY(!b->isEnabled());
+        QCOMPARE(b->toolTip(), L10n::text(u"lock.unlock"));
+    }
+    QCOMPARE(views.first->symbol(), QStringLiteral("lock.fill"));
+    // A press on a disabled view starts nothing.
+    QTest::mouseClick(views.first, Qt::LeftButton);
+    QTest::mouseClick(views.glyph, Qt::LeftButton);
+    QCOMPARE(rig.approval->asked.load(), 0);
+}
+
+void SessionLockViewsTest::pressTogglesTheLock_data()
+{
+    QTest::addColumn<bool>("useGlyph");
+    QTest::addColumn<bool>("startLocked");
+    QTest::newRow("button unlocks") << false << true;
+    QTest::newRow("button locks") << false << false;
+    QTest::newRow("glyph unlocks") << true << true;
+}
+
+void SessionLockViewsTest::pressTogglesTheLock()
+{
+    QFETCH(bool, useGlyph);
+    QFETCH(bool, startLocked);
+    LockRig rig;
+    QVERIFY(rig.start(scenario(startLocked, std::nullopt)));
+    Views views(*rig.lock);
+    QTRY_COMPARE(rig.lock->isLocked(), startLocked);
+    QAbstractButton* target = useGlyph ? static_cast<QAbstractButton*>(views.glyph) : views.first;
+    QTest::mouseClick(target, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(rig.lock->isLocked() != startLocked, 10000);
+    QTRY_COMPARE(views.first->symbol(), LockPresentation::of(!startLocked).symbol);
+    QCOMPARE(views.glyph->symbol(), LockPresentation::of(!startLocked).symbol);
+    // Only an unlock asks for approval.
+    QCOMPARE(rig.approval->asked.load(), startLocked ? 1 : 0);
+    QVERIFY(!rig.lock->failure());
+}
+
+void SessionLockViewsTest::failureOpensPopoverAndClosingDismissesOnce()
+{
+    const IPCFailure refusal{QStringLiteral("lock_refused"),
+                             QStringLiteral("The session lock is held by another administrator session and cannot be "
+                                            "changed from here right now; try again once that session has ended.")};
+    LockRig rig;
+    QVERIFY(rig.start(scenario(false, refusal)));
+    Views views(*rig.lock);
+    QVERIFY(QTest::qWaitForWindowExposed(&views.host));
+    QVERIFY(!views.first->failurePopover());
+
+    QTest::mouseClick(views.first, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(rig.lock->failure().has_value(), 10000);
+    QTRY_VERIFY(views.first->failurePopover() && views.first->failurePopover()->isVisible());
+    Popover* popover = views.first->failurePopover();
+    auto* text = popover->findChild<QLabel*>(QStringLiteral("lockFailureText"));
+    QVERIFY(text);
+    QCOMPARE(text->text(), L10n::ipcFailure(refusal));
+    // Below the button, the long text wrapped within 300.
+    QVERIFY(popover->geometry().top() >= views.first->mapToGlobal(QPoint(0, views.first->height())).y() - 1);
+    QVERIFY(popover->width() <= 300 + 28 + 8);
+    QVERIFY(text->height() > text->fontMetrics().lineSpacing());
+
+    // The user closes one popover: the failure goes, once, and every popover with it.
+    QSignalSpy failureChanges(rig.lock.get(), &SessionLock::failureChanged);
+    popover->close();
+    QTRY_VERIFY(!rig.lock->failure().has_value());
+    QCOMPARE(failureChanges.count(), 1);
+    QTRY_VERIFY(!views.first->failurePopover());
+    QVERIFY(!views.second->failurePopover());
+}
+
+void SessionLockViewsTest::glyphFailureShowsAtTheButton()
+{
+    LockRig rig;
+    QVERIFY(rig.start(scenario(false, IPCFailure{QStringLiteral("nope"), QStringLiteral("Refused")})));
+    QWidget host;
+    auto* row = new QHBoxLayout(&host);
+    auto* button = new SessionLockButton(*rig.lock, &host);
+    auto* glyph = new LockGlyph(*rig.lock, &host);
+    row->addWidget(button);
+    row->addWidget(glyph);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    QTest::mouseClick(glyph, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(rig.lock->failure().has_value(), 10000);
+    QTRY_VERIFY(button->failurePopover());
+    QCOMPARE(button->failurePopover()->anchor(), button);
+    QVERIFY(!glyph->findChild<Popover*>());
+}
+
+void SessionLockViewsTest::failureBeforeAnyButtonIsShown()
+{
+    LockRig rig;
+    QVERIFY(rig.start(scenario(false, IPCFailure{QStringLiteral("nope"), QStringLiteral("Refused")})));
+    QWidget host;
+    auto* glyph = new LockGlyph(*rig.lock, &host);
+    host.show();
+    QTest::mouseClick(glyph, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(rig.lock->failure().has_value(), 10000);
+    // A button that comes on screen later shows the failure at once.
+    SessionLockButton later(*rig.lock);
+    QVERIFY(!later.failurePopover());
+    later.show();
+    QTRY_VERIFY(later.failurePopover() && later.failurePopover()->isVisible());
+    // Code that closes the popover (the button going away) is no dismissal.
+    later.hide();
+    QTRY_VERIFY(!later.failurePopover());
+    QVERIFY(rig.lock->failure().has_value());
+}
+
+void SessionLockViewsTest::buttonGoneWhileToggling()
+{
+    LockRig rig;
+    QVERIFY(rig.start(scenario(true, std::nullopt)));
+    auto* button = new SessionLockButton(*rig.lock);
+    button->show();
+    QVERIFY(QTest::qWaitForWindowExposed(button));
+    QTest::mouseClick(button, Qt::LeftButton);
+    delete button;
+    // The toggle runs on without the view.
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.lock->isLocked(), 10000);
+}
+
+QTEST_MAIN(SessionLockViewsTest)
+#include "tst_sessionlockviews.moc"
