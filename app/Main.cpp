@@ -103,14 +103,20 @@ ExitCode removeNode() {
         L10n::install(*app);
     }
 
+    return runOnOwnThread([] {
+        kit::AuthorizationServicesApproval approval(L10n::text(u"removal.prompt"));
+        kit::DaemonRegistration registration;
+        const QString endpoint = removalEndpoint();
+        return kit::RemoveNodeCommand::run(endpoint, registration, approval, &reportLine);
+    });
+}
+
+ExitCode runOnOwnThread(std::function<ExitCode()> command) {
     auto cell = std::make_shared<ExitCodeCell>();
     auto done = std::make_shared<std::binary_semaphore>(0);
-    std::thread worker([cell, done] {
+    std::thread worker([cell, done, command = std::move(command)] {
         try {
-            kit::AuthorizationServicesApproval approval(L10n::text(u"removal.prompt"));
-            kit::DaemonRegistration registration;
-            const QString endpoint = removalEndpoint();
-            cell->set(kit::RemoveNodeCommand::run(endpoint, registration, approval, &reportLine));
+            cell->set(command());
         } catch (...) {
             // The command never throws; should it, the cell stays empty and the entry exits 4.
         }
@@ -189,6 +195,8 @@ kit::OnboardingSystem thisMac(std::function<QString()> helpPage) {
     return system;
 }
 
+void setRunningInstance(SingleInstance* instance) { runningInstance = instance; }
+
 int run(int argc, char** argv) {
     if (selectsRemovalMode(argc, argv))
         return removeNode();
@@ -198,17 +206,22 @@ int run(int argc, char** argv) {
 
     const QStringList links = SingleInstance::linksIn(QCoreApplication::arguments());
     SingleInstance instance(SingleInstance::defaultName());
-    switch (instance.handOff(links)) {
-    case SingleInstance::HandOff::delivered:
-        return 0;
-    case SingleInstance::HandOff::unanswered:
-        reportLine(QStringLiteral("trevalo: another instance is running but did not answer; try again."));
-        return 1;
-    case SingleInstance::HandOff::noInstance:
-        break;
+    // Twice: another copy may take the name between our look and our listen.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        switch (instance.handOff(links)) {
+        case SingleInstance::HandOff::delivered:
+            return 0;
+        case SingleInstance::HandOff::unanswered:
+            reportLine(QStringLiteral("trevalo: another instance is running but did not answer; try again."));
+            return 1;
+        case SingleInstance::HandOff::noInstance:
+            break;
+        }
+        if (instance.listen())
+            break;
     }
-    instance.listen();  // without it this copy still runs; later launches then open their own
-    runningInstance = &instance;
+    // Should listening fail for good, this copy still runs; later launches then open their own.
+    setRunningInstance(&instance);
 
     TrevaloApp app;
     QObject::connect(&instance, &SingleInstance::linkReceived, &app, &TrevaloApp::openURL);

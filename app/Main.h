@@ -8,6 +8,8 @@
 #include <functional>
 #include <string_view>
 
+class SingleInstance;
+
 // The program entry: the command-line removal mode and the start of the application.
 namespace Main {
 
@@ -17,6 +19,10 @@ bool selectsRemovalMode(int argc, const char* const* argv);
 // Runs the removal command for this computer on a thread of its own and blocks until it is
 // over. Needs no event loop; a QCoreApplication is made only if none exists (for the strings).
 kit::RemoveNodeCommand::ExitCode removeNode();
+
+// Runs `command` on a thread of its own while the caller waits on a semaphore; the code comes
+// back through a locked cell. 4 when the command produced none.
+kit::RemoveNodeCommand::ExitCode runOnOwnThread(std::function<kit::RemoveNodeCommand::ExitCode()> command);
 
 // Writes `line` and a line feed as UTF-8 to `fd` in one write (retried on EINTR and short writes).
 void writeReportLine(int fd, const QString& line);
@@ -34,6 +40,10 @@ kit::OnboardingSystem thisMac(std::function<QString()> helpPage);
 QString findHelpPage(const QString& executableDir, const QString& sourceHelpDir);
 // findHelpPage for the running executable and this build's source tree.
 QString installedHelpPage();
+
+// The copy's single instance: a relaunch lets go of its name first, so the new copy does not
+// hand over to this one and leave.
+void setRunningInstance(SingleInstance* instance);
 
 // The whole entry: command mode or the application. Returns the process status.
 int run(int argc, char** argv);

@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -223,6 +224,31 @@ private Q_SLOTS:
         QCOMPARE(lines.size(), 800);
         for (const QString& l : lines)
             QVERIFY2(l == l.left(l.size() / 8).repeated(8), qPrintable(l.left(80)));
+    }
+
+    void ownThread_data() {
+        QTest::addColumn<int>("returned");  // -1: the command throws
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("success") << 0 << 0;
+        QTest::newRow("a failure code") << 5 << 5;
+        QTest::newRow("the highest byte") << 255 << 255;
+        QTest::newRow("4 from the command") << 4 << 4;
+        QTest::newRow("no code at all") << -1 << 4;
+    }
+    void ownThread() {
+        QFETCH(int, returned);
+        QFETCH(int, exitCode);
+        std::thread::id ranOn;
+        const std::thread::id caller = std::this_thread::get_id();
+        const auto code = Main::runOnOwnThread([&]() -> kit::RemoveNodeCommand::ExitCode {
+            ranOn = std::this_thread::get_id();
+            if (returned < 0)
+                throw std::runtime_error("no code");
+            return static_cast<kit::RemoveNodeCommand::ExitCode>(returned);
+        });
+        QCOMPARE(int(code), exitCode);
+        QVERIFY(ranOn != std::thread::id());
+        QVERIFY(ranOn != caller);
     }
 
     void command_data() {

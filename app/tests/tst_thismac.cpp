@@ -1,4 +1,5 @@
 #include "Main.h"
+#include "SingleInstance.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -184,6 +185,35 @@ private Q_SLOTS:
         QCoreApplication::exec();
         qApp->removeEventFilter(&watcher);
         QCOMPARE(watcher.quitRequested, quits);
+    }
+
+    // The new copy must not find this one still holding the name.
+    void relaunchLetsGoOfTheInstanceName_data() {
+        QTest::addColumn<QUrl>("target");
+        QTest::addColumn<bool>("started");
+        QTest::newRow("started") << QUrl::fromLocalFile(QStringLiteral("/bin/true")) << true;
+        QTest::newRow("could not start") << QUrl::fromLocalFile(QStringLiteral("/nonexistent/trevalo")) << false;
+    }
+    void relaunchLetsGoOfTheInstanceName() {
+        QFETCH(QUrl, target);
+        QFETCH(bool, started);
+        if (started && !QFileInfo(target.toLocalFile()).isExecutable())
+            QSKIP("no /bin/true here");
+        SingleInstance instance(dir_.filePath(QStringLiteral("relaunch-instance")));
+        QVERIFY(instance.listen());
+        Main::setRunningInstance(&instance);
+        QuitWatcher watcher;
+        qApp->installEventFilter(&watcher);
+        Main::thisMac().relaunch(target);
+        QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+        QCoreApplication::exec();
+        qApp->removeEventFilter(&watcher);
+        Main::setRunningInstance(nullptr);
+        QCOMPARE(watcher.quitRequested, started);
+        // Started: the name is free for the new copy. Not started: this copy keeps serving.
+        QCOMPARE(instance.isListening(), !started);
+        SingleInstance newcomer(instance.name());
+        QCOMPARE(newcomer.handOff({}, std::chrono::milliseconds(500)) == SingleInstance::HandOff::noInstance, started);
     }
 };
 
