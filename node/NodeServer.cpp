@@ -328,7 +328,6 @@ void NodeServer::pushState()
     for (NodeClient* client : clients)
         if (clients_.contains(client))
             client->sendLine(line);
-    Q_EMIT statePushed();
 }
 
 void NodeServer::scheduleDeadline()

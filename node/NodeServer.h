@@ -39,8 +39,6 @@ public:
 
 Q_SIGNALS:
     void clientCountChanged();
-    // After every push of a changed state to the clients.
-    void statePushed();
 
 private:
     friend class NodeClient;
