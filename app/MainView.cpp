@@ -1,6 +1,7 @@
 #include "MainView.h"
 
 #include "Appearance.h"
+#include "AuroraWordmark.h"
 #include "CurtainWidth.h"
 #include "L10n.h"
 #include "ReduceMotion.h"
@@ -323,6 +324,9 @@ void MainView::buildToolbar()
     principalPlace_->setObjectName(QStringLiteral("principalPlace"));
     auto* principal = new QHBoxLayout(principalPlace_);
     principal->setContentsMargins(0, 0, 0, 0);
+    wordmark_ = new AuroraWordmark(principalPlace_);
+    wordmark_->setObjectName(QStringLiteral("wordmark"));
+    principal->addWidget(wordmark_);
     grid->addWidget(principalPlace_, 0, 1, Qt::AlignCenter);
 
     auto* trailing = new QWidget(titleRow_);
@@ -533,7 +537,10 @@ double MainView::currentCurtainWidth() const
 
 void MainView::updateCurtain()
 {
-    // The wordmark takes the width once it sits in the principal place.
+    const kit::StatusOverview overview = env_.store->overview();
+    wordmark_->setChip(overview.chip);
+    wordmark_->setRunning(overview.running.value_or(false));
+    wordmark_->setCurtainWidth(currentCurtainWidth());
 }
 
 void MainView::setTab(std::optional<MainTab> tab)

@@ -24,6 +24,7 @@ class StatusCard;
 class TitlebarStatus;
 class SessionLockButton;
 class BannerSlot;
+class AuroraWordmark;
 
 // The sidebar's tabs, in the order of their rows.
 enum class MainTab { group, arrangement, glimmet, settings, feedback };
@@ -64,6 +65,7 @@ public:
     double currentCurtainWidth() const;
 
     kit::FeedbackForm& feedbackForm() { return *feedback_; }
+    AuroraWordmark* wordmark() const { return wordmark_; }
     void showOnboardingFeedback();
     QDialog* onboardingFeedbackSheet() const { return feedbackSheet_; }
 
@@ -110,7 +112,7 @@ private:
     TitlebarStatus* titlebarStatus_ = nullptr;
     SessionLockButton* toolbarLockButton_ = nullptr;
     QToolButton* onboardingFeedbackButton_ = nullptr;
-    QWidget* wordmark_ = nullptr;
+    AuroraWordmark* wordmark_ = nullptr;
     QWidget* updateIndicator_ = nullptr;
 
     QStackedWidget* layouts_ = nullptr;

@@ -1,4 +1,5 @@
 #include "AppEnvironment.h"
+#include "AuroraWordmark.h"
 #include "CurtainWidth.h"
 #include "L10n.h"
 #include "MainView.h"
@@ -42,6 +43,7 @@ using namespace kit;
 using namespace std::chrono_literals;
 
 Q_DECLARE_METATYPE(MainTab)
+Q_DECLARE_METATYPE(std::optional<bool>)
 
 namespace {
 
@@ -189,6 +191,8 @@ private Q_SLOTS:
     void curtainWidthTable_data();
     void curtainWidthTable();
     void curtainFollowsWindow();
+    void wordmarkFollowsTheOverview_data();
+    void wordmarkFollowsTheOverview();
     void bannerKeepsThePage();
     void bannerWhenTheNodeGoes();
     void hidingTheSidebar();
@@ -416,6 +420,44 @@ void MainViewTest::curtainFollowsWindow()
     auto* detail = view->findChild<QWidget*>(QStringLiteral("detailColumn"));
     QTRY_COMPARE(view->detailWidth(), double(detail->width()));
     QCOMPARE(view->currentCurtainWidth(), curtainWidth(detail->width(), true, true));
+    // The wordmark in the centre of the toolbar gets that width.
+    QCOMPARE(view->wordmark()->curtainWidth(), view->currentCurtainWidth());
+    view->resize(1300, 600);
+    QTRY_COMPARE(view->detailWidth(), double(detail->width()));
+    QCOMPARE(view->wordmark()->curtainWidth(), curtainWidth(detail->width(), true, true));
+}
+
+void MainViewTest::wordmarkFollowsTheOverview_data()
+{
+    QTest::addColumn<StatusChip>("chip");
+    QTest::addColumn<std::optional<bool>>("running");
+    QTest::addColumn<bool>("expectedRunning");
+    QTest::newRow("sharing") << StatusChip::sharing(2, 3, false) << std::optional<bool>(true) << true;
+    QTest::newRow("paused") << StatusChip::of(StatusChip::Kind::paused) << std::optional<bool>(false) << false;
+    QTest::newRow("not reported") << StatusChip::of(StatusChip::Kind::unavailable) << std::optional<bool>() << false;
+}
+
+void MainViewTest::wordmarkFollowsTheOverview()
+{
+    QFETCH(StatusChip, chip);
+    QFETCH(std::optional<bool>, running);
+    QFETCH(bool, expectedRunning);
+    Rig rig;
+    auto view = makeView(rig);
+    StatusOverview o;
+    o.chip = chip;
+    o.running = running;
+    rig.store->bindableOverview().setValue(o);
+    AuroraWordmark* wordmark = view->wordmark();
+    QVERIFY(wordmark);
+    QCOMPARE(wordmark->chip(), chip);
+    QCOMPARE(wordmark->running(), expectedRunning);
+    view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+    QVERIFY(shown(wordmark));
+    // Not part of the onboarding layout.
+    rig.onboarding->bindablePresented().setValue(true);
+    QVERIFY(!shown(wordmark));
 }
 
 void MainViewTest::bannerKeepsThePage()
