@@ -74,6 +74,7 @@ AuroraWordmark::AuroraWordmark(QWidget* parent)
     setFocusPolicy(Qt::NoFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAccessibleName(L10n::text(u"app.name"));
+    resize(sizeHint());
     placeBands();
     refresh();
 }
