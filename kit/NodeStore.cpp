@@ -366,14 +366,18 @@ void NodeStore::handleJoinURL(const QUrl& url)
 
 QCoro::Task<void> NodeStore::perform(IPCRequest request)
 {
-    co_await plainCommand(d->submit(protocol::commandFor(request)));
+    // Awaited as named objects: temporaries inside a co_await expression are not reliable
+    // with this compiler (they can be destroyed twice).
+    auto task = plainCommand(d->submit(protocol::commandFor(request)));
+    co_await task;
 }
 
 QCoro::Task<void> NodeStore::requestJoin(IPCRequest request)
 {
     if (request.kind != IPCRequest::Kind::joinNode && request.kind != IPCRequest::Kind::joinByAddress)
         throw NodeCommandError::unexpected();
-    co_await perform(std::move(request));
+    auto task = perform(std::move(request));
+    co_await task;
 }
 
 namespace {
@@ -415,7 +419,8 @@ QCoro::Task<void> NodeStore::setZarpSettings(ZarpSettingsChange change)
         args.insert(QStringLiteral("cornerTilt"), *change.cornerTilt);
     if (change.physicalGlimmetSize)
         args.insert(QStringLiteral("physicalGlimmetSize"), *change.physicalGlimmetSize);
-    co_await settingsCommand(d->submit(protocol::Command{protocol::commands::setZarpSettings, args}));
+    auto task = settingsCommand(d->submit(protocol::Command{protocol::commands::setZarpSettings, args}));
+    co_await task;
 }
 
 QCoro::Task<void> NodeStore::setClipboardSharing(ClipboardSharingChange change)
@@ -425,18 +430,21 @@ QCoro::Task<void> NodeStore::setClipboardSharing(ClipboardSharingChange change)
         args.insert(QStringLiteral("relay"), *change.relay);
     if (change.relayConcealed)
         args.insert(QStringLiteral("relayConcealed"), *change.relayConcealed);
-    co_await settingsCommand(d->submit(protocol::Command{protocol::commands::setClipboardSharing, args}));
+    auto task = settingsCommand(d->submit(protocol::Command{protocol::commands::setClipboardSharing, args}));
+    co_await task;
 }
 
 QCoro::Task<void> NodeStore::setListenAddress(QString address)
 {
     const QJsonObject args{{QStringLiteral("address"), address}};
-    co_await settingsCommand(d->submit(protocol::Command{protocol::commands::setListenAddress, args}));
+    auto task = settingsCommand(d->submit(protocol::Command{protocol::commands::setListenAddress, args}));
+    co_await task;
 }
 
 QCoro::Task<void> NodeStore::removeNode(ServiceRegistration& registration)
 {
-    const CommandResult result = co_await d->submit(protocol::Command{protocol::commands::removeNode, {}});
+    CommandAwaiter removal = d->submit(protocol::Command{protocol::commands::removeNode, {}});
+    const CommandResult result = co_await removal;
     switch (result.outcome) {
     case Outcome::ok:
         break;
@@ -448,7 +456,8 @@ QCoro::Task<void> NodeStore::removeNode(ServiceRegistration& registration)
         throw NodeRemovalError::unexpected();
     }
     // Unregistering blocks (it waits for the system's service manager), so it runs on a worker.
-    const auto state = co_await UnregisterAwaiter{&registration};
+    UnregisterAwaiter unregister{&registration};
+    const auto state = co_await unregister;
     if (state->error)
         throw NodeRemovalError::unregister(*state->error);
     if (state->unexpected)
@@ -458,12 +467,14 @@ QCoro::Task<void> NodeStore::removeNode(ServiceRegistration& registration)
 
 QCoro::Task<void> NodeStore::lockSession()
 {
-    co_await plainCommand(d->submit(protocol::Command{protocol::commands::lockSession, {}}));
+    auto task = plainCommand(d->submit(protocol::Command{protocol::commands::lockSession, {}}));
+    co_await task;
 }
 
 QCoro::Task<void> NodeStore::unlockSession()
 {
-    co_await plainCommand(d->submit(protocol::Command{protocol::commands::unlockSession, {}}));
+    auto task = plainCommand(d->submit(protocol::Command{protocol::commands::unlockSession, {}}));
+    co_await task;
 }
 
 }  // namespace kit
