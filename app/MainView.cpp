@@ -56,8 +56,24 @@ class SidebarDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    void paint(QPainter* painter, const QStyleOptionViewItem& given, const QModelIndex& index) const override
     {
+        // The sidebar look: a rounded selection inset from the edges instead of a full-width bar.
+        QStyleOptionViewItem option(given);
+        const bool selected = option.state & QStyle::State_Selected;
+        option.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus | QStyle::State_MouseOver);
+        if (selected) {
+            painter->save();
+            painter->setRenderHint(QPainter::Antialiasing);
+            painter->setPen(Qt::NoPen);
+            QColor fill = option.palette.color(QPalette::Highlight);
+            painter->setBrush(fill);
+            painter->drawRoundedRect(QRectF(option.rect).adjusted(0.5, 1.5, -0.5, -1.5), 6, 6);
+            painter->restore();
+            option.palette.setColor(QPalette::Text, option.palette.color(QPalette::HighlightedText));
+            option.palette.setColor(QPalette::WindowText, option.palette.color(QPalette::HighlightedText));
+        }
+        option.rect.adjust(6, 0, 0, 0);
         QStyledItemDelegate::paint(painter, option, index);
         const int count = index.data(MainView::BadgeRole).toInt();
         if (count < 1)
@@ -73,15 +89,27 @@ public:
         const int h = fm.height() + 2;
         const int w = std::max(h, fm.horizontalAdvance(text) + 10);
         const QRect capsule(option.rect.right() - 8 - w, option.rect.center().y() - h / 2, w, h);
-        const QWidget* widget = option.widget;
-        QColor fill = widget ? Appearance::primary(widget) : option.palette.color(QPalette::WindowText);
-        fill.setAlphaF(0.12f);
+        const QColor ink = selected ? option.palette.color(QPalette::HighlightedText) : option.palette.color(QPalette::Text);
+        QColor fill = ink;
+        fill.setAlphaF(selected ? 0.25f : 0.12f);
         painter->setPen(Qt::NoPen);
         painter->setBrush(fill);
         painter->drawRoundedRect(capsule, h / 2.0, h / 2.0);
-        painter->setPen(widget ? Appearance::secondary(widget) : option.palette.color(QPalette::WindowText));
+        QColor textColor = ink;
+        textColor.setAlphaF(selected ? 1.0f : 0.7f);
+        painter->setPen(textColor);
         painter->drawText(capsule, Qt::AlignCenter, text);
         painter->restore();
+    }
+
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        // On the selection the symbol takes the selected text's colour.
+        const auto* view = qobject_cast<const QAbstractItemView*>(option->widget);
+        if (view && view->selectionModel() && view->selectionModel()->isSelected(index))
+            option->icon = Symbol::icon(MainTabs::symbol(static_cast<MainTab>(index.data(MainView::TabRole).toInt())),
+                                        option->palette.color(QPalette::HighlightedText));
     }
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
@@ -111,6 +139,24 @@ QIcon sidebarIcon(const QColor& color)
     }
     return icon;
 }
+
+// The sidebar column: a faint tint that sets it apart from the detail column, and a hairline
+// along its trailing edge.
+class SidebarPanel : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        const bool dark = Appearance::isDark(this);
+        p.fillRect(rect(), dark ? QColor(255, 255, 255, 10) : QColor(0, 0, 0, 8));
+        QColor line = Appearance::primary(this);
+        line.setAlphaF(0.12f);
+        p.fillRect(QRect(width() - 1, 0, 1, height()), line);
+    }
+};
 
 }  // namespace
 
@@ -375,7 +421,7 @@ QWidget* MainView::buildSplitLayout()
     splitter->setChildrenCollapsible(false);
     splitter->setHandleWidth(1);
 
-    sidebar_ = new QWidget(splitter);
+    sidebar_ = new SidebarPanel(splitter);
     sidebar_->setObjectName(QStringLiteral("sidebar"));
     sidebar_->setFixedWidth(sidebarWidth);
     auto* sidebarColumn = new QVBoxLayout(sidebar_);
@@ -390,6 +436,8 @@ QWidget* MainView::buildSplitLayout()
     list_->setItemDelegate(new SidebarDelegate(list_));
     list_->viewport()->setAutoFillBackground(false);
     list_->setAutoFillBackground(false);
+    list_->setSpacing(0);
+    list_->setMouseTracking(false);
     for (MainTab tab : MainTabs::all()) {
         auto* item = new QListWidgetItem(Symbol::icon(MainTabs::symbol(tab), Appearance::primary(this)),
                                          MainTabs::title(tab), list_);
@@ -405,7 +453,10 @@ QWidget* MainView::buildSplitLayout()
         if (tab != tab_)
             setTab(tab);
     });
-    sidebarColumn->addWidget(list_, 1);
+    auto* listInset = new QVBoxLayout;
+    listInset->setContentsMargins(8, 8, 9, 0);
+    listInset->addWidget(list_);
+    sidebarColumn->addLayout(listInset, 1);
 
     statusCard_ = new StatusCard(env_, sidebar_);
     sidebarColumn->addWidget(statusCard_, 0);
