@@ -10,6 +10,7 @@
 #include "Symbol.h"
 #include "TitlebarStatus.h"
 #include "UnreachableBanner.h"
+#include "UpdateCheck/UpdateIndicator.h"
 #include "Arrangement/ArrangementTab.h"
 #include "Feedback/FeedbackTab.h"
 #include "Glimmet/GlimmetTab.h"
@@ -384,6 +385,9 @@ void MainView::buildToolbar()
     primaryPlace_->setObjectName(QStringLiteral("primaryPlace"));
     auto* primary = new QHBoxLayout(primaryPlace_);
     primary->setContentsMargins(0, 0, 0, 0);
+    updateIndicator_ = new UpdateIndicator(*env_.store, primaryPlace_);
+    updateIndicator_->setObjectName(QStringLiteral("updateIndicator"));
+    primary->addWidget(updateIndicator_);
     trailingRow->addWidget(primaryPlace_);
 
     statusGroup_ = new QWidget(trailing);

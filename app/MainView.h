@@ -25,6 +25,7 @@ class TitlebarStatus;
 class SessionLockButton;
 class BannerSlot;
 class AuroraWordmark;
+class UpdateIndicator;
 
 // The sidebar's tabs, in the order of their rows.
 enum class MainTab { group, arrangement, glimmet, settings, feedback };
@@ -66,6 +67,7 @@ public:
 
     kit::FeedbackForm& feedbackForm() { return *feedback_; }
     AuroraWordmark* wordmark() const { return wordmark_; }
+    UpdateIndicator* updateIndicator() const { return updateIndicator_; }
     void showOnboardingFeedback();
     QDialog* onboardingFeedbackSheet() const { return feedbackSheet_; }
 
@@ -113,7 +115,7 @@ private:
     SessionLockButton* toolbarLockButton_ = nullptr;
     QToolButton* onboardingFeedbackButton_ = nullptr;
     AuroraWordmark* wordmark_ = nullptr;
-    QWidget* updateIndicator_ = nullptr;
+    UpdateIndicator* updateIndicator_ = nullptr;
 
     QStackedWidget* layouts_ = nullptr;
     QWidget* splitLayout_ = nullptr;

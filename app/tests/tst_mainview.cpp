@@ -9,6 +9,7 @@
 #include "StatusCard.h"
 #include "TitlebarStatus.h"
 #include "UnreachableBanner.h"
+#include "UpdateCheck/UpdateIndicator.h"
 #include "Arrangement/ArrangementTab.h"
 #include "Feedback/FeedbackTab.h"
 #include "Glimmet/GlimmetTab.h"
@@ -193,6 +194,7 @@ private Q_SLOTS:
     void curtainFollowsWindow();
     void wordmarkFollowsTheOverview_data();
     void wordmarkFollowsTheOverview();
+    void updateIndicatorInToolbar();
     void bannerKeepsThePage();
     void bannerWhenTheNodeGoes();
     void hidingTheSidebar();
@@ -458,6 +460,32 @@ void MainViewTest::wordmarkFollowsTheOverview()
     // Not part of the onboarding layout.
     rig.onboarding->bindablePresented().setValue(true);
     QVERIFY(!shown(wordmark));
+}
+
+void MainViewTest::updateIndicatorInToolbar()
+{
+    Rig rig;
+    StatusOverview o;
+    o.chip = StatusChip::of(StatusChip::Kind::paused);
+    rig.store->bindableOverview().setValue(o);
+    auto view = makeView(rig);
+    view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+    UpdateIndicator* indicator = view->updateIndicator();
+    QVERIFY(indicator);
+    QVERIFY(!shown(indicator));
+    rig.store->bindableUpdateNotice().setValue(UpdateNotice{QStringLiteral("2.0"), QStringLiteral("Notes"), std::nullopt});
+    QTRY_VERIFY(shown(indicator));
+    // At the trailing end: right of the wordmark; with the sidebar hidden, before the compact status.
+    const auto x = [&](QWidget* w) { return w->mapTo(view.get(), QPoint(0, 0)).x(); };
+    QVERIFY(x(indicator) > x(view->wordmark()));
+    view->setSidebarShown(false);
+    auto* status = view->findChild<TitlebarStatus*>();
+    auto* lock = view->findChild<SessionLockButton*>(QStringLiteral("toolbarLockButton"));
+    QTRY_VERIFY(shown(status) && x(indicator) < x(status) && x(status) < x(lock));
+    // Not part of the onboarding layout.
+    rig.onboarding->bindablePresented().setValue(true);
+    QVERIFY(!shown(indicator));
 }
 
 void MainViewTest::bannerKeepsThePage()
