@@ -26,6 +26,8 @@ public:
     QString socketPath() const;
     // Writes a scenario file into the temporary folder and returns its path.
     QString writeScenario(const QByteArray& json) const;
+    // The scenario the next start() serves (e.g. one written by writeScenario()).
+    void setScenario(QString scenarioPath) { scenarioPath_ = std::move(scenarioPath); }
     // What the simulator wrote to stderr so far (for failure messages).
     QByteArray errorOutput() const;
 
