@@ -335,8 +335,10 @@ MainView::MainView(const AppEnvironment& env, std::shared_ptr<kit::FeedbackSendi
 
 MainView::~MainView()
 {
-    // Pages go before the models they point at could be questioned by late events.
+    // The pages and the sheet hold the feedback form by reference: they go before it does.
     delete feedbackSheet_;
+    delete page_;
+    delete onboardingView_;
 }
 
 void MainView::buildToolbar()
