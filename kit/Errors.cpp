@@ -19,6 +19,8 @@ const QStringList& knownCodes()
         QStringLiteral("invalid_listen_address"), QStringLiteral("bad_request"), QStringLiteral("not_member"),
         QStringLiteral("no_such_request"),    QStringLiteral("not_in_group"),  QStringLiteral("already_in_group"),
         QStringLiteral("expired"),            QStringLiteral("busy"),          QStringLiteral("internal"),
+        QStringLiteral("join_pending"),       QStringLiteral("not_ready"),     QStringLiteral("not_removable"),
+        QStringLiteral("settings_unavailable"), QStringLiteral("config_unavailable"), QStringLiteral("unknown_command"),
     };
     return codes;
 }

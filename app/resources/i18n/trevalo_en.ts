@@ -159,6 +159,10 @@
         <source>The background service is busy. Please try again.</source>
         <translation>The background service is busy. Please try again.</translation>
     </message>
+    <message id="error.ipc.config_unavailable">
+        <source>The background service hasn’t reported its configuration yet.</source>
+        <translation>The background service hasn’t reported its configuration yet.</translation>
+    </message>
     <message id="error.ipc.expired">
         <source>The request has expired.</source>
         <translation>The request has expired.</translation>
@@ -174,6 +178,10 @@
     <message id="error.ipc.invalid_listen_address">
         <source>That listen address isn’t valid.</source>
         <translation>That listen address isn’t valid.</translation>
+    </message>
+    <message id="error.ipc.join_pending">
+        <source>This computer is already waiting to join a group.</source>
+        <translation>This computer is already waiting to join a group.</translation>
     </message>
     <message id="error.ipc.no_such_request">
         <source>That join request no longer exists.</source>
@@ -191,6 +199,18 @@
         <source>That computer isn’t a member of the group.</source>
         <translation>That computer isn’t a member of the group.</translation>
     </message>
+    <message id="error.ipc.not_ready">
+        <source>The background service isn’t ready yet. Please try again in a moment.</source>
+        <translation>The background service isn’t ready yet. Please try again in a moment.</translation>
+    </message>
+    <message id="error.ipc.not_removable">
+        <source>That computer can’t be removed from the group.</source>
+        <translation>That computer can’t be removed from the group.</translation>
+    </message>
+    <message id="error.ipc.settings_unavailable">
+        <source>The background service hasn’t reported its settings yet.</source>
+        <translation>The background service hasn’t reported its settings yet.</translation>
+    </message>
     <message id="error.ipc.unexpected">
         <source>The background service reported an unexpected error.</source>
         <translation>The background service reported an unexpected error.</translation>
@@ -198,6 +218,10 @@
     <message id="error.ipc.unknown">
         <source>The background service reported an error.</source>
         <translation>The background service reported an error.</translation>
+    </message>
+    <message id="error.ipc.unknown_command">
+        <source>The background service doesn’t know this request.</source>
+        <translation>The background service doesn’t know this request.</translation>
     </message>
     <message id="error.ipc.withDetail">
         <source>%1 (%2)</source>
