@@ -411,13 +411,19 @@ void StatusCard::render()
     const kit::StatusOverview overview = store_.overview();
     if (overview.chip.kind == kit::StatusChip::Kind::hidden) {
         hide();
+        chipHidden_ = true;
         return;
     }
     renderStatusRow(overview);
     renderDevices(overview);
     renderAlerts(overview);
     renderBottomBar(overview);
-    show();
+    // Only undo our own hiding; showing is otherwise the container's business.
+    if (chipHidden_) {
+        chipHidden_ = false;
+        if (parentWidget())
+            show();
+    }
     update();
 }
 

@@ -109,6 +109,7 @@ private:
     kit::OnboardingModel& onboarding_;
     bool sending_ = false;
     bool wasConnected_ = false;
+    bool chipHidden_ = false;
     std::optional<QString> failure_;
 
     QWidget* divider_ = nullptr;

@@ -59,6 +59,7 @@ void TitlebarStatus::render()
     const kit::StatusOverview overview = store_.overview();
     if (overview.chip.kind == kit::StatusChip::Kind::hidden) {
         hide();
+        chipHidden_ = true;
         return;
     }
     label_ = StatusChipPresentation::text(overview.chip);
@@ -68,7 +69,11 @@ void TitlebarStatus::render()
     setToolTip(tooltip(overview));
     updateGeometry();
     update();
-    show();
+    if (chipHidden_) {
+        chipHidden_ = false;
+        if (parentWidget())
+            show();
+    }
 }
 
 QSize TitlebarStatus::sizeHint() const

@@ -32,4 +32,5 @@ private:
     std::function<void()> showSidebar_;
     QString label_;
     QColor dotColor_;
+    bool chipHidden_ = false;
 };

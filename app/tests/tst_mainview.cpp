@@ -587,6 +587,12 @@ void MainViewTest::sidebarMenuAction()
     QCOMPARE(action->text(), QStringLiteral("Show Sidebar"));
     action->trigger();
     QVERIFY(view->sidebarShown());
+    // The keyboard shortcut does the same.
+    view->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(view.get()));
+    QTest::keySequence(view.get(), action->shortcut());
+    QVERIFY(!view->sidebarShown());
+    QCOMPARE(view->minimumSize(), QSize(660, 520));
 }
 
 void MainViewTest::onboardingLayout()
