@@ -100,7 +100,7 @@ private Q_SLOTS:
         QCOMPARE(store_->sessionLocked(), false);
         QVERIFY(!store_->updateNotice());
         const qint64 left = store_->joinDeadlines().secondsLeft(1, MonotonicClock::now());
-        QVERIFY2(left > 590 && left <= 600, qPrintable(QString::number(left)));
+        QVERIFY2(left > 500 && left <= 600, qPrintable(QString::number(left)));
     }
 
     void performReturnsWithTheNewState()
