@@ -89,9 +89,8 @@ struct UnregisterAwaiter {
     void await_suspend(std::coroutine_handle<> handle)
     {
         state->waiter = handle;
-        QCoreApplication* app = QCoreApplication::instance();
         // Started only now, so the worker can never finish before the waiter is known.
-        std::thread([registration = registration, state = state, app] {
+        std::thread([registration = registration, state = state] {
             try {
                 registration->unregisterService();
             } catch (const RegistrationError& e) {
@@ -99,7 +98,8 @@ struct UnregisterAwaiter {
             } catch (...) {
                 state->unexpected = true;
             }
-            if (app)
+            // Looked up only now: the application may have quit while the service was stopping.
+            if (QCoreApplication* app = QCoreApplication::instance())
                 QMetaObject::invokeMethod(app, [state] { state->waiter.resume(); }, Qt::QueuedConnection);
         }).detach();
     }

@@ -78,11 +78,14 @@ public:
     QCoro::Task<void> requestJoin(IPCRequest request);
 
     // Throw SettingsCommandError (notConnected, invalidListenAddress) or NodeCommandError.
+    // A crossing speed that is not a finite number is refused without sending
+    // (NodeCommandError::ipc with code "bad_request"): JSON cannot carry it.
     QCoro::Task<void> setZarpSettings(ZarpSettingsChange change);
     QCoro::Task<void> setClipboardSharing(ClipboardSharingChange change);
     QCoro::Task<void> setListenAddress(QString address);
 
-    // Removes this computer's node, then unregisters the service. Throws only NodeRemovalError.
+    // Removes this computer's node, then unregisters the service on a worker thread (it
+    // blocks); `registration` must outlive the task. Throws only NodeRemovalError.
     QCoro::Task<void> removeNode(ServiceRegistration& registration);
 
     // The session lock lives in the node; used by SessionLock. Throw NodeCommandError.
