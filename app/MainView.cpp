@@ -33,7 +33,6 @@
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QSplitter>
 #include <QStackedWidget>
 #include <QStyledItemDelegate>
 #include <QTimer>
@@ -422,12 +421,14 @@ void MainView::buildToolbar()
 
 QWidget* MainView::buildSplitLayout()
 {
-    auto* splitter = new QSplitter(Qt::Horizontal, this);
-    splitter->setObjectName(QStringLiteral("splitLayout"));
-    splitter->setChildrenCollapsible(false);
-    splitter->setHandleWidth(1);
+    // The sidebar keeps its width; the detail column takes the rest.
+    auto* split = new QWidget(this);
+    split->setObjectName(QStringLiteral("splitLayout"));
+    auto* columns = new QHBoxLayout(split);
+    columns->setContentsMargins(0, 0, 0, 0);
+    columns->setSpacing(0);
 
-    sidebar_ = new SidebarPanel(splitter);
+    sidebar_ = new SidebarPanel(split);
     sidebar_->setObjectName(QStringLiteral("sidebar"));
     sidebar_->setFixedWidth(sidebarWidth);
     auto* sidebarColumn = new QVBoxLayout(sidebar_);
@@ -467,7 +468,7 @@ QWidget* MainView::buildSplitLayout()
     statusCard_ = new StatusCard(env_, sidebar_);
     sidebarColumn->addWidget(statusCard_, 0);
 
-    detailColumn_ = new QWidget(splitter);
+    detailColumn_ = new QWidget(split);
     detailColumn_->setObjectName(QStringLiteral("detailColumn"));
     detailColumn_->installEventFilter(this);
     auto* detail = new QVBoxLayout(detailColumn_);
@@ -479,14 +480,12 @@ QWidget* MainView::buildSplitLayout()
     pageHost_->setContentsMargins(0, 0, 0, 0);
     detail->addLayout(pageHost_, 1);
 
-    splitter->addWidget(sidebar_);
-    splitter->addWidget(detailColumn_);
-    splitter->setStretchFactor(0, 0);
-    splitter->setStretchFactor(1, 1);
+    columns->addWidget(sidebar_, 0);
+    columns->addWidget(detailColumn_, 1);
 
     syncSelection();
     showPage(tab_.value_or(MainTab::group));
-    return splitter;
+    return split;
 }
 
 QWidget* MainView::buildOnboardingLayout()

@@ -1,5 +1,6 @@
 #include "UnreachableBanner.h"
 
+#include "Appearance.h"
 #include "L10n.h"
 #include "StatusColors.h"
 #include "Symbol.h"
@@ -45,7 +46,9 @@ void UnreachableBanner::changeEvent(QEvent* event)
 void UnreachableBanner::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.fillRect(rect(), QColor(255, 59, 48, qRound(0.15 * 255)));
+    // The desktop's red, a touch lighter in the dark appearance, at 15 %.
+    const QColor red = Appearance::isDark(this) ? QColor(255, 69, 58) : QColor(255, 59, 48);
+    p.fillRect(rect(), QColor(red.red(), red.green(), red.blue(), qRound(0.15 * 255)));
     QColor line = palette().color(QPalette::WindowText);
     line.setAlphaF(0.15f);
     p.fillRect(QRect(0, height() - 1, width(), 1), line);

@@ -422,6 +422,10 @@ void MainViewTest::curtainFollowsWindow()
     auto* detail = view->findChild<QWidget*>(QStringLiteral("detailColumn"));
     QTRY_COMPARE(view->detailWidth(), double(detail->width()));
     QCOMPARE(view->currentCurtainWidth(), curtainWidth(detail->width(), true, true));
+    // The detail column takes everything beside the 190-wide sidebar, with no gap.
+    auto* sidebar = view->findChild<QWidget*>(QStringLiteral("sidebar"));
+    QCOMPARE(detail->mapTo(view.get(), QPoint(0, 0)).x(), sidebar->mapTo(view.get(), QPoint(190, 0)).x());
+    QCOMPARE(detail->width(), view->width() - 190);
     // The wordmark in the centre of the toolbar gets that width.
     QCOMPARE(view->wordmark()->curtainWidth(), view->currentCurtainWidth());
     view->resize(1300, 600);

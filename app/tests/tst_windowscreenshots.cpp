@@ -145,29 +145,38 @@ void WindowScreenshotsTest::grab_data()
 {
     QTest::addColumn<bool>("sidebar");
     QTest::addColumn<bool>("dark");
-    QTest::newRow("sidebar-light") << true << false;
-    QTest::newRow("sidebar-dark") << true << true;
-    QTest::newRow("nosidebar-light") << false << false;
-    QTest::newRow("nosidebar-dark") << false << true;
+    QTest::addColumn<bool>("banner");
+    QTest::newRow("sidebar-light") << true << false << false;
+    QTest::newRow("sidebar-dark") << true << true << false;
+    QTest::newRow("nosidebar-light") << false << false << false;
+    QTest::newRow("nosidebar-dark") << false << true << false;
+    QTest::newRow("banner-light") << true << false << true;
+    QTest::newRow("banner-dark") << false << true << true;
 }
 
 void WindowScreenshotsTest::grab()
 {
     QFETCH(bool, sidebar);
     QFETCH(bool, dark);
+    QFETCH(bool, banner);
     QApplication::setPalette(dark ? darkPalette() : lightPalette());
     MainView view(env_, std::make_shared<NoFeedbackTransport>());
     view.setSidebarShown(sidebar);
     view.resize(911, 660);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
-    QTest::qWait(400);  // let the first aurora frames and the layout settle
+    if (banner) {
+        onboarding_->bindableShowsUnreachableBanner().setValue(true);
+        QTRY_VERIFY(view.findChild<QWidget*>(QStringLiteral("bannerSlot"))->height() > 20);
+    }
+    QTest::qWait(400);  // let the first aurora frames, the banner and the layout settle
     const QImage image = view.grab().toImage();
     QVERIFY(!image.isNull());
     QCOMPARE(image.size() / image.devicePixelRatio(), QSize(911, 660));
     QVERIFY2(distinctColours(image) > 20, "the window looks blank");
     const QString name = QStringLiteral("mainwindow-%1.png").arg(QString::fromLatin1(QTest::currentDataTag()));
     QVERIFY(image.save(out_.filePath(name)));
+    onboarding_->bindableShowsUnreachableBanner().setValue(false);
 }
 
 QTEST_MAIN(WindowScreenshotsTest)
