@@ -301,6 +301,33 @@ private Q_SLOTS:
         QVERIFY(store->link() != NodeLink::connected);
     }
 
+    // The wait before a retry grows with failed attempts and starts again after a success.
+    // The policy makes the second wait ten seconds, far beyond the time allowed here.
+    void retryDelayStartsOverAfterAConnection()
+    {
+        const ReconnectPolicy steep{10ms, 1000.0, 60000ms};
+        FakePeer peer;
+        peer.setGreeting(FakePeer::defaultGreeting());
+        QVERIFY(peer.listen());
+        ScopedEnvironment env("TREVALO_NODE_SOCKET", peer.socketPath().toLocal8Bit());
+        NodeStore store(steep);
+        store.start();
+        QTRY_COMPARE_WITH_TIMEOUT(store.link(), NodeLink::connected, 10000);
+        for (int drop = 1; drop <= 3; ++drop) {
+            peer.closeClient();
+            QTRY_VERIFY_WITH_TIMEOUT(store.link() != NodeLink::connected, 5000);
+            QTRY_COMPARE_WITH_TIMEOUT(store.link(), NodeLink::connected, 5000);
+            QCOMPARE(peer.connectionCount(), drop + 1);
+        }
+        // A failed attempt makes the next wait the long one.
+        peer.setGreeting(QByteArray("not a hello\n"));
+        peer.closeClient();
+        QTRY_COMPARE_WITH_TIMEOUT(peer.connectionCount(), 5, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(store.link(), NodeLink::waitingToRetry, 5000);
+        QTest::qWait(500);
+        QCOMPARE(peer.connectionCount(), 5);
+    }
+
     void noSocketKeepsRetrying()
     {
         QTemporaryDir dir;
