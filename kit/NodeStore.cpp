@@ -209,7 +209,6 @@ struct NodeStore::Impl {
             connection->abandon();
             connection->deleteLater();
         }
-        q->link_.setValue(NodeLink::connecting);
         auto* c = new NodeConnection(socketPath, q);
         connection = c;
         QObject::connect(c, &NodeConnection::established, q, [this, c](const protocol::StatePush& full) {
@@ -231,6 +230,7 @@ struct NodeStore::Impl {
                 onClosed();
         });
         c->open();
+        q->link_.setValue(NodeLink::connecting);
     }
 
     void onClosed()
@@ -239,10 +239,11 @@ struct NodeStore::Impl {
             connection->deleteLater();
             connection = nullptr;
         }
-        q->link_.setValue(NodeLink::waitingToRetry);
         retryTimer.start(policy.delayForAttempt(attempt));
         attempt = std::min(attempt + 1, 64);
         dropAll();
+        // Last: an observer of the link may do anything, even destroy the store.
+        q->link_.setValue(NodeLink::waitingToRetry);
     }
 
     void dropAll()
@@ -310,18 +311,23 @@ struct NodeStore::Impl {
         const bool consentChanged = stage(q->crashReportingConsent_, consent);
         const bool lockedChanged = stage(q->sessionLocked_, locked);
 
+        // An observer may do anything, even destroy the store: stop as soon as it is gone.
         const QPointer<NodeStore> alive(q);
-        const auto notifyIf = [&](bool changed, auto& property) {
-            if (changed && alive)
-                property.notify();
+        NodeStore* store = q;
+        const std::function<void()> notifications[] = {
+            [&] { if (slicesChanged) store->slices_.notify(); },
+            [&] { if (overviewChanged) store->overview_.notify(); },
+            [&] { if (deadlinesChanged) store->joinDeadlines_.notify(); },
+            [&] { if (noticeChanged) store->updateNotice_.notify(); },
+            [&] { if (consentChanged) store->crashReportingConsent_.notify(); },
+            [&] { if (lockedChanged) store->sessionLocked_.notify(); },
         };
-        notifyIf(slicesChanged, q->slices_);
-        notifyIf(overviewChanged, q->overview_);
-        notifyIf(deadlinesChanged, q->joinDeadlines_);
-        notifyIf(noticeChanged, q->updateNotice_);
-        notifyIf(consentChanged, q->crashReportingConsent_);
-        notifyIf(lockedChanged, q->sessionLocked_);
-        if (afterValues && alive)
+        for (const auto& notify : notifications) {
+            notify();
+            if (!alive)
+                return;
+        }
+        if (afterValues)
             afterValues();
     }
 };

@@ -569,6 +569,45 @@ private Q_SLOTS:
         QTest::qWait(50);
     }
 
+    // An observer that destroys the store from inside a notification must not bring down
+    // the processing that notified it.
+    void storeDestroyedByAnObserver_data()
+    {
+        QTest::addColumn<QString>("signal");
+        QTest::newRow("overview") << "overview";
+        QTest::newRow("link drop") << "link";
+    }
+
+    void storeDestroyedByAnObserver()
+    {
+        QFETCH(QString, signal);
+        FakePeer peer;
+        auto owned = connectedStore(peer, greetingWith(fullState(sharingOverview(3))));
+        QVERIFY(owned);
+        QTRY_COMPARE_WITH_TIMEOUT(owned->link(), NodeLink::connected, 10000);
+        NodeStore* store = owned.release();
+        QPointer<NodeStore> watch(store);
+        auto pending = probe(store->perform(IPCRequest::pauseSharing()));
+        QTRY_COMPARE_WITH_TIMEOUT(peer.requests().size(), 1, 10000);
+        if (signal == QLatin1String("overview")) {
+            connect(store, &NodeStore::overviewChanged, this, [store] { delete store; });
+            protocol::StatePush push;
+            push.overview = sharingOverview(1);
+            push.sessionLocked = true;
+            // More lines after the one that ends the store must be ignored safely.
+            peer.send(FakePeer::stateLine(push) + FakePeer::replyLine(peer.requests().first().id) + FakePeer::stateLine(push));
+        } else {
+            connect(store, &NodeStore::linkChanged, this, [store] {
+                if (store->link() == NodeLink::waitingToRetry)
+                    delete store;
+            });
+            peer.closeClient();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!watch, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(pending->done, 10000);
+        QCOMPARE(describe(pending->error), QStringLiteral("command.unexpected"));
+    }
+
     void operationsMapReplies_data()
     {
         QTest::addColumn<Operation>("operation");
