@@ -104,8 +104,8 @@ void SessionLockButton::syncPopover()
     text->setWordWrap(true);
     text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     // Wraps within 300 and grows in height as the text needs.
-    const int textWidth = std::min(300 - iconSize - row->spacing(), text->sizeHint().width());
-    text->setFixedWidth(std::max(40, textWidth));
+    const int natural = text->fontMetrics().horizontalAdvance(text->text()) + 2;
+    text->setFixedWidth(std::max(40, std::min(300 - iconSize - row->spacing(), natural)));
     row->addWidget(text, 1);
 
     popover_ = new Popover(this);

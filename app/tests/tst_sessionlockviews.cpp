@@ -9,6 +9,7 @@
 #include "kit/SessionLock.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QJsonDocument>
@@ -243,6 +244,9 @@ void SessionLockViewsTest::failureOpensPopoverAndClosingDismissesOnce()
     QVERIFY(popover->geometry().top() >= views.first->mapToGlobal(QPoint(0, views.first->height())).y() - 1);
     QVERIFY(popover->width() <= 300 + 28 + 8);
     QVERIFY(text->height() > text->fontMetrics().lineSpacing());
+    // For a person to look at.
+    QDir().mkpath(QStringLiteral(TREVALO_BINARY_DIR "/screenshots"));
+    popover->grab().save(QStringLiteral(TREVALO_BINARY_DIR "/screenshots/lock-failure-popover.png"));
 
     // The user closes one popover: the failure goes, once, and every popover with it.
     QSignalSpy failureChanges(rig.lock.get(), &SessionLock::failureChanged);
