@@ -120,26 +120,6 @@ public:
     }
 };
 
-// The sidebar toggle's icon: a window outline with its leading column marked.
-QIcon sidebarIcon(const QColor& color)
-{
-    QIcon icon;
-    for (qreal dpr : {1.0, 2.0}) {
-        QPixmap pm(QSize(18, 18) * dpr);
-        pm.setDevicePixelRatio(dpr);
-        pm.fill(Qt::transparent);
-        QPainter p(&pm);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(color, 1.3));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(QRectF(1.5, 3.5, 15, 11), 2.5, 2.5);
-        p.drawLine(QPointF(6.5, 3.5), QPointF(6.5, 14.5));
-        p.end();
-        icon.addPixmap(pm);
-    }
-    return icon;
-}
-
 // The sidebar column: a faint tint that sets it apart from the detail column, and a hairline
 // along its trailing edge.
 class SidebarPanel : public QWidget {
@@ -307,7 +287,7 @@ MainView::MainView(const AppEnvironment& env, std::shared_ptr<kit::FeedbackSendi
     layouts_->addWidget(onboardingLayout_);
     setCentralWidget(layouts_);
 
-    auto* viewMenu = menuBar()->addMenu(tr("&View"));
+    auto* viewMenu = menuBar()->addMenu(L10n::text(u"menu.view"));
     viewMenu->addAction(sidebarAction_);
 
     badgeTimer_ = new QTimer(this);
@@ -572,9 +552,9 @@ void MainView::applySidebar()
     const bool presented = env_.onboarding->presented();
     sidebar_->setVisible(sidebarShown_);
     statusGroup_->setVisible(!presented && !sidebarShown_);
-    sidebarAction_->setText(sidebarShown_ ? tr("Hide Sidebar") : tr("Show Sidebar"));
+    sidebarAction_->setText(sidebarShown_ ? L10n::text(u"menu.hideSidebar") : L10n::text(u"menu.showSidebar"));
     sidebarAction_->setToolTip(sidebarAction_->text());
-    sidebarAction_->setIcon(sidebarIcon(Appearance::secondary(this)));
+    sidebarAction_->setIcon(Symbol::icon(u"sidebar.left", Appearance::secondary(this)));
     applyMinimumSize();
     updateCurtain();
 }

@@ -887,6 +887,18 @@
         <source>Unlock settings</source>
         <translation>Unlock settings</translation>
     </message>
+    <message id="menu.hideSidebar">
+        <source>Hide Sidebar</source>
+        <translation>Hide Sidebar</translation>
+    </message>
+    <message id="menu.showSidebar">
+        <source>Show Sidebar</source>
+        <translation>Show Sidebar</translation>
+    </message>
+    <message id="menu.view">
+        <source>&amp;View</source>
+        <translation>&amp;View</translation>
+    </message>
     <message id="onboarding.accessibility.afterService">
         <source>Available once the background service runs.</source>
         <translation>Available once the background service runs.</translation>
