@@ -1,7 +1,8 @@
 #include "L10n.h"
 
+#include "AppSources.h"
+
 #include <QCoreApplication>
-#include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
@@ -50,27 +51,15 @@ QMap<QString, QString> keysUsedInSources()
         QStringLiteral("(L10n::text|L10n::format|qtTrId|QT_TRID_NOOP|(?<![\\w:.>])text|(?<![\\w:.>])format)\\s*\\(\\s*"
                        "(?:u8?|QStringLiteral\\(\\s*|QString\\(\\s*|QStringView\\(\\s*u?|QLatin1String\\(\\s*)?\"([^\"\\\\]*)\""));
     QMap<QString, QString> keys;  // key -> first file that uses it
-    QDirIterator it(sourceRoot + QStringLiteral("/app"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
-                    QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        if (path.contains(u"/app/tests/"))
-            continue;
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly))
-            continue;
-        // Comment lines are documentation, not uses.
-        QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n');
-        lines.removeIf([](const QString& l) { return l.trimmed().startsWith(u"//"); });
-        const QString source = lines.join(u'\n');
-        const bool insideL10n = path.endsWith(u"/app/L10n.cpp");
-        auto m = call.globalMatch(source);
+    for (const AppSource& source : appSources()) {
+        const bool insideL10n = source.path == u"app/L10n.cpp";
+        auto m = call.globalMatch(source.text);
         while (m.hasNext()) {
             const auto match = m.next();
             const QString fn = match.captured(1);
             if ((fn == u"text" || fn == u"format") && !insideL10n)
                 continue;
-            keys.insert(match.captured(2), path.mid(sourceRoot.size() + 1));
+            keys.insert(match.captured(2), source.path);
         }
     }
     return keys;

@@ -1,7 +1,8 @@
 #include "Symbol.h"
 
+#include "AppSources.h"
+
 #include <QApplication>
-#include <QDirIterator>
 #include <QFile>
 #include <QIcon>
 #include <QImage>
@@ -43,18 +44,8 @@ QMap<QString, QString> symbolsUsedInSources()
     static const QRegularExpression call(QStringLiteral("Symbol::(?:pixmap|icon|paint|exists|name)\\s*\\("));
     static const QRegularExpression literal(QStringLiteral("\"([^\"\\\\]*)\""));
     QMap<QString, QString> names;
-    QDirIterator it(sourceRoot + QStringLiteral("/app"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
-                    QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        if (path.contains(u"/app/tests/"))
-            continue;
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly))
-            continue;
-        QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n');
-        lines.removeIf([](const QString& l) { return l.trimmed().startsWith(u"//"); });
-        const QString source = lines.join(u'\n');
+    for (const AppSource& file : appSources()) {
+        const QString& source = file.text;
         auto m = call.globalMatch(source);
         while (m.hasNext()) {
             const auto match = m.next();
@@ -80,7 +71,7 @@ QMap<QString, QString> symbolsUsedInSources()
             const QString args = source.mid(match.capturedEnd(), i - match.capturedEnd());
             auto lit = literal.globalMatch(args);
             while (lit.hasNext())
-                names.insert(lit.next().captured(1), path.mid(sourceRoot.size() + 1));
+                names.insert(lit.next().captured(1), file.path);
         }
     }
     return names;
