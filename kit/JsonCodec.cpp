@@ -1,5 +1,7 @@
 #include "kit/JsonCodec.h"
 
+#include "kit/JsonReading.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QUrl>
@@ -28,85 +30,11 @@ DecodeError::DecodeError(QString f, QString p)
 
 namespace {
 
-// Ids travel as JSON numbers, which are exact only up to 2^53.
-constexpr double maxExactInteger = 9007199254740992.0;
-
-[[noreturn]] void fail(const QString& path, const QString& problem)
-{
-    throw DecodeError(path, problem);
-}
-
-QString member(const QString& path, const QString& key)
-{
-    return path.isEmpty() ? key : path + QLatin1Char('.') + key;
-}
-
-QString element(const QString& path, qsizetype index)
-{
-    return path + QLatin1Char('[') + QString::number(index) + QLatin1Char(']');
-}
-
-QJsonObject objectOf(const QJsonValue& json, const QString& path)
-{
-    if (!json.isObject())
-        fail(path, QStringLiteral("expected an object"));
-    return json.toObject();
-}
-
-QJsonArray arrayOf(const QJsonValue& json, const QString& path)
-{
-    if (!json.isArray())
-        fail(path, QStringLiteral("expected an array"));
-    return json.toArray();
-}
-
-bool boolOf(const QJsonValue& json, const QString& path)
-{
-    if (!json.isBool())
-        fail(path, json.isUndefined() ? QStringLiteral("missing") : QStringLiteral("expected a boolean"));
-    return json.toBool();
-}
-
-QString stringOf(const QJsonValue& json, const QString& path)
-{
-    if (!json.isString())
-        fail(path, json.isUndefined() ? QStringLiteral("missing") : QStringLiteral("expected a string"));
-    return json.toString();
-}
-
-double finiteOf(const QJsonValue& json, const QString& path)
-{
-    if (!json.isDouble())
-        fail(path, json.isUndefined() ? QStringLiteral("missing") : QStringLiteral("expected a number"));
-    const double d = json.toDouble();
-    if (!std::isfinite(d))
-        fail(path, QStringLiteral("expected a finite number"));
-    return d;
-}
-
-double integralOf(const QJsonValue& json, const QString& path, double min, double max)
-{
-    const double d = finiteOf(json, path);
-    if (std::floor(d) != d)
-        fail(path, QStringLiteral("expected an integer"));
-    if (d < min || d > max)
-        fail(path, QStringLiteral("integer out of range"));
-    return d;
-}
+using namespace reading;
 
 int countOf(const QJsonValue& json, const QString& path)
 {
     return static_cast<int>(integralOf(json, path, 0, std::numeric_limits<std::int32_t>::max()));
-}
-
-quint64 idOf(const QJsonValue& json, const QString& path)
-{
-    return static_cast<quint64>(integralOf(json, path, 0, maxExactInteger));
-}
-
-bool isAbsent(const QJsonValue& json)
-{
-    return json.isUndefined() || json.isNull();
 }
 
 template <typename T> std::optional<T> optionalOf(const QJsonObject& o, const QString& key, const QString& path)

@@ -4,17 +4,18 @@
 #include "kit/NodeEndpoint.h"
 #include "kit/Protocol.h"
 #include "kit/ServiceRegistration.h"
+#include "kit/WorkerThread.h"
 
 #include <QCoreApplication>
 #include <QPointer>
 #include <QTimer>
 #include <QUrlQuery>
+#include <qcoro/qcorofuture.h>
 
 #include <cmath>
 #include <coroutine>
 #include <deque>
 #include <memory>
-#include <thread>
 
 namespace kit {
 
@@ -73,37 +74,10 @@ struct CommandAwaiter {
     }
 };
 
-// Runs the service's unregistration on its own thread; the awaiting coroutine resumes on the
-// main thread once it is over.
-struct UnregisterState {
+// How unregistering the service went, carried back from its worker thread.
+struct UnregisterOutcome {
     std::optional<QString> error;
     bool unexpected = false;
-    std::coroutine_handle<> waiter;
-};
-
-struct UnregisterAwaiter {
-    ServiceRegistration* registration;
-    std::shared_ptr<UnregisterState> state = std::make_shared<UnregisterState>();
-
-    bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> handle)
-    {
-        state->waiter = handle;
-        // Started only now, so the worker can never finish before the waiter is known.
-        std::thread([registration = registration, state = state] {
-            try {
-                registration->unregisterService();
-            } catch (const RegistrationError& e) {
-                state->error = e.detail;
-            } catch (...) {
-                state->unexpected = true;
-            }
-            // Looked up only now: the application may have quit while the service was stopping.
-            if (QCoreApplication* app = QCoreApplication::instance())
-                QMetaObject::invokeMethod(app, [state] { state->waiter.resume(); }, Qt::QueuedConnection);
-        }).detach();
-    }
-    std::shared_ptr<UnregisterState> await_resume() const { return state; }
 };
 
 template <typename Property, typename Value>
@@ -462,11 +436,21 @@ QCoro::Task<void> NodeStore::removeNode(ServiceRegistration& registration)
         throw NodeRemovalError::unexpected();
     }
     // Unregistering blocks (it waits for the system's service manager), so it runs on a worker.
-    UnregisterAwaiter unregister{&registration};
-    const auto state = co_await unregister;
-    if (state->error)
-        throw NodeRemovalError::unregister(*state->error);
-    if (state->unexpected)
+    auto unregistering = runOnWorkerThread([registration = &registration] {
+        UnregisterOutcome outcome;
+        try {
+            registration->unregisterService();
+        } catch (const RegistrationError& e) {
+            outcome.error = e.detail;
+        } catch (...) {
+            outcome.unexpected = true;
+        }
+        return outcome;
+    });
+    const UnregisterOutcome outcome = co_await unregistering;
+    if (outcome.error)
+        throw NodeRemovalError::unregister(*outcome.error);
+    if (outcome.unexpected)
         throw NodeRemovalError::unexpected();
 }
 

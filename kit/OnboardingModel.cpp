@@ -1,11 +1,10 @@
 #include "kit/OnboardingModel.h"
 
 #include "kit/NodeStore.h"
+#include "kit/WorkerThread.h"
 
 #include <QFuture>
 #include <QFutureWatcher>
-#include <QPromise>
-#include <QThread>
 #include <QTimer>
 
 namespace kit {
@@ -16,22 +15,14 @@ namespace {
 // that cannot tell counts as not registered: onboarding then offers the install, whose own
 // failure explains what is wrong.
 QFuture<ServiceState> queryOffThread(std::shared_ptr<ServiceRegistration> registration) {
-    auto promise = std::make_shared<QPromise<ServiceState>>();
-    QFuture<ServiceState> future = promise->future();
-    promise->start();
-    QThread* thread = QThread::create([promise, registration = std::move(registration)] {
-        ServiceState state = ServiceState::notRegistered;
+    return runOnWorkerThread([registration = std::move(registration)] {
         try {
             if (registration)
-                state = registration->status();
+                return registration->status();
         } catch (...) {
         }
-        promise->addResult(state);
-        promise->finish();
+        return ServiceState::notRegistered;
     });
-    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    thread->start();
-    return future;
 }
 
 }  // namespace

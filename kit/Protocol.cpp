@@ -1,5 +1,7 @@
 #include "kit/Protocol.h"
 
+#include "kit/JsonReading.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -12,26 +14,10 @@ namespace kit::protocol {
 
 namespace {
 
-using json::DecodeError;
+using namespace json::reading;
 
-constexpr double maxExactInteger = 9007199254740992.0;
 // Far beyond any join deadline, and small enough never to overflow the clock.
 constexpr double maxSecondsLeft = 1e9;
-
-[[noreturn]] void fail(const QString& path, const QString& problem)
-{
-    throw DecodeError(path, problem);
-}
-
-QString member(const QString& path, const QString& key)
-{
-    return path.isEmpty() ? key : path + QLatin1Char('.') + key;
-}
-
-bool isAbsent(const QJsonValue& v)
-{
-    return v.isUndefined() || v.isNull();
-}
 
 QJsonObject objectAt(const QJsonObject& o, const QString& key, const QString& path)
 {
@@ -43,48 +29,22 @@ QJsonObject objectAt(const QJsonObject& o, const QString& key, const QString& pa
 
 bool boolAt(const QJsonObject& o, const QString& key, const QString& path = {})
 {
-    const QJsonValue v = o.value(key);
-    if (!v.isBool())
-        fail(member(path, key), v.isUndefined() ? QStringLiteral("missing") : QStringLiteral("expected a boolean"));
-    return v.toBool();
+    return boolOf(o.value(key), member(path, key));
 }
 
 QString stringAt(const QJsonObject& o, const QString& key, const QString& path = {})
 {
-    const QJsonValue v = o.value(key);
-    if (!v.isString())
-        fail(member(path, key), v.isUndefined() ? QStringLiteral("missing") : QStringLiteral("expected a string"));
-    return v.toString();
-}
-
-double finiteAt(const QJsonValue& v, const QString& path)
-{
-    if (!v.isDouble())
-        fail(path, v.isUndefined() ? QStringLiteral("missing") : QStringLiteral("expected a number"));
-    const double d = v.toDouble();
-    if (!std::isfinite(d))
-        fail(path, QStringLiteral("expected a finite number"));
-    return d;
-}
-
-double integralAt(const QJsonValue& v, const QString& path, double min, double max)
-{
-    const double d = finiteAt(v, path);
-    if (std::floor(d) != d)
-        fail(path, QStringLiteral("expected an integer"));
-    if (d < min || d > max)
-        fail(path, QStringLiteral("integer out of range"));
-    return d;
+    return stringOf(o.value(key), member(path, key));
 }
 
 quint64 idAt(const QJsonObject& o, const QString& key, const QString& path = {})
 {
-    return static_cast<quint64>(integralAt(o.value(key), member(path, key), 0, maxExactInteger));
+    return idOf(o.value(key), member(path, key));
 }
 
 double secondsAt(const QJsonValue& v, const QString& path)
 {
-    const double s = finiteAt(v, path);
+    const double s = finiteOf(v, path);
     if (s < 0)
         fail(path, QStringLiteral("expected a non-negative number"));
     return s;
@@ -104,7 +64,7 @@ DeadlinesReport parseDeadlines(const QJsonObject& o, const QString& path)
             fail(incomingPath, QStringLiteral("expected an array"));
         const QJsonArray list = incoming.toArray();
         for (qsizetype i = 0; i < list.size(); ++i) {
-            const QString itemPath = incomingPath + QLatin1Char('[') + QString::number(i) + QLatin1Char(']');
+            const QString itemPath = element(incomingPath, i);
             if (!list.at(i).isObject())
                 fail(itemPath, QStringLiteral("expected an object"));
             const QJsonObject item = list.at(i).toObject();
@@ -299,7 +259,7 @@ Message parse(const QByteArray& line)
 
     if (type == QLatin1String("hello")) {
         const QString protocolPath = QStringLiteral("protocol");
-        const double number = integralAt(o.value(protocolPath), protocolPath, 0, maxExactInteger);
+        const double number = integralOf(o.value(protocolPath), protocolPath, 0, maxExactInteger);
         if (number != version)
             fail(protocolPath, QStringLiteral("unsupported protocol version %1").arg(static_cast<qint64>(number)));
         return Hello{version, stringAt(o, QStringLiteral("peer"))};

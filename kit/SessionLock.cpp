@@ -1,11 +1,10 @@
 #include "kit/SessionLock.h"
 
 #include "kit/NodeStore.h"
+#include "kit/WorkerThread.h"
 
 #include <QFuture>
 #include <QPointer>
-#include <QPromise>
-#include <QThread>
 #include <qcoro/qcorofuture.h>
 #include <qcoro/qcorosignal.h>
 
@@ -16,25 +15,17 @@ namespace {
 // The approval blocks until the user answers, so it runs on a thread of its own; the
 // GUI thread awaits the future.
 QFuture<ApprovalOutcome> askOffThread(std::shared_ptr<AdministratorApproval> approval) {
-    auto promise = std::make_shared<QPromise<ApprovalOutcome>>();
-    QFuture<ApprovalOutcome> future = promise->future();
-    promise->start();
-    QThread* thread = QThread::create([promise, approval = std::move(approval)] {
-        ApprovalOutcome outcome{ApprovalOutcome::Kind::unavailable, QStringLiteral("No approval is set up")};
+    return runOnWorkerThread([approval = std::move(approval)]() -> ApprovalOutcome {
         try {
             if (approval)
-                outcome = approval->requestApproval();
+                return approval->requestApproval();
+            return {ApprovalOutcome::Kind::unavailable, QStringLiteral("No approval is set up")};
         } catch (const std::exception& e) {
-            outcome = {ApprovalOutcome::Kind::unavailable, QString::fromLocal8Bit(e.what())};
+            return {ApprovalOutcome::Kind::unavailable, QString::fromLocal8Bit(e.what())};
         } catch (...) {
-            outcome = {ApprovalOutcome::Kind::unavailable, QStringLiteral("The approval failed")};
+            return {ApprovalOutcome::Kind::unavailable, QStringLiteral("The approval failed")};
         }
-        promise->addResult(outcome);
-        promise->finish();
     });
-    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    thread->start();
-    return future;
 }
 
 IPCFailure failureOf(const NodeCommandError& e) {
