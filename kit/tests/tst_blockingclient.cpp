@@ -2,6 +2,7 @@
 // here drives it from a plain thread while the test's own thread serves the other end.
 #include "FakePeer.h"
 #include "NodeSimProcess.h"
+#include "Scenarios.h"
 
 #include "kit/BlockingNodeClient.h"
 
@@ -70,16 +71,6 @@ Session runSession(const QString& socketPath, const protocol::Command& command,
 }
 
 const protocol::Command pauseCommand{QStringLiteral("pauseSharing"), {}};
-
-QByteArray demoWith(const QJsonObject& requests)
-{
-    QFile file(QStringLiteral(TREVALO_SCENARIOS_DIR "/demo.json"));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QJsonObject scenario = QJsonDocument::fromJson(file.readAll()).object();
-    scenario.insert(QStringLiteral("behaviour"), QJsonObject{{QStringLiteral("requests"), requests}});
-    return QJsonDocument(scenario).toJson();
-}
 
 enum class PeerAnswer { okAfterPushes, failure, nothing, garbage, otherId, close, hello };
 

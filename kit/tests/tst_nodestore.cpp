@@ -1,13 +1,12 @@
 // The store against the real simulated node over a real socket.
 #include "NodeSimProcess.h"
+#include "Scenarios.h"
 #include "ScopedEnvironment.h"
 #include "TaskProbe.h"
 
 #include "kit/NodeStore.h"
 #include "kit/ServiceRegistration.h"
 
-#include <QFile>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTest>
@@ -24,17 +23,6 @@ const ReconnectPolicy quickRetry{20ms, 2.0, 200ms};
 QString demoPath()
 {
     return QStringLiteral(TREVALO_SCENARIOS_DIR "/demo.json");
-}
-
-// The demo scenario with the given request behaviour added.
-QByteArray demoWith(const QJsonObject& requests)
-{
-    QFile file(demoPath());
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QJsonObject scenario = QJsonDocument::fromJson(file.readAll()).object();
-    scenario.insert(QStringLiteral("behaviour"), QJsonObject{{QStringLiteral("requests"), requests}});
-    return QJsonDocument(scenario).toJson();
 }
 
 class FakeRegistration : public ServiceRegistration {

@@ -1,10 +1,9 @@
 #include "NodeSimProcess.h"
+#include "Scenarios.h"
 #include "ScopedEnvironment.h"
 #include "kit/NodeStore.h"
 #include "kit/OnboardingModel.h"
 
-#include <QFile>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
@@ -45,11 +44,9 @@ public:
 
 enum class Node { none, ready, notReady };
 
+// The demo scenario with its configurator ready or still being set up.
 QByteArray scenarioJson(bool ready) {
-    QFile demo(QStringLiteral(TREVALO_SCENARIOS_DIR "/demo.json"));
-    if (!demo.open(QIODevice::ReadOnly))
-        return {};
-    QJsonObject root = QJsonDocument::fromJson(demo.readAll()).object();
+    QJsonObject root = demoScenario();
     QJsonObject state = root.value(QStringLiteral("state")).toObject();
     QJsonObject slices = state.value(QStringLiteral("slices")).toObject();
     QJsonObject configurator = slices.value(QStringLiteral("configurator")).toObject();
@@ -57,7 +54,7 @@ QByteArray scenarioJson(bool ready) {
     slices.insert(QStringLiteral("configurator"), configurator);
     state.insert(QStringLiteral("slices"), slices);
     root.insert(QStringLiteral("state"), state);
-    return QJsonDocument(root).toJson();
+    return scenarioWith(root);
 }
 
 struct Fixture {
@@ -72,17 +69,8 @@ struct Fixture {
     bool start(Node node, std::chrono::milliseconds grace) {
         QString socketPath = dir.filePath(QStringLiteral("none.sock"));
         if (node != Node::none) {
-            const QString path = dir.filePath(QStringLiteral("scenario.json"));
-            QFile file(path);
-            const QByteArray json = scenarioJson(node == Node::ready);
-            if (json.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(json) != json.size())
+            if (!startServing(sim, scenarioJson(node == Node::ready)))
                 return false;
-            file.close();
-            sim.emplace(path);
-            if (!sim->start()) {
-                qWarning("%s", sim->errorOutput().constData());
-                return false;
-            }
             socketPath = sim->socketPath();
         }
         socket.emplace("TREVALO_NODE_SOCKET", socketPath.toUtf8());

@@ -1,8 +1,7 @@
 #include "NodeSimProcess.h"
+#include "Scenarios.h"
 #include "kit/RemoveNodeCommand.h"
 
-#include <QFile>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
@@ -44,18 +43,6 @@ public:
     kit::ServiceState status() override { return kit::ServiceState::running; }
     void openLoginItems() override {}
 };
-
-// The demo scenario with the given behaviour of the removeNode request.
-QByteArray demoWith(const QJsonObject& removeBehaviour) {
-    QFile demo(QStringLiteral(TREVALO_SCENARIOS_DIR "/demo.json"));
-    if (!demo.open(QIODevice::ReadOnly))
-        return {};
-    QJsonObject root = QJsonDocument::fromJson(demo.readAll()).object();
-    if (!removeBehaviour.isEmpty())
-        root.insert(QStringLiteral("behaviour"),
-                    QJsonObject{{QStringLiteral("requests"), QJsonObject{{QStringLiteral("removeNode"), removeBehaviour}}}});
-    return QJsonDocument(root).toJson();
-}
 
 enum class Node { running, absent };
 
@@ -131,14 +118,9 @@ private Q_SLOTS:
         QString endpoint = dir.filePath(QStringLiteral("node.sock"));  // nothing listens there
         std::optional<NodeSimProcess> sim;
         if (node == Node::running) {
-            const QString scenario = dir.filePath(QStringLiteral("scenario.json"));
-            QFile file(scenario);
-            const QByteArray json = demoWith(removeBehaviour);
-            QVERIFY(!json.isEmpty());
-            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(json) == json.size());
-            file.close();
-            sim.emplace(scenario);
-            QVERIFY2(sim->start(), sim->errorOutput().constData());
+            QVERIFY(startServing(sim, demoWith(removeBehaviour.isEmpty()
+                                                   ? QJsonObject{}
+                                                   : QJsonObject{{QStringLiteral("removeNode"), removeBehaviour}})));
             endpoint = sim->socketPath();
         }
 

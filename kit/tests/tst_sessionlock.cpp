@@ -1,11 +1,10 @@
 #include "NodeSimProcess.h"
+#include "Scenarios.h"
 #include "ScopedEnvironment.h"
 #include "TaskProbe.h"
 #include "kit/NodeStore.h"
 #include "kit/SessionLock.h"
 
-#include <QFile>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QSemaphore>
 #include <QSignalSpy>
@@ -73,16 +72,11 @@ private:
 
 // The demo scenario, locked or not, with behaviours for the lock's two commands.
 QByteArray scenarioJson(bool locked, const QJsonObject& behaviours) {
-    QFile demo(QStringLiteral(TREVALO_SCENARIOS_DIR "/demo.json"));
-    if (!demo.open(QIODevice::ReadOnly))
-        return {};
-    QJsonObject root = QJsonDocument::fromJson(demo.readAll()).object();
+    QJsonObject root = demoScenario();
     QJsonObject state = root.value(QStringLiteral("state")).toObject();
     state.insert(QStringLiteral("sessionLocked"), locked);
     root.insert(QStringLiteral("state"), state);
-    if (!behaviours.isEmpty())
-        root.insert(QStringLiteral("behaviour"), QJsonObject{{QStringLiteral("requests"), behaviours}});
-    return QJsonDocument(root).toJson();
+    return scenarioWith(root, behaviours);
 }
 
 QJsonObject failWith(const QString& code, const QString& detail) {
@@ -99,17 +93,8 @@ struct Fixture {
     std::unique_ptr<SessionLock> lock;
 
     bool start(bool locked, const QJsonObject& behaviours = {}) {
-        const QString path = dir.filePath(QStringLiteral("scenario.json"));
-        QFile file(path);
-        const QByteArray json = scenarioJson(locked, behaviours);
-        if (json.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(json) != json.size())
+        if (!startServing(sim, scenarioJson(locked, behaviours)))
             return false;
-        file.close();
-        sim.emplace(path);
-        if (!sim->start()) {
-            qWarning("%s", sim->errorOutput().constData());
-            return false;
-        }
         socket.emplace("TREVALO_NODE_SOCKET", sim->socketPath().toUtf8());
         store = std::make_unique<NodeStore>(kit::ReconnectPolicy{std::chrono::milliseconds(50), 1.0,
                                                                  std::chrono::milliseconds(50)});
