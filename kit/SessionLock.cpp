@@ -45,10 +45,10 @@ QCoro::Task<std::optional<IPCFailure>> changeInNode(QPointer<NodeStore> store, b
     try {
         if (!store)
             co_return IPCFailure{IPCFailure::unexpectedCode, {}};
-        if (unlock)
-            co_await store->unlockSession();
-        else
-            co_await store->lockSession();
+        // Awaited as named objects: temporaries inside a co_await expression are not reliable
+        // with this compiler (they can be destroyed twice).
+        auto command = unlock ? store->unlockSession() : store->lockSession();
+        co_await command;
         co_return std::nullopt;
     } catch (const NodeCommandError& e) {
         co_return failureOf(e);
@@ -97,7 +97,8 @@ QCoro::Task<bool> SessionLock::change(bool unlock) {
     } else {
         bool approved = true;
         if (unlock) {
-            const ApprovalOutcome outcome = co_await askOffThread(d->approval);
+            auto asking = askOffThread(d->approval);
+            const ApprovalOutcome outcome = co_await asking;
             if (!self)
                 co_return false;
             switch (outcome.kind) {
@@ -114,7 +115,8 @@ QCoro::Task<bool> SessionLock::change(bool unlock) {
             }
         }
         if (approved) {
-            failure = co_await changeInNode(store, unlock);
+            auto changing = changeInNode(store, unlock);
+            failure = co_await changing;
             if (!self)
                 co_return false;
         }
@@ -132,7 +134,8 @@ QCoro::Task<void> SessionLock::toggle() {
     if (d->changing)
         co_return;  // one change at a time: never two prompts
     try {
-        co_await change(d->store.sessionLocked());
+        auto changing = change(d->store.sessionLocked());
+        co_await changing;
     } catch (...) {
     }
 }
@@ -142,18 +145,21 @@ QCoro::Task<void> SessionLock::run(std::function<bool()> isApplicable, std::func
     try {
         // A change under way decides first whether an unlock is still needed.
         while (d->changing) {
-            co_await qCoro(this, &SessionLock::toggleSettled);
+            auto settled = qCoro(this, &SessionLock::toggleSettled);
+            co_await settled;
             if (!self)
                 co_return;
         }
         if (d->store.sessionLocked()) {
-            const bool unlocked = co_await change(true);
+            auto unlocking = change(true);
+            const bool unlocked = co_await unlocking;
             if (!self || !unlocked)
                 co_return;
         }
         if (!isApplicable || !isApplicable() || !action)
             co_return;
-        co_await action();
+        auto acting = action();
+        co_await acting;
     } catch (...) {
         // The page reports its own failures; the lock only guards.
     }
