@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QWidget>
+#include "PlaceholderPage.h"
 
 struct AppEnvironment;
 
 // The Arrangement page. Built afresh each time its tab is selected.
-class ArrangementTab : public QWidget {
+class ArrangementTab : public PlaceholderPage {
     Q_OBJECT
 
 public:

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include "PlaceholderPage.h"
 
 namespace kit {
 class FeedbackForm;
@@ -8,7 +8,7 @@ class FeedbackForm;
 
 // The Feedback page, working only on the form it is given. Built afresh each time its tab
 // is selected, and inside the onboarding feedback sheet, always with the same form.
-class FeedbackTab : public QWidget {
+class FeedbackTab : public PlaceholderPage {
     Q_OBJECT
 
 public:

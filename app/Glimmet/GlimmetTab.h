@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QWidget>
+#include "PlaceholderPage.h"
 
 struct AppEnvironment;
 
 // The Glimmet page. Built afresh each time its tab is selected.
-class GlimmetTab : public QWidget {
+class GlimmetTab : public PlaceholderPage {
     Q_OBJECT
 
 public:

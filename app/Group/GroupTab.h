@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QWidget>
+#include "PlaceholderPage.h"
 
 struct AppEnvironment;
 
 // The Group page. Built afresh each time its tab is selected.
-class GroupTab : public QWidget {
+class GroupTab : public PlaceholderPage {
     Q_OBJECT
 
 public:

@@ -2,20 +2,7 @@
 
 #include "L10n.h"
 
-#include <QLabel>
-#include <QVBoxLayout>
-
-OnboardingView::OnboardingView(const AppEnvironment&, QWidget* parent) : QWidget(parent)
+OnboardingView::OnboardingView(const AppEnvironment&, QWidget* parent)
+    : PlaceholderPage(QStringLiteral("onboardingView"), L10n::text(u"onboarding.title"), parent)
 {
-    setObjectName(QStringLiteral("onboardingView"));
-    auto* layout = new QVBoxLayout(this);
-    auto* title = new QLabel(L10n::text(u"onboarding.title"), this);
-    title->setObjectName(QStringLiteral("pageTitle"));
-    title->setAlignment(Qt::AlignCenter);
-    QPalette p = title->palette();
-    QColor c = p.color(QPalette::WindowText);
-    c.setAlphaF(0.55f);
-    p.setColor(QPalette::WindowText, c);
-    title->setPalette(p);
-    layout->addWidget(title, 0, Qt::AlignCenter);
 }

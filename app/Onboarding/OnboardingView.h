@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QWidget>
+#include "PlaceholderPage.h"
 
 struct AppEnvironment;
 
-// The onboarding page. Built afresh each time its tab is selected.
-class OnboardingView : public QWidget {
+// The onboarding flow, shown while the onboarding model asks for it; built anew each time.
+class OnboardingView : public PlaceholderPage {
     Q_OBJECT
 
 public:

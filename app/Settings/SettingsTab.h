@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QWidget>
+#include "PlaceholderPage.h"
 
 struct AppEnvironment;
 
 // The Settings page. Built afresh each time its tab is selected.
-class SettingsTab : public QWidget {
+class SettingsTab : public PlaceholderPage {
     Q_OBJECT
 
 public:

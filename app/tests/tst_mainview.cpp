@@ -1,10 +1,8 @@
-#include "AppEnvironment.h"
+#include "AppTestRig.h"
 #include "AuroraWordmark.h"
 #include "CurtainWidth.h"
 #include "L10n.h"
 #include "MainView.h"
-#include "NodeSimProcess.h"
-#include "ScopedEnvironment.h"
 #include "SessionLockViews.h"
 #include "StatusCard.h"
 #include "TitlebarStatus.h"
@@ -16,12 +14,8 @@
 #include "Group/GroupTab.h"
 #include "Onboarding/OnboardingView.h"
 #include "Settings/SettingsTab.h"
-#include "kit/AdministratorApproval.h"
-#include "kit/ApplicationsMover.h"
-#include "kit/NodeEndpoint.h"
 #include "kit/NodeStore.h"
 #include "kit/OnboardingModel.h"
-#include "kit/ServiceRegistration.h"
 #include "kit/SessionLock.h"
 
 #include <QAction>
@@ -34,103 +28,20 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QUrl>
-#include <atomic>
 
 using namespace kit;
 using namespace std::chrono_literals;
+using namespace apptest;
 
 Q_DECLARE_METATYPE(MainTab)
 Q_DECLARE_METATYPE(std::optional<bool>)
 
 namespace {
 
-class ApproveAll : public AdministratorApproval {
-public:
-    ApprovalOutcome requestApproval() override { return {ApprovalOutcome::Kind::approved, {}}; }
-};
-
-// Counts how often the onboarding model asks for the service's state (each update() asks).
-class CountingService : public ServiceRegistration {
-public:
-    void registerService() override {}
-    void unregisterService() override {}
-    ServiceState status() override
-    {
-        ++asked;
-        return ServiceState::running;
-    }
-    void openLoginItems() override {}
-    std::atomic<int> asked{0};
-};
-
-class NoMove : public ApplicationsMover {
-public:
-    QString move(const QString& path) override { return path; }
-};
-
-class NoFeedbackTransport : public FeedbackSending {};
-
-struct Rig {
-    QTemporaryDir dir;
-    std::unique_ptr<NodeSimProcess> sim;
-    std::unique_ptr<ScopedEnvironment> socket;
-    std::unique_ptr<NodeStore> store;
-    std::unique_ptr<SessionLock> lock;
-    std::shared_ptr<CountingService> service = std::make_shared<CountingService>();
-    std::unique_ptr<OnboardingModel> onboarding;
-    AppEnvironment env;
-
-    // Without a node: the store stays idle and the tests set its values.
-    explicit Rig(std::chrono::milliseconds grace = 60s)
-    {
-        socket = std::make_unique<ScopedEnvironment>(NodeEndpoint::environmentVariable.toUtf8(),
-                                                     dir.filePath(QStringLiteral("none.sock")).toUtf8());
-        makeModels(grace);
-    }
-
-    Rig(const QString& scenarioPath, std::chrono::milliseconds grace) : grace_(grace)
-    {
-        sim = std::make_unique<NodeSimProcess>(scenarioPath);
-    }
-
-    bool start()
-    {
-        if (!sim->start())
-            return false;
-        socket = std::make_unique<ScopedEnvironment>(NodeEndpoint::environmentVariable.toUtf8(), sim->socketPath().toUtf8());
-        makeModels(grace_);
-        store->start();
-        return QTest::qWaitFor([this] { return store->link() == NodeLink::connected; }, 15000);
-    }
-
-    void makeModels(std::chrono::milliseconds grace)
-    {
-        ReconnectPolicy quick;
-        quick.initialDelay = 50ms;
-        quick.maxDelay = 200ms;
-        store = std::make_unique<NodeStore>(quick);
-        lock = std::make_unique<SessionLock>(*store, std::make_shared<ApproveAll>());
-        OnboardingSystem system;
-        system.bundleURL = [] { return QUrl::fromLocalFile(QCoreApplication::applicationFilePath()); };
-        system.registration = service;
-        system.mover = std::make_shared<NoMove>();
-        system.openAccessibilitySettings = [] {};
-        system.relaunch = [](const QUrl&) {};
-        onboarding = std::make_unique<OnboardingModel>(*store, system, grace);
-        env.store = store.get();
-        env.lock = lock.get();
-        env.onboarding = onboarding.get();
-    }
-
-private:
-    std::chrono::milliseconds grace_{60s};
-};
-
-std::unique_ptr<MainView> makeView(Rig& rig)
+std::unique_ptr<MainView> makeView(AppRig& rig)
 {
     return std::make_unique<MainView>(rig.env, std::make_shared<NoFeedbackTransport>());
 }
@@ -165,11 +76,6 @@ JoinRequestStatus request(quint64 id)
 QUrl joinLink(int id)
 {
     return QUrl(QStringLiteral("trevalo://join-request?id=%1&requester=node-porch&caption=porch&code=K7Q2MX").arg(id));
-}
-
-bool shown(QWidget* w)
-{
-    return w && w->isVisibleTo(w->window());
 }
 
 }  // namespace
@@ -210,7 +116,7 @@ private Q_SLOTS:
 
 void MainViewTest::rowsInOrder()
 {
-    Rig rig;
+    AppRig rig;
     auto view = makeView(rig);
     QListWidget* list = sidebarList(*view);
     QVERIFY(list);
@@ -247,7 +153,7 @@ void MainViewTest::groupBadge()
     QFETCH(int, requests);
     QFETCH(int, pending);
     QFETCH(int, secondsLeft);
-    Rig rig;
+    AppRig rig;
     auto view = makeView(rig);
     const Instant now = MonotonicClock::now();
     NodeSlices slices;
@@ -277,8 +183,8 @@ void MainViewTest::groupBadge()
 
 void MainViewTest::badgeFromTheNode()
 {
-    Rig rig(QStringLiteral(TREVALO_SCENARIOS_DIR "/demo.json"), 60s);
-    QVERIFY2(rig.start(), rig.sim->errorOutput().constData());
+    AppRig rig(60s);
+    QVERIFY2(rig.serveFile(QStringLiteral(TREVALO_SCENARIOS_DIR "/demo.json")), rig.simErrors().constData());
     auto view = makeView(rig);
     // The demo has one request with ten minutes left; the one-second refresh picks it up.
     QTRY_COMPARE_WITH_TIMEOUT(view->groupBadgeCount(), 1, 5000);
@@ -301,7 +207,7 @@ void MainViewTest::pagesBuiltAfresh()
 {
     QFETCH(MainTab, tab);
     QFETCH(QString, pageName);
-    Rig rig;
+    AppRig rig;
     auto view = makeView(rig);
     view->show();
     QVERIFY(QTest::qWaitForWindowExposed(view.get()));
@@ -329,7 +235,7 @@ void MainViewTest::pagesBuiltAfresh()
 
 void MainViewTest::noSelectionShowsGroup()
 {
-    Rig rig;
+    AppRig rig;
     auto view = makeView(rig);
     view->show();
     QVERIFY(QTest::qWaitForWindowExposed(view.get()));
@@ -342,7 +248,7 @@ void MainViewTest::noSelectionShowsGroup()
 
 void MainViewTest::openedJoinRequestSelectsGroup()
 {
-    Rig rig;
+    AppRig rig;
     auto view = makeView(rig);
     view->show();
     QVERIFY(QTest::qWaitForWindowExposed(view.get()));
@@ -369,7 +275,7 @@ void MainViewTest::openedJoinRequestSelectsGroup()
 
 void MainViewTest::openedJoinRequestAtFirstShow()
 {
-    Rig rig;
+    AppRig rig;
     auto view = makeView(rig);
     view->setTab(MainTab::settings);
     const QSignalBlocker quiet(rig.store.get());
@@ -405,7 +311,7 @@ void MainViewTest::curtainWidthTable()
 
 void MainViewTest::curtainFollowsWindow()
 {
-    Rig rig;
+    AppRig rig;
     auto view = makeView(rig);
     // Not measured yet.
     QCOMPARE(view->detailWidth(), 720.0);
@@ -448,7 +354,7 @@ void MainViewTest::wordmarkFollowsTheOverview()
     QFETCH(StatusChip, chip);
     QFETCH(std::optional<bool>, running);
     QFETCH(bool, expectedRunning);
-    Rig rig;
+    AppRig rig;
     auto view = makeView(rig);
     StatusOverview o;
     o.chip = chip;
@@ -460,15 +366,15 @@ void MainViewTest::wordmarkFollowsTheOverview()
     QCOMPARE(wordmark->running(), expectedRunning);
     view->show();
     QVERIFY(QTest::qWaitForWindowExposed(view.get()));
-    QVERIFY(shown(wordmark));
+    QVERIFY(shownInWindow(wordmark));
     // Not part of the onboarding layout.
     rig.onboarding->bindablePresented().setValue(true);
-    QVERIFY(!shown(wordmark));
+    QVERIFY(!shownInWindow(wordmark));
 }
 
 void MainViewTest::updateIndicatorInToolbar()
 {
-    Rig rig;
+    AppRig rig;
     StatusOverview o;
     o.chip = StatusChip::of(StatusChip::Kind::paused);
     rig.store->bindableOverview().setValue(o);
@@ -477,24 +383,24 @@ void MainViewTest::updateIndicatorInToolbar()
     QVERIFY(QTest::qWaitForWindowExposed(view.get()));
     UpdateIndicator* indicator = view->updateIndicator();
     QVERIFY(indicator);
-    QVERIFY(!shown(indicator));
+    QVERIFY(!shownInWindow(indicator));
     rig.store->bindableUpdateNotice().setValue(UpdateNotice{QStringLiteral("2.0"), QStringLiteral("Notes"), std::nullopt});
-    QTRY_VERIFY(shown(indicator));
+    QTRY_VERIFY(shownInWindow(indicator));
     // At the trailing end: right of the wordmark; with the sidebar hidden, before the compact status.
     const auto x = [&](QWidget* w) { return w->mapTo(view.get(), QPoint(0, 0)).x(); };
     QVERIFY(x(indicator) > x(view->wordmark()));
     view->setSidebarShown(false);
     auto* status = view->findChild<TitlebarStatus*>();
     auto* lock = view->findChild<SessionLockButton*>(QStringLiteral("toolbarLockButton"));
-    QTRY_VERIFY(shown(status) && x(indicator) < x(status) && x(status) < x(lock));
+    QTRY_VERIFY(shownInWindow(status) && x(indicator) < x(status) && x(status) < x(lock));
     // Not part of the onboarding layout.
     rig.onboarding->bindablePresented().setValue(true);
-    QVERIFY(!shown(indicator));
+    QVERIFY(!shownInWindow(indicator));
 }
 
 void MainViewTest::bannerKeepsThePage()
 {
-    Rig rig;
+    AppRig rig;
     auto view = makeView(rig);
     view->resize(900, 600);
     view->show();
@@ -507,9 +413,9 @@ void MainViewTest::bannerKeepsThePage()
     auto* detail = view->findChild<QWidget*>(QStringLiteral("detailColumn"));
     auto* banner = detail->findChild<UnreachableBanner*>();
     QVERIFY(banner);
-    QVERIFY(!shown(banner));
+    QVERIFY(!shownInWindow(banner));
     rig.onboarding->bindableShowsUnreachableBanner().setValue(true);
-    QTRY_VERIFY(shown(banner));
+    QTRY_VERIFY(shownInWindow(banner));
     QTRY_COMPARE(banner->parentWidget()->height(), banner->height());
     QCOMPARE(banner->findChild<QLabel*>(QStringLiteral("unreachableText"))->text(), L10n::text(u"banner.unreachable"));
     // Above the page, and the page is the same object with its state.
@@ -518,28 +424,28 @@ void MainViewTest::bannerKeepsThePage()
     QTRY_VERIFY(banner->mapTo(view.get(), QPoint(0, banner->height())).y() <= page->mapTo(view.get(), QPoint(0, 0)).y());
 
     rig.onboarding->bindableShowsUnreachableBanner().setValue(false);
-    QTRY_VERIFY(!shown(banner->parentWidget()));
+    QTRY_VERIFY(!shownInWindow(banner->parentWidget()));
     QCOMPARE(view->currentPage(), page.data());
 }
 
 void MainViewTest::bannerWhenTheNodeGoes()
 {
-    Rig rig(QStringLiteral(TREVALO_SCENARIOS_DIR "/demo.json"), 0ms);
-    QVERIFY2(rig.start(), rig.sim->errorOutput().constData());
+    AppRig rig(0ms);
+    QVERIFY2(rig.serveFile(QStringLiteral(TREVALO_SCENARIOS_DIR "/demo.json")), rig.simErrors().constData());
     auto view = makeView(rig);
     view->show();
     QVERIFY(QTest::qWaitForWindowExposed(view.get()));
     auto* banner = view->findChild<QWidget*>(QStringLiteral("detailColumn"))->findChild<UnreachableBanner*>();
-    QVERIFY(!shown(banner));
+    QVERIFY(!shownInWindow(banner));
     rig.sim->kill();
-    QTRY_VERIFY_WITH_TIMEOUT(shown(banner), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(shownInWindow(banner), 10000);
     QVERIFY(rig.sim->restart());
-    QTRY_VERIFY_WITH_TIMEOUT(!shown(banner), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(!shownInWindow(banner), 15000);
 }
 
 void MainViewTest::hidingTheSidebar()
 {
-    Rig rig;
+    AppRig rig;
     StatusOverview o;
     o.chip = StatusChip::sharing(1, 2, false);
     o.online = 1;
@@ -553,28 +459,28 @@ void MainViewTest::hidingTheSidebar()
     auto* toolbarLock = view->findChild<SessionLockButton*>(QStringLiteral("toolbarLockButton"));
     QVERIFY(status && toolbarLock);
     QCOMPARE(view->minimumSize(), QSize(851, 520));
-    QVERIFY(!shown(status));
-    QVERIFY(!shown(toolbarLock));
+    QVERIFY(!shownInWindow(status));
+    QVERIFY(!shownInWindow(toolbarLock));
 
     view->setSidebarShown(false);
-    QVERIFY(!shown(sidebar));
+    QVERIFY(!shownInWindow(sidebar));
     QCOMPARE(view->minimumSize(), QSize(660, 520));
-    QVERIFY(shown(status));
-    QVERIFY(shown(toolbarLock));
+    QVERIFY(shownInWindow(status));
+    QVERIFY(shownInWindow(toolbarLock));
     QCOMPARE(status->text(), QStringLiteral("%1").arg(L10n::format(u"status.chip.sharing", {1, 2})));
 
     // The compact status brings the sidebar back and goes itself.
     QTest::mouseClick(status, Qt::LeftButton);
     QVERIFY(view->sidebarShown());
-    QVERIFY(shown(sidebar));
+    QVERIFY(shownInWindow(sidebar));
     QCOMPARE(view->minimumSize(), QSize(851, 520));
-    QVERIFY(!shown(status));
-    QVERIFY(!shown(toolbarLock));
+    QVERIFY(!shownInWindow(status));
+    QVERIFY(!shownInWindow(toolbarLock));
 }
 
 void MainViewTest::sidebarMenuAction()
 {
-    Rig rig;
+    AppRig rig;
     auto view = makeView(rig);
     view->show();
     QVERIFY(QTest::qWaitForWindowExposed(view.get()));
@@ -601,39 +507,39 @@ void MainViewTest::sidebarMenuAction()
 
 void MainViewTest::onboardingLayout()
 {
-    Rig rig;
+    AppRig rig;
     auto view = makeView(rig);
     view->show();
     QVERIFY(QTest::qWaitForWindowExposed(view.get()));
     auto* feedbackButton = view->findChild<QToolButton*>(QStringLiteral("onboardingFeedbackButton"));
-    QVERIFY(!shown(feedbackButton));
+    QVERIFY(!shownInWindow(feedbackButton));
 
     rig.onboarding->bindablePresented().setValue(true);
     QVERIFY(view->onboardingLayoutShown());
     QVERIFY(view->findChild<OnboardingView*>());
-    QVERIFY(shown(view->findChild<OnboardingView*>()));
-    QVERIFY(!shown(view->findChild<QWidget*>(QStringLiteral("sidebar"))));
-    QVERIFY(!shown(view->findChild<TitlebarStatus*>()));
+    QVERIFY(shownInWindow(view->findChild<OnboardingView*>()));
+    QVERIFY(!shownInWindow(view->findChild<QWidget*>(QStringLiteral("sidebar"))));
+    QVERIFY(!shownInWindow(view->findChild<TitlebarStatus*>()));
     QVERIFY(!view->sidebarAction()->isVisible());
     QCOMPARE(view->minimumSize(), QSize(660, 520));
-    QVERIFY(shown(feedbackButton));
+    QVERIFY(shownInWindow(feedbackButton));
     QCOMPARE(feedbackButton->text(), L10n::text(u"tabs.feedback"));
     // The banner shows above the flow too.
     rig.onboarding->bindableShowsUnreachableBanner().setValue(true);
     auto* onboardingColumn = view->findChild<QWidget*>(QStringLiteral("onboardingLayout"));
-    QTRY_VERIFY(shown(onboardingColumn->findChild<UnreachableBanner*>()));
+    QTRY_VERIFY(shownInWindow(onboardingColumn->findChild<UnreachableBanner*>()));
 
     rig.onboarding->bindablePresented().setValue(false);
     QVERIFY(!view->onboardingLayoutShown());
     QTRY_VERIFY(!view->findChild<OnboardingView*>());
-    QVERIFY(!shown(feedbackButton));
+    QVERIFY(!shownInWindow(feedbackButton));
     QCOMPARE(view->minimumSize(), QSize(851, 520));
     QVERIFY(view->sidebarAction()->isVisible());
 }
 
 void MainViewTest::onboardingFeedbackSheet()
 {
-    Rig rig;
+    AppRig rig;
     rig.onboarding->bindablePresented().setValue(true);
     auto view = makeView(rig);
     view->show();
@@ -667,7 +573,7 @@ void MainViewTest::onboardingFeedbackSheet()
 
 void MainViewTest::configChangesUpdateOnboarding()
 {
-    Rig rig;
+    AppRig rig;
     NodeSlices slices;
     slices.config = NodeConfig{QStringLiteral("0.0.0.0:24817"), true, std::nullopt};
     slices.configurator = ConfiguratorStatus{};
@@ -713,7 +619,7 @@ void MainViewTest::feedbackVersion()
     QFETCH(QString, expected);
     const QString previous = QCoreApplication::applicationVersion();
     QCoreApplication::setApplicationVersion(applicationVersion);
-    Rig rig;
+    AppRig rig;
     auto view = makeView(rig);
     QCoreApplication::setApplicationVersion(previous);
     QCOMPARE(view->feedbackForm().appVersion(), expected);
@@ -732,7 +638,7 @@ void MainViewTest::layoutFadeFollowsReduceMotion()
     QFETCH(QByteArray, reduce);
     QFETCH(bool, fades);
     ScopedEnvironment motion("TREVALO_REDUCE_MOTION", reduce);
-    Rig rig;
+    AppRig rig;
     auto view = makeView(rig);
     view->show();
     QVERIFY(QTest::qWaitForWindowExposed(view.get()));

@@ -1,86 +1,38 @@
+#include "AppTestRig.h"
 #include "L10n.h"
-#include "NodeSimProcess.h"
-#include "ScopedEnvironment.h"
 #include "SessionLockViews.h"
 #include "Symbol.h"
-#include "kit/AdministratorApproval.h"
-#include "kit/NodeEndpoint.h"
-#include "kit/NodeStore.h"
-#include "kit/SessionLock.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QHBoxLayout>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
-#include <atomic>
 
 using namespace kit;
+using namespace apptest;
 
 namespace {
-
-class CountingApproval : public AdministratorApproval {
-public:
-    ApprovalOutcome requestApproval() override
-    {
-        ++asked;
-        return {ApprovalOutcome::Kind::approved, {}};
-    }
-    std::atomic<int> asked{0};
-};
 
 // The demo state with the lock set as asked and, optionally, the node refusing lock changes.
 QByteArray scenario(bool locked, const std::optional<IPCFailure>& refuse)
 {
-    QFile demo(QStringLiteral(TREVALO_SCENARIOS_DIR "/demo.json"));
-    if (!demo.open(QIODevice::ReadOnly))
-        qFatal("demo scenario missing");
-    QJsonObject root = QJsonDocument::fromJson(demo.readAll()).object();
-    QJsonObject state = root.value(QStringLiteral("state")).toObject();
-    state.insert(QStringLiteral("sessionLocked"), locked);
-    root.insert(QStringLiteral("state"), state);
-    if (refuse) {
-        const QJsonObject fail{{QStringLiteral("fail"),
-                                QJsonObject{{QStringLiteral("code"), refuse->code}, {QStringLiteral("detail"), refuse->detail}}}};
-        root.insert(QStringLiteral("behaviour"),
-                    QJsonObject{{QStringLiteral("requests"),
-                                 QJsonObject{{QStringLiteral("lockSession"), fail}, {QStringLiteral("unlockSession"), fail}}}});
-    }
-    return QJsonDocument(root).toJson();
+    return demoScenario([&](QJsonObject& state, QJsonObject& root) {
+        state.insert(QStringLiteral("sessionLocked"), locked);
+        if (refuse)
+            root.insert(QStringLiteral("behaviour"),
+                        requestBehaviour({{QStringLiteral("lockSession"), failingWith(*refuse)},
+                                          {QStringLiteral("unlockSession"), failingWith(*refuse)}}));
+    });
 }
 
-struct LockRig {
-    QTemporaryDir dir;
-    std::unique_ptr<NodeSimProcess> sim;
-    std::unique_ptr<ScopedEnvironment> socket;
-    std::unique_ptr<NodeStore> store;
-    std::shared_ptr<CountingApproval> approval = std::make_shared<CountingApproval>();
-    std::unique_ptr<SessionLock> lock;
-
+// The simulated node serving a scenario, with the lock ready to toggle.
+struct LockRig : AppRig {
     bool start(const QByteArray& json)
     {
-        const QString path = dir.filePath(QStringLiteral("scenario.json"));
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly))
-            return false;
-        f.write(json);
-        f.close();
-        sim = std::make_unique<NodeSimProcess>(path);
-        if (!sim->start())
-            return false;
-        socket = std::make_unique<ScopedEnvironment>(NodeEndpoint::environmentVariable.toUtf8(), sim->socketPath().toUtf8());
-        ReconnectPolicy quick;
-        quick.initialDelay = std::chrono::milliseconds(50);
-        quick.maxDelay = std::chrono::milliseconds(200);
-        store = std::make_unique<NodeStore>(quick);
-        lock = std::make_unique<SessionLock>(*store, approval);
-        store->start();
-        return QTest::qWaitFor([this] { return lock->canToggle(); }, 15000);
+        return serve(json) && QTest::qWaitFor([this] { return lock->canToggle(); }, 15000);
     }
 };
 
@@ -157,7 +109,7 @@ void SessionLockViewsTest::viewsShowTheState()
 {
     QFETCH(bool, locked);
     LockRig rig;
-    QVERIFY2(rig.start(scenario(locked, std::nullopt)), rig.sim ? rig.sim->errorOutput().constData() : "");
+    QVERIFY2(rig.start(scenario(locked, std::nullopt)), rig.simErrors().constData());
     QTRY_COMPARE(rig.lock->isLocked(), locked);
     Views views(*rig.lock);
     const LockPresentation look = LockPresentation::of(locked);

@@ -1,129 +1,25 @@
-#include "AppEnvironment.h"
+#include "AppTestRig.h"
 #include "L10n.h"
-#include "NodeSimProcess.h"
-#include "ScopedEnvironment.h"
 #include "SessionLockViews.h"
 #include "StatusCard.h"
 #include "StatusChipPresentation.h"
 #include "StatusColors.h"
-#include "kit/AdministratorApproval.h"
-#include "kit/ApplicationsMover.h"
-#include "kit/NodeEndpoint.h"
-#include "kit/NodeStore.h"
-#include "kit/OnboardingModel.h"
-#include "kit/ServiceRegistration.h"
-#include "kit/SessionLock.h"
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QFile>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QPointer>
-#include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QTest>
-#include <functional>
 
 using namespace kit;
 
 Q_DECLARE_METATYPE(kit::StatusOverview)
 
+using namespace apptest;
+
 namespace {
-
-// --- A small rig: the real models, optionally against a simulated node -------------------------
-
-class ApproveAll : public AdministratorApproval {
-public:
-    ApprovalOutcome requestApproval() override { return {ApprovalOutcome::Kind::approved, {}}; }
-};
-
-class RunningService : public ServiceRegistration {
-public:
-    void registerService() override {}
-    void unregisterService() override {}
-    ServiceState status() override { return ServiceState::running; }
-    void openLoginItems() override {}
-};
-
-class NoMove : public ApplicationsMover {
-public:
-    QString move(const QString& path) override { return path; }
-};
-
-QByteArray scenario(const std::function<void(QJsonObject& overview, QJsonObject& root)>& edit)
-{
-    QFile demo(QStringLiteral(TREVALO_SCENARIOS_DIR "/demo.json"));
-    if (!demo.open(QIODevice::ReadOnly))
-        qFatal("demo scenario missing");
-    QJsonObject root = QJsonDocument::fromJson(demo.readAll()).object();
-    QJsonObject state = root.value(QStringLiteral("state")).toObject();
-    QJsonObject overview = state.value(QStringLiteral("overview")).toObject();
-    edit(overview, root);
-    state.insert(QStringLiteral("overview"), overview);
-    root.insert(QStringLiteral("state"), state);
-    return QJsonDocument(root).toJson();
-}
-
-struct Rig {
-    QTemporaryDir dir;
-    std::unique_ptr<NodeSimProcess> sim;
-    std::unique_ptr<ScopedEnvironment> socket;
-    std::unique_ptr<NodeStore> store;
-    std::unique_ptr<SessionLock> lock;
-    std::unique_ptr<OnboardingModel> onboarding;
-    AppEnvironment env;
-    int accessibilityOpened = 0;
-
-    Rig()
-    {
-        // Without a simulated node the store stays idle; tests set its values themselves.
-        socket = std::make_unique<ScopedEnvironment>(NodeEndpoint::environmentVariable.toUtf8(),
-                                                     dir.filePath(QStringLiteral("none.sock")).toUtf8());
-        makeModels();
-    }
-
-    explicit Rig(const QByteArray& scenarioJson)
-    {
-        const QString path = dir.filePath(QStringLiteral("scenario.json"));
-        QFile f(path);
-        if (f.open(QIODevice::WriteOnly))
-            f.write(scenarioJson);
-        f.close();
-        sim = std::make_unique<NodeSimProcess>(path);
-    }
-
-    bool start()
-    {
-        if (!sim->start())
-            return false;
-        socket.reset();  // restore first, then point the store at the simulated node
-        socket = std::make_unique<ScopedEnvironment>(NodeEndpoint::environmentVariable.toUtf8(), sim->socketPath().toUtf8());
-        makeModels();
-        store->start();
-        return QTest::qWaitFor([this] { return store->link() == NodeLink::connected; }, 15000);
-    }
-
-    void makeModels()
-    {
-        ReconnectPolicy quick;
-        quick.initialDelay = std::chrono::milliseconds(50);
-        quick.maxDelay = std::chrono::milliseconds(200);
-        store = std::make_unique<NodeStore>(quick);
-        lock = std::make_unique<SessionLock>(*store, std::make_shared<ApproveAll>());
-        OnboardingSystem system;
-        system.bundleURL = [] { return QUrl::fromLocalFile(QCoreApplication::applicationFilePath()); };
-        system.registration = std::make_shared<RunningService>();
-        system.mover = std::make_shared<NoMove>();
-        system.openAccessibilitySettings = [this] { ++accessibilityOpened; };
-        system.relaunch = [](const QUrl&) {};
-        onboarding = std::make_unique<OnboardingModel>(*store, system, std::chrono::milliseconds(10000));
-        env.store = store.get();
-        env.lock = lock.get();
-        env.onboarding = onboarding.get();
-    }
-};
 
 StatusOverview sharingOverview()
 {
@@ -137,18 +33,31 @@ StatusOverview sharingOverview()
     return o;
 }
 
-template <typename T>
-T* child(QWidget* parent, const char* name)
+// The demo, with the node answering the pause request as given.
+QByteArray pauseAnswered(const QJsonObject& how)
 {
-    return parent->findChild<T*>(QString::fromLatin1(name));
+    return demoScenario([&](QJsonObject&, QJsonObject& root) {
+        root.insert(QStringLiteral("behaviour"), requestBehaviour({{QStringLiteral("pauseSharing"), how}}));
+    });
 }
 
-bool shown(QWidget* w)
-{
-    return w && w->isVisibleTo(w->window());
-}
+// A card against the simulated node, its pause button ready to press.
+struct ServedCard {
+    AppRig rig;
+    std::unique_ptr<StatusCard> card;
+    CardIconButton* pause = nullptr;
 
-const QString demoPath = QStringLiteral(TREVALO_SCENARIOS_DIR "/demo.json");
+    bool open(const QJsonObject& pauseAnswer)
+    {
+        if (!rig.serve(pauseAnswered(pauseAnswer)))
+            return false;
+        card = std::make_unique<StatusCard>(rig.env);
+        card->show();
+        pause = namedChild<CardIconButton>(card.get(), "pauseButton");
+        return QTest::qWaitForWindowExposed(card.get())
+            && QTest::qWaitFor([this] { return pause->isEnabled(); }, 5000);
+    }
+};
 
 }  // namespace
 
@@ -178,7 +87,7 @@ private Q_SLOTS:
 
 void StatusCardTest::chipHiddenTakesNoSpace()
 {
-    Rig rig;
+    AppRig rig;
     QWidget host;
     auto* column = new QVBoxLayout(&host);
     auto* card = new StatusCard(rig.env, &host);
@@ -188,7 +97,7 @@ void StatusCardTest::chipHiddenTakesNoSpace()
     QVERIFY(card->isHidden());
     rig.store->bindableOverview().setValue(sharingOverview());
     QTRY_VERIFY(card->isVisible());
-    QVERIFY(shown(child<QWidget>(card, "cardDivider")));
+    QVERIFY(shownInWindow(namedChild<QWidget>(card, "cardDivider")));
     StatusOverview hidden = sharingOverview();
     hidden.chip = StatusChip::of(StatusChip::Kind::hidden);
     rig.store->bindableOverview().setValue(hidden);
@@ -242,29 +151,29 @@ void StatusCardTest::sections()
     QFETCH(QString, pauseSymbol);
     QFETCH(QString, note);
 
-    Rig rig;
+    AppRig rig;
     rig.store->bindableOverview().setValue(overview);
     StatusCard card(rig.env);
     card.resize(190, card.sizeHint().height());
     card.show();
     QVERIFY(QTest::qWaitForWindowExposed(&card));
 
-    QCOMPARE(child<QLabel>(&card, "statusText")->text(), statusText);
-    QCOMPARE(child<QLabel>(&card, "statusText")->palette().color(QPalette::WindowText),
+    QCOMPARE(namedChild<QLabel>(&card, "statusText")->text(), statusText);
+    QCOMPARE(namedChild<QLabel>(&card, "statusText")->palette().color(QPalette::WindowText),
              StatusChipPresentation::cardTextColor(overview.chip, &card));
-    QCOMPARE(child<QWidget>(&card, "statusDot")->property("dotColor").value<QColor>(),
+    QCOMPARE(namedChild<QWidget>(&card, "statusDot")->property("dotColor").value<QColor>(),
              StatusChipPresentation::dotColor(overview.chip, &card));
 
-    auto* online = child<QWidget>(&card, "onlineCount");
-    QCOMPARE(shown(online), onlineShown);
+    auto* online = namedChild<QWidget>(&card, "onlineCount");
+    QCOMPARE(shownInWindow(online), onlineShown);
     if (onlineShown) {
-        QCOMPARE(child<QLabel>(&card, "onlineText")->text(),
+        QCOMPARE(namedChild<QLabel>(&card, "onlineText")->text(),
                  L10n::format(u"status.card.online", {overview.online, overview.total}));
         QCOMPARE(online->toolTip(), L10n::format(u"status.popover.devicesOnline.value", {overview.online, overview.total}));
     }
 
-    auto* pause = child<CardIconButton>(&card, "pauseButton");
-    QCOMPARE(shown(pause), pauseShown);
+    auto* pause = namedChild<CardIconButton>(&card, "pauseButton");
+    QCOMPARE(shownInWindow(pause), pauseShown);
     if (pauseShown) {
         QCOMPARE(pause->symbol(), pauseSymbol);
         const QString label = *overview.running ? L10n::text(u"status.popover.pauseSharing")
@@ -275,13 +184,13 @@ void StatusCardTest::sections()
         QVERIFY(!pause->isEnabled());
     }
     // The lock button is always there.
-    QVERIFY(shown(child<SessionLockButton>(&card, "cardLockButton")));
+    QVERIFY(shownInWindow(namedChild<SessionLockButton>(&card, "cardLockButton")));
 
-    auto* noteLabel = child<QLabel>(&card, "cardNote");
-    QCOMPARE(shown(noteLabel), !note.isEmpty());
+    auto* noteLabel = namedChild<QLabel>(&card, "cardNote");
+    QCOMPARE(shownInWindow(noteLabel), !note.isEmpty());
     if (!note.isEmpty())
         QCOMPARE(noteLabel->text(), note);
-    QVERIFY(!shown(child<QLabel>(&card, "cardFailure")));
+    QVERIFY(!shownInWindow(namedChild<QLabel>(&card, "cardFailure")));
 }
 
 void StatusCardTest::warningRows_data()
@@ -300,7 +209,7 @@ void StatusCardTest::warningRows()
 {
     QFETCH(StatusWarning, warning);
     QFETCH(bool, errorColoured);
-    Rig rig;
+    AppRig rig;
     StatusOverview o = sharingOverview();
     o.warnings = {warning, StatusWarning::of(StatusWarning::Kind::controlOnly)};
     rig.store->bindableOverview().setValue(o);
@@ -325,18 +234,18 @@ void StatusCardTest::warningRows()
 
 void StatusCardTest::permissionLinkFixes()
 {
-    Rig rig;
+    AppRig rig;
     StatusOverview o = sharingOverview();
     rig.store->bindableOverview().setValue(o);
     StatusCard card(rig.env);
     card.show();
     QVERIFY(QTest::qWaitForWindowExposed(&card));
-    auto* link = child<QAbstractButton>(&card, "permissionLink");
-    QVERIFY(!shown(link));
+    auto* link = namedChild<QAbstractButton>(&card, "permissionLink");
+    QVERIFY(!shownInWindow(link));
 
     o.needsPermissions = true;
     rig.store->bindableOverview().setValue(o);
-    QTRY_VERIFY(shown(link));
+    QTRY_VERIFY(shownInWindow(link));
     QCOMPARE(link->text(), L10n::text(u"status.popover.fixPermissions"));
     QTest::mouseClick(link, Qt::LeftButton);
     // fixPermissions() reaches the system's permission hook.
@@ -355,7 +264,7 @@ void StatusCardTest::backgroundFollowsAppearance()
 {
     QFETCH(QColor, window);
     QFETCH(double, opacity);
-    Rig rig;
+    AppRig rig;
     StatusOverview o = sharingOverview();
     o.running.reset();
     rig.store->bindableOverview().setValue(o);
@@ -445,17 +354,10 @@ void StatusCardTest::iconButtonHovering()
 void StatusCardTest::pauseRoundTrip()
 {
     // The node answers slowly, so the sending state can be seen.
-    Rig rig(scenario([](QJsonObject&, QJsonObject& root) {
-        root.insert(QStringLiteral("behaviour"),
-                    QJsonObject{{QStringLiteral("requests"),
-                                 QJsonObject{{QStringLiteral("pauseSharing"), QJsonObject{{QStringLiteral("delayMs"), 600}}}}}});
-    }));
-    QVERIFY2(rig.start(), rig.sim->errorOutput().constData());
-    StatusCard card(rig.env);
-    card.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&card));
-    auto* pause = child<CardIconButton>(&card, "pauseButton");
-    QTRY_VERIFY(pause->isEnabled());
+    ServedCard served;
+    QVERIFY2(served.open(answeredAfter(600)), served.rig.simErrors().constData());
+    StatusCard& card = *served.card;
+    CardIconButton* pause = served.pause;
     QCOMPARE(pause->symbol(), QStringLiteral("pause.fill"));
 
     QTest::mouseClick(pause, Qt::LeftButton);
@@ -473,25 +375,15 @@ void StatusCardTest::pauseRoundTrip()
 void StatusCardTest::pauseFailureShowsText()
 {
     const IPCFailure failure{QStringLiteral("busy"), QStringLiteral("The input service is restarting")};
-    Rig rig(scenario([&](QJsonObject&, QJsonObject& root) {
-        root.insert(QStringLiteral("behaviour"),
-                    QJsonObject{{QStringLiteral("requests"),
-                                 QJsonObject{{QStringLiteral("pauseSharing"),
-                                              QJsonObject{{QStringLiteral("fail"),
-                                                           QJsonObject{{QStringLiteral("code"), failure.code},
-                                                                       {QStringLiteral("detail"), failure.detail}}}}}}}});
-    }));
-    QVERIFY2(rig.start(), rig.sim->errorOutput().constData());
-    StatusCard card(rig.env);
-    card.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&card));
-    auto* pause = child<CardIconButton>(&card, "pauseButton");
-    QTRY_VERIFY(pause->isEnabled());
+    ServedCard served;
+    QVERIFY2(served.open(failingWith(failure)), served.rig.simErrors().constData());
+    StatusCard& card = *served.card;
+    CardIconButton* pause = served.pause;
     QTest::mouseClick(pause, Qt::LeftButton);
 
-    auto* line = child<QLabel>(&card, "cardFailure");
+    auto* line = namedChild<QLabel>(&card, "cardFailure");
     const QString expected = L10n::commandFailure(std::make_exception_ptr(NodeCommandError::ipc(failure)));
-    QTRY_VERIFY_WITH_TIMEOUT(shown(line), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(shownInWindow(line), 10000);
     QCOMPARE(line->text(), expected);
     QCOMPARE(line->palette().color(QPalette::WindowText), StatusColors::error().resolve(&card));
     QVERIFY(pause->isEnabled());
@@ -500,30 +392,24 @@ void StatusCardTest::pauseFailureShowsText()
 
     // The failure goes as soon as the next press starts.
     QTest::mouseClick(pause, Qt::LeftButton);
-    QVERIFY(!shown(line));
-    QTRY_VERIFY_WITH_TIMEOUT(shown(line), 10000);
+    QVERIFY(!shownInWindow(line));
+    QTRY_VERIFY_WITH_TIMEOUT(shownInWindow(line), 10000);
 }
 
 void StatusCardTest::disabledWhileNotConnected()
 {
-    Rig rig(scenario([](QJsonObject&, QJsonObject& root) {
-        root.insert(QStringLiteral("behaviour"),
-                    QJsonObject{{QStringLiteral("requests"),
-                                 QJsonObject{{QStringLiteral("pauseSharing"), QJsonObject{{QStringLiteral("delayMs"), 5000}}}}}});
-    }));
-    QVERIFY2(rig.start(), rig.sim->errorOutput().constData());
-    StatusCard card(rig.env);
-    card.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&card));
-    auto* pause = child<CardIconButton>(&card, "pauseButton");
-    QTRY_VERIFY(pause->isEnabled());
+    ServedCard served;
+    QVERIFY2(served.open(answeredAfter(5000)), served.rig.simErrors().constData());
+    AppRig& rig = served.rig;
+    StatusCard& card = *served.card;
+    CardIconButton* pause = served.pause;
 
     // The link goes while the request waits for its answer.
     QTest::mouseClick(pause, Qt::LeftButton);
     QVERIFY(card.isSending());
     rig.sim->kill();
-    auto* line = child<QLabel>(&card, "cardFailure");
-    QTRY_VERIFY_WITH_TIMEOUT(shown(line), 10000);
+    auto* line = namedChild<QLabel>(&card, "cardFailure");
+    QTRY_VERIFY_WITH_TIMEOUT(shownInWindow(line), 10000);
     QCOMPARE(line->text(), L10n::commandFailure(std::make_exception_ptr(NodeCommandError::unexpected())));
     QVERIFY(!card.isSending());
     // Not connected: the button stays disabled, so nothing is sent.
@@ -534,28 +420,19 @@ void StatusCardTest::disabledWhileNotConnected()
     QVERIFY(rig.sim->restart());
     QTRY_VERIFY_WITH_TIMEOUT(rig.store->link() == NodeLink::connected, 15000);
     QTRY_VERIFY(pause->isEnabled());
-    QVERIFY(!shown(line));
+    QVERIFY(!shownInWindow(line));
     QVERIFY(!card.failure());
 }
 
 void StatusCardTest::cardDestroyedDuringPause()
 {
-    Rig rig(scenario([](QJsonObject&, QJsonObject& root) {
-        root.insert(QStringLiteral("behaviour"),
-                    QJsonObject{{QStringLiteral("requests"),
-                                 QJsonObject{{QStringLiteral("pauseSharing"), QJsonObject{{QStringLiteral("delayMs"), 500}}}}}});
-    }));
-    QVERIFY2(rig.start(), rig.sim->errorOutput().constData());
-    auto* card = new StatusCard(rig.env);
-    card->show();
-    QVERIFY(QTest::qWaitForWindowExposed(card));
-    auto* pause = child<CardIconButton>(card, "pauseButton");
-    QTRY_VERIFY(pause->isEnabled());
-    QTest::mouseClick(pause, Qt::LeftButton);
-    QVERIFY(card->isSending());
-    delete card;
+    ServedCard served;
+    QVERIFY2(served.open(answeredAfter(500)), served.rig.simErrors().constData());
+    QTest::mouseClick(served.pause, Qt::LeftButton);
+    QVERIFY(served.card->isSending());
+    served.card.reset();
     // The request completes after the card is gone; the task must not touch it.
-    QTRY_VERIFY_WITH_TIMEOUT(rig.store->overview().running == std::optional<bool>(false), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(served.rig.store->overview().running == std::optional<bool>(false), 10000);
     QTest::qWait(100);
 }
 

@@ -1,15 +1,6 @@
-#include "AppEnvironment.h"
+#include "AppTestRig.h"
 #include "L10n.h"
 #include "MainView.h"
-#include "NodeSimProcess.h"
-#include "ScopedEnvironment.h"
-#include "kit/AdministratorApproval.h"
-#include "kit/ApplicationsMover.h"
-#include "kit/NodeEndpoint.h"
-#include "kit/NodeStore.h"
-#include "kit/OnboardingModel.h"
-#include "kit/ServiceRegistration.h"
-#include "kit/SessionLock.h"
 
 #include <QApplication>
 #include <QDir>
@@ -19,60 +10,34 @@
 
 using namespace kit;
 using namespace std::chrono_literals;
+using namespace apptest;
 
 namespace {
 
-class ApproveAll : public AdministratorApproval {
-public:
-    ApprovalOutcome requestApproval() override { return {ApprovalOutcome::Kind::approved, {}}; }
-};
-
-class RunningService : public ServiceRegistration {
-public:
-    void registerService() override {}
-    void unregisterService() override {}
-    ServiceState status() override { return ServiceState::running; }
-    void openLoginItems() override {}
-};
-
-class NoMove : public ApplicationsMover {
-public:
-    QString move(const QString& path) override { return path; }
-};
-
-class NoFeedbackTransport : public FeedbackSending {};
-
-QPalette lightPalette()
+// A desktop palette in the light or the dark appearance.
+QPalette windowPalette(bool dark)
 {
+    struct Role {
+        QPalette::ColorRole role;
+        QColor light;
+        QColor dark;
+    };
+    const Role roles[] = {
+        {QPalette::Window, QColor(236, 236, 236), QColor(40, 40, 42)},
+        {QPalette::WindowText, QColor(0, 0, 0, 217), QColor(255, 255, 255, 217)},
+        {QPalette::Base, Qt::white, QColor(30, 30, 32)},
+        {QPalette::AlternateBase, QColor(245, 245, 245), QColor(44, 44, 46)},
+        {QPalette::Text, Qt::black, Qt::white},
+        {QPalette::Button, QColor(246, 246, 246), QColor(60, 60, 62)},
+        {QPalette::ButtonText, Qt::black, Qt::white},
+        {QPalette::Highlight, QColor(10, 100, 220), QColor(10, 110, 230)},
+        {QPalette::HighlightedText, Qt::white, Qt::white},
+        {QPalette::Link, QColor(10, 100, 220), QColor(80, 150, 255)},
+        {QPalette::Mid, QColor(200, 200, 200), QColor(80, 80, 80)},
+    };
     QPalette p;
-    p.setColor(QPalette::Window, QColor(236, 236, 236));
-    p.setColor(QPalette::WindowText, QColor(0, 0, 0, 217));
-    p.setColor(QPalette::Base, Qt::white);
-    p.setColor(QPalette::AlternateBase, QColor(245, 245, 245));
-    p.setColor(QPalette::Text, Qt::black);
-    p.setColor(QPalette::Button, QColor(246, 246, 246));
-    p.setColor(QPalette::ButtonText, Qt::black);
-    p.setColor(QPalette::Highlight, QColor(10, 100, 220));
-    p.setColor(QPalette::HighlightedText, Qt::white);
-    p.setColor(QPalette::Link, QColor(10, 100, 220));
-    p.setColor(QPalette::Mid, QColor(200, 200, 200));
-    return p;
-}
-
-QPalette darkPalette()
-{
-    QPalette p;
-    p.setColor(QPalette::Window, QColor(40, 40, 42));
-    p.setColor(QPalette::WindowText, QColor(255, 255, 255, 217));
-    p.setColor(QPalette::Base, QColor(30, 30, 32));
-    p.setColor(QPalette::AlternateBase, QColor(44, 44, 46));
-    p.setColor(QPalette::Text, Qt::white);
-    p.setColor(QPalette::Button, QColor(60, 60, 62));
-    p.setColor(QPalette::ButtonText, Qt::white);
-    p.setColor(QPalette::Highlight, QColor(10, 110, 230));
-    p.setColor(QPalette::HighlightedText, Qt::white);
-    p.setColor(QPalette::Link, QColor(80, 150, 255));
-    p.setColor(QPalette::Mid, QColor(80, 80, 80));
+    for (const Role& r : roles)
+        p.setColor(r.role, dark ? r.dark : r.light);
     return p;
 }
 
@@ -98,36 +63,16 @@ private Q_SLOTS:
     void grab();
 
 private:
-    std::unique_ptr<NodeSimProcess> sim_;
-    std::unique_ptr<ScopedEnvironment> socket_;
-    std::unique_ptr<NodeStore> store_;
-    std::unique_ptr<SessionLock> lock_;
-    std::unique_ptr<OnboardingModel> onboarding_;
-    AppEnvironment env_;
+    std::unique_ptr<AppRig> rig_;
     QDir out_;
 };
 
 void WindowScreenshotsTest::initTestCase()
 {
     L10n::install(*QCoreApplication::instance());
-    sim_ = std::make_unique<NodeSimProcess>(QStringLiteral(TREVALO_SCENARIOS_DIR "/demo.json"));
-    QVERIFY2(sim_->start(), sim_->errorOutput().constData());
-    socket_ = std::make_unique<ScopedEnvironment>(NodeEndpoint::environmentVariable.toUtf8(), sim_->socketPath().toUtf8());
-    store_ = std::make_unique<NodeStore>(ReconnectPolicy::standard());
-    lock_ = std::make_unique<SessionLock>(*store_, std::make_shared<ApproveAll>());
-    OnboardingSystem system;
-    system.bundleURL = [] { return QUrl::fromLocalFile(QCoreApplication::applicationFilePath()); };
-    system.registration = std::make_shared<RunningService>();
-    system.mover = std::make_shared<NoMove>();
-    system.openAccessibilitySettings = [] {};
-    system.relaunch = [](const QUrl&) {};
-    onboarding_ = std::make_unique<OnboardingModel>(*store_, system, 10s);
-    env_.store = store_.get();
-    env_.lock = lock_.get();
-    env_.onboarding = onboarding_.get();
-    store_->start();
-    QTRY_VERIFY_WITH_TIMEOUT(store_->link() == NodeLink::connected, 15000);
-    QTRY_VERIFY(store_->overview().chip.kind != StatusChip::Kind::hidden);
+    rig_ = std::make_unique<AppRig>(10s);
+    QVERIFY2(rig_->serveFile(QStringLiteral(TREVALO_SCENARIOS_DIR "/demo.json")), rig_->simErrors().constData());
+    QTRY_VERIFY(rig_->store->overview().chip.kind != StatusChip::Kind::hidden);
 
     out_ = QDir(QStringLiteral(TREVALO_BINARY_DIR "/screenshots"));
     QVERIFY(out_.mkpath(QStringLiteral(".")));
@@ -135,10 +80,7 @@ void WindowScreenshotsTest::initTestCase()
 
 void WindowScreenshotsTest::cleanupTestCase()
 {
-    onboarding_.reset();
-    lock_.reset();
-    store_.reset();
-    sim_.reset();
+    rig_.reset();
 }
 
 void WindowScreenshotsTest::grab_data()
@@ -159,14 +101,14 @@ void WindowScreenshotsTest::grab()
     QFETCH(bool, sidebar);
     QFETCH(bool, dark);
     QFETCH(bool, banner);
-    QApplication::setPalette(dark ? darkPalette() : lightPalette());
-    MainView view(env_, std::make_shared<NoFeedbackTransport>());
+    QApplication::setPalette(windowPalette(dark));
+    MainView view(rig_->env, std::make_shared<NoFeedbackTransport>());
     view.setSidebarShown(sidebar);
     view.resize(911, 660);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     if (banner) {
-        onboarding_->bindableShowsUnreachableBanner().setValue(true);
+        rig_->onboarding->bindableShowsUnreachableBanner().setValue(true);
         QTRY_VERIFY(view.findChild<QWidget*>(QStringLiteral("bannerSlot"))->height() > 20);
     }
     QTest::qWait(400);  // let the first aurora frames, the banner and the layout settle
@@ -176,7 +118,7 @@ void WindowScreenshotsTest::grab()
     QVERIFY2(distinctColours(image) > 20, "the window looks blank");
     const QString name = QStringLiteral("mainwindow-%1.png").arg(QString::fromLatin1(QTest::currentDataTag()));
     QVERIFY(image.save(out_.filePath(name)));
-    onboarding_->bindableShowsUnreachableBanner().setValue(false);
+    rig_->onboarding->bindableShowsUnreachableBanner().setValue(false);
 }
 
 QTEST_MAIN(WindowScreenshotsTest)

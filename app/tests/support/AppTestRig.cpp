@@ -1,0 +1,120 @@
+#include "AppTestRig.h"
+
+#include "kit/NodeEndpoint.h"
+#include "kit/ReconnectPolicy.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QJsonDocument>
+#include <QTest>
+#include <QUrl>
+
+namespace apptest {
+
+QByteArray demoScenario(const std::function<void(QJsonObject& state, QJsonObject& root)>& edit)
+{
+    QFile demo(QStringLiteral(TREVALO_SCENARIOS_DIR "/demo.json"));
+    if (!demo.open(QIODevice::ReadOnly))
+        qFatal("demo scenario missing");
+    QJsonObject root = QJsonDocument::fromJson(demo.readAll()).object();
+    QJsonObject state = root.value(QStringLiteral("state")).toObject();
+    if (edit)
+        edit(state, root);
+    root.insert(QStringLiteral("state"), state);
+    return QJsonDocument(root).toJson();
+}
+
+QJsonObject requestBehaviour(const QJsonObject& perRequest)
+{
+    return QJsonObject{{QStringLiteral("requests"), perRequest}};
+}
+
+QJsonObject answeredAfter(int ms)
+{
+    return QJsonObject{{QStringLiteral("delayMs"), ms}};
+}
+
+QJsonObject failingWith(const kit::IPCFailure& failure)
+{
+    return QJsonObject{{QStringLiteral("fail"), QJsonObject{{QStringLiteral("code"), failure.code},
+                                                            {QStringLiteral("detail"), failure.detail}}}};
+}
+
+AppRig::AppRig(std::chrono::milliseconds onboardingGrace) : grace_(onboardingGrace)
+{
+    pointStoreAt(dir.filePath(QStringLiteral("none.sock")));
+    makeModels();
+}
+
+AppRig::~AppRig()
+{
+    dropModels();
+}
+
+bool AppRig::serve(const QByteArray& scenarioJson)
+{
+    const QString path = dir.filePath(QStringLiteral("scenario.json"));
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(scenarioJson) != scenarioJson.size())
+        return false;
+    f.close();
+    return serveFile(path);
+}
+
+bool AppRig::serveFile(const QString& scenarioPath)
+{
+    dropModels();
+    sim = std::make_unique<NodeSimProcess>(scenarioPath);
+    if (!sim->start())
+        return false;
+    pointStoreAt(sim->socketPath());
+    makeModels();
+    store->start();
+    return QTest::qWaitFor([this] { return store->link() == kit::NodeLink::connected; }, 15000);
+}
+
+QByteArray AppRig::simErrors() const
+{
+    return sim ? sim->errorOutput() : QByteArray("no simulated node");
+}
+
+void AppRig::pointStoreAt(const QString& socketPath)
+{
+    socket_.reset();  // restore the previous value first
+    socket_ = std::make_unique<ScopedEnvironment>(kit::NodeEndpoint::environmentVariable.toUtf8(), socketPath.toUtf8());
+}
+
+void AppRig::makeModels()
+{
+    kit::ReconnectPolicy quick;
+    quick.initialDelay = std::chrono::milliseconds(50);
+    quick.maxDelay = std::chrono::milliseconds(200);
+    store = std::make_unique<kit::NodeStore>(quick);
+    lock = std::make_unique<kit::SessionLock>(*store, approval);
+    kit::OnboardingSystem system;
+    system.bundleURL = [] { return QUrl::fromLocalFile(QCoreApplication::applicationFilePath()); };
+    system.registration = service;
+    system.mover = std::make_shared<NoMove>();
+    system.openAccessibilitySettings = [this] { ++accessibilityOpened; };
+    system.relaunch = [](const QUrl&) {};
+    onboarding = std::make_unique<kit::OnboardingModel>(*store, system, grace_);
+    env.store = store.get();
+    env.lock = lock.get();
+    env.onboarding = onboarding.get();
+}
+
+void AppRig::dropModels()
+{
+    // Users of the store go before it.
+    env = AppEnvironment{};
+    onboarding.reset();
+    lock.reset();
+    store.reset();
+}
+
+bool shownInWindow(const QWidget* widget)
+{
+    return widget && widget->isVisibleTo(widget->window());
+}
+
+}  // namespace apptest

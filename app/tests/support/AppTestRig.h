@@ -1,0 +1,112 @@
+#pragma once
+
+#include "AppEnvironment.h"
+#include "NodeSimProcess.h"
+#include "ScopedEnvironment.h"
+#include "kit/AdministratorApproval.h"
+#include "kit/ApplicationsMover.h"
+#include "kit/Errors.h"
+#include "kit/FeedbackForm.h"
+#include "kit/NodeStore.h"
+#include "kit/OnboardingModel.h"
+#include "kit/ServiceRegistration.h"
+#include "kit/SessionLock.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+
+// Shared fixtures of the app's widget tests: the real application-wide models, either idle
+// (the tests set the store's values themselves) or connected to a simulated node.
+namespace apptest {
+
+// Approves every request and counts them.
+class CountingApproval : public kit::AdministratorApproval {
+public:
+    kit::ApprovalOutcome requestApproval() override
+    {
+        ++asked;
+        return {kit::ApprovalOutcome::Kind::approved, {}};
+    }
+    std::atomic<int> asked{0};
+};
+
+// A running background service; counts how often its state is asked for (each onboarding
+// re-evaluation asks).
+class CountingService : public kit::ServiceRegistration {
+public:
+    void registerService() override {}
+    void unregisterService() override {}
+    kit::ServiceState status() override
+    {
+        ++asked;
+        return kit::ServiceState::running;
+    }
+    void openLoginItems() override {}
+    std::atomic<int> asked{0};
+};
+
+class NoMove : public kit::ApplicationsMover {
+public:
+    QString move(const QString& path) override { return path; }
+};
+
+class NoFeedbackTransport : public kit::FeedbackSending {};
+
+// The demo scenario, edited: `edit` gets its state and its root object.
+QByteArray demoScenario(const std::function<void(QJsonObject& state, QJsonObject& root)>& edit = {});
+// A scenario's "behaviour" for some requests: {"requests": perRequest}.
+QJsonObject requestBehaviour(const QJsonObject& perRequest);
+// What the node does with one request: answer late, or fail with a failure.
+QJsonObject answeredAfter(int ms);
+QJsonObject failingWith(const kit::IPCFailure& failure);
+
+class AppRig {
+public:
+    // Idle models: the store points at a socket that nobody serves.
+    explicit AppRig(std::chrono::milliseconds onboardingGrace = std::chrono::seconds(60));
+    ~AppRig();
+
+    AppRig(const AppRig&) = delete;
+    AppRig& operator=(const AppRig&) = delete;
+
+    // Serves a scenario with the simulated node, builds fresh models against it and waits
+    // until the store is connected.
+    bool serve(const QByteArray& scenarioJson);
+    bool serveFile(const QString& scenarioPath);
+    QByteArray simErrors() const;
+
+    QTemporaryDir dir;
+    std::unique_ptr<NodeSimProcess> sim;
+    std::unique_ptr<kit::NodeStore> store;
+    std::shared_ptr<CountingApproval> approval = std::make_shared<CountingApproval>();
+    std::unique_ptr<kit::SessionLock> lock;
+    std::shared_ptr<CountingService> service = std::make_shared<CountingService>();
+    std::unique_ptr<kit::OnboardingModel> onboarding;
+    AppEnvironment env;
+    int accessibilityOpened = 0;
+
+private:
+    void pointStoreAt(const QString& socketPath);
+    void makeModels();
+    void dropModels();
+
+    std::chrono::milliseconds grace_;
+    std::unique_ptr<ScopedEnvironment> socket_;
+};
+
+// Visible within its window (what a person would see, the window itself aside).
+bool shownInWindow(const QWidget* widget);
+
+template <typename T>
+T* namedChild(const QWidget* parent, const char* name)
+{
+    return parent->findChild<T*>(QString::fromLatin1(name));
+}
+
+}  // namespace apptest
