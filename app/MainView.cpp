@@ -230,11 +230,11 @@ QList<MainTab> all()
 QString titleKey(MainTab tab)
 {
     switch (tab) {
-    case MainTab::group: return QStringLiteral("tabs.group");
-    case MainTab::arrangement: return QStringLiteral("tabs.arrangement");
-    case MainTab::glimmet: return QStringLiteral("tabs.glimmet");
-    case MainTab::settings: return QStringLiteral("tabs.settings");
-    case MainTab::feedback: return QStringLiteral("tabs.feedback");
+    case MainTab::group: return QString::fromLatin1(QT_TRID_NOOP("tabs.group"));
+    case MainTab::arrangement: return QString::fromLatin1(QT_TRID_NOOP("tabs.arrangement"));
+    case MainTab::glimmet: return QString::fromLatin1(QT_TRID_NOOP("tabs.glimmet"));
+    case MainTab::settings: return QString::fromLatin1(QT_TRID_NOOP("tabs.settings"));
+    case MainTab::feedback: return QString::fromLatin1(QT_TRID_NOOP("tabs.feedback"));
     }
     return {};
 }
@@ -247,11 +247,11 @@ QString title(MainTab tab)
 QString symbol(MainTab tab)
 {
     switch (tab) {
-    case MainTab::group: return QStringLiteral("person.2");
-    case MainTab::arrangement: return QStringLiteral("rectangle.2.swap");
-    case MainTab::glimmet: return QStringLiteral("circle.hexagongrid");
-    case MainTab::settings: return QStringLiteral("gearshape");
-    case MainTab::feedback: return QStringLiteral("bubble.left");
+    case MainTab::group: return Symbol::name(u"person.2").toString();
+    case MainTab::arrangement: return Symbol::name(u"rectangle.2.swap").toString();
+    case MainTab::glimmet: return Symbol::name(u"circle.hexagongrid").toString();
+    case MainTab::settings: return Symbol::name(u"gearshape").toString();
+    case MainTab::feedback: return Symbol::name(u"bubble.left").toString();
     }
     return {};
 }

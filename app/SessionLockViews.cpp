@@ -14,8 +14,8 @@
 LockPresentation LockPresentation::of(bool locked)
 {
     if (locked)
-        return {QStringLiteral("lock.unlock"), QStringLiteral("lock.fill")};
-    return {QStringLiteral("lock.lock"), QStringLiteral("lock.open.fill")};
+        return {QString::fromLatin1(QT_TRID_NOOP("lock.unlock")), Symbol::name(u"lock.fill").toString()};
+    return {QString::fromLatin1(QT_TRID_NOOP("lock.lock")), Symbol::name(u"lock.open.fill").toString()};
 }
 
 QString LockPresentation::text() const

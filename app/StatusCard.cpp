@@ -497,7 +497,7 @@ void StatusCard::renderBottomBar(const kit::StatusOverview& overview)
     pauseButton_->setVisible(overview.running.has_value());
     if (overview.running) {
         const bool running = *overview.running;
-        pauseButton_->setSymbol(running ? QStringLiteral("pause.fill") : QStringLiteral("play.fill"));
+        pauseButton_->setSymbol(running ? Symbol::name(u"pause.fill").toString() : Symbol::name(u"play.fill").toString());
         const QString label = running ? L10n::text(u"status.popover.pauseSharing") : L10n::text(u"status.popover.resume");
         pauseButton_->setToolTip(label);
         pauseButton_->setAccessibleName(label);

@@ -164,17 +164,17 @@ namespace StatusDeviceRows {
 QString kindSymbol(std::optional<kit::DeviceKind> kind)
 {
     if (!kind)
-        return QStringLiteral("laptopcomputer");
+        return Symbol::name(u"laptopcomputer").toString();
     switch (*kind) {
-    case kit::DeviceKind::macMini: return QStringLiteral("macmini");
-    case kit::DeviceKind::macStudio: return QStringLiteral("macstudio");
-    case kit::DeviceKind::macPro: return QStringLiteral("macpro.gen3");
-    case kit::DeviceKind::pc: return QStringLiteral("pc");
-    case kit::DeviceKind::desktop: return QStringLiteral("desktopcomputer");
+    case kit::DeviceKind::macMini: return Symbol::name(u"macmini").toString();
+    case kit::DeviceKind::macStudio: return Symbol::name(u"macstudio").toString();
+    case kit::DeviceKind::macPro: return Symbol::name(u"macpro.gen3").toString();
+    case kit::DeviceKind::pc: return Symbol::name(u"pc").toString();
+    case kit::DeviceKind::desktop: return Symbol::name(u"desktopcomputer").toString();
     case kit::DeviceKind::laptop:
     case kit::DeviceKind::other: break;
     }
-    return QStringLiteral("laptopcomputer");
+    return Symbol::name(u"laptopcomputer").toString();
 }
 
 namespace {
@@ -225,9 +225,9 @@ QList<DeviceRow::Content> devices(const kit::StatusOverview& overview)
     }
     const QString tooltip = flowTooltip(overview.inputSource, overview.focusNode);
     return {
-        DeviceRow::Content{member(overview.inputSource, thisMac), QStringLiteral("keyboard"), tooltip,
+        DeviceRow::Content{member(overview.inputSource, thisMac), Symbol::name(u"keyboard").toString(), tooltip,
                            L10n::text(u"status.popover.inputSource")},
-        DeviceRow::Content{member(overview.focusNode, thisMac), QStringLiteral("arrow.turn.down.right"), tooltip,
+        DeviceRow::Content{member(overview.focusNode, thisMac), Symbol::name(u"arrow.turn.down.right").toString(), tooltip,
                            L10n::text(u"status.popover.focusNode")},
     };
 }
