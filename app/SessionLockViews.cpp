@@ -86,8 +86,11 @@ void SessionLockButton::syncPopover()
         closePopover();
         return;
     }
-    if (popover_)
+    // A newer failure replaces the text of the one shown.
+    if (popover_ && shownFailure_ == failure)
         return;
+    closePopover();
+    shownFailure_ = failure;
 
     auto* content = new QWidget;
     auto* row = new QHBoxLayout(content);
@@ -123,6 +126,7 @@ void SessionLockButton::syncPopover()
 
 void SessionLockButton::closePopover()
 {
+    shownFailure_.reset();
     if (!popover_)
         return;
     closingPopover_ = true;

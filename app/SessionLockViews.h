@@ -1,15 +1,17 @@
 #pragma once
 
+#include "Popover.h"
 #include "StatusCard.h"
+#include "kit/Errors.h"
 
 #include <QPointer>
 #include <QString>
 #include <QToolButton>
+#include <optional>
 
 namespace kit {
 class SessionLock;
 }
-#include "Popover.h"
 
 // What the lock views show: the action they offer and its symbol, by lock state.
 struct LockPresentation {
@@ -46,6 +48,7 @@ private:
 
     kit::SessionLock& lock_;
     QPointer<Popover> popover_;
+    std::optional<kit::IPCFailure> shownFailure_;
     bool closingPopover_ = false;
 };
 

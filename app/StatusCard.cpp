@@ -391,16 +391,9 @@ StatusCard::StatusCard(const AppEnvironment& env, QWidget* parent)
     bar->addWidget(lockButton_);
     column->addLayout(bar);
 
-    wasConnected_ = store_.link() == kit::NodeLink::connected;
+    // A failure stays until the next pause or resume starts, whatever else changes meanwhile.
     connect(&store_, &kit::NodeStore::overviewChanged, this, &StatusCard::render);
-    connect(&store_, &kit::NodeStore::linkChanged, this, [this] {
-        const bool connected = store_.link() == kit::NodeLink::connected;
-        // A failure from before a reconnect describes a link that no longer exists.
-        if (connected && !wasConnected_ && !sending_)
-            failure_.reset();
-        wasConnected_ = connected;
-        render();
-    });
+    connect(&store_, &kit::NodeStore::linkChanged, this, &StatusCard::render);
     render();
 }
 

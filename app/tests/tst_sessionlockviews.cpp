@@ -74,6 +74,7 @@ private Q_SLOTS:
     void failureOpensPopoverAndClosingDismissesOnce();
     void glyphFailureShowsAtTheButton();
     void failureBeforeAnyButtonIsShown();
+    void newerFailureReplacesTheText();
     void buttonGoneWhileToggling();
 };
 
@@ -246,6 +247,41 @@ void SessionLockViewsTest::failureBeforeAnyButtonIsShown()
     later.hide();
     QTRY_VERIFY(!later.failurePopover());
     QVERIFY(rig.lock->failure().has_value());
+}
+
+void SessionLockViewsTest::newerFailureReplacesTheText()
+{
+    AppRig rig;
+    SessionLockButton button(*rig.lock);
+    button.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&button));
+    const IPCFailure first{QStringLiteral("lock_refused"), QStringLiteral("The first refusal")};
+    const IPCFailure second{QStringLiteral("lock_refused"), QStringLiteral("A later refusal with other words")};
+    QVERIFY(L10n::ipcFailure(first) != L10n::ipcFailure(second));
+    const auto shownText = [&] {
+        Popover* popover = button.failurePopover();
+        auto* label = popover ? popover->findChild<QLabel*>(QStringLiteral("lockFailureText")) : nullptr;
+        return popover && popover->isVisible() && label ? label->text() : QString();
+    };
+    const auto visiblePopovers = [] {
+        int n = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            n += qobject_cast<Popover*>(w) && w->isVisible() ? 1 : 0;
+        return n;
+    };
+
+    rig.lock->bindableFailure().setValue(first);
+    QTRY_COMPARE(shownText(), L10n::ipcFailure(first));
+    // The failure changes while its popover is open: the popover tells the new one.
+    rig.lock->bindableFailure().setValue(second);
+    QTRY_COMPARE(shownText(), L10n::ipcFailure(second));
+    QCOMPARE(visiblePopovers(), 1);
+    // Swapping the text is no dismissal.
+    QCOMPARE(rig.lock->failure(), std::optional<IPCFailure>(second));
+
+    rig.lock->bindableFailure().setValue(std::nullopt);
+    QTRY_VERIFY(!button.failurePopover());
+    QCOMPARE(visiblePopovers(), 0);
 }
 
 void SessionLockViewsTest::buttonGoneWhileToggling()

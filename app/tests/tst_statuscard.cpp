@@ -416,10 +416,16 @@ void StatusCardTest::disabledWhileNotConnected()
     QVERIFY(rig.store->link() != NodeLink::connected);
     QVERIFY(!pause->isEnabled());
 
-    // Once the link is back the stale failure goes and the button works again.
+    // Once the link is back the button works again; the failure text stays, through the new
+    // overview too, until the next press starts.
+    const QString failureText = line->text();
     QVERIFY(rig.sim->restart());
     QTRY_VERIFY_WITH_TIMEOUT(rig.store->link() == NodeLink::connected, 15000);
     QTRY_VERIFY(pause->isEnabled());
+    QVERIFY(shownInWindow(line));
+    QCOMPARE(line->text(), failureText);
+    QCOMPARE(card.failure(), std::optional<QString>(failureText));
+    QTest::mouseClick(pause, Qt::LeftButton);
     QVERIFY(!shownInWindow(line));
     QVERIFY(!card.failure());
 }
