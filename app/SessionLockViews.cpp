@@ -23,16 +23,27 @@ QString LockPresentation::text() const
     return L10n::text(textKey);
 }
 
+namespace {
+
+// The lock outlives every view (it lives as long as the application), so the task holds it and
+// nothing of the view that started it.
+QCoro::Task<void> runLockToggle(kit::SessionLock* lock)
+{
+    try {
+        // A named task: temporaries inside a co_await expression are not safe with this compiler.
+        QCoro::Task<void> task = lock->toggle();
+        co_await task;
+    } catch (...) {
+        // toggle() reports failures through failure(); nothing may escape a detached task.
+    }
+}
+
+}  // namespace
+
 void startLockToggle(kit::SessionLock& lock)
 {
     // Fire and forget: the outcome shows through the lock's own properties.
-    [](kit::SessionLock* l) -> QCoro::Task<void> {
-        try {
-            co_await l->toggle();
-        } catch (...) {
-            // toggle() reports failures through failure(); nothing may escape a detached task.
-        }
-    }(&lock);
+    runLockToggle(&lock);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -510,7 +510,10 @@ QCoro::Task<void> StatusCard::runToggle(QPointer<StatusCard> self, kit::NodeStor
 {
     std::optional<QString> failure;
     try {
-        co_await store->perform(running ? kit::IPCRequest::pauseSharing() : kit::IPCRequest::resumeSharing());
+        // Named objects only: temporaries inside a co_await expression are not safe with this compiler.
+        kit::IPCRequest request = running ? kit::IPCRequest::pauseSharing() : kit::IPCRequest::resumeSharing();
+        QCoro::Task<void> task = store->perform(std::move(request));
+        co_await task;
     } catch (...) {
         failure = L10n::commandFailure(std::current_exception());
     }
