@@ -1,5 +1,7 @@
 #include "kit/CrashReporter.h"
 
+#include <QtGlobal>
+
 namespace kit {
 
 CrashReporter::CrashReporter(std::unique_ptr<CrashReportingBackend> backend, bool isRelease)
@@ -15,10 +17,11 @@ void CrashReporter::update(std::optional<CrashReportingConsent> consent, bool co
         }
         return;
     }
-    // Declined stops at once. An absent consent only counts once the node is connected:
-    // before that the node simply has not told us yet.
-    const bool stop = consent == CrashReportingConsent::declined || connected;
-    if (stop && running_) {
+    // Anything but an allowed consent stops it, whatever the link: the store keeps the last
+    // consent while the node is away, so an absent one is the node's word, and it arrives
+    // before the link counts as connected again.
+    Q_UNUSED(connected);
+    if (running_) {
         backend_->close();
         running_ = false;
     }

@@ -14,7 +14,8 @@ public:
     virtual void close() = 0;
 };
 
-// Decides from the user's consent when the crash-report backend runs. Main thread only.
+// Decides from the user's consent when the crash-report backend runs: only while the
+// consent is allowed. `connected` does not change the outcome. Main thread only.
 class CrashReporter {
 public:
     CrashReporter(std::unique_ptr<CrashReportingBackend> backend, bool isRelease);

@@ -62,8 +62,9 @@ private Q_SLOTS:
         QTest::newRow("declined twice closes once") << true << Updates{allowed, declined, declined} << startClose
                                                     << false;
         QTest::newRow("withdrawn while connected") << true << Updates{allowed, absent} << startClose << false;
-        QTest::newRow("absent while offline keeps running") << true << Updates{allowed, absentOffline} << start
-                                                            << true;
+        // The consent a node sends right after a restart arrives while the link is still connecting.
+        QTest::newRow("withdrawn while reconnecting") << true << Updates{allowed, absentOffline} << startClose
+                                                      << false;
         QTest::newRow("start, close, start again")
             << true << Updates{allowed, declined, allowed}
             << QStringList{QStringLiteral("start"), QStringLiteral("close"), QStringLiteral("start")} << true;
