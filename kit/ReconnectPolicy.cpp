@@ -7,15 +7,21 @@ namespace kit {
 
 std::chrono::milliseconds ReconnectPolicy::delayForAttempt(int attempt) const
 {
-    const double cap = static_cast<double>(std::max<std::chrono::milliseconds::rep>(maxDelay.count(), 0));
-    const double initial = static_cast<double>(std::max<std::chrono::milliseconds::rep>(initialDelay.count(), 0));
+    using std::chrono::milliseconds;
+    const milliseconds capDelay = std::max(maxDelay, milliseconds(0));
+    const double cap = static_cast<double>(capDelay.count());
+    const double initial = static_cast<double>(std::max<milliseconds::rep>(initialDelay.count(), 0));
     if (initial == 0)
-        return std::chrono::milliseconds(0);
+        return milliseconds(0);
+    // A negative factor would give negative waits, which a timer refuses: the store would
+    // never retry. Such a factor (or one that is not a number) means a steady retry.
+    const double growth = factor >= 0 ? factor : 1.0;
     // Computed in floating point so that a long outage never overflows; pow saturates to inf.
-    const double delay = initial * std::pow(factor, std::max(attempt, 0));
+    const double delay = initial * std::pow(growth, std::max(attempt, 0));
+    // The cap is handed back as it is: converting it through a double may not fit back.
     if (!(delay < cap))  // also catches NaN
-        return std::chrono::milliseconds(static_cast<std::chrono::milliseconds::rep>(cap));
-    return std::chrono::milliseconds(static_cast<std::chrono::milliseconds::rep>(std::llround(delay)));
+        return capDelay;
+    return milliseconds(static_cast<milliseconds::rep>(std::llround(delay)));
 }
 
 }  // namespace kit

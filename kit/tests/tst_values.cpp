@@ -61,6 +61,8 @@ private slots:
     void reconnectDelays_data();
     void reconnectDelays();
     void reconnectDelaysNeverOverflow();
+    void reconnectDelaysStayWithinBounds_data();
+    void reconnectDelaysStayWithinBounds();
 };
 
 void TestValues::chordMake_data()
@@ -276,6 +278,38 @@ void TestValues::reconnectDelaysNeverOverflow()
     policy.initialDelay = 0ms;
     policy.factor = 2.0;
     QCOMPARE(policy.delayForAttempt(5000), 0ms);
+}
+
+void TestValues::reconnectDelaysStayWithinBounds_data()
+{
+    using ms = std::chrono::milliseconds;
+    QTest::addColumn<ms>("initial");
+    QTest::addColumn<double>("factor");
+    QTest::addColumn<ms>("max");
+    QTest::addColumn<int>("attempt");
+    QTest::addColumn<ms>("expected");
+
+    constexpr ms longest = ms::max();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    QTest::newRow("negative factor, odd attempt") << 200ms << -2.0 << 5000ms << 1 << 200ms;
+    QTest::newRow("negative factor, even attempt") << 200ms << -2.0 << 5000ms << 2 << 200ms;
+    QTest::newRow("factor not a number") << 200ms << nan << 5000ms << 3 << 200ms;
+    QTest::newRow("no cap at all") << 200ms << 2.0 << longest << 10000 << longest;
+    QTest::newRow("no cap, huge start") << longest << 2.0 << longest << 0 << longest;
+    QTest::newRow("negative cap") << 200ms << 2.0 << -5ms << 1 << 0ms;
+    QTest::newRow("negative start") << -200ms << 2.0 << 5000ms << 1 << 0ms;
+}
+
+void TestValues::reconnectDelaysStayWithinBounds()
+{
+    using ms = std::chrono::milliseconds;
+    QFETCH(ms, initial);
+    QFETCH(double, factor);
+    QFETCH(ms, max);
+    QFETCH(int, attempt);
+    QFETCH(ms, expected);
+    const ReconnectPolicy policy{initial, factor, max};
+    QCOMPARE(policy.delayForAttempt(attempt).count(), expected.count());
 }
 
 QTEST_APPLESS_MAIN(TestValues)
