@@ -15,6 +15,7 @@
 #include <cmath>
 #include <coroutine>
 #include <deque>
+#include <limits>
 #include <memory>
 
 namespace kit {
@@ -87,6 +88,30 @@ bool stage(Property& property, Value value)
         return false;
     property.setValueBypassingBindings(std::move(value));
     return true;
+}
+
+// A report gives seconds left, so the same deadline arrives moved a little each time by the
+// time in transit. A move this small keeps the deadline already known: a repeated report is
+// then no change.
+constexpr auto deadlineJitter = std::chrono::milliseconds(500);
+
+Instant steadied(const std::optional<Instant>& known, Instant reported)
+{
+    if (known && reported - *known < deadlineJitter && *known - reported < deadlineJitter)
+        return *known;
+    return reported;
+}
+
+JoinDeadlines steadied(const JoinDeadlines& known, JoinDeadlines reported)
+{
+    for (auto it = reported.incoming.begin(); it != reported.incoming.end(); ++it) {
+        const auto old = known.incoming.constFind(it.key());
+        if (old != known.incoming.constEnd())
+            *it = steadied(*old, *it);
+    }
+    if (reported.outgoing)
+        reported.outgoing = steadied(known.outgoing, *reported.outgoing);
+    return reported;
 }
 
 bool isAsciiAlphanumeric(QChar c)
@@ -213,7 +238,9 @@ struct NodeStore::Impl {
             connection->deleteLater();
             connection = nullptr;
         }
-        retryTimer.start(policy.delayForAttempt(attempt));
+        // A timer takes an int of milliseconds; a longer wait must not wrap round to a short one.
+        const auto longestWait = std::chrono::milliseconds(std::numeric_limits<int>::max());
+        retryTimer.start(std::min(policy.delayForAttempt(attempt), longestWait));
         attempt = std::min(attempt + 1, 64);
         dropAll();
         // Last: an observer of the link may do anything, even destroy the store.
@@ -269,8 +296,9 @@ struct NodeStore::Impl {
         NodeSlices slices = full ? NodeSlices{} : q->slices_.value();
         push.slices.applyTo(slices);
         StatusOverview overview = push.overview ? *push.overview : (full ? StatusOverview{} : q->overview_.value());
-        JoinDeadlines deadlines = push.deadlines ? push.deadlines->at(MonotonicClock::now())
-                                                 : (full ? JoinDeadlines{} : q->joinDeadlines_.value());
+        JoinDeadlines deadlines = push.deadlines
+            ? steadied(q->joinDeadlines_.value(), push.deadlines->at(MonotonicClock::now()))
+            : (full ? JoinDeadlines{} : q->joinDeadlines_.value());
         std::optional<UpdateNotice> notice =
             push.updateNotice ? *push.updateNotice : (full ? std::nullopt : q->updateNotice_.value());
         std::optional<CrashReportingConsent> consent = push.crashReportingConsent

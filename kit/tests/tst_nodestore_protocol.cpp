@@ -4,12 +4,14 @@
 #include "ScopedEnvironment.h"
 #include "TaskProbe.h"
 
+#include "kit/CrashReporter.h"
 #include "kit/NodeEndpoint.h"
 #include "kit/NodeStore.h"
 #include "kit/ServiceRegistration.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
@@ -20,6 +22,7 @@ using namespace kit;
 using namespace std::chrono_literals;
 
 Q_DECLARE_METATYPE(kit::protocol::StatePush)
+Q_DECLARE_METATYPE(kit::protocol::DeadlinesReport)
 
 namespace {
 
@@ -328,6 +331,33 @@ private Q_SLOTS:
         QCOMPARE(peer.connectionCount(), 5);
     }
 
+    // Waits longer than a timer's int of milliseconds: none may be cut short by wrapping round.
+    void longRetryWaitsAreNotCutShort_data()
+    {
+        QTest::addColumn<qint64>("waitMs");
+        QTest::newRow("just over 2^32 ms") << (qint64(1) << 32) + 50;
+        QTest::newRow("just over 2^31 ms") << (qint64(1) << 31) + 50;
+        QTest::newRow("the longest there is") << std::numeric_limits<qint64>::max();
+    }
+
+    void longRetryWaitsAreNotCutShort()
+    {
+        QFETCH(qint64, waitMs);
+        // A timer refusing its interval means the store would never try again.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("negative")));
+        FakePeer peer;
+        peer.setGreeting(QByteArray("not a hello\n"));
+        QVERIFY(peer.listen());
+        ScopedEnvironment env("TREVALO_NODE_SOCKET", peer.socketPath().toLocal8Bit());
+        const std::chrono::milliseconds wait(waitMs);
+        NodeStore store(ReconnectPolicy{wait, 1.0, wait});
+        store.start();
+        QTRY_COMPARE_WITH_TIMEOUT(store.link(), NodeLink::waitingToRetry, 10000);
+        QTest::qWait(500);
+        QCOMPARE(peer.connectionCount(), 1);
+        QCOMPARE(store.link(), NodeLink::waitingToRetry);
+    }
+
     void noSocketKeepsRetrying()
     {
         QTemporaryDir dir;
@@ -443,6 +473,94 @@ private Q_SLOTS:
         changed.sort();
         actual.sort();
         QCOMPARE(actual, changed);
+    }
+
+    // Each row: the deadlines of the full state, then those of a later push, and whether the
+    // later push is a change. A report counts seconds left, so repeating it a moment later
+    // names the same deadlines.
+    void deadlinesNotifyOnlyWhenTheyMove_data()
+    {
+        QTest::addColumn<protocol::DeadlinesReport>("first");
+        QTest::addColumn<protocol::DeadlinesReport>("then");
+        QTest::addColumn<bool>("changes");
+
+        using Report = protocol::DeadlinesReport;
+        QTest::newRow("same incoming again") << Report{{{7, 60.0}}, std::nullopt} << Report{{{7, 60.0}}, std::nullopt}
+                                             << false;
+        QTest::newRow("same outgoing again") << Report{{}, 90.0} << Report{{}, 90.0} << false;
+        QTest::newRow("both again") << Report{{{7, 60.0}, {8, 5.0}}, 90.0} << Report{{{7, 60.0}, {8, 5.0}}, 90.0}
+                                    << false;
+        QTest::newRow("incoming moved") << Report{{{7, 60.0}}, std::nullopt} << Report{{{7, 30.0}}, std::nullopt}
+                                        << true;
+        QTest::newRow("outgoing moved") << Report{{}, 90.0} << Report{{}, 120.0} << true;
+        QTest::newRow("request added") << Report{{{7, 60.0}}, std::nullopt}
+                                       << Report{{{7, 60.0}, {8, 60.0}}, std::nullopt} << true;
+        QTest::newRow("request gone") << Report{{{7, 60.0}, {8, 60.0}}, std::nullopt}
+                                      << Report{{{7, 60.0}}, std::nullopt} << true;
+        QTest::newRow("outgoing ends") << Report{{}, 90.0} << Report{} << true;
+    }
+
+    void deadlinesNotifyOnlyWhenTheyMove()
+    {
+        QFETCH(protocol::DeadlinesReport, first);
+        QFETCH(protocol::DeadlinesReport, then);
+        QFETCH(bool, changes);
+
+        protocol::StatePush full = fullState(sharingOverview(3));
+        full.deadlines = first;
+        FakePeer peer;
+        auto store = connectedStore(peer, greetingWith(full));
+        QVERIFY(store);
+        QTRY_COMPARE_WITH_TIMEOUT(store->link(), NodeLink::connected, 10000);
+        const Instant now = MonotonicClock::now();
+        const qint64 firstLeft = store->joinDeadlines().secondsLeft(7, now);
+
+        QSignalSpy deadlineChanges(store.get(), &NodeStore::joinDeadlinesChanged);
+        QTest::qWait(30);  // the second report is a moment younger, as the node's would be
+        protocol::StatePush push;
+        push.deadlines = then;
+        peer.send(FakePeer::stateLine(push));
+        protocol::StatePush marker;
+        marker.overview = sharingOverview(2);
+        peer.send(FakePeer::stateLine(marker));
+        QTRY_COMPARE_WITH_TIMEOUT(store->overview(), sharingOverview(2), 10000);
+
+        QCOMPARE(deadlineChanges.size(), changes ? 1 : 0);
+        if (!changes)
+            QCOMPARE(store->joinDeadlines().secondsLeft(7, now), firstLeft);
+        const JoinDeadlines expected = then.at(MonotonicClock::now());
+        QCOMPARE(QSet<quint64>(store->joinDeadlines().incoming.keyBegin(), store->joinDeadlines().incoming.keyEnd()),
+                 QSet<quint64>(expected.incoming.keyBegin(), expected.incoming.keyEnd()));
+        QCOMPARE(store->joinDeadlines().outgoing.has_value(), expected.outgoing.has_value());
+    }
+
+    // Wired as the application wires it: the reporter hears of each consent change with the
+    // link state of that moment.
+    void consentWithdrawnByARestartedNodeStopsCrashReports()
+    {
+        struct Backend : CrashReportingBackend {
+            void start() override {}
+            void close() override {}
+        };
+        CrashReporter reporter(std::make_unique<Backend>(), true);
+        FakePeer peer;
+        auto store = connectedStore(peer, greetingWith(fullState(sharingOverview(3))));
+        QVERIFY(store);
+        connect(store.get(), &NodeStore::crashReportingConsentChanged, this, [&] {
+            reporter.update(store->crashReportingConsent(), store->link() == NodeLink::connected);
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(store->link(), NodeLink::connected, 10000);
+        QVERIFY(reporter.running());
+
+        // The node comes back without a consent (the user's choice was reset meanwhile).
+        protocol::StatePush withdrawn = fullState(sharingOverview(3));
+        withdrawn.crashReportingConsent = std::optional<CrashReportingConsent>();
+        peer.setGreeting(greetingWith(withdrawn));
+        peer.closeClient();
+        QTRY_COMPARE_WITH_TIMEOUT(peer.connectionCount(), 2, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(store->link(), NodeLink::connected, 10000);
+        QCOMPARE(store->crashReportingConsent(), std::nullopt);
+        QVERIFY(!reporter.running());
     }
 
     void observersSeeTheWholePush()
