@@ -1,3 +1,4 @@
+#include "AppTestRig.h"
 #include "L10n.h"
 #include "NodeSimProcess.h"
 #include "ScopedEnvironment.h"
@@ -111,9 +112,8 @@ void TitlebarStatusTest::tooltipLines()
 
 void TitlebarStatusTest::hiddenForHiddenChip()
 {
-    QTemporaryDir dir;
-    ScopedEnvironment socket(NodeEndpoint::environmentVariable.toUtf8(), dir.filePath(QStringLiteral("x.sock")).toUtf8());
-    NodeStore store(ReconnectPolicy::standard());
+    apptest::AppRig rig;  // idle: the test sets the overview
+    NodeStore& store = *rig.store;
     QWidget host;
     auto* status = new TitlebarStatus(store, [] {}, &host);
     host.show();
@@ -139,9 +139,8 @@ void TitlebarStatusTest::labelAndPress_data()
 void TitlebarStatusTest::labelAndPress()
 {
     QFETCH(StatusChip, chip);
-    QTemporaryDir dir;
-    ScopedEnvironment socket(NodeEndpoint::environmentVariable.toUtf8(), dir.filePath(QStringLiteral("x.sock")).toUtf8());
-    NodeStore store(ReconnectPolicy::standard());
+    apptest::AppRig rig;  // idle: the test sets the overview
+    NodeStore& store = *rig.store;
     StatusOverview o = base();
     o.chip = chip;
     store.bindableOverview().setValue(o);
