@@ -391,9 +391,17 @@ StatusCard::StatusCard(const AppEnvironment& env, QWidget* parent)
     bar->addWidget(lockButton_);
     column->addLayout(bar);
 
-    // A failure stays until the next pause or resume starts, whatever else changes meanwhile.
+    wasConnected_ = store_.link() == kit::NodeLink::connected;
+    // A failure stays until the next pause or resume starts, except across a reconnect: a
+    // failure from before it describes a link that no longer exists.
     connect(&store_, &kit::NodeStore::overviewChanged, this, &StatusCard::render);
-    connect(&store_, &kit::NodeStore::linkChanged, this, &StatusCard::render);
+    connect(&store_, &kit::NodeStore::linkChanged, this, [this] {
+        const bool connected = store_.link() == kit::NodeLink::connected;
+        if (connected && !wasConnected_ && !sending_)
+            failure_.reset();
+        wasConnected_ = connected;
+        render();
+    });
     render();
 }
 

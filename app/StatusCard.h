@@ -108,6 +108,7 @@ private:
     kit::NodeStore& store_;
     kit::OnboardingModel& onboarding_;
     bool sending_ = false;
+    bool wasConnected_ = false;
     bool chipHidden_ = false;
     std::optional<QString> failure_;
 

@@ -416,16 +416,13 @@ void StatusCardTest::disabledWhileNotConnected()
     QVERIFY(rig.store->link() != NodeLink::connected);
     QVERIFY(!pause->isEnabled());
 
-    // Once the link is back the button works again; the failure text stays, through the new
-    // overview too, until the next press starts.
-    const QString failureText = line->text();
+    // The failure stays while the link is down; once it is back the stale failure goes and
+    // the button works again.
+    QTest::qWait(200);
+    QVERIFY(shownInWindow(line));
     QVERIFY(rig.sim->restart());
     QTRY_VERIFY_WITH_TIMEOUT(rig.store->link() == NodeLink::connected, 15000);
     QTRY_VERIFY(pause->isEnabled());
-    QVERIFY(shownInWindow(line));
-    QCOMPARE(line->text(), failureText);
-    QCOMPARE(card.failure(), std::optional<QString>(failureText));
-    QTest::mouseClick(pause, Qt::LeftButton);
     QVERIFY(!shownInWindow(line));
     QVERIFY(!card.failure());
 }
