@@ -5,8 +5,9 @@
 
 #include <QFuture>
 #include <QPointer>
+
+#include <coroutine>
 #include <qcoro/qcorofuture.h>
-#include <qcoro/qcorosignal.h>
 
 namespace kit {
 
@@ -56,6 +57,31 @@ QCoro::Task<std::optional<IPCFailure>> changeInNode(QPointer<NodeStore> store, b
         co_return IPCFailure{IPCFailure::unexpectedCode, {}};
     }
 }
+
+// Resumes once the lock has settled a change, or once the lock is gone (it then never
+// settles it: a change stops at once when its lock is destroyed).
+class SettledOrGone {
+public:
+    explicit SettledOrGone(SessionLock* lock) : lock_(lock) {}
+
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> handle)
+    {
+        const auto resume = [this, handle] {
+            QObject::disconnect(settled_);
+            QObject::disconnect(gone_);
+            handle.resume();
+        };
+        settled_ = QObject::connect(lock_, &SessionLock::toggleSettled, resume);
+        gone_ = QObject::connect(lock_, &QObject::destroyed, resume);
+    }
+    void await_resume() const noexcept {}
+
+private:
+    SessionLock* lock_;
+    QMetaObject::Connection settled_;
+    QMetaObject::Connection gone_;
+};
 
 }  // namespace
 
@@ -145,7 +171,7 @@ QCoro::Task<void> SessionLock::run(std::function<bool()> isApplicable, std::func
     try {
         // A change under way decides first whether an unlock is still needed.
         while (d->changing) {
-            auto settled = qCoro(this, &SessionLock::toggleSettled);
+            SettledOrGone settled(this);
             co_await settled;
             if (!self)
                 co_return;

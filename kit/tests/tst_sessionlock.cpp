@@ -338,6 +338,28 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!f.lock->isLocked(), 15000);
     }
 
+    // A run that waits for someone else's toggle must still end when the lock goes away.
+    void runWaitingForAToggleEndsWhenTheLockGoes() {
+        Fixture f;
+        f.approval->holds = true;
+        START_CONNECTED(f, true);
+        auto toggling = probe(f.lock->toggle());
+        QTRY_COMPARE_WITH_TIMEOUT(f.approval->asked(), 1, 15000);
+        int ran = 0;
+        auto running = probe(f.lock->run([] { return true; }, [&]() -> QCoro::Task<void> {
+            ++ran;
+            co_return;
+        }));
+        QVERIFY(!running->done);
+        f.lock.reset();
+        f.approval->release();
+        QTRY_VERIFY_WITH_TIMEOUT(toggling->done, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(running->done, 15000);
+        QVERIFY(!running->error);
+        QCOMPARE(ran, 0);
+        QCOMPARE(f.approval->asked(), 1);
+    }
+
     void lockDestroyedWhileAsking() {
         Fixture f;
         f.approval->holds = true;
