@@ -516,9 +516,23 @@ private Q_SLOTS:
         const qint64 firstLeft = store->joinDeadlines().secondsLeft(7, now);
 
         QSignalSpy deadlineChanges(store.get(), &NodeStore::joinDeadlinesChanged);
-        QTest::qWait(30);  // the second report is a moment younger, as the node's would be
+        QTest::qWait(30);
+        // A value repeated from the first report stands for the same deadline: it is sent as
+        // the seconds left until the deadline held, as the node would count them now.
+        const JoinDeadlines held = store->joinDeadlines();
+        const Instant sending = MonotonicClock::now();
+        const auto untilHeld = [sending](Instant deadline) {
+            return std::chrono::duration<double>(deadline - sending).count();
+        };
+        protocol::DeadlinesReport report = then;
+        for (auto it = report.incomingSecondsLeft.begin(); it != report.incomingSecondsLeft.end(); ++it) {
+            if (first.incomingSecondsLeft.value(it.key(), -1) == it.value() && held.incoming.contains(it.key()))
+                it.value() = untilHeld(held.incoming.value(it.key()));
+        }
+        if (report.outgoingSecondsLeft && report.outgoingSecondsLeft == first.outgoingSecondsLeft && held.outgoing)
+            report.outgoingSecondsLeft = untilHeld(*held.outgoing);
         protocol::StatePush push;
-        push.deadlines = then;
+        push.deadlines = report;
         peer.send(FakePeer::stateLine(push));
         protocol::StatePush marker;
         marker.overview = sharingOverview(2);
