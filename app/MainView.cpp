@@ -328,6 +328,8 @@ void MainView::buildToolbar()
     toolbar_->setFloatable(false);
     toolbar_->setContextMenuPolicy(Qt::PreventContextMenu);
     toolbar_->toggleViewAction()->setEnabled(false);
+    // The toolbar's own buttons draw their symbols at the size the lock and update buttons use.
+    toolbar_->setIconSize(QSize(18, 18));
     addToolBar(Qt::TopToolBarArea, toolbar_);
 
     sidebarAction_ = new QAction(this);
