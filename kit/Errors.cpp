@@ -13,16 +13,14 @@ const QString withDetailKey = QStringLiteral("error.ipc.withDetail");
 // Codes with a text of their own; any other code gets the generic text.
 const QStringList& knownCodes()
 {
-    static const QStringList codes = {
-        IPCFailure::invalidAddressCode,       IPCFailure::notConnectedCode,    IPCFailure::unexpectedCode,
-        IPCFailure::approvalDeniedCode,       IPCFailure::approvalUnavailableCode,
-        QStringLiteral("invalid_listen_address"), QStringLiteral("bad_request"), QStringLiteral("not_member"),
-        QStringLiteral("no_such_request"),    QStringLiteral("not_in_group"),  QStringLiteral("already_in_group"),
-        QStringLiteral("expired"),            QStringLiteral("busy"),          QStringLiteral("internal"),
-        QStringLiteral("join_pending"),       QStringLiteral("not_ready"),     QStringLiteral("not_removable"),
-        QStringLiteral("settings_unavailable"), QStringLiteral("config_unavailable"), QStringLiteral("unknown_command"),
+    static const QStringList known = {
+        codes::invalidAddress, codes::notConnected,   codes::unexpected,          codes::approvalDenied,
+        codes::approvalUnavailable, codes::invalidListenAddress, codes::badRequest, codes::notMember,
+        codes::noSuchRequest, codes::notInGroup,     codes::alreadyInGroup,      codes::expired,
+        codes::busy,          codes::internal,       codes::joinPending,         codes::notReady,
+        codes::notRemovable,  codes::settingsUnavailable, codes::configUnavailable, codes::unknownCommand,
     };
-    return codes;
+    return known;
 }
 
 }  // namespace

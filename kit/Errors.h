@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/FailureCodes.h"
+
 #include <QString>
 #include <exception>
 #include <functional>
@@ -12,11 +14,11 @@ struct IPCFailure {
     QString detail;
 
     // Codes the app or the kit give meaning to; the node may send others.
-    static inline const QString invalidAddressCode = QStringLiteral("invalid_address");
-    static inline const QString notConnectedCode = QStringLiteral("not_connected");
-    static inline const QString unexpectedCode = QStringLiteral("unexpected");
-    static inline const QString approvalDeniedCode = QStringLiteral("approval_denied");
-    static inline const QString approvalUnavailableCode = QStringLiteral("approval_unavailable");
+    static inline const QString invalidAddressCode = codes::invalidAddress;
+    static inline const QString notConnectedCode = codes::notConnected;
+    static inline const QString unexpectedCode = codes::unexpected;
+    static inline const QString approvalDeniedCode = codes::approvalDenied;
+    static inline const QString approvalUnavailableCode = codes::approvalUnavailable;
 
     // The finished message; `localize` turns each string-table key the message needs into text.
     QString message(const std::function<QString(const QString&)>& localize) const;

@@ -397,7 +397,7 @@ QCoro::Task<void> settingsCommand(CommandAwaiter awaiter)
     case Outcome::ok:
         co_return;
     case Outcome::failed:
-        if (result.failure.code == protocol::codes::invalidListenAddress)
+        if (result.failure.code == kit::codes::invalidListenAddress)
             throw SettingsCommandError(SettingsCommandError::Kind::invalidListenAddress);
         throw NodeCommandError::ipc(result.failure);
     case Outcome::notConnected:
@@ -414,7 +414,7 @@ QCoro::Task<void> NodeStore::setZarpSettings(ZarpSettingsChange change)
 {
     if (change.zarpSpeed && !std::isfinite(*change.zarpSpeed)) {
         // JSON has no such number; sent, it would read as "unchanged" and succeed silently.
-        throw NodeCommandError::ipc(IPCFailure{protocol::codes::badRequest, QStringLiteral("zarpSpeed is not a finite number")});
+        throw NodeCommandError::ipc(IPCFailure{kit::codes::badRequest, QStringLiteral("zarpSpeed is not a finite number")});
     }
     QJsonObject args;
     if (change.zarpSpeed)

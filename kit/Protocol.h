@@ -97,12 +97,6 @@ inline const QString lockSession = QStringLiteral("lockSession");
 inline const QString unlockSession = QStringLiteral("unlockSession");
 }  // namespace commands
 
-// Error codes the kit itself gives meaning to.
-namespace codes {
-inline const QString invalidListenAddress = QStringLiteral("invalid_listen_address");
-inline const QString badRequest = QStringLiteral("bad_request");
-}  // namespace codes
-
 Command commandFor(const IPCRequest& request);
 // Node side: the IPCRequest a command names, or none when it names another command.
 // Throws json::DecodeError when the command is an IPCRequest with bad arguments.

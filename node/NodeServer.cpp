@@ -133,7 +133,7 @@ private:
         }
         if (const auto* request = std::get_if<proto::Request>(&message)) {
             if (!helloSeen_) {
-                reply(request->id, IPCFailure{proto::codes::badRequest, QStringLiteral("send a hello before any request")});
+                reply(request->id, IPCFailure{kit::codes::badRequest, QStringLiteral("send a hello before any request")});
                 return;
             }
             queue_.push_back(*request);
@@ -146,7 +146,7 @@ private:
     void refuse(const QByteArray& line, const QString& detail)
     {
         if (const auto id = readableRequestID(line))
-            reply(*id, IPCFailure{proto::codes::badRequest, detail});
+            reply(*id, IPCFailure{kit::codes::badRequest, detail});
         else
             drop(false);
     }

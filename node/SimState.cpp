@@ -147,7 +147,7 @@ std::optional<IPCFailure> SimState::apply(const Command& command, Instant now)
     try {
         request = protocol::ipcRequestOf(command);
     } catch (const json::DecodeError& e) {
-        return failure(protocol::codes::badRequest, QStringLiteral("%1: %2").arg(e.field, e.problem));
+        return failure(kit::codes::badRequest, QStringLiteral("%1: %2").arg(e.field, e.problem));
     }
     if (request)
         return applyRequest(*request, now);
@@ -322,10 +322,10 @@ std::optional<IPCFailure> SimState::setZarpSettings(const QJsonObject& args)
     const QJsonValue speedValue = args.value(QStringLiteral("zarpSpeed"));
     if (!speedValue.isUndefined() && !speedValue.isNull()) {
         if (!speedValue.isDouble() || !std::isfinite(speedValue.toDouble()))
-            return failure(protocol::codes::badRequest, QStringLiteral("args.zarpSpeed: expected a number"));
+            return failure(kit::codes::badRequest, QStringLiteral("args.zarpSpeed: expected a number"));
         speed = speedValue.toDouble();
         if (*speed < NodeSettings::minZarpSpeed || *speed > NodeSettings::maxZarpSpeed)
-            return failure(protocol::codes::badRequest, QStringLiteral("args.zarpSpeed: must be from 0 to 3000"));
+            return failure(kit::codes::badRequest, QStringLiteral("args.zarpSpeed: must be from 0 to 3000"));
     }
     std::optional<bool> transitions, drift, tilt, physical;
     for (const QString& problem : {readBool(args, QStringLiteral("systemTransitions"), transitions),
@@ -333,7 +333,7 @@ std::optional<IPCFailure> SimState::setZarpSettings(const QJsonObject& args)
                                    readBool(args, QStringLiteral("cornerTilt"), tilt),
                                    readBool(args, QStringLiteral("physicalGlimmetSize"), physical)})
         if (!problem.isEmpty())
-            return failure(protocol::codes::badRequest, problem);
+            return failure(kit::codes::badRequest, problem);
     if (!slices_.settings)
         return failure(codes::settingsUnavailable, QStringLiteral("the settings are not available"));
     NodeSettings& s = *slices_.settings;
@@ -352,7 +352,7 @@ std::optional<IPCFailure> SimState::setClipboardSharing(const QJsonObject& args)
     for (const QString& problem : {readBool(args, QStringLiteral("relay"), relay),
                                    readBool(args, QStringLiteral("relayConcealed"), concealed)})
         if (!problem.isEmpty())
-            return failure(protocol::codes::badRequest, problem);
+            return failure(kit::codes::badRequest, problem);
     if (!slices_.settings)
         return failure(codes::settingsUnavailable, QStringLiteral("the settings are not available"));
     if (relay) slices_.settings->relay = *relay;
@@ -365,12 +365,12 @@ std::optional<IPCFailure> SimState::setListenAddress(const QJsonObject& args)
 {
     const QJsonValue value = args.value(QStringLiteral("address"));
     if (!value.isString())
-        return failure(protocol::codes::badRequest, QStringLiteral("args.address: expected a string"));
+        return failure(kit::codes::badRequest, QStringLiteral("args.address: expected a string"));
     const QString address = value.toString();
     if (!address.isEmpty()) {
         const QString problem = addressProblem(address, true);
         if (!problem.isEmpty())
-            return failure(protocol::codes::invalidListenAddress, problem);
+            return failure(kit::codes::invalidListenAddress, problem);
     }
     if (!slices_.config)
         return failure(codes::configUnavailable, QStringLiteral("the configuration is not available"));

@@ -3,6 +3,7 @@
 // The simulated node's in-memory state and the rules every command applies to it.
 // Time is passed in, so the rules can be driven with any instant.
 
+#include "kit/FailureCodes.h"
 #include "kit/Protocol.h"
 
 #include <QHash>
@@ -19,19 +20,7 @@ inline constexpr double maxDeadlineSeconds = 1e9;
 // The address the node listens on when the configured one is empty.
 inline const QString defaultListenAddress = QStringLiteral("0.0.0.0:24817");
 
-namespace codes {
-inline const QString unknownCommand = QStringLiteral("unknown_command");
-inline const QString noSuchRequest = QStringLiteral("no_such_request");
-inline const QString expired = QStringLiteral("expired");
-inline const QString notMember = QStringLiteral("not_member");
-inline const QString notRemovable = QStringLiteral("not_removable");
-inline const QString notInGroup = QStringLiteral("not_in_group");
-inline const QString alreadyInGroup = QStringLiteral("already_in_group");
-inline const QString joinPending = QStringLiteral("join_pending");
-inline const QString notReady = QStringLiteral("not_ready");
-inline const QString settingsUnavailable = QStringLiteral("settings_unavailable");
-inline const QString configUnavailable = QStringLiteral("config_unavailable");
-}  // namespace codes
+namespace codes = kit::codes;
 
 // Checks an address typed by the user. `portRequired`: "host:port" only; otherwise a bare
 // host name is fine too. Returns the reason it is refused, or an empty text when it is fine.

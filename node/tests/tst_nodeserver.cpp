@@ -270,7 +270,7 @@ private Q_SLOTS:
         for (int i = 0; i < 3; ++i) {
             const auto reply = client->waitForReply(client->request(protocol::commands::setListenAddress, {{QStringLiteral("address"), QStringLiteral("1.2.3.4:5")}}));
             QVERIFY(reply && reply->error);
-            QCOMPARE(reply->error->code, protocol::codes::invalidListenAddress);
+            QCOMPARE(reply->error->code, kit::codes::invalidListenAddress);
         }
         QCOMPARE(client->slices().config->listenAddress, demo().state.slices.values.config->listenAddress);
     }
@@ -361,7 +361,7 @@ private Q_SLOTS:
         QVERIFY(client.waitForStateAfter(0));
         const auto early = client.waitForReply(client.request(IPCRequest::pauseSharing()));
         QVERIFY(early && early->error);
-        QCOMPARE(early->error->code, protocol::codes::badRequest);
+        QCOMPARE(early->error->code, kit::codes::badRequest);
         QCOMPARE(client.stateCount(), 1);
         client.sendHello();
         const auto later = client.waitForReply(client.request(IPCRequest::pauseSharing()));
@@ -408,7 +408,7 @@ private Q_SLOTS:
         } else {
             const auto reply = bad->waitForReply(replyID);
             QVERIFY(reply && reply->error);
-            QCOMPARE(reply->error->code, protocol::codes::badRequest);
+            QCOMPARE(reply->error->code, kit::codes::badRequest);
             QVERIFY(!reply->error->detail.isEmpty());
             QVERIFY(roundTrip(*bad));
         }
