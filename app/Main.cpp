@@ -51,13 +51,6 @@ private:
 
 constexpr ExitCode missingCode = 4;
 
-QString removalEndpoint() {
-    const QByteArray overridden = qgetenv(kit::NodeEndpoint::environmentVariable.toLocal8Bit().constData());
-    if (!overridden.isEmpty())
-        return QString::fromLocal8Bit(overridden);
-    return kit::NodeEndpoint::defaultMachineEndpoint();
-}
-
 // The single instance of this process, closed before a relaunch so the new copy takes over.
 QPointer<SingleInstance> runningInstance;
 
@@ -106,7 +99,8 @@ ExitCode removeNode() {
     return runOnOwnThread([] {
         kit::AuthorizationServicesApproval approval(L10n::text(u"removal.prompt"));
         kit::DaemonRegistration registration;
-        const QString endpoint = removalEndpoint();
+        // The variable lets the tests and the demo point the command at their own node.
+        const QString endpoint = kit::NodeEndpoint::storeSocketPath();
         return kit::RemoveNodeCommand::run(endpoint, registration, approval, &reportLine);
     });
 }

@@ -4,13 +4,15 @@
 
 namespace kit {
 
-QString NodeEndpoint::defaultMachineEndpoint()
+QString NodeEndpoint::defaultMachineEndpoint() { return firstExisting(machineSocketPath, legacyMachineSocketPath); }
+
+QString NodeEndpoint::firstExisting(const QString& machine, const QString& legacy)
 {
-    if (QFileInfo::exists(machineSocketPath))
-        return machineSocketPath;
-    if (QFileInfo::exists(legacyMachineSocketPath))
-        return legacyMachineSocketPath;
-    return machineSocketPath;
+    if (QFileInfo::exists(machine))
+        return machine;
+    if (QFileInfo::exists(legacy))
+        return legacy;
+    return machine;
 }
 
 QString NodeEndpoint::storeSocketPath()

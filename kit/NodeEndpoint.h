@@ -14,6 +14,9 @@ struct NodeEndpoint {
     static QString storeSocketPath();
     // The removal command's default: the first existing system path, else the machine path.
     static QString defaultMachineEndpoint();
+    // The rule behind it: `machine` if a file exists there, else `legacy` if one exists there,
+    // else `machine`.
+    static QString firstExisting(const QString& machine, const QString& legacy);
 };
 
 }  // namespace kit

@@ -7,6 +7,7 @@
 #include "kit/NodeStore.h"
 #include "kit/ServiceRegistration.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -154,6 +155,34 @@ private Q_SLOTS:
         NodeStore store(ReconnectPolicy::standard());
         QCOMPARE(store.socketPath(), expected);
         QCOMPARE(NodeEndpoint::defaultMachineEndpoint(), NodeEndpoint::machineSocketPath);
+    }
+
+    void firstExistingSystemPath_data()
+    {
+        QTest::addColumn<bool>("machineExists");
+        QTest::addColumn<bool>("legacyExists");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("both exist") << true << true << "machine";
+        QTest::newRow("only the machine path") << true << false << "machine";
+        QTest::newRow("only the legacy path") << false << true << "legacy";
+        QTest::newRow("neither") << false << false << "machine";
+    }
+
+    void firstExistingSystemPath()
+    {
+        QFETCH(bool, machineExists);
+        QFETCH(bool, legacyExists);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        const QString machine = dir.filePath(QStringLiteral("machine"));
+        const QString legacy = dir.filePath(QStringLiteral("legacy"));
+        for (const auto& [path, exists] : {std::pair{machine, machineExists}, std::pair{legacy, legacyExists}}) {
+            if (exists) {
+                QFile f(path);
+                QVERIFY(f.open(QIODevice::WriteOnly));
+            }
+        }
+        QCOMPARE(NodeEndpoint::firstExisting(machine, legacy), dir.filePath(expected));
     }
 
     void pathIsChosenWhenStarting()
