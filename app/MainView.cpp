@@ -291,9 +291,10 @@ MainView::MainView(const AppEnvironment& env, std::shared_ptr<kit::FeedbackSendi
     viewMenu->addAction(sidebarAction_);
 
     badgeTimer_ = new QTimer(this);
+    badgeTimer_->setObjectName(QStringLiteral("groupBadgeTimer"));
     badgeTimer_->setInterval(1000);
     connect(badgeTimer_, &QTimer::timeout, this, [this] { refreshGroupBadge(kit::MonotonicClock::now()); });
-    badgeTimer_->start();
+    updateBadgeTimer();
 
     kit::NodeStore& store = *env_.store;
     const kit::NodeSlices slices = store.slices();
@@ -559,6 +560,21 @@ void MainView::applySidebar()
     sidebarAction_->setIcon(Symbol::icon(u"sidebar.left", Appearance::secondary(this)));
     applyMinimumSize();
     updateCurtain();
+    updateBadgeTimer();
+}
+
+void MainView::updateBadgeTimer()
+{
+    if (badgeTimer_ == nullptr)
+        return;
+    // The group row counts down only while it can be seen; it catches up when it comes back.
+    const bool rowShown = !env_.onboarding->presented() && sidebarShown_;
+    if (!rowShown) {
+        badgeTimer_->stop();
+    } else if (!badgeTimer_->isActive()) {
+        refreshGroupBadge(kit::MonotonicClock::now());
+        badgeTimer_->start();
+    }
 }
 
 void MainView::applyMinimumSize()

@@ -85,6 +85,7 @@ private:
     QWidget* buildOnboardingLayout();
     void applyLayout(bool animated);
     void applySidebar();
+    void updateBadgeTimer();
     void applyMinimumSize();
     void applyBanner(bool animated);
     void showPage(MainTab kind);

@@ -29,6 +29,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 
@@ -89,6 +90,7 @@ private Q_SLOTS:
     void rowsInOrder();
     void groupBadge_data();
     void groupBadge();
+    void badgeTicksOnlyWhileItsRowIsShown();
     void badgeFromTheNode();
     void pagesBuiltAfresh_data();
     void pagesBuiltAfresh();
@@ -179,6 +181,34 @@ void MainViewTest::groupBadge()
     view->refreshGroupBadge(now + std::chrono::seconds(secondsLeft) + 1s);
     QCOMPARE(view->groupBadgeCount(), 0);
     QCOMPARE(row->data(Qt::AccessibleTextRole).toString(), L10n::text(u"tabs.group"));
+}
+
+void MainViewTest::badgeTicksOnlyWhileItsRowIsShown()
+{
+    AppRig rig;
+    auto view = makeView(rig);
+    view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+    auto* timer = view->findChild<QTimer*>(QStringLiteral("groupBadgeTimer"));
+    QVERIFY(timer);
+    QVERIFY(timer->isActive());
+
+    // One request that expires while the sidebar is hidden.
+    NodeSlices slices;
+    slices.requests = QList<JoinRequestStatus>{request(1)};
+    JoinDeadlines deadlines;
+    deadlines.incoming.insert(1, MonotonicClock::now() + 1s);
+    rig.store->bindableJoinDeadlines().setValue(deadlines);
+    rig.store->bindableSlices().setValue(slices);
+    QTRY_COMPARE(view->groupBadgeCount(), 1);
+
+    view->setSidebarShown(false);
+    QVERIFY(!timer->isActive());
+    QTest::qWait(1300);
+    // Back in sight, the row shows the count of now at once, then ticks again.
+    view->setSidebarShown(true);
+    QCOMPARE(view->groupBadgeCount(), 0);
+    QVERIFY(timer->isActive());
 }
 
 void MainViewTest::badgeFromTheNode()
