@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QLocale>
+#include <QDir>
 #include <QTranslator>
 #include <cmath>
 
@@ -67,13 +68,17 @@ QString format(QStringView key, std::initializer_list<Arg> args)
 
 void install(QCoreApplication& app)
 {
-    auto* english = new QTranslator(&app);
-    if (english->load(QStringLiteral(":/i18n/trevalo_en.qm")))
-        QCoreApplication::installTranslator(english);
-    else
-        delete english;
+    // Every subsystem has its own English table; together they answer every key.
+    const QStringList tables = QDir(QStringLiteral(":/i18n")).entryList({QStringLiteral("*_en.qm")}, QDir::Files);
+    for (const QString& table : tables) {
+        auto* english = new QTranslator(&app);
+        if (english->load(QStringLiteral(":/i18n/") + table))
+            QCoreApplication::installTranslator(english);
+        else
+            delete english;
+    }
 
-    // A translation for the current locale, searched before the English table.
+    // A translation for the current locale, searched before the English tables.
     auto* local = new QTranslator(&app);
     if (local->load(QLocale(), QStringLiteral("trevalo"), QStringLiteral("_"), QStringLiteral(":/i18n"))
         && local->filePath() != QStringLiteral(":/i18n/trevalo_en.qm")) {

@@ -5,9 +5,11 @@ set(trevalo_res_dir "${CMAKE_CURRENT_LIST_DIR}")
 set(trevalo_gen_dir "${CMAKE_CURRENT_BINARY_DIR}/generated_resources")
 file(MAKE_DIRECTORY "${trevalo_gen_dir}/symbols")
 
-# --- string table: lrelease -idbased into trevalo_en.qm, served from :/i18n
+# --- string tables: one per subsystem (trevalo_en.ts is the shell's), each compiled by
+# lrelease -idbased into a .qm served from :/i18n
+file(GLOB trevalo_ts_files CONFIGURE_DEPENDS "${trevalo_res_dir}/i18n/*_en.ts")
 qt_add_lrelease(trevalo_app_lib
-  TS_FILES "${trevalo_res_dir}/i18n/trevalo_en.ts"
+  TS_FILES ${trevalo_ts_files}
   OPTIONS -idbased
   QM_FILES_OUTPUT_VARIABLE trevalo_qm_files)
 qt_add_resources(trevalo_app_lib "trevalo_i18n"

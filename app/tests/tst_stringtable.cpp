@@ -3,6 +3,7 @@
 #include "AppSources.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
@@ -20,26 +21,31 @@ struct Entry {
 
 QList<Entry> readTable(QString* error)
 {
-    QFile f(sourceRoot + QStringLiteral("/app/resources/i18n/trevalo_en.ts"));
-    if (!f.open(QIODevice::ReadOnly)) {
-        *error = f.errorString();
-        return {};
-    }
     QList<Entry> entries;
-    QXmlStreamReader xml(&f);
-    Entry current;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isStartElement() && xml.name() == u"message") {
-            current = Entry{xml.attributes().value(QStringLiteral("id")).toString(), {}};
-        } else if (xml.isStartElement() && xml.name() == u"translation") {
-            current.translation = xml.readElementText();
-        } else if (xml.isEndElement() && xml.name() == u"message") {
-            entries.append(current);
+    const QDir dir(sourceRoot + QStringLiteral("/app/resources/i18n"));
+    for (const QString& name : dir.entryList({QStringLiteral("*_en.ts")}, QDir::Files)) {
+        QFile f(dir.filePath(name));
+        if (!f.open(QIODevice::ReadOnly)) {
+            *error = f.errorString();
+            return {};
+        }
+        QXmlStreamReader xml(&f);
+        Entry current;
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (xml.isStartElement() && xml.name() == u"message") {
+                current = Entry{xml.attributes().value(QStringLiteral("id")).toString(), {}};
+            } else if (xml.isStartElement() && xml.name() == u"translation") {
+                current.translation = xml.readElementText();
+            } else if (xml.isEndElement() && xml.name() == u"message") {
+                entries.append(current);
+            }
+        }
+        if (xml.hasError()) {
+            *error = name + QStringLiteral(": ") + xml.errorString();
+            return {};
         }
     }
-    if (xml.hasError())
-        *error = xml.errorString();
     return entries;
 }
 
