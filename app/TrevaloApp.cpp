@@ -4,6 +4,7 @@
 #include "L10n.h"
 #include "Main.h"
 #include "MainView.h"
+#include "kit/HTTPFeedbackSender.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -11,15 +12,6 @@
 
 using namespace std::chrono_literals;
 
-namespace {
-
-// The version feedback messages carry; "unknown" rather than nothing when none was set.
-QString reportedVersion() {
-    const QString version = QCoreApplication::applicationVersion();
-    return version.isEmpty() ? QStringLiteral("unknown") : version;
-}
-
-}  // namespace
 
 void TrevaloApp::Assembly::installDelegate() { QApplication::setQuitOnLastWindowClosed(true); }
 
@@ -92,8 +84,8 @@ TrevaloApp::TrevaloApp(std::unique_ptr<Assembly> assembly, QObject* parent)
     onboarding_ = assembly_->makeOnboarding(*store_, system, 10s);
     lock_ = assembly_->makeLock(*store_, approval_);
     crashReporter_ = assembly_->makeCrashReporter(assembly_->makeCrashBackend(), true);
-    feedback_ = std::make_unique<kit::FeedbackForm>(reportedVersion(), feedbackSender_,
-                                                    [] { return kit::FeedbackDiagnostics::collect(); });
+    feedback_ = std::make_unique<kit::FeedbackForm>(QCoreApplication::applicationVersion(), feedbackSender_,
+                                                    [store = store_.get()] { return kit::FeedbackDiagnostics::collect(*store); });
 
     environment_.store = store_.get();
     environment_.editor = editor_.get();

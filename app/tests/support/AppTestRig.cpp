@@ -102,7 +102,7 @@ void AppRig::makeModels()
     crossingPreview = std::make_unique<kit::CrossingPreviewPublisher>(*store, std::chrono::milliseconds(50),
                                                                       std::chrono::milliseconds(500));
     feedback = std::make_unique<kit::FeedbackForm>(QStringLiteral(TREVALO_VERSION), feedbackSender,
-                                                   [] { return kit::FeedbackDiagnostics::collect(); });
+                                                   [store = store.get()] { return kit::FeedbackDiagnostics::collect(*store); });
     env.store = store.get();
     env.lock = lock.get();
     env.onboarding = onboarding.get();
