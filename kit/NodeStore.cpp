@@ -199,6 +199,7 @@ struct NodeStore::Impl {
     QTimer retryTimer;
     int attempt = 0;
     std::deque<std::shared_ptr<PendingCommand>> pending;  // in send order
+    std::optional<bool> startedWithCrashReporting;
 
     Impl(NodeStore* store, ReconnectPolicy p) : q(store), policy(p) { retryTimer.setSingleShot(true); }
 
@@ -214,6 +215,10 @@ struct NodeStore::Impl {
             if (c != connection)
                 return;
             attempt = 0;
+            if (!startedWithCrashReporting) {
+                const auto consent = full.crashReportingConsent.value_or(std::nullopt);
+                startedWithCrashReporting = consent == CrashReportingConsent::allowed;
+            }
             apply(full, true, [this] { q->link_.setValue(NodeLink::connected); });
         });
         QObject::connect(c, &NodeConnection::statePushed, q, [this, c](const protocol::StatePush& push) {
@@ -447,6 +452,18 @@ QCoro::Task<void> NodeStore::setListenAddress(QString address)
     const QJsonObject args{{QStringLiteral("address"), address}};
     auto task = settingsCommand(d->submit(protocol::Command{protocol::commands::setListenAddress, args}));
     co_await task;
+}
+
+QCoro::Task<void> NodeStore::setCrashReportingConsent(CrashReportingConsent consent)
+{
+    const QJsonObject args{{QStringLiteral("consent"), json::encode(consent)}};
+    auto task = settingsCommand(d->submit(protocol::Command{protocol::commands::setCrashReportingConsent, args}));
+    co_await task;
+}
+
+std::optional<bool> NodeStore::startedWithCrashReporting() const
+{
+    return d->startedWithCrashReporting;
 }
 
 QCoro::Task<void> NodeStore::removeNode(ServiceRegistration& registration)
