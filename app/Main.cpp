@@ -1,5 +1,6 @@
 #include "Main.h"
 
+#include "Glimmet/Preview/PreviewGPU.h"
 #include "L10n.h"
 #include "SingleInstance.h"
 #include "TrevaloApp.h"
@@ -35,11 +36,13 @@ using ExitCode = kit::RemoveNodeCommand::ExitCode;
 // The code passes from the command's thread to the entry only through this cell.
 class ExitCodeCell {
 public:
-    void set(ExitCode code) {
+    void set(ExitCode code)
+    {
         std::lock_guard lock(mutex_);
         code_ = code;
     }
-    std::optional<ExitCode> get() {
+    std::optional<ExitCode> get()
+    {
         std::lock_guard lock(mutex_);
         return code_;
     }
@@ -58,7 +61,8 @@ QPointer<SingleInstance> runningInstance;
 
 namespace Main {
 
-bool selectsRemovalMode(int argc, const char* const* argv) {
+bool selectsRemovalMode(int argc, const char* const* argv)
+{
     const QByteArray wanted = kit::RemoveNodeCommand::argument.toUtf8();
     for (int i = 0; i < argc; ++i) {
         if (argv[i] != nullptr && std::strcmp(argv[i], wanted.constData()) == 0)
@@ -67,7 +71,8 @@ bool selectsRemovalMode(int argc, const char* const* argv) {
     return false;
 }
 
-void writeReportLine(int fd, const QString& line) {
+void writeReportLine(int fd, const QString& line)
+{
     const QByteArray bytes = (line + QLatin1Char('\n')).toUtf8();
     const char* data = bytes.constData();
     auto left = static_cast<size_t>(bytes.size());
@@ -85,7 +90,8 @@ void writeReportLine(int fd, const QString& line) {
 
 void reportLine(const QString& line) { writeReportLine(STDERR_FILENO, line); }
 
-ExitCode removeNode() {
+ExitCode removeNode()
+{
     // The strings need an application object; this one opens nothing and runs no loop.
     static int appArgc = 1;
     static char appName[] = "trevalo";
@@ -105,7 +111,8 @@ ExitCode removeNode() {
     });
 }
 
-ExitCode runOnOwnThread(std::function<ExitCode()> command) {
+ExitCode runOnOwnThread(std::function<ExitCode()> command)
+{
     auto cell = std::make_shared<ExitCodeCell>();
     auto done = std::make_shared<std::binary_semaphore>(0);
     std::thread worker([cell, done, command = std::move(command)] {
@@ -121,7 +128,8 @@ ExitCode runOnOwnThread(std::function<ExitCode()> command) {
     return cell->get().value_or(missingCode);
 }
 
-QString findHelpPage(const QString& executableDir, const QString& sourceHelpDir) {
+QString findHelpPage(const QString& executableDir, const QString& sourceHelpDir)
+{
     static const QString page = QStringLiteral("input-access.html");
     const QStringList candidates{
         QDir(executableDir).filePath(QStringLiteral("../share/trevalo/help/") + page),
@@ -134,7 +142,8 @@ QString findHelpPage(const QString& executableDir, const QString& sourceHelpDir)
     return {};
 }
 
-QString installedHelpPage() {
+QString installedHelpPage()
+{
 #ifdef TREVALO_HELP_SOURCE_DIR
     const QString sourceDir = QStringLiteral(TREVALO_HELP_SOURCE_DIR);
 #else
@@ -145,7 +154,8 @@ QString installedHelpPage() {
 
 kit::OnboardingSystem thisMac() { return thisMac(&installedHelpPage); }
 
-kit::OnboardingSystem thisMac(std::function<QString()> helpPage) {
+kit::OnboardingSystem thisMac(std::function<QString()> helpPage)
+{
     kit::OnboardingSystem system;
     system.bundleURL = [] { return QUrl::fromLocalFile(QCoreApplication::applicationFilePath()); };
     system.registration = std::make_shared<kit::DaemonRegistration>();
@@ -191,10 +201,12 @@ kit::OnboardingSystem thisMac(std::function<QString()> helpPage) {
 
 void setRunningInstance(SingleInstance* instance) { runningInstance = instance; }
 
-int run(int argc, char** argv) {
+int run(int argc, char** argv)
+{
     if (selectsRemovalMode(argc, argv))
         return removeNode();
 
+    PreviewGPU::prepareApplication();
     QApplication qapp(argc, argv);
     L10n::install(qapp);
 
