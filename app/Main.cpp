@@ -36,13 +36,11 @@ using ExitCode = kit::RemoveNodeCommand::ExitCode;
 // The code passes from the command's thread to the entry only through this cell.
 class ExitCodeCell {
 public:
-    void set(ExitCode code)
-    {
+    void set(ExitCode code) {
         std::lock_guard lock(mutex_);
         code_ = code;
     }
-    std::optional<ExitCode> get()
-    {
+    std::optional<ExitCode> get() {
         std::lock_guard lock(mutex_);
         return code_;
     }
@@ -61,8 +59,7 @@ QPointer<SingleInstance> runningInstance;
 
 namespace Main {
 
-bool selectsRemovalMode(int argc, const char* const* argv)
-{
+bool selectsRemovalMode(int argc, const char* const* argv) {
     const QByteArray wanted = kit::RemoveNodeCommand::argument.toUtf8();
     for (int i = 0; i < argc; ++i) {
         if (argv[i] != nullptr && std::strcmp(argv[i], wanted.constData()) == 0)
@@ -71,8 +68,7 @@ bool selectsRemovalMode(int argc, const char* const* argv)
     return false;
 }
 
-void writeReportLine(int fd, const QString& line)
-{
+void writeReportLine(int fd, const QString& line) {
     const QByteArray bytes = (line + QLatin1Char('\n')).toUtf8();
     const char* data = bytes.constData();
     auto left = static_cast<size_t>(bytes.size());
@@ -90,8 +86,7 @@ void writeReportLine(int fd, const QString& line)
 
 void reportLine(const QString& line) { writeReportLine(STDERR_FILENO, line); }
 
-ExitCode removeNode()
-{
+ExitCode removeNode() {
     // The strings need an application object; this one opens nothing and runs no loop.
     static int appArgc = 1;
     static char appName[] = "trevalo";
@@ -111,8 +106,7 @@ ExitCode removeNode()
     });
 }
 
-ExitCode runOnOwnThread(std::function<ExitCode()> command)
-{
+ExitCode runOnOwnThread(std::function<ExitCode()> command) {
     auto cell = std::make_shared<ExitCodeCell>();
     auto done = std::make_shared<std::binary_semaphore>(0);
     std::thread worker([cell, done, command = std::move(command)] {
@@ -128,8 +122,7 @@ ExitCode runOnOwnThread(std::function<ExitCode()> command)
     return cell->get().value_or(missingCode);
 }
 
-QString findHelpPage(const QString& executableDir, const QString& sourceHelpDir)
-{
+QString findHelpPage(const QString& executableDir, const QString& sourceHelpDir) {
     static const QString page = QStringLiteral("input-access.html");
     const QStringList candidates{
         QDir(executableDir).filePath(QStringLiteral("../share/trevalo/help/") + page),
@@ -142,8 +135,7 @@ QString findHelpPage(const QString& executableDir, const QString& sourceHelpDir)
     return {};
 }
 
-QString installedHelpPage()
-{
+QString installedHelpPage() {
 #ifdef TREVALO_HELP_SOURCE_DIR
     const QString sourceDir = QStringLiteral(TREVALO_HELP_SOURCE_DIR);
 #else
@@ -154,8 +146,7 @@ QString installedHelpPage()
 
 kit::OnboardingSystem thisMac() { return thisMac(&installedHelpPage); }
 
-kit::OnboardingSystem thisMac(std::function<QString()> helpPage)
-{
+kit::OnboardingSystem thisMac(std::function<QString()> helpPage) {
     kit::OnboardingSystem system;
     system.bundleURL = [] { return QUrl::fromLocalFile(QCoreApplication::applicationFilePath()); };
     system.registration = std::make_shared<kit::DaemonRegistration>();
@@ -201,8 +192,7 @@ kit::OnboardingSystem thisMac(std::function<QString()> helpPage)
 
 void setRunningInstance(SingleInstance* instance) { runningInstance = instance; }
 
-int run(int argc, char** argv)
-{
+int run(int argc, char** argv) {
     if (selectsRemovalMode(argc, argv))
         return removeNode();
 
