@@ -4,6 +4,7 @@
 // The format is described in scenarios/README.md.
 
 #include "kit/Protocol.h"
+#include "node/SimGlimmets.h"
 
 #include <QHash>
 #include <QString>
@@ -24,6 +25,7 @@ struct RequestBehaviour {
 struct Scenario {
     kit::protocol::StatePush state;              // always a full push
     QHash<QString, RequestBehaviour> behaviours; // by command name
+    QList<GlimmetReloadStep> glimmetReloads;     // what each reload of the catalogue does
 };
 
 // A scenario that cannot be used; `field` is the path of the offending field ("" for the file).
