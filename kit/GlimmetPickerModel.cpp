@@ -139,7 +139,9 @@ QCoro::Task<void> GlimmetPickerModel::send(QString name, QJsonObject args)
 {
     const std::shared_ptr<Line> line = line_;
     NodeStore* store = &store_;
-    const bool alive = co_await Turn<Line>{line};
+    // Awaiters are named objects: temporaries inside co_await are not safe with this compiler.
+    Turn<Line> turn{line};
+    const bool alive = co_await turn;
     Holding<Line> holding{line, true};
     if (!alive)
         co_return;
@@ -188,8 +190,10 @@ QCoro::Task<void> GlimmetPickerModel::reload()
         return store->link() == NodeLink::connected && catalogue
                && catalogue->status == GlimmetCatalogueStatus::loading;
     };
-    while (line->alive && loading())
-        co_await StoreChange<Line>{line};
+    while (line->alive && loading()) {
+        StoreChange<Line> change{line};
+        co_await change;
+    }
     if (!line->alive)
         co_return;
     if (--line->reloads == 0)
