@@ -172,6 +172,18 @@ std::optional<OpenedJoinRequest> parseJoinURL(const QUrl& url)
     return OpenedJoinRequest{id, values.value(QStringLiteral("requester")), values.value(QStringLiteral("caption")), code};
 }
 
+// What the views read while the node cannot be reached: unavailable, sharing state and counts
+// unknown. Only this computer's own name and kind stay.
+StatusOverview unreachableOverview(const StatusOverview& last)
+{
+    StatusOverview overview;
+    overview.chip = StatusChip::of(StatusChip::Kind::unavailable);
+    overview.thisMacName = last.thisMacName;
+    overview.thisMacKind = last.thisMacKind;
+    overview.uncounted = true;
+    return overview;
+}
+
 QCoro::Task<void> plainCommand(CommandAwaiter awaiter)
 {
     const CommandResult result = co_await awaiter;
@@ -199,6 +211,7 @@ struct NodeStore::Impl {
     QTimer retryTimer;
     int attempt = 0;
     std::deque<std::shared_ptr<PendingCommand>> pending;  // in send order
+    std::optional<bool> startedWithCrashReporting;
 
     Impl(NodeStore* store, ReconnectPolicy p) : q(store), policy(p) { retryTimer.setSingleShot(true); }
 
@@ -213,7 +226,10 @@ struct NodeStore::Impl {
         QObject::connect(c, &NodeConnection::established, q, [this, c](const protocol::StatePush& full) {
             if (c != connection)
                 return;
-            attempt = 0;
+            if (!startedWithCrashReporting) {
+                const auto consent = full.crashReportingConsent.value_or(std::nullopt);
+                startedWithCrashReporting = consent == CrashReportingConsent::allowed;
+            }
             apply(full, true, [this] { q->link_.setValue(NodeLink::connected); });
         });
         QObject::connect(c, &NodeConnection::statePushed, q, [this, c](const protocol::StatePush& push) {
@@ -225,8 +241,13 @@ struct NodeStore::Impl {
                 onReply(reply);
         });
         QObject::connect(c, &NodeConnection::closed, q, [this, c](const QString&) {
-            if (c == connection)
-                onClosed();
+            if (c != connection)
+                return;
+            // Only a connection that delivered its state and ended without a breach counts as a
+            // success: a node that breaks the protocol right after the handshake is not hammered.
+            if (c->isEstablishedOnce() && !c->brokeProtocol())
+                attempt = 0;
+            onClosed();
         });
         c->open();
         q->link_.setValue(NodeLink::connecting);
@@ -243,6 +264,11 @@ struct NodeStore::Impl {
         retryTimer.start(std::min(policy.delayForAttempt(attempt), longestWait));
         attempt = std::min(attempt + 1, 64);
         dropAll();
+        const QPointer<NodeStore> alive(q);
+        if (stage(q->overview_, unreachableOverview(q->overview_.value())))
+            q->overview_.notify();
+        if (!alive)
+            return;
         // Last: an observer of the link may do anything, even destroy the store.
         q->link_.setValue(NodeLink::waitingToRetry);
     }
@@ -447,6 +473,18 @@ QCoro::Task<void> NodeStore::setListenAddress(QString address)
     const QJsonObject args{{QStringLiteral("address"), address}};
     auto task = settingsCommand(d->submit(protocol::Command{protocol::commands::setListenAddress, args}));
     co_await task;
+}
+
+QCoro::Task<void> NodeStore::setCrashReportingConsent(CrashReportingConsent consent)
+{
+    const QJsonObject args{{QStringLiteral("consent"), json::encode(consent)}};
+    auto task = settingsCommand(d->submit(protocol::Command{protocol::commands::setCrashReportingConsent, args}));
+    co_await task;
+}
+
+std::optional<bool> NodeStore::startedWithCrashReporting() const
+{
+    return d->startedWithCrashReporting;
 }
 
 QCoro::Task<void> NodeStore::removeNode(ServiceRegistration& registration)

@@ -36,6 +36,11 @@ struct ClipboardSharingChange {
 
 // The one observable store of the node's state and the entry for commands. Main thread only.
 // Each property notifies only when its value really changes.
+//
+// While the node cannot be reached (every time a connection attempt ends) the overview says so:
+// chip `unavailable`, `running` absent, counts `uncounted`, no warnings, devices or permission
+// flag; only this computer's name and kind stay. The node's next full state replaces it. The
+// slices, deadlines and other values stay as last known until then.
 class NodeStore : public QObject {
     Q_OBJECT
 
@@ -68,6 +73,9 @@ public:
     QBindable<std::optional<UpdateNotice>> bindableUpdateNotice() { return &updateNotice_; }
     std::optional<CrashReportingConsent> crashReportingConsent() const { return crashReportingConsent_.value(); }
     QBindable<std::optional<CrashReportingConsent>> bindableCrashReportingConsent() { return &crashReportingConsent_; }
+    // Whether crash reporting was allowed in the first state the node sent this process (a
+    // choice changed since then shows a restart note); none until that state arrives.
+    std::optional<bool> startedWithCrashReporting() const;
     bool sessionLocked() const { return sessionLocked_.value(); }
     QBindable<bool> bindableSessionLocked() { return &sessionLocked_; }
 
@@ -84,6 +92,8 @@ public:
     QCoro::Task<void> setZarpSettings(ZarpSettingsChange change);
     QCoro::Task<void> setClipboardSharing(ClipboardSharingChange change);
     QCoro::Task<void> setListenAddress(QString address);
+    // Stores the user's crash-reporting choice in the node; same errors as the setters.
+    QCoro::Task<void> setCrashReportingConsent(CrashReportingConsent consent);
 
     // Removes this computer's node, then unregisters the service on a worker thread (it
     // blocks); `registration` must outlive the task. Throws only NodeRemovalError.
