@@ -202,6 +202,8 @@ QList<GlimmetReloadStep> decodeGlimmetReloads(const QJsonValue& value)
         steps.append(step);
     }
     return steps;
+}
+
 // The longest a timeline may run, so that a typo cannot schedule a change for next year.
 constexpr int maxTimelineMs = 24 * 3600 * 1000;
 

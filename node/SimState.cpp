@@ -533,7 +533,6 @@ std::optional<Instant> SimState::nextDeadline() const
     std::optional<Instant> next = outgoingDeadline_;
     if (const auto reload = glimmets_.reloadDue(); reload && (!next || *reload < *next))
         next = reload;
-    for (const Instant& at : incomingDeadlines_)
     for (auto it = incomingDeadlines_.cbegin(); it != incomingDeadlines_.cend(); ++it) {
         const Instant at = expiredRequests_.contains(it.key()) ? it.value() + expiredShownFor : it.value();
         if (!next || at < *next)
