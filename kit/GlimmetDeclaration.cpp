@@ -49,8 +49,8 @@ size_t qHash(const DeclaredPalette& p, size_t seed) { return hashOf(p.colors, ::
 
 size_t qHash(const GlimmetDeclaration& d, size_t seed)
 {
-    return qHashMulti(seed, d.version.value_or(QString()), d.version.has_value(), d.builtin, d.sliders, d.colorSlots,
-                      d.palettes);
+    return qHashMulti(seed, d.version.value_or(QString()), d.version.has_value(), d.builtin, d.sliders,
+                      d.colorSlots, d.palettes);
 }
 
 }  // namespace kit
