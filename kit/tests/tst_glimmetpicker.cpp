@@ -2,7 +2,7 @@
 #include "FakePeer.h"
 #include "GlimmetCatalogues.h"
 #include "NodeSimProcess.h"
-#include "Scenarios.h"
+#include "ScenarioBuilder.h"
 #include "ScopedEnvironment.h"
 #include "TaskProbe.h"
 #include "kit/GlimmetPickerModel.h"
@@ -357,7 +357,7 @@ void TestGlimmetPicker::failureClearedByTheNextSuccess()
     std::optional<NodeSimProcess> sim;
     const QJsonObject failOnce{{QStringLiteral("fail"), QJsonObject{{QStringLiteral("code"), QStringLiteral("busy")}}},
                                {QStringLiteral("times"), 1}};
-    QVERIFY(startServing(sim, scenarioWith(catalogueScenario(twoGlimmets()), {{GlimmetPickerModel::chooseCommand, failOnce}})));
+    QVERIFY(startServing(sim, ScenarioBuilder(catalogueScenario(twoGlimmets())).request(GlimmetPickerModel::chooseCommand, failOnce).json()));
     ScopedEnvironment socket("TREVALO_NODE_SOCKET", sim->socketPath().toUtf8());
     NodeStore store(quickRetry);
     store.start();
