@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QStringDecoder>
 #include <QTimer>
 
 #include <cerrno>
@@ -193,7 +194,10 @@ void SingleInstance::readFrom(QLocalSocket* socket)
             socket->abort();
             return;
         }
-        const QString line = QString::fromUtf8(raw.chopped(1));
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString line = utf8(raw.chopped(1));
+        if (utf8.hasError())
+            continue;  // not text: no link
         if (line.isEmpty()) {
             QObject::disconnect(socket, nullptr, this, nullptr);  // whatever follows the end is ignored
             received_.remove(socket);

@@ -362,6 +362,8 @@ private Q_SLOTS:
             << (QByteArray("trevalo://") + QByteArray(20000, 'a') + "\ntrevalo://b\n\n") << QStringList{} << false;
         QTest::newRow("lines after the end are ignored") << QByteArray("trevalo://a\n\ntrevalo://b\n")
                                                          << QStringList{"trevalo://a"} << true;
+        QTest::newRow("line of invalid UTF-8 is no link")
+            << QByteArray("trevalo://join-request?caption=\xff\xfe\ntrevalo://b\n\n") << QStringList{"trevalo://b"} << true;
         QByteArray flood;
         QStringList taken;
         for (int i = 0; flood.size() < 2 * SingleInstance::maxHandOffBytes; ++i) {
