@@ -178,6 +178,7 @@ private:
                 reply(request->id, IPCFailure{kit::codes::badRequest, QStringLiteral("send a hello before any request")});
                 return;
             }
+            server_->record(*request);
             queue_.push_back(*request);
             return;
         }
@@ -244,10 +245,14 @@ private:
 };
 
 NodeServer::NodeServer(Scenario scenario, QObject* parent)
-    : QObject(parent)
-    , state_(scenario.state, now())
-    , behaviours_(std::move(scenario.behaviours))
+    : QObject(parent),
+      state_(scenario.state, now()),
+      behaviours_(std::move(scenario.behaviours)),
+      timeline_(std::move(scenario.timeline))
 {
+    timelineTimer_.setSingleShot(true);
+    timelineTimer_.setTimerType(Qt::PreciseTimer);
+    connect(&timelineTimer_, &QTimer::timeout, this, &NodeServer::timelineReached);
     deadlineTimer_.setSingleShot(true);
     deadlineTimer_.setTimerType(Qt::PreciseTimer);
     connect(&deadlineTimer_, &QTimer::timeout, this, &NodeServer::deadlineReached);
@@ -318,6 +323,26 @@ void NodeServer::close()
         Q_EMIT clientCountChanged();
 }
 
+bool NodeServer::setJournal(const QString& path, QString* error)
+{
+    journal_.close();
+    journal_.setFileName(path);
+    if (journal_.open(QIODevice::WriteOnly | QIODevice::Append))
+        return true;
+    if (error)
+        *error = QStringLiteral("cannot write the journal %1: %2").arg(path, journal_.errorString());
+    return false;
+}
+
+void NodeServer::record(const proto::Request& request)
+{
+    if (!journal_.isOpen())
+        return;
+    const QJsonObject entry{{QStringLiteral("command"), request.command.name}, {QStringLiteral("args"), request.command.args}};
+    journal_.write(QJsonDocument(entry).toJson(QJsonDocument::Compact) + '\n');
+    journal_.flush();
+}
+
 void NodeServer::acceptClients()
 {
     while (server_ && server_->hasPendingConnections()) {
@@ -332,6 +357,7 @@ void NodeServer::acceptClients()
         client->send(proto::Hello{proto::version, peerName});
         client->send(state_.fullPush(now()));
         Q_EMIT clientCountChanged();
+        startTimeline();
     }
 }
 
@@ -341,6 +367,8 @@ void NodeServer::clientGone(NodeClient* client)
         return;
     client->deleteLater();
     Q_EMIT clientCountChanged();
+    if (stopping_ && clients_.isEmpty())
+        Q_EMIT stoppedServing();
 }
 
 RequestBehaviour NodeServer::takeBehaviour(const QString& command)
@@ -359,18 +387,39 @@ void NodeServer::carryOut(NodeClient* from, const proto::Request& request)
     const quint64 before = state_.revision();
     const std::optional<IPCFailure> failure = state_.apply(request.command, now());
     const bool changed = state_.revision() != before;
-    // The removal is answered first; the node then reports itself removed.
-    const bool replyFirst = request.command.name == proto::commands::removeNode;
+    // The removal is answered first; the node then reports itself removed and stops serving.
+    const bool removal = request.command.name == proto::commands::removeNode;
     QPointer<NodeClient> client(from);
-    if (replyFirst)
+    if (removal)
         from->reply(request.id, failure);
     if (changed) {
         pushState();
         scheduleDeadline();
     }
     // Otherwise the new state is already there when the command returns.
-    if (!replyFirst && client && clients_.contains(client.data()))
+    if (!removal && client && clients_.contains(client.data()))
         client->reply(request.id, failure);
+    if (removal && state_.removed())
+        stopServing();
+}
+
+void NodeServer::stopServing()
+{
+    if (stopping_)
+        return;
+    stopping_ = true;
+    deadlineTimer_.stop();
+    timelineTimer_.stop();
+    if (server_) {
+        server_->close();  // also removes the socket file
+        server_->deleteLater();
+        server_ = nullptr;
+    }
+    const QList<NodeClient*> clients = clients_;
+    for (NodeClient* client : clients)
+        client->drop(false);
+    if (clients_.isEmpty())
+        Q_EMIT stoppedServing();
 }
 
 void NodeServer::pushState()
@@ -398,6 +447,39 @@ void NodeServer::deadlineReached()
     if (state_.expire(now()))
         pushState();
     scheduleDeadline();
+}
+
+void NodeServer::startTimeline()
+{
+    if (timelineClock_.isValid())
+        return;
+    timelineClock_.start();
+    scheduleTimeline();
+}
+
+void NodeServer::scheduleTimeline()
+{
+    if (timeline_.isEmpty())
+        return;
+    const qint64 left = timeline_.constFirst().atMs - timelineClock_.elapsed();
+    timelineTimer_.start(int(std::max<qint64>(left, 0)));
+}
+
+void NodeServer::timelineReached()
+{
+    // Every step that is due goes out in one push, in the timeline's order.
+    const qint64 elapsed = timelineClock_.elapsed();
+    bool any = false;
+    while (!timeline_.isEmpty() && timeline_.constFirst().atMs <= elapsed) {
+        state_.applyChange(timeline_.takeFirst().change, now());
+        any = true;
+    }
+    if (any) {
+        state_.expire(now());
+        pushState();
+        scheduleDeadline();
+    }
+    scheduleTimeline();
 }
 
 }  // namespace node

@@ -226,6 +226,14 @@ private Q_SLOTS:
         badMembers.insert(QStringLiteral("slices"), QJsonObject{{QStringLiteral("members"), QStringLiteral("none")}});
         QJsonObject unknownSlice = objectOf(changedOverview);
         unknownSlice.insert(QStringLiteral("slices"), QJsonObject{{QStringLiteral("screens"), QJsonArray{}}});
+        const QJsonObject request{{QStringLiteral("id"), 4},
+                                  {QStringLiteral("requesterID"), QStringLiteral("r")},
+                                  {QStringLiteral("requesterName"), QStringLiteral("R")},
+                                  {QStringLiteral("caption"), QString()},
+                                  {QStringLiteral("code"), QStringLiteral("ABCDEF")}};
+        QJsonObject repeatedRequest = objectOf(changedOverview);
+        repeatedRequest.insert(QStringLiteral("slices"),
+                               QJsonObject{{QStringLiteral("requests"), QJsonArray{request, request}}});
         QJsonObject unknownType = objectOf(changedOverview);
         unknownType.insert(QStringLiteral("type"), QStringLiteral("gossip"));
         QJsonObject wrongTypeField = objectOf(changedOverview);
@@ -238,6 +246,7 @@ private Q_SLOTS:
         QTest::newRow("oversize line with newline") << QByteArray(protocol::maxLineBytes + 1, ' ') + '\n' << false;
         QTest::newRow("push with one bad part") << lineOf(badMembers) << false;
         QTest::newRow("unknown slice") << lineOf(unknownSlice) << false;
+        QTest::newRow("one request id twice") << lineOf(repeatedRequest) << false;
         QTest::newRow("unknown message type") << lineOf(unknownType) << false;
         QTest::newRow("type of the wrong JSON type") << lineOf(wrongTypeField) << false;
         QTest::newRow("reply for an unknown id") << FakePeer::replyLine(99) << false;

@@ -7,7 +7,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QLocalServer>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstring>
@@ -187,11 +189,13 @@ private Q_SLOTS:
         }
     }
 
-    void removalRepliesThenReportsRemoved()
+    void removalRepliesReportsRemovedAndStopsServing()
     {
         const auto served = serve(demo());
         const auto client = greeted(*served);
-        QVERIFY(client);
+        const auto other = greeted(*served);
+        QVERIFY(client && other);
+        QSignalSpy stopped(served->server.get(), &node::NodeServer::stoppedServing);
         const qsizetype states = client->stateCount();
         const quint64 id = client->request(protocol::commands::removeNode);
         QVERIFY(client->waitForReply(id));
@@ -199,13 +203,47 @@ private Q_SLOTS:
         QVERIFY(replyIndex(*client, id) < lastStateIndex(*client));
         QVERIFY(!client->slices().members);
         QCOMPARE(client->lastState()->overview->chip, StatusChip::of(StatusChip::Kind::unavailable));
-        // It keeps serving.
-        QVERIFY(client->connected());
-        QVERIFY(roundTrip(*client));
+        // Every client hears of the removal before it is let go.
+        QVERIFY(other->waitForStateAfter(1));
+        QVERIFY(!other->slices().members);
+        QVERIFY(client->waitForDisconnect());
+        QVERIFY(other->waitForDisconnect());
+        QTRY_COMPARE(stopped.count(), 1);
+        QCOMPARE(served->server->clientCount(), 0);
+        QVERIFY(!QFileInfo::exists(served->path()));
         TestClient late;
-        QVERIFY(late.connectTo(served->path()));
-        QVERIFY(late.waitForStateAfter(0));
-        QVERIFY(!late.slices().members);
+        QVERIFY(!late.connectTo(served->path(), 300));
+    }
+
+    void journalRecordsEveryRequestAsSent()
+    {
+        const auto served = serve(demoWith(R"({"setListenAddress":{"fail":{"code":"busy"}}})"));
+        const QString journal = served->dir.filePath(QStringLiteral("journal.jsonl"));
+        QString error;
+        QVERIFY2(served->server->setJournal(journal, &error), qPrintable(error));
+        const auto client = greeted(*served);
+        QVERIFY(client);
+        const QJsonObject drift{{QStringLiteral("cornerDrift"), false}};
+        QVERIFY(client->waitForReply(client->request(protocol::commands::setZarpSettings, drift)));
+        // Refused requests are recorded too, with their arguments as they came.
+        const QJsonObject address{{QStringLiteral("address"), QStringLiteral(" 1.2.3.4:5 ")}};
+        QVERIFY(client->waitForReply(client->request(protocol::commands::setListenAddress, address)));
+        QFile file(journal);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = file.readAll().split('\n');
+        QCOMPARE(lines.size(), 3);  // two lines and the empty text after the last newline
+        QCOMPARE(QJsonDocument::fromJson(lines[0]).object(),
+                 (QJsonObject{{QStringLiteral("command"), protocol::commands::setZarpSettings}, {QStringLiteral("args"), drift}}));
+        QCOMPARE(QJsonDocument::fromJson(lines[1]).object(),
+                 (QJsonObject{{QStringLiteral("command"), protocol::commands::setListenAddress}, {QStringLiteral("args"), address}}));
+    }
+
+    void journalThatCannotBeWritten()
+    {
+        const auto served = serve(demo());
+        QString error;
+        QVERIFY(!served->server->setJournal(served->dir.filePath(QStringLiteral("missing/journal.jsonl")), &error));
+        QVERIFY(error.contains(QStringLiteral("journal")));
     }
 
     void errorReplies_data()
@@ -484,11 +522,48 @@ private Q_SLOTS:
         QVERIFY(client);
         QVERIFY(client->lastState()->deadlines->incomingSecondsLeft.value(1, -1) <= 0.4);
         QCOMPARE(client->slices().requests->size(), 1);
-        QTRY_VERIFY_WITH_TIMEOUT(client->slices().requests && client->slices().requests->isEmpty(), 10000);
-        QVERIFY(!client->lastState()->deadlines->incomingSecondsLeft.contains(1));
+
+        // Run out: pushed at once, still listed at 0 s and no longer answerable.
+        QTRY_COMPARE_WITH_TIMEOUT(client->stateCount(), 2, 10000);
+        QCOMPARE(client->slices().requests->size(), 1);
+        QCOMPARE(client->lastState()->deadlines->incomingSecondsLeft.value(1, -1), 0.0);
         const auto reply = client->waitForReply(client->request(IPCRequest::approveJoin(1)));
         QVERIFY(reply && reply->error);
         QCOMPARE(reply->error->code, QStringLiteral("expired"));
+
+        // A few seconds later it drops.
+        QTRY_VERIFY_WITH_TIMEOUT(client->slices().requests && client->slices().requests->isEmpty(), 15000);
+        QVERIFY(!client->lastState()->deadlines->incomingSecondsLeft.contains(1));
+    }
+
+    void timelineRunsFromTheFirstConnection()
+    {
+        const auto served = serve(node::parseScenario(R"({"state":{"sessionLocked":false},"timeline":[
+            {"atMs":300,"state":{"sessionLocked":true}},
+            {"atMs":600,"state":{"slices":{"discovered":[{"id":"node-den","name":"Den","groupSize":0,"alone":true}]}}},
+            {"atMs":600,"state":{"slices":{"requests":[{"id":3,"requesterID":"r","requesterName":"R","caption":"c","code":"ABCDEF"}]}}}]})"));
+        // Nobody has connected yet, so nothing has happened yet.
+        QTest::qWait(700);
+        const auto client = greeted(*served);
+        QVERIFY(client);
+        QCOMPARE(client->lastState()->sessionLocked, std::optional<bool>(false));
+        QVERIFY(!client->slices().discovered);
+
+        QTRY_COMPARE_WITH_TIMEOUT(client->lastState()->sessionLocked, std::optional<bool>(true), 10000);
+        QVERIFY(!client->slices().discovered);
+        // Steps due at the same time arrive in one push; a new request gets its window.
+        QTRY_VERIFY_WITH_TIMEOUT(client->slices().discovered, 10000);
+        QCOMPARE(client->stateCount(), 3);
+        QCOMPARE(client->slices().requests->size(), 1);
+        QVERIFY(client->lastState()->deadlines->incomingSecondsLeft.value(3) > 100);
+
+        // A later client gets the state as it stands; the timeline does not start over.
+        const auto second = greeted(*served);
+        QVERIFY(second);
+        QCOMPARE(second->slices(), client->slices());
+        QTest::qWait(700);
+        QCOMPARE(second->stateCount(), 1);
+        QVERIFY(roundTrip(*second));
     }
 
     void manyClients()
