@@ -1,5 +1,6 @@
 // The node's server driven over a real local socket by raw test clients.
 
+#include "ScenarioBuilder.h"
 #include "TestClient.h"
 #include "node/NodeServer.h"
 
@@ -26,9 +27,8 @@ node::Scenario demo() { return node::loadScenario(QStringLiteral(TREVALO_SCENARI
 
 node::Scenario demoWith(const char* behaviourJson)
 {
-    node::Scenario scenario = demo();
-    scenario.behaviours = node::parseScenario(QByteArray(R"({"state":{},"behaviour":{"requests":)") + behaviourJson + "}}").behaviours;
-    return scenario;
+    return node::parseScenario(
+        ScenarioBuilder::demo().requests(QJsonDocument::fromJson(behaviourJson).object()).json());
 }
 
 // A server on a fresh socket in its own folder.
