@@ -56,7 +56,8 @@ public:
     // changes nothing. The link:
     //   trevalo://join-request?id=<decimal>&requester=<text>&caption=<text>&code=<letters and digits>
     // All four keys present once, no others; each value percent-decoded, non-empty, at most 256
-    // characters, without control characters; id in 0..2^53; code ASCII letters and digits only.
+    // characters, valid UTF-8 without control or format characters (such as direction
+    // overrides); id in 0..2^53; code ASCII letters and digits only.
     void handleJoinURL(const QUrl& url);
 
     NodeLink link() const { return link_.value(); }
