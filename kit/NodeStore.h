@@ -88,6 +88,9 @@ public:
     // blocks); `registration` must outlive the task. Throws only NodeRemovalError.
     QCoro::Task<void> removeNode(ServiceRegistration& registration);
 
+    // A command by name (the arrangement's, see PROTOCOL.md); same contract as perform.
+    QCoro::Task<void> performCommand(QString name, QJsonObject args);
+
     // The session lock lives in the node; used by SessionLock. Throw NodeCommandError.
     QCoro::Task<void> lockSession();
     QCoro::Task<void> unlockSession();

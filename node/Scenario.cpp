@@ -34,6 +34,9 @@ QStringList knownCommandNames()
     names << protocol::commands::setZarpSettings << protocol::commands::setClipboardSharing
           << protocol::commands::setListenAddress << protocol::commands::removeNode
           << protocol::commands::lockSession << protocol::commands::unlockSession;
+    names << protocol::commands::arrangeScreens << protocol::commands::setScreenSize
+          << protocol::commands::resetScreenSize << protocol::commands::forgetScreen
+          << protocol::commands::showCrossingPreview << protocol::commands::clearCrossingPreview;
     return names;
 }
 

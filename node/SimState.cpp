@@ -137,6 +137,10 @@ SimState::SimState(const protocol::StatePush& initial, Instant now)
         && slices_.configurator->join->kind == JoinStatus::Kind::waiting;
     if (waiting)
         outgoingDeadline_ = report.outgoingSecondsLeft ? after(*report.outgoingSecondsLeft) : now + joinWindow;
+    rememberReportedSizes();
+    // A preview in the scenario lapses like any other.
+    if (slices_.crossingPreview)
+        previewLapse_ = now + previewLapse;
 }
 
 std::optional<IPCFailure> SimState::apply(const Command& command, Instant now)
@@ -162,6 +166,8 @@ std::optional<IPCFailure> SimState::apply(const Command& command, Instant now)
         removeNode();
         return std::nullopt;
     }
+    if (auto arranged = applyArrangement(command, now))
+        return *arranged;
     if (command.name == protocol::commands::lockSession || command.name == protocol::commands::unlockSession) {
         const bool lock = command.name == protocol::commands::lockSession;
         if (sessionLocked_ != lock) {
@@ -425,6 +431,8 @@ bool SimState::expire(Instant now)
         refreshOverview();
         any = true;
     }
+    if (expirePreview(now))
+        any = true;
     if (any)
         changed();
     return any;
@@ -433,6 +441,8 @@ bool SimState::expire(Instant now)
 std::optional<Instant> SimState::nextDeadline() const
 {
     std::optional<Instant> next = outgoingDeadline_;
+    if (previewLapse_ && (!next || *previewLapse_ < *next))
+        next = previewLapse_;
     for (const Instant& at : incomingDeadlines_)
         if (!next || at < *next)
             next = at;
@@ -453,6 +463,7 @@ protocol::StatePush SimState::fullPush(Instant now) const
         {"discovered", s.discovered.has_value()},     {"requests", s.requests.has_value()},
         {"networkAccess", s.networkAccess.has_value()}, {"settings", s.settings.has_value()},
         {"config", s.config.has_value()},             {"catalogue", s.catalogue.has_value()},
+        {"arrangement", s.arrangement.has_value()},   {"crossingPreview", s.crossingPreview.has_value()},
     };
     for (const auto& [name, present] : parts)
         if (present)

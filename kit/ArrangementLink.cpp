@@ -1,0 +1,42 @@
+#include "kit/ArrangementLink.h"
+
+#include "kit/NodeStore.h"
+
+namespace kit {
+
+namespace {
+
+class StoreLink : public ArrangementLink {
+public:
+    explicit StoreLink(NodeStore& store) : store_(store), last_(store.slices().arrangement)
+    {
+        connect(&store_, &NodeStore::slicesChanged, this, [this] {
+            auto now = store_.slices().arrangement;
+            if (now == last_)
+                return;
+            last_ = std::move(now);
+            Q_EMIT arrangementChanged();
+        });
+    }
+
+    std::optional<ArrangementState> arrangement() const override { return last_; }
+
+    QCoro::Task<void> send(QString command, QJsonObject args) override
+    {
+        auto task = store_.performCommand(std::move(command), std::move(args));
+        co_await task;
+    }
+
+private:
+    NodeStore& store_;
+    std::optional<ArrangementState> last_;
+};
+
+}  // namespace
+
+std::unique_ptr<ArrangementLink> storeArrangementLink(NodeStore& store)
+{
+    return std::make_unique<StoreLink>(store);
+}
+
+}  // namespace kit
