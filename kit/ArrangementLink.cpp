@@ -1,6 +1,7 @@
 #include "kit/ArrangementLink.h"
 
 #include "kit/NodeStore.h"
+#include "kit/SliceWatch.h"
 
 namespace kit {
 
@@ -10,11 +11,8 @@ class StoreLink : public ArrangementLink {
 public:
     explicit StoreLink(NodeStore& store) : store_(store), last_(store.slices().arrangement)
     {
-        connect(&store_, &NodeStore::slicesChanged, this, [this] {
-            auto now = store_.slices().arrangement;
-            if (now == last_)
-                return;
-            last_ = std::move(now);
+        watchSlice(store_, this, &NodeSlices::arrangement, [this] {
+            last_ = store_.slices().arrangement;
             Q_EMIT arrangementChanged();
         });
     }

@@ -14,7 +14,11 @@ public:
 
     Call callAt(Instant at, std::function<void()> fn) override
     {
-        auto timer = std::make_shared<QTimer>();
+        // The call may drop its own handle; the timer must outlive its timeout signal.
+        auto timer = std::shared_ptr<QTimer>(new QTimer, [](QTimer* t) {
+            t->stop();
+            t->deleteLater();
+        });
         timer->setSingleShot(true);
         timer->setTimerType(Qt::PreciseTimer);
         QTimer* raw = timer.get();
