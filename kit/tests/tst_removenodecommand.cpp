@@ -1,5 +1,6 @@
 #include "NodeSimProcess.h"
-#include "Scenarios.h"
+#include "ScenarioBuilder.h"
+#include "NodeSimProcess.h"
 #include "kit/RemoveNodeCommand.h"
 
 #include <QJsonObject>
@@ -118,9 +119,11 @@ private Q_SLOTS:
         QString endpoint = dir.filePath(QStringLiteral("node.sock"));  // nothing listens there
         std::optional<NodeSimProcess> sim;
         if (node == Node::running) {
-            QVERIFY(startServing(sim, demoWith(removeBehaviour.isEmpty()
-                                                   ? QJsonObject{}
-                                                   : QJsonObject{{QStringLiteral("removeNode"), removeBehaviour}})));
+            QVERIFY(startServing(sim, ScenarioBuilder::demo()
+                                                  .requests(removeBehaviour.isEmpty()
+                                                                ? QJsonObject{}
+                                                                : QJsonObject{{QStringLiteral("removeNode"), removeBehaviour}})
+                                                  .json()));
             endpoint = sim->socketPath();
         }
 
