@@ -15,7 +15,8 @@ namespace {
 
 using namespace reading;
 
-template <typename E> struct Name {
+template <typename E>
+struct Name {
     E value;
     const char* text;
 };
@@ -37,7 +38,8 @@ constexpr Name<ScreenEdge> edgeNames[] = {
     {ScreenEdge::above, "above"},
 };
 
-template <typename E, std::size_t N> QString nameOf(const Name<E> (&names)[N], E value)
+template <typename E, std::size_t N>
+QString nameOf(const Name<E> (&names)[N], E value)
 {
     for (const auto& n : names)
         if (n.value == value)
@@ -45,7 +47,8 @@ template <typename E, std::size_t N> QString nameOf(const Name<E> (&names)[N], E
     return {};
 }
 
-template <typename E, std::size_t N> E caseOf(const Name<E> (&names)[N], const QJsonValue& json, const QString& path)
+template <typename E, std::size_t N>
+E caseOf(const Name<E> (&names)[N], const QJsonValue& json, const QString& path)
 {
     const QString text = stringOf(json, path);
     for (const auto& n : names)
@@ -68,7 +71,8 @@ std::optional<quint32> pixelsAt(const QJsonObject& o, const QString& key, const 
     const QJsonValue v = o.value(key);
     if (isAbsent(v))
         return std::nullopt;
-    return static_cast<quint32>(integralOf(v, member(path, key), 1, std::numeric_limits<std::int32_t>::max()));
+    return static_cast<quint32>(
+        integralOf(v, member(path, key), 1, std::numeric_limits<std::int32_t>::max()));
 }
 
 double positiveAt(const QJsonObject& o, const QString& key, const QString& path)
@@ -142,9 +146,10 @@ QJsonValue encode(const ArrangementState& value)
 {
     QJsonArray members;
     for (const ArrangementMember& m : value.members)
-        members.append(QJsonObject{{QStringLiteral("id"), m.id.text},
-                                   {QStringLiteral("name"), m.name},
-                                   {QStringLiteral("availability"), nameOf(availabilityNames, m.availability)}});
+        members.append(
+            QJsonObject{{QStringLiteral("id"), m.id.text},
+                        {QStringLiteral("name"), m.name},
+                        {QStringLiteral("availability"), nameOf(availabilityNames, m.availability)}});
     QJsonArray screens;
     for (const ArrangedScreen& a : value.screens) {
         const Screen& s = a.screen;
@@ -159,15 +164,17 @@ QJsonValue encode(const ArrangementState& value)
         if (s.pixelHeight)
             o.insert(QStringLiteral("pixelHeight"), double(*s.pixelHeight));
         if (s.geometry)
-            o.insert(QStringLiteral("geometry"), QJsonObject{{QStringLiteral("width"), s.geometry->width},
-                                                             {QStringLiteral("height"), s.geometry->height},
-                                                             {QStringLiteral("hasMenuBar"), s.geometry->hasMenuBar}});
+            o.insert(QStringLiteral("geometry"),
+                     QJsonObject{{QStringLiteral("width"), s.geometry->width},
+                                 {QStringLiteral("height"), s.geometry->height},
+                                 {QStringLiteral("hasMenuBar"), s.geometry->hasMenuBar}});
         screens.append(o);
     }
     return QJsonObject{{QStringLiteral("members"), members}, {QStringLiteral("screens"), screens}};
 }
 
-template <> ArrangementState decode<ArrangementState>(const QJsonValue& json, const QString& path)
+template <>
+ArrangementState decode<ArrangementState>(const QJsonValue& json, const QString& path)
 {
     const QJsonObject o = objectOf(json, path);
     ArrangementState state;
@@ -180,7 +187,8 @@ template <> ArrangementState decode<ArrangementState>(const QJsonValue& json, co
         ArrangementMember out;
         out.id = NodeID{idAt(m, QStringLiteral("id"), p)};
         out.name = stringOf(m.value(QStringLiteral("name")), member(p, QStringLiteral("name")));
-        out.availability = caseOf(availabilityNames, m.value(QStringLiteral("availability")), member(p, QStringLiteral("availability")));
+        out.availability = caseOf(availabilityNames, m.value(QStringLiteral("availability")),
+                                  member(p, QStringLiteral("availability")));
         if (members.contains(out.id.text))
             fail(member(p, QStringLiteral("id")), QStringLiteral("duplicate id"));
         members.insert(out.id.text, out.availability);
@@ -210,12 +218,15 @@ template <> ArrangementState decode<ArrangementState>(const QJsonValue& json, co
         if (!isAbsent(geometry)) {
             const QString gp = member(p, QStringLiteral("geometry"));
             const QJsonObject g = objectOf(geometry, gp);
-            s.geometry = ScreenGeometry{positiveAt(g, QStringLiteral("width"), gp), positiveAt(g, QStringLiteral("height"), gp),
-                                        boolOf(g.value(QStringLiteral("hasMenuBar")), member(gp, QStringLiteral("hasMenuBar")))};
+            s.geometry = ScreenGeometry{
+                positiveAt(g, QStringLiteral("width"), gp), positiveAt(g, QStringLiteral("height"), gp),
+                boolOf(g.value(QStringLiteral("hasMenuBar")), member(gp, QStringLiteral("hasMenuBar")))};
         }
-        s.sizeSource = caseOf(sizeSourceNames, so.value(QStringLiteral("sizeSource")), member(p, QStringLiteral("sizeSource")));
+        s.sizeSource = caseOf(sizeSourceNames, so.value(QStringLiteral("sizeSource")),
+                              member(p, QStringLiteral("sizeSource")));
         a.label = decodeLabel(so.value(QStringLiteral("label")), member(p, QStringLiteral("label")));
-        a.disconnected = boolOf(so.value(QStringLiteral("disconnected")), member(p, QStringLiteral("disconnected")));
+        a.disconnected =
+            boolOf(so.value(QStringLiteral("disconnected")), member(p, QStringLiteral("disconnected")));
         state.screens.append(a);
     }
     return state;
@@ -229,7 +240,8 @@ QJsonValue encode(const CrossingPreviewRequest& value)
     return QJsonObject{{QStringLiteral("screen"), value.screen.text}, {QStringLiteral("runs"), runs}};
 }
 
-template <> CrossingPreviewRequest decode<CrossingPreviewRequest>(const QJsonValue& json, const QString& path)
+template <>
+CrossingPreviewRequest decode<CrossingPreviewRequest>(const QJsonValue& json, const QString& path)
 {
     const QJsonObject o = objectOf(json, path);
     CrossingPreviewRequest request;

@@ -20,7 +20,8 @@ constexpr double echoTolerance = 0.01;
 bool sameFrame(const QRectF& a, const QRectF& b)
 {
     return std::abs(a.x() - b.x()) <= echoTolerance && std::abs(a.y() - b.y()) <= echoTolerance
-        && std::abs(a.width() - b.width()) <= echoTolerance && std::abs(a.height() - b.height()) <= echoTolerance;
+           && std::abs(a.width() - b.width()) <= echoTolerance
+           && std::abs(a.height() - b.height()) <= echoTolerance;
 }
 
 NodeCommandError asCommandError(const std::exception_ptr& error)
@@ -41,13 +42,14 @@ QJsonObject screenArgs(const ScreenID& screen)
 
 }  // namespace
 
-ArrangementEditor::ArrangementEditor(NodeStore& store, std::chrono::milliseconds settleTimeout, QObject* parent)
+ArrangementEditor::ArrangementEditor(NodeStore& store, std::chrono::milliseconds settleTimeout,
+                                     QObject* parent)
     : ArrangementEditor(storeArrangementLink(store), settleTimeout, systemClock(), parent)
 {
 }
 
-ArrangementEditor::ArrangementEditor(std::unique_ptr<ArrangementLink> link, std::chrono::milliseconds settleTimeout,
-                                     Clock& clock, QObject* parent)
+ArrangementEditor::ArrangementEditor(std::unique_ptr<ArrangementLink> link,
+                                     std::chrono::milliseconds settleTimeout, Clock& clock, QObject* parent)
     : QObject(parent), link_(std::move(link)), settleTimeout_(settleTimeout), clock_(clock)
 {
     connect(link_.get(), &ArrangementLink::arrangementChanged, this, &ArrangementEditor::nodeChanged);
@@ -187,8 +189,8 @@ void ArrangementEditor::resize(Point pointer, double zoom)
     if (!gesture_ || !gesture_->resize)
         return;
     const ScreenID id = *gesture_->subject.screenID();
-    const QRectF frame = edits::resizedFrame(gesture_->start.value(id), gesture_->corner, QPointF(pointer.x, pointer.y),
-                                             framesExcept({id}), zoom);
+    const QRectF frame = edits::resizedFrame(gesture_->start.value(id), gesture_->corner,
+                                             QPointF(pointer.x, pointer.y), framesExcept({id}), zoom);
     gesture_->live.insert(id, frame);
     refresh();
 }
@@ -199,10 +201,7 @@ void ArrangementEditor::cancel()
     refresh();
 }
 
-void ArrangementEditor::startCommand()
-{
-    failure_.setValue(std::nullopt);
-}
+void ArrangementEditor::startCommand() { failure_.setValue(std::nullopt); }
 
 void ArrangementEditor::fail(const std::exception_ptr& error, FailedAction action)
 {
@@ -262,7 +261,8 @@ QCoro::Task<void> ArrangementEditor::commit(QHash<ScreenID, QRectF> frames, QStr
     }
     if (!self)
         co_return;
-    const auto it = std::find_if(commits_.begin(), commits_.end(), [id](const Commit& c) { return c.id == id; });
+    const auto it =
+        std::find_if(commits_.begin(), commits_.end(), [id](const Commit& c) { return c.id == id; });
     if (error) {
         if (it != commits_.end())
             commits_.erase(it);

@@ -32,8 +32,8 @@ public:
     enum class FailedAction { arrange, forget, resetSize };
 
     ArrangementEditor(NodeStore& store, std::chrono::milliseconds settleTimeout, QObject* parent = nullptr);
-    ArrangementEditor(std::unique_ptr<ArrangementLink> link, std::chrono::milliseconds settleTimeout, Clock& clock,
-                      QObject* parent = nullptr);
+    ArrangementEditor(std::unique_ptr<ArrangementLink> link, std::chrono::milliseconds settleTimeout,
+                      Clock& clock, QObject* parent = nullptr);
     ~ArrangementEditor() override;
 
     std::chrono::milliseconds settleTimeout() const { return settleTimeout_; }
@@ -102,18 +102,22 @@ private:
     std::unique_ptr<ArrangementLink> link_;
     std::chrono::milliseconds settleTimeout_;
     Clock& clock_;
-    std::optional<ArrangementLayout> node_;  // as the node reports it
-    std::optional<ArrangementLayout> shown_; // with the commits not yet settled
-    std::deque<Commit> commits_;             // in call order
+    std::optional<ArrangementLayout> node_;   // as the node reports it
+    std::optional<ArrangementLayout> shown_;  // with the commits not yet settled
+    std::deque<Commit> commits_;              // in call order
     std::optional<Gesture> gesture_;
     quint64 nextCommit_ = 0;
 
-    Q_OBJECT_BINDABLE_PROPERTY(ArrangementEditor, std::optional<ArrangementLayout>, layout_, &ArrangementEditor::layoutChanged)
-    Q_OBJECT_BINDABLE_PROPERTY(ArrangementEditor, std::optional<ArrangementDrag>, drag_, &ArrangementEditor::dragChanged)
-    Q_OBJECT_BINDABLE_PROPERTY(ArrangementEditor, std::optional<ScreenID>, resizingScreen_, &ArrangementEditor::resizingScreenChanged)
-    Q_OBJECT_BINDABLE_PROPERTY(ArrangementEditor, std::optional<NodeCommandError>, failure_, &ArrangementEditor::failureChanged)
-    Q_OBJECT_BINDABLE_PROPERTY_WITH_ARGS(ArrangementEditor, FailedAction, failedAction_, FailedAction::arrange,
-                                         &ArrangementEditor::failedActionChanged)
+    Q_OBJECT_BINDABLE_PROPERTY(ArrangementEditor, std::optional<ArrangementLayout>, layout_,
+                               &ArrangementEditor::layoutChanged)
+    Q_OBJECT_BINDABLE_PROPERTY(ArrangementEditor, std::optional<ArrangementDrag>, drag_,
+                               &ArrangementEditor::dragChanged)
+    Q_OBJECT_BINDABLE_PROPERTY(ArrangementEditor, std::optional<ScreenID>, resizingScreen_,
+                               &ArrangementEditor::resizingScreenChanged)
+    Q_OBJECT_BINDABLE_PROPERTY(ArrangementEditor, std::optional<NodeCommandError>, failure_,
+                               &ArrangementEditor::failureChanged)
+    Q_OBJECT_BINDABLE_PROPERTY_WITH_ARGS(ArrangementEditor, FailedAction, failedAction_,
+                                         FailedAction::arrange, &ArrangementEditor::failedActionChanged)
 };
 
 }  // namespace kit

@@ -10,10 +10,7 @@ namespace {
 
 bool finite(double v) { return std::isfinite(v); }
 
-double snapDistance(double zoom)
-{
-    return finite(zoom) && zoom > 0 ? snapPoints / zoom : 0;
-}
+double snapDistance(double zoom) { return finite(zoom) && zoom > 0 ? snapPoints / zoom : 0; }
 
 QRectF unite(const QList<QRectF>& frames)
 {
@@ -24,7 +21,8 @@ QRectF unite(const QList<QRectF>& frames)
 }
 
 // The smallest change that brings one of `ours` onto one of `theirs`, if within `limit`.
-double nearestSnap(std::initializer_list<double> ours, const QList<QRectF>& others, bool horizontal, double limit)
+double nearestSnap(std::initializer_list<double> ours, const QList<QRectF>& others, bool horizontal,
+                   double limit)
 {
     double best = 0;
     double bestDistance = limit;
@@ -56,8 +54,8 @@ bool overlapsAny(const QRectF& frame, const QList<QRectF>& others)
     return std::any_of(others.begin(), others.end(), [&](const QRectF& o) { return overlaps(frame, o); });
 }
 
-Point snappedTravel(const QRectF& group, Point travel, const QList<QRectF>& others, const std::optional<QRectF>& visible,
-                    double zoom)
+Point snappedTravel(const QRectF& group, Point travel, const QList<QRectF>& others,
+                    const std::optional<QRectF>& visible, double zoom)
 {
     if (!finite(travel.x) || !finite(travel.y))
         return {0, 0};
@@ -115,7 +113,8 @@ QPointF clearingShift(const QList<QRectF>& group, const QList<QRectF>& others)
     return {all.right() - moved.left(), 0};
 }
 
-QRectF resizedFrame(const QRectF& start, ResizeCorner corner, QPointF pointer, const QList<QRectF>& others, double zoom)
+QRectF resizedFrame(const QRectF& start, ResizeCorner corner, QPointF pointer, const QList<QRectF>& others,
+                    double zoom)
 {
     if (!finite(pointer.x()) || !finite(pointer.y()) || !(start.width() > 0) || !(start.height() > 0))
         return start;
@@ -125,7 +124,8 @@ QRectF resizedFrame(const QRectF& start, ResizeCorner corner, QPointF pointer, c
     const bool growsDown = corner == ResizeCorner::bottomLeft || corner == ResizeCorner::bottomRight;
     const auto frameOfWidth = [&](double w) {
         const double h = w / aspect;
-        return QRectF(growsRight ? anchor.x() : anchor.x() - w, growsDown ? anchor.y() : anchor.y() - h, w, h);
+        return QRectF(growsRight ? anchor.x() : anchor.x() - w, growsDown ? anchor.y() : anchor.y() - h, w,
+                      h);
     };
 
     double width = std::max(std::abs(pointer.x() - anchor.x()), std::abs(pointer.y() - anchor.y()) * aspect);

@@ -35,10 +35,7 @@ const Topology::Entry* Topology::entry(const ScreenID& id) const
     return it == d_->index.cend() ? nullptr : &d_->entries[*it];
 }
 
-bool Topology::operator==(const Topology& o) const
-{
-    return d_ == o.d_ || entries() == o.entries();
-}
+bool Topology::operator==(const Topology& o) const { return d_ == o.d_ || entries() == o.entries(); }
 
 // --- layout
 
@@ -232,10 +229,10 @@ QList<ScreenID> ArrangementOrder::screenIDs(const ArrangementLayout& layout) con
     return ids;
 }
 
-std::optional<ArrangementHit> ArrangementOrder::hit(
-    QPointF point, const ArrangementLayout& layout,
-    const std::function<std::optional<QRectF>(const ScreenID&)>& screenRect,
-    const std::function<std::optional<QRectF>(const NodeID&)>& frameRect) const
+std::optional<ArrangementHit>
+ArrangementOrder::hit(QPointF point, const ArrangementLayout& layout,
+                      const std::function<std::optional<QRectF>(const ScreenID&)>& screenRect,
+                      const std::function<std::optional<QRectF>(const NodeID&)>& frameRect) const
 {
     const QList<ScreenID> screens = screenIDs(layout);
     for (auto it = screens.crbegin(); it != screens.crend(); ++it) {
@@ -358,7 +355,8 @@ QList<CrossingRun> runs(const ScreenID& screen, const Topology& topology, const 
                     segments.append({a, b, other.screen});
             }
         }
-        std::sort(segments.begin(), segments.end(), [](const Segment& x, const Segment& y) { return x.start < y.start; });
+        std::sort(segments.begin(), segments.end(),
+                  [](const Segment& x, const Segment& y) { return x.start < y.start; });
         double cursor = e.from;
         for (const Segment& s : segments) {
             const double start = std::max(s.start, cursor);

@@ -86,9 +86,10 @@ struct ArrangementOrder {
     QList<ScreenID> screenIDs(const ArrangementLayout& layout) const;
     // Screens always win over frames (they are drawn over every frame); among each, the one
     // drawn last wins. A rectangle function returns none for items that cannot be hit.
-    std::optional<ArrangementHit> hit(QPointF point, const ArrangementLayout& layout,
-                                      const std::function<std::optional<QRectF>(const ScreenID&)>& screenRect,
-                                      const std::function<std::optional<QRectF>(const NodeID&)>& frameRect) const;
+    std::optional<ArrangementHit>
+    hit(QPointF point, const ArrangementLayout& layout,
+        const std::function<std::optional<QRectF>(const ScreenID&)>& screenRect,
+        const std::function<std::optional<QRectF>(const NodeID&)>& frameRect) const;
     bool operator==(const ArrangementOrder&) const = default;
 };
 

@@ -27,9 +27,12 @@ QString Screen::diagonalText(double inches, const QLocale& locale)
 
 QString Screen::sizeSummary(const QString& resolution, const QLocale& locale) const
 {
-    const auto mm = [&](double v) { return finite(v) ? locale.toString(qint64(std::llround(std::clamp(v, -1e12, 1e12)))) : QStringLiteral("\u2014"); };
+    const auto mm = [&](double v) {
+        return finite(v) ? locale.toString(qint64(std::llround(std::clamp(v, -1e12, 1e12))))
+                         : QStringLiteral("\u2014");
+    };
     return diagonalText(diagonalInches(), locale) + QStringLiteral(" \u00B7 ") + mm(frame.width())
-        + QStringLiteral(" \u00D7 ") + mm(frame.height()) + QStringLiteral(" mm \u00B7 ") + resolution;
+           + QStringLiteral(" \u00D7 ") + mm(frame.height()) + QStringLiteral(" mm \u00B7 ") + resolution;
 }
 
 QRectF Viewport::toView(const QRectF& canvas) const
@@ -50,29 +53,35 @@ QPointF Viewport::toCanvas(QPointF view) const
 
 QRectF Viewport::visibleRect(QSizeF viewSize) const
 {
-    return QRectF(-offset.x() / scale, -offset.y() / scale, viewSize.width() / scale, viewSize.height() / scale);
+    return QRectF(-offset.x() / scale, -offset.y() / scale, viewSize.width() / scale,
+                  viewSize.height() / scale);
 }
 
 bool Viewport::isUsable() const
 {
-    return finite(scale) && scale > 0 && finite(fitScale) && fitScale > 0 && finite(offset.x()) && finite(offset.y());
+    return finite(scale) && scale > 0 && finite(fitScale) && fitScale > 0 && finite(offset.x())
+           && finite(offset.y());
 }
 
 std::optional<Viewport> Viewport::fitting(const QRectF& bounds, QSizeF viewSize, double margin)
 {
-    const bool boundsOk = finite(bounds.x()) && finite(bounds.y()) && finite(bounds.width()) && finite(bounds.height())
-        && bounds.width() > 0 && bounds.height() > 0;
-    const bool viewOk = finite(viewSize.width()) && finite(viewSize.height()) && viewSize.width() > 0 && viewSize.height() > 0;
+    const bool boundsOk = finite(bounds.x()) && finite(bounds.y()) && finite(bounds.width())
+                          && finite(bounds.height()) && bounds.width() > 0 && bounds.height() > 0;
+    const bool viewOk = finite(viewSize.width()) && finite(viewSize.height()) && viewSize.width() > 0
+                        && viewSize.height() > 0;
     if (!boundsOk || !viewOk || !finite(margin))
         return std::nullopt;
     // A view smaller than its margins still shows the whole arrangement, without them.
-    const double availableW = viewSize.width() - 2 * margin > 0 ? viewSize.width() - 2 * margin : viewSize.width();
-    const double availableH = viewSize.height() - 2 * margin > 0 ? viewSize.height() - 2 * margin : viewSize.height();
+    const double availableW =
+        viewSize.width() - 2 * margin > 0 ? viewSize.width() - 2 * margin : viewSize.width();
+    const double availableH =
+        viewSize.height() - 2 * margin > 0 ? viewSize.height() - 2 * margin : viewSize.height();
     const double scale = std::min(availableW / bounds.width(), availableH / bounds.height());
     Viewport v;
     v.scale = scale;
     v.fitScale = scale;
-    v.offset = QPointF(viewSize.width() / 2 - bounds.center().x() * scale, viewSize.height() / 2 - bounds.center().y() * scale);
+    v.offset = QPointF(viewSize.width() / 2 - bounds.center().x() * scale,
+                       viewSize.height() / 2 - bounds.center().y() * scale);
     if (!v.isUsable())
         return std::nullopt;
     return v;

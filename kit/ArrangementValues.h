@@ -126,14 +126,15 @@ struct Viewport {
 
     bool operator==(const Viewport& o) const
     {
-        return scale == o.scale && offset.x() == o.offset.x() && offset.y() == o.offset.y() && fitScale == o.fitScale;
+        return scale == o.scale && offset.x() == o.offset.x() && offset.y() == o.offset.y()
+               && fitScale == o.fitScale;
     }
 };
 
 enum class ResizeCorner { topLeft, topRight, bottomLeft, bottomRight };
 
-inline constexpr std::array<ResizeCorner, 4> allResizeCorners{ResizeCorner::topLeft, ResizeCorner::topRight,
-                                                              ResizeCorner::bottomLeft, ResizeCorner::bottomRight};
+inline constexpr std::array<ResizeCorner, 4> allResizeCorners{
+    ResizeCorner::topLeft, ResizeCorner::topRight, ResizeCorner::bottomLeft, ResizeCorner::bottomRight};
 
 QPointF cornerPoint(ResizeCorner corner, const QRectF& rect);
 ResizeCorner oppositeCorner(ResizeCorner corner);
@@ -146,8 +147,14 @@ struct ArrangementItem {
 
     static ArrangementItem screen(const ScreenID& s) { return {Kind::screen, s.text}; }
     static ArrangementItem device(const NodeID& d) { return {Kind::device, d.text}; }
-    std::optional<ScreenID> screenID() const { return kind == Kind::screen ? std::optional(ScreenID{id}) : std::nullopt; }
-    std::optional<NodeID> deviceID() const { return kind == Kind::device ? std::optional(NodeID{id}) : std::nullopt; }
+    std::optional<ScreenID> screenID() const
+    {
+        return kind == Kind::screen ? std::optional(ScreenID{id}) : std::nullopt;
+    }
+    std::optional<NodeID> deviceID() const
+    {
+        return kind == Kind::device ? std::optional(NodeID{id}) : std::nullopt;
+    }
     bool isScreen(const ScreenID& s) const { return kind == Kind::screen && id == s.text; }
     bool isDevice(const NodeID& d) const { return kind == Kind::device && id == d.text; }
     bool operator==(const ArrangementItem&) const = default;

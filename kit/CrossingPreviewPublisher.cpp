@@ -27,7 +27,8 @@ CrossingPreviewPublisher::CrossingPreviewPublisher(NodeStore& store, std::chrono
 
 CrossingPreviewPublisher::CrossingPreviewPublisher(std::unique_ptr<ArrangementLink> link,
                                                    std::chrono::milliseconds throttle,
-                                                   std::chrono::milliseconds renewal, Clock& clock, QObject* parent)
+                                                   std::chrono::milliseconds renewal, Clock& clock,
+                                                   QObject* parent)
     : QObject(parent), link_(std::move(link)), throttle_(throttle), renewal_(renewal), clock_(clock)
 {
 }

@@ -20,8 +20,8 @@ class CrossingPreviewPublisher : public QObject {
     Q_OBJECT
 
 public:
-    CrossingPreviewPublisher(NodeStore& store, std::chrono::milliseconds throttle, std::chrono::milliseconds renewal,
-                             QObject* parent = nullptr);
+    CrossingPreviewPublisher(NodeStore& store, std::chrono::milliseconds throttle,
+                             std::chrono::milliseconds renewal, QObject* parent = nullptr);
     CrossingPreviewPublisher(std::unique_ptr<ArrangementLink> link, std::chrono::milliseconds throttle,
                              std::chrono::milliseconds renewal, Clock& clock, QObject* parent = nullptr);
     ~CrossingPreviewPublisher() override;

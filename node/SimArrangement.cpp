@@ -68,7 +68,8 @@ IPCFailure noSuchScreen(const QString& id)
 
 IPCFailure overlapFailure(const QString& id)
 {
-    return failure(codes::overlappingScreens, QStringLiteral("the screen \"%1\" would overlap another").arg(id));
+    return failure(codes::overlappingScreens,
+                   QStringLiteral("the screen \"%1\" would overlap another").arg(id));
 }
 
 }  // namespace
@@ -101,8 +102,8 @@ std::optional<std::optional<IPCFailure>> SimState::applyArrangement(const Comman
 {
     namespace c = protocol::commands;
     const QString& name = command.name;
-    if (name != c::arrangeScreens && name != c::setScreenSize && name != c::resetScreenSize && name != c::forgetScreen
-        && name != c::showCrossingPreview && name != c::clearCrossingPreview)
+    if (name != c::arrangeScreens && name != c::setScreenSize && name != c::resetScreenSize
+        && name != c::forgetScreen && name != c::showCrossingPreview && name != c::clearCrossingPreview)
         return std::nullopt;
 
     if (name == c::clearCrossingPreview) {
@@ -119,8 +120,8 @@ std::optional<std::optional<IPCFailure>> SimState::applyArrangement(const Comman
 
     try {
         if (name == c::showCrossingPreview) {
-            const auto preview = json::decode<CrossingPreviewRequest>(command.args.value(QStringLiteral("preview")),
-                                                                      QStringLiteral("args.preview"));
+            const auto preview = json::decode<CrossingPreviewRequest>(
+                command.args.value(QStringLiteral("preview")), QStringLiteral("args.preview"));
             if (!screenIn(next, preview.screen.text))
                 return noSuchScreen(preview.screen.text);
             previewLapse_ = now + previewLapse;
@@ -143,7 +144,8 @@ std::optional<std::optional<IPCFailure>> SimState::applyArrangement(const Comman
                 const QJsonValue id = entry.value(QStringLiteral("id"));
                 if (!id.isString())
                     return failure(codes::badRequest, path + QStringLiteral(".id: expected a screen id"));
-                const QRectF frame = json::decodeFrame(entry.value(QStringLiteral("frame")), path + QStringLiteral(".frame"));
+                const QRectF frame =
+                    json::decodeFrame(entry.value(QStringLiteral("frame")), path + QStringLiteral(".frame"));
                 ArrangedScreen* s = screenIn(next, id.toString());
                 if (!s)
                     return noSuchScreen(id.toString());
@@ -157,16 +159,19 @@ std::optional<std::optional<IPCFailure>> SimState::applyArrangement(const Comman
                 return noSuchScreen(id);
             touched.append(id);
             if (name == c::setScreenSize) {
-                s->screen.frame = json::decodeFrame(command.args.value(QStringLiteral("frame")), QStringLiteral("args.frame"));
+                s->screen.frame = json::decodeFrame(command.args.value(QStringLiteral("frame")),
+                                                    QStringLiteral("args.frame"));
                 s->screen.sizeSource = ScreenSizeSource::manual;
             } else if (name == c::resetScreenSize) {
                 if (s->screen.sizeSource != ScreenSizeSource::manual)
-                    return failure(codes::sizeNotManual, QStringLiteral("the size of \"%1\" was not set by hand").arg(id));
+                    return failure(codes::sizeNotManual,
+                                   QStringLiteral("the size of \"%1\" was not set by hand").arg(id));
                 s->screen.frame.setSize(reportedSizes_.value(id, s->screen.frame.size()));
                 s->screen.sizeSource = ScreenSizeSource::reported;
             } else {  // forgetScreen
                 if (!s->disconnected)
-                    return failure(codes::screenConnected, QStringLiteral("the screen \"%1\" is connected").arg(id));
+                    return failure(codes::screenConnected,
+                                   QStringLiteral("the screen \"%1\" is connected").arg(id));
                 next.screens.removeIf([&](const ArrangedScreen& a) { return a.screen.id.text == id; });
                 touched.clear();
                 if (slices_.crossingPreview && slices_.crossingPreview->screen.text == id) {

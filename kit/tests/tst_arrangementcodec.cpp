@@ -21,7 +21,8 @@ ArrangementState sample()
     b.member(QStringLiteral("desk"), QStringLiteral("Desk"))
         .member(QStringLiteral("attic"), QStringLiteral("Attic"), DeviceAvailability::offline)
         .screen(QStringLiteral("a"), QStringLiteral("desk"), QRectF(-10.5, 0, 600, 300))
-        .screen(QStringLiteral("b"), QStringLiteral("attic"), QRectF(600, 0, 500, 300), true, ScreenSizeSource::manual);
+        .screen(QStringLiteral("b"), QStringLiteral("attic"), QRectF(600, 0, 500, 300), true,
+                ScreenSizeSource::manual);
     b.state.screens[0].label = ScreenLabel::numbered(2);
     b.state.screens[0].screen.pixelWidth = 2560;
     b.state.screens[0].screen.pixelHeight = 1440;
@@ -33,9 +34,10 @@ ArrangementState sample()
 // A state line whose arrangement slice is `arrangement`.
 QByteArray stateLine(const QJsonValue& arrangement)
 {
-    const QJsonObject o{{QStringLiteral("type"), QStringLiteral("state")},
-                        {QStringLiteral("full"), false},
-                        {QStringLiteral("slices"), QJsonObject{{QStringLiteral("arrangement"), arrangement}}}};
+    const QJsonObject o{
+        {QStringLiteral("type"), QStringLiteral("state")},
+        {QStringLiteral("full"), false},
+        {QStringLiteral("slices"), QJsonObject{{QStringLiteral("arrangement"), arrangement}}}};
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
 
@@ -55,7 +57,10 @@ QJsonObject withScreenField(int screen, const QString& key, const QJsonValue& va
 
 QJsonObject frame(double x, double y, double w, double h)
 {
-    return QJsonObject{{QStringLiteral("x"), x}, {QStringLiteral("y"), y}, {QStringLiteral("width"), w}, {QStringLiteral("height"), h}};
+    return QJsonObject{{QStringLiteral("x"), x},
+                       {QStringLiteral("y"), y},
+                       {QStringLiteral("width"), w},
+                       {QStringLiteral("height"), h}};
 }
 
 }  // namespace
@@ -68,9 +73,10 @@ private slots:
     {
         const ArrangementState state = sample();
         QCOMPARE(json::decode<ArrangementState>(json::encode(state), {}), state);
-        const CrossingPreviewRequest request{ScreenID{QStringLiteral("a")},
-                                             {CrossingRun{ScreenEdge::below, 1.5, 20, ScreenID{QStringLiteral("b")}},
-                                              CrossingRun{ScreenEdge::left, 0, 300, std::nullopt}}};
+        const CrossingPreviewRequest request{
+            ScreenID{QStringLiteral("a")},
+            {CrossingRun{ScreenEdge::below, 1.5, 20, ScreenID{QStringLiteral("b")}},
+             CrossingRun{ScreenEdge::left, 0, 300, std::nullopt}}};
         QCOMPARE(json::decode<CrossingPreviewRequest>(json::encode(request), {}), request);
         const auto parsed = protocol::parse(stateLine(json::encode(state)));
         QCOMPARE(std::get<protocol::StatePush>(parsed).slices.values.arrangement, std::optional(state));
@@ -93,28 +99,35 @@ private slots:
                                     << "slices.arrangement.screens[0].frame.width";
         QTest::newRow("negative height") << withScreenField(1, QStringLiteral("frame"), frame(0, 0, 10, -3))
                                          << "slices.arrangement.screens[1].frame.height";
-        QTest::newRow("beyond 1e7 mm") << withScreenField(0, QStringLiteral("frame"), frame(1e7 - 5, 0, 10, 10))
-                                       << "slices.arrangement.screens[0].frame.x";
+        QTest::newRow("beyond 1e7 mm")
+            << withScreenField(0, QStringLiteral("frame"), frame(1e7 - 5, 0, 10, 10))
+            << "slices.arrangement.screens[0].frame.x";
         QTest::newRow("far above") << withScreenField(0, QStringLiteral("frame"), frame(0, -2e7, 10, 10))
                                    << "slices.arrangement.screens[0].frame.y";
-        QTest::newRow("a string for a size") << withScreenField(0, QStringLiteral("frame"),
-                                                                QJsonObject{{QStringLiteral("x"), 0}, {QStringLiteral("y"), 0},
-                                                                            {QStringLiteral("width"), QStringLiteral("wide")},
-                                                                            {QStringLiteral("height"), 1}})
-                                             << "slices.arrangement.screens[0].frame.width";
-        QTest::newRow("zero geometry")
-            << withScreenField(0, QStringLiteral("geometry"),
-                               QJsonObject{{QStringLiteral("width"), 0}, {QStringLiteral("height"), 10}, {QStringLiteral("hasMenuBar"), true}})
-            << "slices.arrangement.screens[0].geometry.width";
+        QTest::newRow("a string for a size")
+            << withScreenField(0, QStringLiteral("frame"),
+                               QJsonObject{{QStringLiteral("x"), 0},
+                                           {QStringLiteral("y"), 0},
+                                           {QStringLiteral("width"), QStringLiteral("wide")},
+                                           {QStringLiteral("height"), 1}})
+            << "slices.arrangement.screens[0].frame.width";
+        QTest::newRow("zero geometry") << withScreenField(0, QStringLiteral("geometry"),
+                                                          QJsonObject{{QStringLiteral("width"), 0},
+                                                                      {QStringLiteral("height"), 10},
+                                                                      {QStringLiteral("hasMenuBar"), true}})
+                                       << "slices.arrangement.screens[0].geometry.width";
         QTest::newRow("zero pixels") << withScreenField(0, QStringLiteral("pixelWidth"), 0)
                                      << "slices.arrangement.screens[0].pixelWidth";
-        QTest::newRow("unknown member") << withScreenField(1, QStringLiteral("deviceID"), QStringLiteral("ghost"))
-                                        << "slices.arrangement.screens[1].deviceID";
+        QTest::newRow("unknown member")
+            << withScreenField(1, QStringLiteral("deviceID"), QStringLiteral("ghost"))
+            << "slices.arrangement.screens[1].deviceID";
         QTest::newRow("duplicate screen id") << twiceScreen << "slices.arrangement.screens[2].id";
         QTest::newRow("duplicate member id") << twiceMember << "slices.arrangement.members[2].id";
-        QTest::newRow("unknown size source") << withScreenField(0, QStringLiteral("sizeSource"), QStringLiteral("Guessed"))
-                                             << "slices.arrangement.screens[0].sizeSource";
-        QTest::newRow("label zero") << withScreenField(0, QStringLiteral("label"), 0) << "slices.arrangement.screens[0].label";
+        QTest::newRow("unknown size source")
+            << withScreenField(0, QStringLiteral("sizeSource"), QStringLiteral("Guessed"))
+            << "slices.arrangement.screens[0].sizeSource";
+        QTest::newRow("label zero") << withScreenField(0, QStringLiteral("label"), 0)
+                                    << "slices.arrangement.screens[0].label";
     }
 
     void badArrangementIsAProtocolError()

@@ -2,8 +2,8 @@
 #include "FakeArrangementLink.h"
 #include "ManualClock.h"
 #include "TaskProbe.h"
-#include "kit/ArrangementEdits.h"
 #include "kit/ArrangementEditor.h"
+#include "kit/ArrangementEdits.h"
 #include "kit/JsonCodec.h"
 #include "kit/Protocol.h"
 
@@ -120,7 +120,8 @@ private slots:
         QTest::newRow("close below a: snaps under it") << 0.0 << -695.0 << 1.0 << QRectF(0, 300, 400, 200);
         QTest::newRow("right edge near b's: lines up") << 704.0 << 0.0 << 1.0 << QRectF(700, 1000, 400, 200);
         QTest::newRow("too far at this zoom") << 0.0 << -690.0 << 1.0 << QRectF(0, 310, 400, 200);
-        QTest::newRow("zoomed out, snapping reaches further") << 0.0 << -690.0 << 0.5 << QRectF(0, 300, 400, 200);
+        QTest::newRow("zoomed out, snapping reaches further")
+            << 0.0 << -690.0 << 0.5 << QRectF(0, 300, 400, 200);
         QTest::newRow("not finite: stays") << qInf() << 0.0 << 1.0 << QRectF(0, 1000, 400, 200);
     }
 
@@ -150,7 +151,8 @@ private slots:
         QTest::addColumn<double>("dy");
         QTest::addColumn<QRectF>("committed");
         QTest::newRow("dropped mostly over a: steps down") << 50.0 << -900.0 << QRectF(50, 300, 400, 200);
-        QTest::newRow("dropped into a's right end: steps aside") << 1050.0 << -950.0 << QRectF(1100, 50, 400, 200);
+        QTest::newRow("dropped into a's right end: steps aside")
+            << 1050.0 << -950.0 << QRectF(1100, 50, 400, 200);
         QTest::newRow("free spot: as dropped") << 2000.0 << 0.0 << QRectF(2000, 1000, 400, 200);
     }
 
@@ -178,13 +180,20 @@ private slots:
         QTest::addColumn<QPointF>("pointer");
         QTest::addColumn<QRectF>("expected");
         // c: 400 × 200 at (0, 1000), aspect 2.
-        QTest::newRow("bottom right grows, aspect kept") << int(ResizeCorner::bottomRight) << QPointF(600, 1100) << QRectF(0, 1000, 600, 300);
-        QTest::newRow("the further axis wins") << int(ResizeCorner::bottomRight) << QPointF(410, 1400) << QRectF(0, 1000, 800, 400);
-        QTest::newRow("top left keeps bottom right") << int(ResizeCorner::topLeft) << QPointF(-200, 900) << QRectF(-200, 900, 600, 300);
-        QTest::newRow("not below the smallest width") << int(ResizeCorner::bottomRight) << QPointF(1, 1001) << QRectF(0, 1000, 100, 50);
-        QTest::newRow("not beyond the largest width") << int(ResizeCorner::bottomRight) << QPointF(9000, 1000) << QRectF(0, 1000, 3000, 1500);
-        QTest::newRow("grows up to a neighbour, no further") << int(ResizeCorner::topRight) << QPointF(2000, 0) << QRectF(0, 300, 1800, 900);
-        QTest::newRow("not finite: unchanged") << int(ResizeCorner::bottomRight) << QPointF(qQNaN(), 0) << QRectF(0, 1000, 400, 200);
+        QTest::newRow("bottom right grows, aspect kept")
+            << int(ResizeCorner::bottomRight) << QPointF(600, 1100) << QRectF(0, 1000, 600, 300);
+        QTest::newRow("the further axis wins")
+            << int(ResizeCorner::bottomRight) << QPointF(410, 1400) << QRectF(0, 1000, 800, 400);
+        QTest::newRow("top left keeps bottom right")
+            << int(ResizeCorner::topLeft) << QPointF(-200, 900) << QRectF(-200, 900, 600, 300);
+        QTest::newRow("not below the smallest width")
+            << int(ResizeCorner::bottomRight) << QPointF(1, 1001) << QRectF(0, 1000, 100, 50);
+        QTest::newRow("not beyond the largest width")
+            << int(ResizeCorner::bottomRight) << QPointF(9000, 1000) << QRectF(0, 1000, 3000, 1500);
+        QTest::newRow("grows up to a neighbour, no further")
+            << int(ResizeCorner::topRight) << QPointF(2000, 0) << QRectF(0, 300, 1800, 900);
+        QTest::newRow("not finite: unchanged")
+            << int(ResizeCorner::bottomRight) << QPointF(qQNaN(), 0) << QRectF(0, 1000, 400, 200);
     }
 
     void resize()
@@ -197,9 +206,11 @@ private slots:
         QCOMPARE(rig.editor->resizingScreen(), c);
         rig.editor->resize(Point{pointer.x(), pointer.y()}, 1e9);
         const QRectF f = rig.frame(c);
-        QVERIFY2(std::abs(f.x() - expected.x()) < 0.02 && std::abs(f.y() - expected.y()) < 0.02
-                     && std::abs(f.width() - expected.width()) < 0.02 && std::abs(f.height() - expected.height()) < 0.02,
-                 qPrintable(QStringLiteral("%1,%2 %3x%4").arg(f.x()).arg(f.y()).arg(f.width()).arg(f.height())));
+        QVERIFY2(
+            std::abs(f.x() - expected.x()) < 0.02 && std::abs(f.y() - expected.y()) < 0.02
+                && std::abs(f.width() - expected.width()) < 0.02
+                && std::abs(f.height() - expected.height()) < 0.02,
+            qPrintable(QStringLiteral("%1,%2 %3x%4").arg(f.x()).arg(f.y()).arg(f.width()).arg(f.height())));
         QCOMPARE(f.width() / f.height(), 2.0);
     }
 

@@ -28,7 +28,10 @@ QString describe(const QList<CrossingRun>& runs)
     QStringList parts;
     static const char* edges[] = {"right", "left", "below", "above"};
     for (const CrossingRun& r : runs)
-        parts << QStringLiteral("%1 %2-%3 %4").arg(QLatin1String(edges[int(r.edge)])).arg(r.start).arg(r.end)
+        parts << QStringLiteral("%1 %2-%3 %4")
+                     .arg(QLatin1String(edges[int(r.edge)]))
+                     .arg(r.start)
+                     .arg(r.end)
                      .arg(r.target ? r.target->text : QStringLiteral("wall"));
     return parts.join(QStringLiteral("; "));
 }
@@ -61,9 +64,11 @@ private slots:
         const ArrangementLayout layout = b.layout();
         // The member's availability wins over whatever the screen said.
         QCOMPARE(layout.screen(ScreenID{QStringLiteral("a")})->availability, DeviceAvailability::offline);
-        QCOMPARE(layout.dragSubject(ScreenID{QStringLiteral("a")}), DragSubject::device(NodeID{QStringLiteral("desk")}));
+        QCOMPARE(layout.dragSubject(ScreenID{QStringLiteral("a")}),
+                 DragSubject::device(NodeID{QStringLiteral("desk")}));
         QCOMPARE(layout.screensMovedBy(*layout.dragSubject(ScreenID{QStringLiteral("b")})).size(), 2);
-        QCOMPARE(layout.dragSubject(ScreenID{QStringLiteral("c")}), DragSubject::screen(ScreenID{QStringLiteral("c")}));
+        QCOMPARE(layout.dragSubject(ScreenID{QStringLiteral("c")}),
+                 DragSubject::screen(ScreenID{QStringLiteral("c")}));
         QVERIFY(!layout.dragSubject(ScreenID{QStringLiteral("zz")}));
         QVERIFY(layout.excludedDevices().contains(NodeID{QStringLiteral("desk")}));
     }
@@ -73,13 +78,17 @@ private slots:
         QTest::addColumn<QString>("screen");
         QTest::addColumn<QString>("expected");
         QTest::newRow("abutting right, offset below")
-            << "a" << "right 0-300 b; left 0-300 wall; below 0-200 wall; below 200-600 c; above 0-600 wall";
+            << "a"
+            << "right 0-300 b; left 0-300 wall; below 0-200 wall; below 200-600 c; above 0-600 wall";
         QTest::newRow("abutting left, offset below")
-            << "b" << "right 0-300 wall; left 0-300 a; below 600-800 c; below 800-1100 wall; above 600-1100 wall";
+            << "b"
+            << "right 0-300 wall; left 0-300 a; below 600-800 c; below 800-1100 wall; above 600-1100 wall";
         QTest::newRow("offset above reaches two screens")
-            << "c" << "right 300-600 wall; left 300-600 wall; below 200-800 wall; above 200-600 a; above 600-800 b";
+            << "c"
+            << "right 300-600 wall; left 300-600 wall; below 200-800 wall; above 200-600 a; above 600-800 b";
         QTest::newRow("distant: walls all round")
-            << "d" << "right 5000-5200 wall; left 5000-5200 wall; below 5000-5400 wall; above 5000-5400 wall";
+            << "d"
+            << "right 5000-5200 wall; left 5000-5200 wall; below 5000-5400 wall; above 5000-5400 wall";
     }
 
     void runs()
@@ -87,21 +96,28 @@ private slots:
         QFETCH(QString, screen);
         QFETCH(QString, expected);
         const ArrangementLayout layout = threeMembers().layout();
-        QCOMPARE(describe(CrossingPreview::runs(ScreenID{screen}, layout.topology(), layout.excludedDevices())), expected);
+        QCOMPARE(
+            describe(CrossingPreview::runs(ScreenID{screen}, layout.topology(), layout.excludedDevices())),
+            expected);
     }
 
     void runsSkipScreensThatTakeNoPart()
     {
         ArrangementBuilder b = threeMembers();
-        b.state.screens[1].disconnected = true;  // b
+        b.state.screens[1].disconnected = true;                                  // b
         b.state.members[1].availability = DeviceAvailability::inputUnavailable;  // wall
         const ArrangementLayout layout = b.layout();
-        QCOMPARE(describe(CrossingPreview::runs(ScreenID{QStringLiteral("a")}, layout.topology(), layout.excludedDevices())),
+        QCOMPARE(describe(CrossingPreview::runs(ScreenID{QStringLiteral("a")}, layout.topology(),
+                                                layout.excludedDevices())),
                  QStringLiteral("right 0-300 wall; left 0-300 wall; below 0-600 wall; above 0-600 wall"));
         // A screen that takes no part has walls all round, even where others abut.
-        QCOMPARE(describe(CrossingPreview::runs(ScreenID{QStringLiteral("c")}, layout.topology(), layout.excludedDevices())),
-                 QStringLiteral("right 300-600 wall; left 300-600 wall; below 200-800 wall; above 200-800 wall"));
-        QVERIFY(CrossingPreview::runs(ScreenID{QStringLiteral("zz")}, layout.topology(), layout.excludedDevices()).isEmpty());
+        QCOMPARE(
+            describe(CrossingPreview::runs(ScreenID{QStringLiteral("c")}, layout.topology(),
+                                           layout.excludedDevices())),
+            QStringLiteral("right 300-600 wall; left 300-600 wall; below 200-800 wall; above 200-800 wall"));
+        QVERIFY(
+            CrossingPreview::runs(ScreenID{QStringLiteral("zz")}, layout.topology(), layout.excludedDevices())
+                .isEmpty());
         QVERIFY(layout.crossingTargets(ScreenID{QStringLiteral("a")}).isEmpty());
     }
 
@@ -148,7 +164,8 @@ private slots:
             QVERIFY(w.apexDepth >= 0);
         }
         // A reversed run gives the same zone.
-        QCOMPARE(ZarpZone(CrossingRun{ScreenEdge::right, 100 + length, 100, ScreenID{QStringLiteral("x")}}), zone);
+        QCOMPARE(ZarpZone(CrossingRun{ScreenEdge::right, 100 + length, 100, ScreenID{QStringLiteral("x")}}),
+                 zone);
     }
 
     void orderAndHit()
@@ -169,15 +186,18 @@ private slots:
 
         const auto rect = [](double x) { return std::optional<QRectF>(QRectF(x, 0, 100, 100)); };
         // Overlapping screens: the one drawn last wins; a screen wins over any frame.
-        const auto hit = picking.order.hit(QPointF(50, 50), layout,
-                                           [&](const ScreenID& s) { return s.text == QLatin1String("d") ? std::nullopt : rect(0); },
-                                           [&](const NodeID&) { return rect(0); });
+        const auto hit = picking.order.hit(
+            QPointF(50, 50), layout,
+            [&](const ScreenID& s) { return s.text == QLatin1String("d") ? std::nullopt : rect(0); },
+            [&](const NodeID&) { return rect(0); });
         QCOMPARE(hit, ArrangementHit::screen(ScreenID{QStringLiteral("a")}));
-        const auto frameHit = picking.order.hit(QPointF(50, 50), layout, [](const ScreenID&) { return std::nullopt; },
-                                                [&](const NodeID& d) { return d.text == QLatin1String("far") ? std::nullopt : rect(0); });
+        const auto frameHit = picking.order.hit(
+            QPointF(50, 50), layout, [](const ScreenID&) { return std::nullopt; },
+            [&](const NodeID& d) { return d.text == QLatin1String("far") ? std::nullopt : rect(0); });
         QCOMPARE(frameHit, ArrangementHit::device(NodeID{QStringLiteral("desk")}));
-        QVERIFY(!picking.order.hit(QPointF(500, 50), layout, [&](const ScreenID&) { return rect(0); },
-                                   [&](const NodeID&) { return rect(0); }));
+        QVERIFY(!picking.order.hit(
+            QPointF(500, 50), layout, [&](const ScreenID&) { return rect(0); },
+            [&](const NodeID&) { return rect(0); }));
     }
 
     void pressAndClick()
@@ -189,7 +209,8 @@ private slots:
         QCOMPARE(picking.selection, ArrangementSelection::device(NodeID{QStringLiteral("desk")}));
         // A press on nothing, or on something the layout lacks, keeps the selection until the click.
         QCOMPARE(picking.press(std::nullopt, layout), CanvasPress::background());
-        QCOMPARE(picking.press(ArrangementHit::screen(ScreenID{QStringLiteral("gone")}), layout), CanvasPress::background());
+        QCOMPARE(picking.press(ArrangementHit::screen(ScreenID{QStringLiteral("gone")}), layout),
+                 CanvasPress::background());
         QVERIFY(picking.selection);
         picking.click(CanvasPress::background(), Point{1, 1}, layout);
         QVERIFY(!picking.selection);

@@ -13,7 +13,8 @@ namespace {
 
 CrossingPreviewRequest preview(const QString& screen)
 {
-    return CrossingPreviewRequest{ScreenID{screen}, {CrossingRun{ScreenEdge::right, 0, 100, ScreenID{QStringLiteral("x")}}}};
+    return CrossingPreviewRequest{ScreenID{screen},
+                                  {CrossingRun{ScreenEdge::right, 0, 100, ScreenID{QStringLiteral("x")}}}};
 }
 
 struct Rig {
@@ -37,7 +38,8 @@ struct Rig {
             if (s->command == protocol::commands::clearCrossingPreview)
                 out << QStringLiteral("-");
             else
-                out << json::decode<CrossingPreviewRequest>(s->args.value(QStringLiteral("preview")), {}).screen.text;
+                out << json::decode<CrossingPreviewRequest>(s->args.value(QStringLiteral("preview")), {})
+                           .screen.text;
         }
         return out;
     }

@@ -54,9 +54,11 @@ private slots:
         QVERIFY(a.members.size() >= 3);
         const auto count = [&](auto pred) { return std::count_if(a.screens.begin(), a.screens.end(), pred); };
         QVERIFY(count([](const ArrangedScreen& s) { return s.disconnected; }) >= 1);
-        QVERIFY(count([](const ArrangedScreen& s) { return s.screen.sizeSource == ScreenSizeSource::manual; }) >= 1);
-        QVERIFY(std::any_of(a.members.begin(), a.members.end(),
-                            [](const ArrangementMember& m) { return m.availability == DeviceAvailability::offline; }));
+        QVERIFY(count([](const ArrangedScreen& s) { return s.screen.sizeSource == ScreenSizeSource::manual; })
+                >= 1);
+        QVERIFY(std::any_of(a.members.begin(), a.members.end(), [](const ArrangementMember& m) {
+            return m.availability == DeviceAvailability::offline;
+        }));
     }
 
     void refusals_data()
@@ -65,26 +67,39 @@ private slots:
         QTest::addColumn<QByteArray>("args");
         QTest::addColumn<QString>("code");
         const QByteArray far = R"({"x":5000,"y":5000,"width":100,"height":50})";
-        QTest::newRow("arrange an unknown screen") << "arrangeScreens"
-                                                   << QByteArray(R"({"screens":[{"id":"nope","frame":)" + far + "}]}") << codes::noSuchScreen;
-        QTest::newRow("arrange onto another") << "arrangeScreens"
-                                              << QByteArray(R"({"screens":[{"id":"studio-side","frame":{"x":10,"y":10,"width":100,"height":50}}]})")
-                                              << codes::overlappingScreens;
-        QTest::newRow("arrange with a zero width") << "arrangeScreens"
-                                                   << QByteArray(R"({"screens":[{"id":"studio-side","frame":{"x":5000,"y":0,"width":0,"height":50}}]})")
-                                                   << codes::badRequest;
-        QTest::newRow("arrange nothing") << "arrangeScreens" << QByteArray(R"({"screens":[]})") << codes::badRequest;
-        QTest::newRow("size onto another") << "setScreenSize"
-                                           << QByteArray(R"({"screen":"studio-main","frame":{"x":0,"y":0,"width":700,"height":394}})")
-                                           << codes::overlappingScreens;
-        QTest::newRow("size an unknown screen") << "setScreenSize" << QByteArray(R"({"screen":"nope","frame":)" + far + "}")
-                                                << codes::noSuchScreen;
-        QTest::newRow("reset a reported size") << "resetScreenSize" << QByteArray(R"({"screen":"studio-main"})") << codes::sizeNotManual;
-        QTest::newRow("forget a connected screen") << "forgetScreen" << QByteArray(R"({"screen":"studio-main"})") << codes::screenConnected;
-        QTest::newRow("forget an unknown screen") << "forgetScreen" << QByteArray(R"({"screen":"nope"})") << codes::noSuchScreen;
-        QTest::newRow("forget without an id") << "forgetScreen" << QByteArray(R"({"screen":7})") << codes::badRequest;
-        QTest::newRow("preview of an unknown screen") << "showCrossingPreview"
-                                                      << QByteArray(R"({"preview":{"screen":"nope","runs":[]}})") << codes::noSuchScreen;
+        QTest::newRow("arrange an unknown screen")
+            << "arrangeScreens" << QByteArray(R"({"screens":[{"id":"nope","frame":)" + far + "}]}")
+            << codes::noSuchScreen;
+        QTest::newRow("arrange onto another")
+            << "arrangeScreens"
+            << QByteArray(
+                   R"({"screens":[{"id":"studio-side","frame":{"x":10,"y":10,"width":100,"height":50}}]})")
+            << codes::overlappingScreens;
+        QTest::newRow("arrange with a zero width")
+            << "arrangeScreens"
+            << QByteArray(
+                   R"({"screens":[{"id":"studio-side","frame":{"x":5000,"y":0,"width":0,"height":50}}]})")
+            << codes::badRequest;
+        QTest::newRow("arrange nothing")
+            << "arrangeScreens" << QByteArray(R"({"screens":[]})") << codes::badRequest;
+        QTest::newRow("size onto another")
+            << "setScreenSize"
+            << QByteArray(R"({"screen":"studio-main","frame":{"x":0,"y":0,"width":700,"height":394}})")
+            << codes::overlappingScreens;
+        QTest::newRow("size an unknown screen")
+            << "setScreenSize" << QByteArray(R"({"screen":"nope","frame":)" + far + "}")
+            << codes::noSuchScreen;
+        QTest::newRow("reset a reported size")
+            << "resetScreenSize" << QByteArray(R"({"screen":"studio-main"})") << codes::sizeNotManual;
+        QTest::newRow("forget a connected screen")
+            << "forgetScreen" << QByteArray(R"({"screen":"studio-main"})") << codes::screenConnected;
+        QTest::newRow("forget an unknown screen")
+            << "forgetScreen" << QByteArray(R"({"screen":"nope"})") << codes::noSuchScreen;
+        QTest::newRow("forget without an id")
+            << "forgetScreen" << QByteArray(R"({"screen":7})") << codes::badRequest;
+        QTest::newRow("preview of an unknown screen")
+            << "showCrossingPreview" << QByteArray(R"({"preview":{"screen":"nope","runs":[]}})")
+            << codes::noSuchScreen;
     }
 
     void refusals()
@@ -105,18 +120,24 @@ private slots:
     void edits()
     {
         SimState state = demo();
-        QVERIFY(!state.apply(command(QStringLiteral("arrangeScreens"),
-                                     R"({"screens":[{"id":"studio-side","frame":{"x":3000,"y":0,"width":527,"height":296}}]})"), t0));
+        QVERIFY(!state.apply(
+            command(
+                QStringLiteral("arrangeScreens"),
+                R"({"screens":[{"id":"studio-side","frame":{"x":3000,"y":0,"width":527,"height":296}}]})"),
+            t0));
         QCOMPARE(frameOf(state, QStringLiteral("studio-side")), QRectF(3000, 0, 527, 296));
 
-        QVERIFY(!state.apply(command(QStringLiteral("setScreenSize"),
-                                     R"({"screen":"studio-side","frame":{"x":3000,"y":0,"width":600,"height":337}})"), t0));
+        QVERIFY(!state.apply(
+            command(QStringLiteral("setScreenSize"),
+                    R"({"screen":"studio-side","frame":{"x":3000,"y":0,"width":600,"height":337}})"),
+            t0));
         QCOMPARE(screenOf(state, QStringLiteral("studio-side"))->screen.sizeSource, ScreenSizeSource::manual);
 
         // Resetting gives back the size the screen reports, at the same place.
         QVERIFY(!state.apply(command(QStringLiteral("resetScreenSize"), R"({"screen":"studio-side"})"), t0));
         QCOMPARE(frameOf(state, QStringLiteral("studio-side")), QRectF(3000, 0, 527, 296));
-        QCOMPARE(screenOf(state, QStringLiteral("studio-side"))->screen.sizeSource, ScreenSizeSource::reported);
+        QCOMPARE(screenOf(state, QStringLiteral("studio-side"))->screen.sizeSource,
+                 ScreenSizeSource::reported);
         // A screen sized by hand in the scenario resets to its pixels at 96 dpi.
         QVERIFY(!state.apply(command(QStringLiteral("resetScreenSize"), R"({"screen":"attic-side"})"), t0));
         QCOMPARE(frameOf(state, QStringLiteral("attic-side")).size(), QSizeF(508, 285.75));
@@ -128,7 +149,8 @@ private slots:
     void previewLapsesUnlessRenewed()
     {
         SimState state = demo();
-        const QByteArray show = R"({"preview":{"screen":"studio-main","runs":[{"edge":"right","start":20,"end":316,"target":"studio-side"}]}})";
+        const QByteArray show =
+            R"({"preview":{"screen":"studio-main","runs":[{"edge":"right","start":20,"end":316,"target":"studio-side"}]}})";
         QVERIFY(!state.apply(command(QStringLiteral("showCrossingPreview"), show), t0));
         QVERIFY(state.crossingPreview());
         QCOMPARE(state.crossingPreview()->runs.size(), 1);
@@ -153,7 +175,9 @@ private slots:
     void forgettingThePreviewedScreenWithdrawsThePreview()
     {
         SimState state = demo();
-        QVERIFY(!state.apply(command(QStringLiteral("showCrossingPreview"), R"({"preview":{"screen":"attic-old","runs":[]}})"), t0));
+        QVERIFY(!state.apply(
+            command(QStringLiteral("showCrossingPreview"), R"({"preview":{"screen":"attic-old","runs":[]}})"),
+            t0));
         QVERIFY(!state.apply(command(QStringLiteral("forgetScreen"), R"({"screen":"attic-old"})"), t0));
         QVERIFY(!state.crossingPreview());
     }

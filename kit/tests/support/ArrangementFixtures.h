@@ -14,7 +14,8 @@ struct ArrangementBuilder {
         state.members.append(ArrangementMember{NodeID{id}, name, availability});
         return *this;
     }
-    ArrangementBuilder& screen(const QString& id, const QString& device, QRectF frame, bool disconnected = false,
+    ArrangementBuilder& screen(const QString& id, const QString& device, QRectF frame,
+                               bool disconnected = false,
                                ScreenSizeSource source = ScreenSizeSource::reported)
     {
         ArrangedScreen a;

@@ -36,7 +36,8 @@ void ManualClock::advance(std::chrono::milliseconds by)
 
 int ManualClock::pendingCalls() const
 {
-    return int(std::count_if(entries_.begin(), entries_.end(), [](const std::weak_ptr<Entry>& e) { return !e.expired(); }));
+    return int(std::count_if(entries_.begin(), entries_.end(),
+                             [](const std::weak_ptr<Entry>& e) { return !e.expired(); }));
 }
 
 }  // namespace kit::testing
