@@ -21,7 +21,7 @@ public:
 
     QCoro::Task<void> send(QString command, QJsonObject args) override
     {
-        auto task = store_.performCommand(std::move(command), std::move(args));
+        auto task = store_.sendCommand(std::move(command), std::move(args));
         co_await task;
     }
 

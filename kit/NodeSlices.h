@@ -3,6 +3,7 @@
 #include "kit/ArrangementValues.h"
 #include "kit/Chord.h"
 #include "kit/Errors.h"
+#include "kit/GlimmetCatalogue.h"
 #include "kit/Identifiers.h"
 
 #include <QJsonObject>
@@ -93,12 +94,6 @@ struct NodeSettings {
 
     static constexpr double minZarpSpeed = 0;
     static constexpr double maxZarpSpeed = 3000;
-};
-
-// The glimmet catalogue as the node reports it; kept opaque until the picker reads it.
-struct GlimmetCatalogueState {
-    QJsonObject raw;
-    bool operator==(const GlimmetCatalogueState&) const = default;
 };
 
 // The store's snapshot; every part may be absent.
