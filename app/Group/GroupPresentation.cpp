@@ -98,7 +98,7 @@ QString nearbySubtitle(const kit::DiscoveredNode& node)
 {
     if (node.alone)
         return L10n::text(u"group.nearby.alone");
-    return L10n::format(u"group.nearby.groupSize", {node.groupSize});
+    return L10n::counted(u"group.nearby.groupSize", node.groupSize);
 }
 
 }  // namespace group

@@ -106,7 +106,7 @@ void GroupTab::buildFrame()
     scroll_->setObjectName(QStringLiteral("groupScroll"));
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     root->addWidget(scroll_);
 
     auto* content = new QWidget(scroll_);

@@ -6,6 +6,7 @@
 #include "kit/JoinDeadlines.h"
 #include "kit/NodeSlices.h"
 
+#include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -18,7 +19,6 @@ class JoiningSection;
 class JoinWaitingCard;
 class MembersSection;
 class QLabel;
-class QMessageBox;
 class QScrollArea;
 class QVBoxLayout;
 class RequestCard;
