@@ -382,10 +382,10 @@ void GroupTab::scrollToCard(quint64 requestID)
     RequestCard* card = requestCards_->row(requestID);
     if (!card)
         return;
-    // Settle the layout first, so the card's place and the scroll range are the new ones.
-    column_->activate();
-    QCoreApplication::sendPostedEvents(scroll_->widget(), QEvent::LayoutRequest);
-    scroll_->widget()->layout()->activate();
+    // Settle the layouts from the card up first, so its place and the scroll range are the new ones.
+    for (QWidget* w = card->parentWidget(); w && w != scroll_->viewport(); w = w->parentWidget())
+        if (w->layout())
+            w->layout()->activate();
     QCoreApplication::sendPostedEvents(scroll_->widget(), QEvent::LayoutRequest);
     scroll_->verticalScrollBar()->setValue(card->mapTo(scroll_->widget(), QPoint(0, 0)).y());
 }

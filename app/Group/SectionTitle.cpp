@@ -10,10 +10,12 @@ namespace group {
 
 QLabel* sectionTitle(QStringView key, QWidget* parent)
 {
-    auto* title = plainLabel(parent);
+    auto* title = new QLabel(parent);
+    // Before any text: the first change caches what the label reads as.
+    setAccessibleRole(title, QAccessible::Heading);
+    title->setTextFormat(Qt::PlainText);
     title->setText(L10n::text(key));
     title->setFont(style::group.headline());
-    setAccessibleRole(title, QAccessible::Heading);
     return title;
 }
 

@@ -17,13 +17,17 @@
 #include <QVBoxLayout>
 
 struct ThisMacPanel::AddressRow : QWidget {
-    AddressRow(QWidget* parent) : QWidget(parent)
+    AddressRow(QWidget* parent, bool first) : QWidget(parent), first(first)
     {
         setObjectName(QStringLiteral("addressRow"));
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(style::group.addressSpacing);
-        network = group::plainLabel(this);
+        network = new QLabel(this);
+        // The name is read once per network, on its first row; set before any text.
+        if (!first)
+            group::hideFromAccessibility(network);
+        network->setTextFormat(Qt::PlainText);
         network->setObjectName(QStringLiteral("networkName"));
         network->setMaximumWidth(style::group.networkNameMaxWidth);
         group::setTone(network, group::Tone::secondary);
@@ -39,20 +43,18 @@ struct ThisMacPanel::AddressRow : QWidget {
         row->addWidget(copy);
     }
 
-    void render(const QString& networkName, bool first, const QString& text)
+    void render(const QString& networkName, const QString& text)
     {
         const QString shown = first ? network->fontMetrics().elidedText(networkName, Qt::ElideRight, style::group.networkNameMaxWidth)
                                     : QString();
         network->setText(shown);
         network->setToolTip(networkName);
         network->setAccessibleName(networkName);
-        // The name is read once per network, on its first row.
-        if (!first)
-            group::hideFromAccessibility(network);
         address->setText(text);
         copy->setAddress(text);
     }
 
+    const bool first;
     QLabel* network = nullptr;
     QLabel* address = nullptr;
     CopyAddressButton* copy = nullptr;
@@ -146,7 +148,7 @@ ThisMacPanel::AddressRow* ThisMacPanel::addressRow(const QString& networkID, int
     const QPair<QString, int> key(networkID, position);
     AddressRow* row = rows_.value(key);
     if (!row) {
-        row = new AddressRow(addressList_);
+        row = new AddressRow(addressList_, position == 0);
         rows_.insert(key, row);
     }
     return row;
@@ -160,7 +162,7 @@ void ThisMacPanel::renderNetworks(const QList<kit::ThisMacNetwork>& networks)
     for (const kit::ThisMacNetwork& network : networks) {
         for (int i = 0; i < network.addresses.size(); ++i) {
             AddressRow* row = addressRow(network.id, i);
-            row->render(network.name, i == 0, network.addresses.at(i));
+            row->render(network.name, network.addresses.at(i));
             kept.insert(row);
             ordered.append(row);
         }

@@ -142,6 +142,8 @@ ShownPage::ShownPage(const AppEnvironment& env, QSize size)
     window.resize(size);
     window.show();
     QTest::qWaitForWindowExposed(&window);
+    window.activateWindow();
+    QTest::qWaitForWindowActive(&window);
 }
 
 }  // namespace apptest
