@@ -8,6 +8,7 @@
 #include "kit/StatusOverview.h"
 #include "kit/StoreValues.h"
 
+#include <QJsonObject>
 #include <QObject>
 #include <QProperty>
 #include <QUrl>
@@ -55,7 +56,8 @@ public:
     // changes nothing. The link:
     //   trevalo://join-request?id=<decimal>&requester=<text>&caption=<text>&code=<letters and digits>
     // All four keys present once, no others; each value percent-decoded, non-empty, at most 256
-    // characters, without control characters; id in 0..2^53; code ASCII letters and digits only.
+    // characters, valid UTF-8 without control or format characters (such as direction
+    // overrides); id in 0..2^53; code ASCII letters and digits only.
     void handleJoinURL(const QUrl& url);
 
     NodeLink link() const { return link_.value(); }
@@ -72,6 +74,9 @@ public:
     QBindable<std::optional<UpdateNotice>> bindableUpdateNotice() { return &updateNotice_; }
     std::optional<CrashReportingConsent> crashReportingConsent() const { return crashReportingConsent_.value(); }
     QBindable<std::optional<CrashReportingConsent>> bindableCrashReportingConsent() { return &crashReportingConsent_; }
+    // Whether crash reporting was allowed in the first state the node sent this process (a
+    // choice changed since then shows a restart note); none until that state arrives.
+    std::optional<bool> startedWithCrashReporting() const;
     bool sessionLocked() const { return sessionLocked_.value(); }
     QBindable<bool> bindableSessionLocked() { return &sessionLocked_; }
 
@@ -88,10 +93,16 @@ public:
     QCoro::Task<void> setZarpSettings(ZarpSettingsChange change);
     QCoro::Task<void> setClipboardSharing(ClipboardSharingChange change);
     QCoro::Task<void> setListenAddress(QString address);
+    // Stores the user's crash-reporting choice in the node; same errors as the setters.
+    QCoro::Task<void> setCrashReportingConsent(CrashReportingConsent consent);
 
     // Removes this computer's node, then unregisters the service on a worker thread (it
     // blocks); `registration` must outlive the task. Throws only NodeRemovalError.
     QCoro::Task<void> removeNode(ServiceRegistration& registration);
+
+    // A command of the kit's own models (the glimmet picker's): its name and arguments as
+    // PROTOCOL.md lists them. Same contract as perform.
+    QCoro::Task<void> sendCommand(QString name, QJsonObject args);
 
     // The session lock lives in the node; used by SessionLock. Throw NodeCommandError.
     QCoro::Task<void> lockSession();

@@ -115,6 +115,13 @@ QString addressProblem(const QString& address, bool portRequired)
     return portProblem(port);
 }
 
+QString listenAddressProblem(const QString& address)
+{
+    if (address.startsWith(QLatin1Char(':')))
+        return portProblem(address.mid(1));
+    return addressProblem(address, true);
+}
+
 namespace {
 
 Instant deadlineAfter(Instant now, double seconds)
@@ -208,12 +215,21 @@ std::optional<IPCFailure> SimState::apply(const Command& command, Instant now)
     if (request)
         return applyRequest(*request, now);
 
+    if (SimGlimmets::handles(command.name)) {
+        bool glimmetsChanged = false;
+        auto result = glimmets_.apply(slices_.catalogue, command, now, glimmetsChanged);
+        if (glimmetsChanged)
+            changed();
+        return result;
+    }
     if (command.name == protocol::commands::setZarpSettings)
         return setZarpSettings(command.args);
     if (command.name == protocol::commands::setClipboardSharing)
         return setClipboardSharing(command.args);
     if (command.name == protocol::commands::setListenAddress)
         return setListenAddress(command.args);
+    if (command.name == protocol::commands::setCrashReportingConsent)
+        return setCrashReportingConsent(command.args);
     if (command.name == protocol::commands::removeNode) {
         removeNode();
         return std::nullopt;
@@ -425,7 +441,7 @@ std::optional<IPCFailure> SimState::setListenAddress(const QJsonObject& args)
         return failure(kit::codes::badRequest, QStringLiteral("args.address: expected a string"));
     const QString address = value.toString();
     if (!address.isEmpty()) {
-        const QString problem = addressProblem(address, true);
+        const QString problem = listenAddressProblem(address);
         if (!problem.isEmpty())
             return failure(kit::codes::invalidListenAddress, problem);
     }
@@ -435,6 +451,21 @@ std::optional<IPCFailure> SimState::setListenAddress(const QJsonObject& args)
     if (slices_.configurator)
         slices_.configurator->listeningAddress = address.isEmpty() ? defaultListenAddress : address;
     changed();
+    return std::nullopt;
+}
+
+std::optional<IPCFailure> SimState::setCrashReportingConsent(const QJsonObject& args)
+{
+    CrashReportingConsent consent{};
+    try {
+        consent = json::decode<CrashReportingConsent>(args.value(QStringLiteral("consent")), QStringLiteral("args.consent"));
+    } catch (const json::DecodeError& e) {
+        return failure(kit::codes::badRequest, QStringLiteral("%1: %2").arg(e.field, e.problem));
+    }
+    if (consent_ != consent) {
+        consent_ = consent;
+        changed();
+    }
     return std::nullopt;
 }
 
@@ -490,6 +521,8 @@ bool SimState::expire(Instant now)
         refreshOverview();
         any = true;
     }
+    if (glimmets_.finishReload(slices_.catalogue, now))
+        any = true;
     if (any)
         changed();
     return any;
@@ -498,6 +531,8 @@ bool SimState::expire(Instant now)
 std::optional<Instant> SimState::nextDeadline() const
 {
     std::optional<Instant> next = outgoingDeadline_;
+    if (const auto reload = glimmets_.reloadDue(); reload && (!next || *reload < *next))
+        next = reload;
     for (auto it = incomingDeadlines_.cbegin(); it != incomingDeadlines_.cend(); ++it) {
         const Instant at = expiredRequests_.contains(it.key()) ? it.value() + expiredShownFor : it.value();
         if (!next || at < *next)

@@ -5,6 +5,7 @@
 
 #include "kit/FailureCodes.h"
 #include "kit/Protocol.h"
+#include "node/SimGlimmets.h"
 
 #include <QHash>
 #include <QSet>
@@ -27,6 +28,9 @@ namespace codes = kit::codes;
 // Checks an address typed by the user. `portRequired`: "host:port" only; otherwise a bare
 // host name is fine too. Returns the reason it is refused, or an empty text when it is fine.
 QString addressProblem(const QString& address, bool portRequired);
+// The same for an address to listen on: host:port, where an empty host (":24817") means
+// every interface. An empty address is not checked here: it stands for the default.
+QString listenAddressProblem(const QString& address);
 
 class SimState {
 public:
@@ -49,6 +53,7 @@ public:
     // Grows by one with every change, so a caller can tell whether to push.
     quint64 revision() const { return revision_; }
     const kit::NodeSlices& slices() const { return slices_; }
+    void setGlimmetReloads(QList<GlimmetReloadStep> steps) { glimmets_.setReloadScript(std::move(steps)); }
     const kit::StatusOverview& overview() const { return overview_; }
     bool removed() const { return removed_; }
 
@@ -59,12 +64,14 @@ private:
     std::optional<kit::IPCFailure> setZarpSettings(const QJsonObject& args);
     std::optional<kit::IPCFailure> setClipboardSharing(const QJsonObject& args);
     std::optional<kit::IPCFailure> setListenAddress(const QJsonObject& args);
+    std::optional<kit::IPCFailure> setCrashReportingConsent(const QJsonObject& args);
     void removeNode();
     // Keeps the counts and the chip in line with the members and the sharing state.
     void refreshOverview();
     void changed() { ++revision_; }
 
     kit::NodeSlices slices_;
+    SimGlimmets glimmets_;
     kit::StatusOverview overview_;
     QHash<quint64, kit::Instant> incomingDeadlines_;
     std::optional<kit::Instant> outgoingDeadline_;

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "kit/Protocol.h"
+
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QTemporaryDir>
 #include <memory>
+#include <optional>
 
 class QProcess;
 
@@ -28,6 +32,10 @@ public:
     QString writeScenario(const QByteArray& json) const;
     // The scenario the next start() serves (e.g. one written by writeScenario()).
     void setScenario(QString scenarioPath) { scenarioPath_ = std::move(scenarioPath); }
+    // Every request the simulator received so far, in order (its journal).
+    QList<protocol::Command> journal() const;
+    // The requests of one command among them.
+    QList<QJsonObject> argsOf(const QString& command) const;
     // What the simulator wrote to stderr so far (for failure messages).
     QByteArray errorOutput() const;
 
@@ -38,6 +46,11 @@ private:
     QByteArray stderr_;
 };
 
+// Starts a simulated node serving `scenarioJson` (see ScenarioBuilder); false, with the
+// simulator's output as a warning, when it does not come up.
+bool startServing(std::optional<NodeSimProcess>& sim, const QByteArray& scenarioJson);
+
 }  // namespace kit::testing
 
 using kit::testing::NodeSimProcess;
+using kit::testing::startServing;
