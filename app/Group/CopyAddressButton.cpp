@@ -34,7 +34,10 @@ void CopyAddressButton::setAddress(const QString& address)
     setAccessibleName(label);
 }
 
-QSize CopyAddressButton::sizeHint() const { return {style::group.copyButtonSize, style::group.copyButtonSize}; }
+QSize CopyAddressButton::sizeHint() const
+{
+    return {style::group.copyButtonSize, style::group.copyButtonSize};
+}
 
 void CopyAddressButton::copy()
 {

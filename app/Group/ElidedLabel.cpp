@@ -27,7 +27,8 @@ bool ElidedLabel::isElided() const
 QSize ElidedLabel::minimumSizeHint() const
 {
     const QSize full = QLabel::minimumSizeHint();
-    return {fontMetrics().horizontalAdvance(QStringLiteral("…")) + contentsMargins().left() + contentsMargins().right(),
+    return {fontMetrics().horizontalAdvance(QStringLiteral("…")) + contentsMargins().left()
+                + contentsMargins().right(),
             full.height()};
 }
 

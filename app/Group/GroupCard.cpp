@@ -76,7 +76,8 @@ int GroupCard::idealTextWidth() const
         if (label->isHidden())
             continue;
         const QMargins m = label->contentsMargins();
-        widest = std::max(widest, label->fontMetrics().horizontalAdvance(label->text()) + m.left() + m.right());
+        widest =
+            std::max(widest, label->fontMetrics().horizontalAdvance(label->text()) + m.left() + m.right());
     }
     return widest;
 }
@@ -86,7 +87,7 @@ bool GroupCard::fitsInOneRow(int width) const
     const int pad = style::group.cardPadding;
     const int body = width - 2 * pad - style::group.cardIconWidth - style::group.cardIconSpacing;
     const int needed = idealTextWidth() + style::group.cardControlSpacing + style::group.cardMinGap
-        + style::group.cardControlSpacing + controlBox_->sizeHint().width();
+                       + style::group.cardControlSpacing + controlBox_->sizeHint().width();
     return needed <= body;
 }
 
@@ -141,7 +142,9 @@ void GroupCard::paintEvent(QPaintEvent*)
     const QColor color = color_.resolve(this);
     const qreal width = highlighted_ ? style::group.cardHighlightWidth : style::group.cardBorderWidth;
     const QRectF shape = QRectF(rect()).adjusted(width / 2, width / 2, -width / 2, -width / 2);
-    p.setPen(QPen(style::withAlpha(color, highlighted_ ? style::group.cardHighlightAlpha : style::group.cardBorderAlpha), width));
+    p.setPen(QPen(style::withAlpha(color, highlighted_ ? style::group.cardHighlightAlpha
+                                                       : style::group.cardBorderAlpha),
+                  width));
     p.setBrush(style::withAlpha(color, style::group.cardFillAlpha));
     p.drawRoundedRect(shape, style::group.cardRadius, style::group.cardRadius);
 

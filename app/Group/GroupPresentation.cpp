@@ -33,15 +33,16 @@ QString shownCode(const QString& code)
 bool matchesOpened(const kit::JoinRequestStatus& request, const std::optional<kit::OpenedJoinRequest>& opened)
 {
     return opened && request.id == opened->id && request.requesterID == opened->requesterID
-        && request.caption == opened->caption && request.code == opened->code;
+           && request.caption == opened->caption && request.code == opened->code;
 }
 
 QList<kit::JoinRequestStatus> requestsInOrder(const std::optional<QList<kit::JoinRequestStatus>>& requests,
                                               const std::optional<kit::OpenedJoinRequest>& opened)
 {
     const QList<kit::JoinRequestStatus> listed = requests.value_or(QList<kit::JoinRequestStatus>{});
-    const auto match = std::find_if(listed.begin(), listed.end(),
-                                    [&](const kit::JoinRequestStatus& r) { return matchesOpened(r, opened); });
+    const auto match = std::find_if(listed.begin(), listed.end(), [&](const kit::JoinRequestStatus& r) {
+        return matchesOpened(r, opened);
+    });
     if (match == listed.end())
         return listed;
     QList<kit::JoinRequestStatus> ordered{*match};
@@ -59,7 +60,8 @@ QString targetName(const QString& target, const std::optional<QList<kit::Discove
     return target;
 }
 
-kit::IPCRequest retryJoinOf(const kit::JoinStatus& failed, const std::optional<QList<kit::DiscoveredNode>>& discovered)
+kit::IPCRequest retryJoinOf(const kit::JoinStatus& failed,
+                            const std::optional<QList<kit::DiscoveredNode>>& discovered)
 {
     for (const kit::DiscoveredNode& node : discovered.value_or(QList<kit::DiscoveredNode>{}))
         if (node.id.text == failed.target)
@@ -77,9 +79,12 @@ MemberState memberStateOf(const kit::MemberStatus& member)
 QString memberStateText(MemberState state)
 {
     switch (state) {
-    case MemberState::online: return L10n::text(u"group.members.online");
-    case MemberState::inputUnavailable: return L10n::text(u"group.members.inputUnavailable");
-    case MemberState::offline: break;
+    case MemberState::online:
+        return L10n::text(u"group.members.online");
+    case MemberState::inputUnavailable:
+        return L10n::text(u"group.members.inputUnavailable");
+    case MemberState::offline:
+        break;
     }
     return L10n::text(u"group.members.offline");
 }
@@ -87,9 +92,12 @@ QString memberStateText(MemberState state)
 QColor memberDotColor(MemberState state, const QWidget* drawnIn)
 {
     switch (state) {
-    case MemberState::online: return StatusColors::success().resolve(drawnIn);
-    case MemberState::inputUnavailable: return StatusColors::warning().resolve(drawnIn);
-    case MemberState::offline: break;
+    case MemberState::online:
+        return StatusColors::success().resolve(drawnIn);
+    case MemberState::inputUnavailable:
+        return StatusColors::warning().resolve(drawnIn);
+    case MemberState::offline:
+        break;
     }
     return Appearance::gray();
 }

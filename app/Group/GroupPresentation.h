@@ -25,7 +25,8 @@ QString deadlineText(qint64 secondsLeft);
 QString shownCode(const QString& code);
 
 // The opened join request names this listed one (all four fields agree).
-bool matchesOpened(const kit::JoinRequestStatus& request, const std::optional<kit::OpenedJoinRequest>& opened);
+bool matchesOpened(const kit::JoinRequestStatus& request,
+                   const std::optional<kit::OpenedJoinRequest>& opened);
 // The incoming requests in the order shown: the opened one first, when it is listed, then
 // every request with another id in the node's order.
 QList<kit::JoinRequestStatus> requestsInOrder(const std::optional<QList<kit::JoinRequestStatus>>& requests,
@@ -35,7 +36,8 @@ QList<kit::JoinRequestStatus> requestsInOrder(const std::optional<QList<kit::Joi
 QString targetName(const QString& target, const std::optional<QList<kit::DiscoveredNode>>& discovered);
 // The join Retry sends again after the node reported a failed join: a node join when the
 // target is a listed nearby computer's id, else a join by address.
-kit::IPCRequest retryJoinOf(const kit::JoinStatus& failed, const std::optional<QList<kit::DiscoveredNode>>& discovered);
+kit::IPCRequest retryJoinOf(const kit::JoinStatus& failed,
+                            const std::optional<QList<kit::DiscoveredNode>>& discovered);
 
 enum class MemberState { online, inputUnavailable, offline };
 MemberState memberStateOf(const kit::MemberStatus& member);

@@ -49,7 +49,8 @@ kit::NodeCommandError commandErrorOf(const std::exception_ptr& error)
 
 bool joinWaits(const kit::NodeSlices& slices)
 {
-    return slices.configurator && slices.configurator->join && slices.configurator->join->kind == kit::JoinStatus::Kind::waiting;
+    return slices.configurator && slices.configurator->join
+           && slices.configurator->join->kind == kit::JoinStatus::Kind::waiting;
 }
 
 }  // namespace
@@ -186,11 +187,15 @@ void GroupTab::buildFrame()
 bool GroupTab::canJoin() const
 {
     const kit::NodeSlices slices = store_.slices();
-    return store_.link() == kit::NodeLink::connected && !busy_ && kit::GroupRules::showsJoining(slices.members)
-        && slices.configurator && slices.configurator->ready && !joinWaits(slices);
+    return store_.link() == kit::NodeLink::connected && !busy_
+           && kit::GroupRules::showsJoining(slices.members) && slices.configurator
+           && slices.configurator->ready && !joinWaits(slices);
 }
 
-bool GroupTab::canSubmitAddress() const { return canJoin() && !joining_->addressField()->text().trimmed().isEmpty(); }
+bool GroupTab::canSubmitAddress() const
+{
+    return canJoin() && !joining_->addressField()->text().trimmed().isEmpty();
+}
 
 bool GroupTab::isRemovable(const kit::NodeID& id) const
 {
@@ -199,7 +204,10 @@ bool GroupTab::isRemovable(const kit::NodeID& id) const
                        [&](const kit::MemberStatus& m) { return m.id == id && !m.isThisMac; });
 }
 
-int GroupTab::memberCount() const { return int(store_.slices().members.value_or(QList<kit::MemberStatus>{}).size()); }
+int GroupTab::memberCount() const
+{
+    return int(store_.slices().members.value_or(QList<kit::MemberStatus>{}).size());
+}
 
 bool GroupTab::isPending(const kit::JoinRequestStatus& request) const
 {
@@ -235,7 +243,8 @@ void GroupTab::render()
         style::setTextColor(failureText_, error);
         auto* icon = failureLine_->findChild<QLabel*>(QStringLiteral("actionFailureIcon"));
         const int size = failureText_->fontMetrics().height();
-        icon->setPixmap(Symbol::pixmap(u"exclamationmark.triangle", error, QSize(size, size), devicePixelRatioF()));
+        icon->setPixmap(
+            Symbol::pixmap(u"exclamationmark.triangle", error, QSize(size, size), devicePixelRatioF()));
     }
 
     const std::optional<kit::GroupMembers> members =
@@ -319,13 +328,15 @@ void GroupTab::renderOwnJoin(const kit::NodeSlices& slices, bool connected)
     if (waiting && !waitingCard_) {
         waitingCard_ = new JoinWaitingCard(ownJoinSlot_);
         ownJoinLayout_->addWidget(waitingCard_);
-        connect(waitingCard_, &JoinWaitingCard::cancelRequested, this, [this] { perform(kit::IPCRequest::cancelJoin()); });
+        connect(waitingCard_, &JoinWaitingCard::cancelRequested, this,
+                [this] { perform(kit::IPCRequest::cancelJoin()); });
     } else if (!waiting && waitingCard_) {
         delete waitingCard_;
         waitingCard_ = nullptr;
     }
     if (waitingCard_)
-        waitingCard_->render(group::targetName(own->target, slices.discovered), own->code, connected && !busy_);
+        waitingCard_->render(group::targetName(own->target, slices.discovered), own->code,
+                             connected && !busy_);
 
     if (failure && !failureCard_) {
         failureCard_ = new JoinFailureCard(lock_, ownJoinSlot_);
@@ -356,9 +367,11 @@ void GroupTab::refreshCountdowns()
 void GroupTab::openedRequestChanged()
 {
     const std::optional<kit::OpenedJoinRequest> opened = store_.openedJoinRequest();
-    const QList<kit::JoinRequestStatus> listed = store_.slices().requests.value_or(QList<kit::JoinRequestStatus>{});
-    const auto match = std::find_if(listed.begin(), listed.end(),
-                                    [&](const kit::JoinRequestStatus& r) { return group::matchesOpened(r, opened); });
+    const QList<kit::JoinRequestStatus> listed =
+        store_.slices().requests.value_or(QList<kit::JoinRequestStatus>{});
+    const auto match = std::find_if(listed.begin(), listed.end(), [&](const kit::JoinRequestStatus& r) {
+        return group::matchesOpened(r, opened);
+    });
     if (match != listed.end())
         scrollToCard(match->id);
     shownRequests_ = listed;
@@ -367,7 +380,8 @@ void GroupTab::openedRequestChanged()
 void GroupTab::requestsChanged()
 {
     const std::optional<kit::OpenedJoinRequest> opened = store_.openedJoinRequest();
-    const QList<kit::JoinRequestStatus> listed = store_.slices().requests.value_or(QList<kit::JoinRequestStatus>{});
+    const QList<kit::JoinRequestStatus> listed =
+        store_.slices().requests.value_or(QList<kit::JoinRequestStatus>{});
     const auto matches = [&](const kit::JoinRequestStatus& r) { return group::matchesOpened(r, opened); };
     const bool matchedBefore = std::any_of(shownRequests_.begin(), shownRequests_.end(), matches);
     const auto match = std::find_if(listed.begin(), listed.end(), matches);
@@ -452,7 +466,8 @@ void GroupTab::protectedJoin(kit::IPCRequest request)
                 return true;
             // The nearby computer may have gone while the unlock was asked for.
             const auto nearby = store_.slices().discovered.value_or(QList<kit::DiscoveredNode>{});
-            return std::any_of(nearby.begin(), nearby.end(), [&](const kit::DiscoveredNode& n) { return n.id == request.node; });
+            return std::any_of(nearby.begin(), nearby.end(),
+                               [&](const kit::DiscoveredNode& n) { return n.id == request.node; });
         },
         [this, request] { join(request); });
 }
@@ -491,7 +506,8 @@ void GroupTab::approve(const kit::JoinRequestStatus& request)
 void GroupTab::askToRemove(const kit::MemberStatus& member)
 {
     const Removal removal{Removal::Kind::member, member.id, member.name};
-    protect([this, id = member.id] { return isRemovable(id); }, [this, removal] { presentConfirmation(removal); });
+    protect([this, id = member.id] { return isRemovable(id); },
+            [this, removal] { presentConfirmation(removal); });
 }
 
 void GroupTab::askToLeave()
@@ -513,9 +529,11 @@ void GroupTab::presentConfirmation(const Removal& removal)
     alert->setTextFormat(Qt::PlainText);
     alert->setWindowTitle(removal.title());
     alert->setText(removal.title());
-    alert->setInformativeText(L10n::text(member ? u"group.confirm.remove.message" : u"group.confirm.leave.message"));
-    QPushButton* confirm = alert->addButton(L10n::text(member ? u"group.members.remove" : u"group.members.leave.confirm"),
-                                            QMessageBox::DestructiveRole);
+    alert->setInformativeText(
+        L10n::text(member ? u"group.confirm.remove.message" : u"group.confirm.leave.message"));
+    QPushButton* confirm =
+        alert->addButton(L10n::text(member ? u"group.members.remove" : u"group.members.leave.confirm"),
+                         QMessageBox::DestructiveRole);
     confirm->setObjectName(QStringLiteral("confirmButton"));
     QPushButton* cancel = alert->addButton(L10n::text(u"group.action.cancel"), QMessageBox::RejectRole);
     cancel->setObjectName(QStringLiteral("cancelButton"));

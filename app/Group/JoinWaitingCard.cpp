@@ -56,4 +56,7 @@ void JoinWaitingCard::showSecondsLeft(qint64 secondsLeft)
     describe();
 }
 
-void JoinWaitingCard::describe() { setAccessibleDescription(compare_->text() + QLatin1Char(' ') + deadline_->text()); }
+void JoinWaitingCard::describe()
+{
+    setAccessibleDescription(compare_->text() + QLatin1Char(' ') + deadline_->text());
+}

@@ -93,7 +93,8 @@ void JoiningSection::render(const State& state)
         ids,
         [this] {
             auto* row = new NearbyRow(lock_, panel_);
-            connect(row, &NearbyRow::joinRequested, this, [this, row] { Q_EMIT joinNodeRequested(row->node().id); });
+            connect(row, &NearbyRow::joinRequested, this,
+                    [this, row] { Q_EMIT joinNodeRequested(row->node().id); });
             return row;
         },
         [&](NearbyRow* row, int i) { row->render(discovered.at(i), state.canJoin); });

@@ -20,7 +20,8 @@ public:
 
     // Makes the rows stand for `keys` in that order. `make` builds a missing row; `render`
     // fills every row of the list, new or kept, with the index of its key.
-    void sync(const QList<Key>& keys, const std::function<Row*()>& make, const std::function<void(Row*, int)>& render)
+    void sync(const QList<Key>& keys, const std::function<Row*()>& make,
+              const std::function<void(Row*, int)>& render)
     {
         QHash<Key, Row*> kept;
         QList<Row*> ordered;

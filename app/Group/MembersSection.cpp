@@ -35,7 +35,8 @@ void MembersSection::render(const QList<kit::MemberStatus>& others, bool canRemo
         ids,
         [this] {
             auto* row = new MemberRow(lock_, panel_);
-            connect(row, &MemberRow::removeRequested, this, [this, row] { Q_EMIT removeRequested(row->member()); });
+            connect(row, &MemberRow::removeRequested, this,
+                    [this, row] { Q_EMIT removeRequested(row->member()); });
             return row;
         },
         [&](MemberRow* row, int i) { row->render(others.at(i), canRemove); });

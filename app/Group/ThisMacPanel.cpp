@@ -45,7 +45,8 @@ struct ThisMacPanel::AddressRow : QWidget {
 
     void render(const QString& networkName, const QString& text)
     {
-        const QString shown = first ? network->fontMetrics().elidedText(networkName, Qt::ElideRight, style::group.networkNameMaxWidth)
+        const QString shown = first ? network->fontMetrics().elidedText(networkName, Qt::ElideRight,
+                                                                        style::group.networkNameMaxWidth)
                                     : QString();
         network->setText(shown);
         network->setToolTip(networkName);

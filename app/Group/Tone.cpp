@@ -33,9 +33,14 @@ void apply(QWidget* widget)
         const QColor text = from.color(QPalette::WindowText);
         qreal alpha = 1;
         switch (Tone(tone.toInt())) {
-        case Tone::primary: break;
-        case Tone::secondary: alpha = 0.55; break;
-        case Tone::dimmed: alpha = 0.5; break;
+        case Tone::primary:
+            break;
+        case Tone::secondary:
+            alpha = 0.55;
+            break;
+        case Tone::dimmed:
+            alpha = 0.5;
+            break;
         }
         const QColor shown = style::withAlpha(text, text.alphaF() * alpha);
         p.setColor(QPalette::WindowText, shown);

@@ -12,7 +12,8 @@ namespace {
 
 JoinRequestStatus request(quint64 id, const char* requester, const char* code = "ABCDEF")
 {
-    return JoinRequestStatus{id, QString::fromLatin1(requester), QStringLiteral("Name"), QStringLiteral("cap"), QString::fromLatin1(code)};
+    return JoinRequestStatus{id, QString::fromLatin1(requester), QStringLiteral("Name"),
+                             QStringLiteral("cap"), QString::fromLatin1(code)};
 }
 
 QString idsOf(const QList<JoinRequestStatus>& requests)
@@ -51,7 +52,8 @@ private Q_SLOTS:
         QTest::newRow("0 s: expired") << qint64(0) << L10n::text(u"group.request.expired") << true;
         // A late clock never shows a negative countdown or keeps the buttons working.
         QTest::newRow("past the deadline") << qint64(-3) << L10n::text(u"group.request.expired") << true;
-        QTest::newRow("far past") << std::numeric_limits<qint64>::min() << L10n::text(u"group.request.expired") << true;
+        QTest::newRow("far past") << std::numeric_limits<qint64>::min()
+                                  << L10n::text(u"group.request.expired") << true;
     }
 
     void deadline()
@@ -74,16 +76,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("shown");
 
-        QTest::newRow("six letters") << "K7Q2MX" << "K7Q 2MX";
-        QTest::newRow("five") << "K7Q2M" << "K7Q2M";
-        QTest::newRow("seven") << "K7Q2MXA" << "K7Q2MXA";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("six letters") << "K7Q2MX"
+                                     << "K7Q 2MX";
+        QTest::newRow("five") << "K7Q2M"
+                              << "K7Q2M";
+        QTest::newRow("seven") << "K7Q2MXA"
+                               << "K7Q2MXA";
+        QTest::newRow("empty") << ""
+                               << "";
         // Characters, not code units: an emoji is one character of two units.
-        QTest::newRow("six emoji") << QStringLiteral("😀😁😂🤣😃😄") << QStringLiteral("😀😁😂 🤣😃😄");
+        QTest::newRow("six emoji") << QStringLiteral("😀😁😂🤣😃😄")
+                                   << QStringLiteral("😀😁😂 🤣😃😄");
         QTest::newRow("emoji in the middle") << QStringLiteral("AB😀CDE") << QStringLiteral("AB😀 CDE");
         QTest::newRow("three emoji are six units") << QStringLiteral("😀😁😂") << QStringLiteral("😀😁😂");
-        QTest::newRow("accented letter of two code points") << QStringLiteral("ABCE\u0301FG") << QStringLiteral("ABC E\u0301FG");
-        QTest::newRow("a lone surrogate is left as it is") << QString(QChar(0xD83D)) + QStringLiteral("BCDEF") << QString(QChar(0xD83D)) + QStringLiteral("BC DEF");
+        QTest::newRow("accented letter of two code points")
+            << QStringLiteral("ABCE\u0301FG") << QStringLiteral("ABC E\u0301FG");
+        QTest::newRow("a lone surrogate is left as it is")
+            << QString(QChar(0xD83D)) + QStringLiteral("BCDEF")
+            << QString(QChar(0xD83D)) + QStringLiteral("BC DEF");
     }
 
     void code()
@@ -104,19 +114,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("order");
 
         const QList<JoinRequestStatus> three{request(1, "a"), request(2, "b"), request(3, "c")};
-        const OpenedJoinRequest openedTwo{2, QStringLiteral("b"), QStringLiteral("cap"), QStringLiteral("ABCDEF")};
+        const OpenedJoinRequest openedTwo{2, QStringLiteral("b"), QStringLiteral("cap"),
+                                          QStringLiteral("ABCDEF")};
         QTest::newRow("none opened") << Requests(three) << Opened() << "1:a,2:b,3:c";
         QTest::newRow("opened comes first") << Requests(three) << Opened(openedTwo) << "2:b,1:a,3:c";
         QTest::newRow("absent list") << Requests() << Opened(openedTwo) << "";
         OpenedJoinRequest otherCode = openedTwo;
         otherCode.code = QStringLiteral("ZZZZZZ");
-        QTest::newRow("another code matches nothing") << Requests(three) << Opened(otherCode) << "1:a,2:b,3:c";
+        QTest::newRow("another code matches nothing")
+            << Requests(three) << Opened(otherCode) << "1:a,2:b,3:c";
         OpenedJoinRequest otherCaption = openedTwo;
         otherCaption.caption = QStringLiteral("other");
-        QTest::newRow("another caption matches nothing") << Requests(three) << Opened(otherCaption) << "1:a,2:b,3:c";
-        QTest::newRow("only the matching one of an id, first")
-            << Requests(QList<JoinRequestStatus>{request(1, "a"), request(2, "x"), request(2, "b"), request(3, "c")}) << Opened(openedTwo)
-            << "2:b,1:a,3:c";
+        QTest::newRow("another caption matches nothing")
+            << Requests(three) << Opened(otherCaption) << "1:a,2:b,3:c";
+        QTest::newRow("only the matching one of an id, first") << Requests(
+            QList<JoinRequestStatus>{request(1, "a"), request(2, "x"), request(2, "b"), request(3, "c")})
+                                                               << Opened(openedTwo) << "2:b,1:a,3:c";
     }
 
     void order()
@@ -133,10 +146,14 @@ private Q_SLOTS:
         QTest::addColumn<bool>("nearby");
         QTest::addColumn<IPCRequest>("retry");
 
-        QTest::newRow("a nearby computer's id") << "node-office" << true << IPCRequest::joinNode(NodeID{QStringLiteral("node-office")});
-        QTest::newRow("an address") << "studio.local:24817" << true << IPCRequest::joinByAddress(QStringLiteral("studio.local:24817"));
-        QTest::newRow("an id no longer nearby") << "node-office" << false << IPCRequest::joinByAddress(QStringLiteral("node-office"));
-        QTest::newRow("an address with blanks stays as it was") << " a.local " << true << IPCRequest::joinByAddress(QStringLiteral(" a.local "));
+        QTest::newRow("a nearby computer's id")
+            << "node-office" << true << IPCRequest::joinNode(NodeID{QStringLiteral("node-office")});
+        QTest::newRow("an address") << "studio.local:24817" << true
+                                    << IPCRequest::joinByAddress(QStringLiteral("studio.local:24817"));
+        QTest::newRow("an id no longer nearby")
+            << "node-office" << false << IPCRequest::joinByAddress(QStringLiteral("node-office"));
+        QTest::newRow("an address with blanks stays as it was")
+            << " a.local " << true << IPCRequest::joinByAddress(QStringLiteral(" a.local "));
     }
 
     void retryOfANodeReportedFailure()
@@ -150,17 +167,20 @@ private Q_SLOTS:
         failed.failure = IPCFailure{QStringLiteral("expired"), {}};
         std::optional<QList<DiscoveredNode>> discovered;
         if (nearby)
-            discovered = QList<DiscoveredNode>{{NodeID{QStringLiteral("node-den")}, QStringLiteral("Den"), 0, true},
-                                               {NodeID{QStringLiteral("node-office")}, QStringLiteral("Office"), 3, false}};
+            discovered = QList<DiscoveredNode>{
+                {NodeID{QStringLiteral("node-den")}, QStringLiteral("Den"), 0, true},
+                {NodeID{QStringLiteral("node-office")}, QStringLiteral("Office"), 3, false}};
         QCOMPARE(group::retryJoinOf(failed, discovered), retry);
     }
 
     void targetName()
     {
-        const QList<DiscoveredNode> nearby{{NodeID{QStringLiteral("node-office")}, QStringLiteral("Office Tower"), 3, false}};
+        const QList<DiscoveredNode> nearby{
+            {NodeID{QStringLiteral("node-office")}, QStringLiteral("Office Tower"), 3, false}};
         QCOMPARE(group::targetName(QStringLiteral("node-office"), nearby), QStringLiteral("Office Tower"));
         QCOMPARE(group::targetName(QStringLiteral("studio.local"), nearby), QStringLiteral("studio.local"));
-        QCOMPARE(group::targetName(QStringLiteral("node-office"), std::nullopt), QStringLiteral("node-office"));
+        QCOMPARE(group::targetName(QStringLiteral("node-office"), std::nullopt),
+                 QStringLiteral("node-office"));
     }
 
     void memberStates_data()
@@ -170,11 +190,14 @@ private Q_SLOTS:
         QTest::addColumn<int>("state");
         QTest::addColumn<QString>("text");
 
-        QTest::newRow("online") << true << true << int(group::MemberState::online) << L10n::text(u"group.members.online");
-        QTest::newRow("no input") << true << false << int(group::MemberState::inputUnavailable) << L10n::text(u"group.members.inputUnavailable");
-        QTest::newRow("offline") << false << true << int(group::MemberState::offline) << L10n::text(u"group.members.offline");
-        QTest::newRow("offline whatever the input says") << false << false << int(group::MemberState::offline)
-                                                         << L10n::text(u"group.members.offline");
+        QTest::newRow("online") << true << true << int(group::MemberState::online)
+                                << L10n::text(u"group.members.online");
+        QTest::newRow("no input") << true << false << int(group::MemberState::inputUnavailable)
+                                  << L10n::text(u"group.members.inputUnavailable");
+        QTest::newRow("offline") << false << true << int(group::MemberState::offline)
+                                 << L10n::text(u"group.members.offline");
+        QTest::newRow("offline whatever the input says")
+            << false << false << int(group::MemberState::offline) << L10n::text(u"group.members.offline");
     }
 
     void memberStates()
@@ -192,8 +215,10 @@ private Q_SLOTS:
 
     void nearbySubtitle()
     {
-        QCOMPARE(group::nearbySubtitle(DiscoveredNode{{}, QString(), 4, true}), L10n::text(u"group.nearby.alone"));
-        QCOMPARE(group::nearbySubtitle(DiscoveredNode{{}, QString(), 3, false}), QStringLiteral("Group of 3"));
+        QCOMPARE(group::nearbySubtitle(DiscoveredNode{{}, QString(), 4, true}),
+                 L10n::text(u"group.nearby.alone"));
+        QCOMPARE(group::nearbySubtitle(DiscoveredNode{{}, QString(), 3, false}),
+                 QStringLiteral("Group of 3"));
     }
 };
 

@@ -1,14 +1,15 @@
 // The Group page's protected actions through a lock whose approval the test holds, refuses or
 // grants, against a stand-in node that records every request exactly.
 
-#include "GroupPageRig.h"
 #include "Group/GroupTab.h"
 #include "Group/JoinFailureCard.h"
 #include "Group/MemberRow.h"
 #include "Group/MembersSection.h"
 #include "Group/NearbyRow.h"
 #include "Group/RequestCard.h"
+#include "GroupPageRig.h"
 #include "L10n.h"
+#include "ScenarioBuilder.h"
 
 #include <QApplication>
 #include <QJsonArray>
@@ -22,12 +23,9 @@ using Mode = ApprovalDouble::Mode;
 
 namespace {
 
-QJsonObject locked(QJsonObject scenario)
+QJsonObject locked(const QJsonObject& scenario)
 {
-    QJsonObject state = scenario.value(QStringLiteral("state")).toObject();
-    state.insert(QStringLiteral("sessionLocked"), true);
-    scenario.insert(QStringLiteral("state"), state);
-    return scenario;
+    return ScenarioBuilder(scenario).state(QStringLiteral("sessionLocked"), true).object();
 }
 
 RequestCard* cardOf(GroupTab* page, quint64 id)
@@ -63,8 +61,12 @@ T* child(const QObject* parent, const char* name)
 QJsonArray membersWithout(const QJsonObject& scenario, const char* id)
 {
     QJsonArray kept;
-    const QJsonArray members =
-        scenario.value(QStringLiteral("state")).toObject().value(QStringLiteral("slices")).toObject().value(QStringLiteral("members")).toArray();
+    const QJsonArray members = scenario.value(QStringLiteral("state"))
+                                   .toObject()
+                                   .value(QStringLiteral("slices"))
+                                   .toObject()
+                                   .value(QStringLiteral("members"))
+                                   .toArray();
     for (const QJsonValue& m : members)
         if (m.toObject().value(QStringLiteral("id")).toString() != QLatin1String(id))
             kept.append(m);
@@ -89,7 +91,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("mode");
         QTest::addColumn<QStringList>("commands");
-        QTest::newRow("approved") << int(Mode::approve) << QStringList{"unlockSession {}", "approveJoin {\"requestID\":1}"};
+        QTest::newRow("approved") << int(Mode::approve)
+                                  << QStringList{"unlockSession {}", "approveJoin {\"requestID\":1}"};
         QTest::newRow("refused") << int(Mode::refuse) << QStringList{};
     }
 
@@ -97,7 +100,7 @@ private Q_SLOTS:
     {
         QFETCH(int, mode);
         QFETCH(QStringList, commands);
-        RecordingNode node(locked(scenarioObject(QStringLiteral("demo.json"))));
+        RecordingNode node(locked(ScenarioBuilder::shipped(QStringLiteral("demo.json")).object()));
         QVERIFY(node.listen());
         PageModels models(node.socketPath(), Mode(mode));
         QVERIFY(models.connect());
@@ -115,7 +118,7 @@ private Q_SLOTS:
 
     void requestExpiringDuringTheUnlockIsNotApproved()
     {
-        RecordingNode node(locked(scenarioObject(QStringLiteral("demo.json"))));
+        RecordingNode node(locked(ScenarioBuilder::shipped(QStringLiteral("demo.json")).object()));
         QVERIFY(node.listen());
         PageModels models(node.socketPath(), Mode::hold);
         QVERIFY(models.connect());
@@ -137,7 +140,7 @@ private Q_SLOTS:
 
     void memberLeavingDuringTheUnlockGetsNoAlert()
     {
-        const QJsonObject scenario = locked(scenarioObject(QStringLiteral("demo.json")));
+        const QJsonObject scenario = locked(ScenarioBuilder::shipped(QStringLiteral("demo.json")).object());
         RecordingNode node(scenario);
         QVERIFY(node.listen());
         PageModels models(node.socketPath(), Mode::hold);
@@ -157,7 +160,7 @@ private Q_SLOTS:
 
     void vanishedNearbyComputerIsNotJoined()
     {
-        RecordingNode node(locked(scenarioObject(QStringLiteral("alone.json"))));
+        RecordingNode node(locked(ScenarioBuilder::shipped(QStringLiteral("alone.json")).object()));
         QVERIFY(node.listen());
         PageModels models(node.socketPath(), Mode::hold);
         QVERIFY(models.connect());
@@ -183,12 +186,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QStringList>("commands");
 
-        const QString removeTitle = L10n::format(u"group.confirm.remove.title", {QStringLiteral("Kitchen Laptop")});
+        const QString removeTitle =
+            L10n::format(u"group.confirm.remove.title", {QStringLiteral("Kitchen Laptop")});
         const QString leaveTitle = L10n::text(u"group.confirm.leave.title");
-        QTest::newRow("remove") << false << "remove" << true << removeTitle << QStringList{"removeMember {\"node\":\"node-kitchen\"}"};
+        QTest::newRow("remove") << false << "remove" << true << removeTitle
+                                << QStringList{"removeMember {\"node\":\"node-kitchen\"}"};
         QTest::newRow("remove cancelled") << false << "remove" << false << removeTitle << QStringList{};
-        QTest::newRow("remove while locked") << true << "remove" << true << removeTitle
-                                             << QStringList{"unlockSession {}", "removeMember {\"node\":\"node-kitchen\"}"};
+        QTest::newRow("remove while locked")
+            << true << "remove" << true << removeTitle
+            << QStringList{"unlockSession {}", "removeMember {\"node\":\"node-kitchen\"}"};
         QTest::newRow("leave") << false << "leave" << true << leaveTitle << QStringList{"leaveGroup {}"};
         QTest::newRow("leave cancelled") << false << "leave" << false << leaveTitle << QStringList{};
     }
@@ -200,7 +206,7 @@ private Q_SLOTS:
         QFETCH(bool, confirm);
         QFETCH(QString, title);
         QFETCH(QStringList, commands);
-        QJsonObject scenario = scenarioObject(QStringLiteral("demo.json"));
+        QJsonObject scenario = ScenarioBuilder::shipped(QStringLiteral("demo.json")).object();
         RecordingNode node(isLocked ? locked(scenario) : scenario);
         QVERIFY(node.listen());
         PageModels models(node.socketPath());
@@ -228,7 +234,7 @@ private Q_SLOTS:
 
     void leaveConfirmedOnceAloneSendsNothing()
     {
-        const QJsonObject scenario = scenarioObject(QStringLiteral("demo.json"));
+        const QJsonObject scenario = ScenarioBuilder::shipped(QStringLiteral("demo.json")).object();
         RecordingNode node(scenario);
         QVERIFY(node.listen());
         PageModels models(node.socketPath());
@@ -250,15 +256,17 @@ private Q_SLOTS:
     void thisComputerIsNeverOfferedForRemoval()
     {
         // A node that flags two members as this computer: the second is not among the others.
-        QJsonObject scenario = scenarioObject(QStringLiteral("demo.json"), [](QJsonObject& state) {
-            QJsonObject slices = state.value(QStringLiteral("slices")).toObject();
-            QJsonArray members = slices.value(QStringLiteral("members")).toArray();
-            QJsonObject twin = members.at(1).toObject();
-            twin.insert(QStringLiteral("isThisMac"), true);
-            members.replace(1, twin);
-            slices.insert(QStringLiteral("members"), members);
-            state.insert(QStringLiteral("slices"), slices);
-        });
+        QJsonObject scenario = ScenarioBuilder::demo()
+                                   .editState([](QJsonObject& state) {
+                                       QJsonObject slices = state.value(QStringLiteral("slices")).toObject();
+                                       QJsonArray members = slices.value(QStringLiteral("members")).toArray();
+                                       QJsonObject twin = members.at(1).toObject();
+                                       twin.insert(QStringLiteral("isThisMac"), true);
+                                       members.replace(1, twin);
+                                       slices.insert(QStringLiteral("members"), members);
+                                       state.insert(QStringLiteral("slices"), slices);
+                                   })
+                                   .object();
         RecordingNode node(scenario);
         QVERIFY(node.listen());
         PageModels models(node.socketPath());
@@ -273,7 +281,7 @@ private Q_SLOTS:
 
     void retryOfAFailedJoinToANearbyComputerSendsANodeJoin()
     {
-        RecordingNode node(scenarioObject(QStringLiteral("join-failed.json")));
+        RecordingNode node(ScenarioBuilder::shipped(QStringLiteral("join-failed.json")).object());
         QVERIFY(node.listen());
         PageModels models(node.socketPath());
         QVERIFY(models.connect());
@@ -293,9 +301,11 @@ private Q_SLOTS:
         QTest::addColumn<bool>("enabled");
         QTest::addColumn<QStringList>("commands");
 
-        QTest::newRow("with blanks, button") << "  studio.local:24817 " << false << true
-                                             << QStringList{"joinByAddress {\"address\":\"  studio.local:24817 \"}"};
-        QTest::newRow("with blanks, Return") << " studio.local" << true << true << QStringList{"joinByAddress {\"address\":\" studio.local\"}"};
+        QTest::newRow("with blanks, button")
+            << "  studio.local:24817 " << false << true
+            << QStringList{"joinByAddress {\"address\":\"  studio.local:24817 \"}"};
+        QTest::newRow("with blanks, Return") << " studio.local" << true << true
+                                             << QStringList{"joinByAddress {\"address\":\" studio.local\"}"};
         QTest::newRow("only blanks, Return") << "   " << true << false << QStringList{};
         QTest::newRow("empty, Return") << "" << true << false << QStringList{};
     }
@@ -306,7 +316,7 @@ private Q_SLOTS:
         QFETCH(bool, useReturn);
         QFETCH(bool, enabled);
         QFETCH(QStringList, commands);
-        RecordingNode node(scenarioObject(QStringLiteral("alone.json")));
+        RecordingNode node(ScenarioBuilder::shipped(QStringLiteral("alone.json")).object());
         QVERIFY(node.listen());
         PageModels models(node.socketPath());
         QVERIFY(models.connect());
@@ -331,7 +341,7 @@ private Q_SLOTS:
 
     void pageDestroyedDuringTheUnlock()
     {
-        RecordingNode node(locked(scenarioObject(QStringLiteral("demo.json"))));
+        RecordingNode node(locked(ScenarioBuilder::shipped(QStringLiteral("demo.json")).object()));
         QVERIFY(node.listen());
         PageModels models(node.socketPath(), Mode::hold);
         QVERIFY(models.connect());

@@ -90,10 +90,13 @@ private Q_SLOTS:
         QFETCH(bool, dark);
         QApplication::setPalette(windowPalette(dark));
         AppRig rig;
-        QVERIFY2(rig.serveFile(QStringLiteral(TREVALO_SCENARIOS_DIR "/") + scenario), rig.simErrors().constData());
+        QVERIFY2(rig.serveFile(QStringLiteral(TREVALO_SCENARIOS_DIR "/") + scenario),
+                 rig.simErrors().constData());
         QTRY_VERIFY(rig.store->slices().members.has_value());
         if (opened)
-            rig.store->handleJoinURL(QUrl(QStringLiteral("trevalo://join-request?id=1&requester=node-porch&caption=porch.local%20192.168.1.40&code=K7Q2MX")));
+            rig.store->handleJoinURL(QUrl(QStringLiteral(
+                "trevalo://"
+                "join-request?id=1&requester=node-porch&caption=porch.local%20192.168.1.40&code=K7Q2MX")));
 
         QWidget window;
         window.setAutoFillBackground(true);
@@ -106,11 +109,13 @@ private Q_SLOTS:
         if (width < 700) {
             const auto cards = page->findChildren<GroupCard*>();
             QVERIFY(!cards.isEmpty());
-            QVERIFY(std::all_of(cards.begin(), cards.end(), [](const GroupCard* c) { return c->isStacked(); }));
+            QVERIFY(
+                std::all_of(cards.begin(), cards.end(), [](const GroupCard* c) { return c->isStacked(); }));
         }
         const QImage image = window.grab().toImage();
         QVERIFY2(distinctColours(image) > 20, "the page looks blank");
-        QVERIFY(image.save(out_.filePath(QStringLiteral("group-%1.png").arg(QString::fromLatin1(QTest::currentDataTag())))));
+        QVERIFY(image.save(
+            out_.filePath(QStringLiteral("group-%1.png").arg(QString::fromLatin1(QTest::currentDataTag())))));
     }
 
 private:

@@ -3,7 +3,7 @@
 // the page goes away mid-request.
 
 #include "AppTestRig.h"
-#include "GroupPageRig.h"
+#include "Appearance.h"
 #include "Group/CodeChip.h"
 #include "Group/CopyAddressButton.h"
 #include "Group/DeviceIcon.h"
@@ -17,8 +17,9 @@
 #include "Group/NearbyRow.h"
 #include "Group/RequestCard.h"
 #include "Group/StatusDot.h"
+#include "GroupPageRig.h"
 #include "L10n.h"
-#include "Appearance.h"
+#include "ScenarioBuilder.h"
 #include "StatusColors.h"
 #include "ui/Divider.h"
 
@@ -34,6 +35,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 using namespace apptest;
@@ -95,29 +97,41 @@ QJsonObject withSlices(QJsonObject state, const std::function<void(QJsonObject&)
 
 QJsonObject editedScenario(const QString& file, const std::function<void(QJsonObject& slices)>& edit)
 {
-    return scenarioObject(file, [&](QJsonObject& state) { state = withSlices(state, edit); });
+    return ScenarioBuilder::shipped(file)
+        .editState([&](QJsonObject& state) { state = withSlices(state, edit); })
+        .object();
 }
 
 QJsonObject member(const char* id, const char* name, bool online, bool input)
 {
-    return QJsonObject{{QStringLiteral("id"), QString::fromLatin1(id)}, {QStringLiteral("name"), QString::fromUtf8(name)},
-                       {QStringLiteral("detail"), QStringLiteral("10.0.0.9:24817")}, {QStringLiteral("online"), online},
-                       {QStringLiteral("inputAvailable"), input}, {QStringLiteral("isThisMac"), false},
-                       {QStringLiteral("model"), QStringLiteral("Laptop")}, {QStringLiteral("os"), QStringLiteral("Fedora 39")}};
+    return QJsonObject{{QStringLiteral("id"), QString::fromLatin1(id)},
+                       {QStringLiteral("name"), QString::fromUtf8(name)},
+                       {QStringLiteral("detail"), QStringLiteral("10.0.0.9:24817")},
+                       {QStringLiteral("online"), online},
+                       {QStringLiteral("inputAvailable"), input},
+                       {QStringLiteral("isThisMac"), false},
+                       {QStringLiteral("model"), QStringLiteral("Laptop")},
+                       {QStringLiteral("os"), QStringLiteral("Fedora 39")}};
 }
 
 QJsonObject thisComputer()
 {
-    return QJsonObject{{QStringLiteral("id"), QStringLiteral("node-studio")}, {QStringLiteral("name"), QStringLiteral("Studio Desk")},
-                       {QStringLiteral("detail"), QStringLiteral("192.168.1.20:24817")}, {QStringLiteral("online"), true},
-                       {QStringLiteral("inputAvailable"), true}, {QStringLiteral("isThisMac"), true},
-                       {QStringLiteral("model"), QStringLiteral("Desktop")}, {QStringLiteral("os"), QStringLiteral("Debian 12")}};
+    return QJsonObject{{QStringLiteral("id"), QStringLiteral("node-studio")},
+                       {QStringLiteral("name"), QStringLiteral("Studio Desk")},
+                       {QStringLiteral("detail"), QStringLiteral("192.168.1.20:24817")},
+                       {QStringLiteral("online"), true},
+                       {QStringLiteral("inputAvailable"), true},
+                       {QStringLiteral("isThisMac"), true},
+                       {QStringLiteral("model"), QStringLiteral("Desktop")},
+                       {QStringLiteral("os"), QStringLiteral("Debian 12")}};
 }
 
 QJsonObject requestJson(int id, const QString& name, const char* code)
 {
-    return QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("requesterID"), QStringLiteral("node-r%1").arg(id)},
-                       {QStringLiteral("requesterName"), name}, {QStringLiteral("caption"), QStringLiteral("r%1.local").arg(id)},
+    return QJsonObject{{QStringLiteral("id"), id},
+                       {QStringLiteral("requesterID"), QStringLiteral("node-r%1").arg(id)},
+                       {QStringLiteral("requesterName"), name},
+                       {QStringLiteral("caption"), QStringLiteral("r%1.local").arg(id)},
                        {QStringLiteral("code"), QString::fromLatin1(code)}};
 }
 
@@ -142,24 +156,38 @@ private Q_SLOTS:
         QTest::addColumn<bool>("members");
         QTest::addColumn<bool>("leave");
 
-        const auto file = [](const char* name) { return json(scenarioObject(QString::fromLatin1(name))); };
-        QTest::newRow("alone, two nearby") << file("alone.json") << 0 << "none" << true << true << false << false;
-        QTest::newRow("group of four, two requests") << file("group-requests.json") << 2 << "none" << true << false << true << true;
-        QTest::newRow("own join waiting") << file("join-waiting.json") << 0 << "waiting" << true << true << false << false;
-        QTest::newRow("own join failed") << file("join-failed.json") << 0 << "failure" << true << true << false << false;
-        QTest::newRow("no member list") << json(editedScenario(QStringLiteral("demo.json"), [](QJsonObject& s) { s.remove(QStringLiteral("members")); }))
+        const auto file = [](const char* name) {
+            return json(ScenarioBuilder::shipped(QString::fromLatin1(name)).object());
+        };
+        QTest::newRow("alone, two nearby")
+            << file("alone.json") << 0 << "none" << true << true << false << false;
+        QTest::newRow("group of four, two requests")
+            << file("group-requests.json") << 2 << "none" << true << false << true << true;
+        QTest::newRow("own join waiting")
+            << file("join-waiting.json") << 0 << "waiting" << true << true << false << false;
+        QTest::newRow("own join failed")
+            << file("join-failed.json") << 0 << "failure" << true << true << false << false;
+        QTest::newRow("no member list") << json(editedScenario(
+            QStringLiteral("demo.json"), [](QJsonObject& s) { s.remove(QStringLiteral("members")); }))
                                         << 1 << "none" << false << false << false << false;
-        QTest::newRow("no member list, join waiting")
-            << json(scenarioObject(QStringLiteral("join-waiting.json"), [](QJsonObject& state) {
-                   state = withSlices(state, [](QJsonObject& s) { s.remove(QStringLiteral("members")); });
-               }))
-            << 0 << "waiting" << false << false << false << false;
-        QTest::newRow("empty member list") << json(editedScenario(QStringLiteral("alone.json"), [](QJsonObject& s) {
-            s.insert(QStringLiteral("members"), QJsonArray{});
-        })) << 0 << "none" << false << true << false << false;
-        QTest::newRow("group of two") << json(editedScenario(QStringLiteral("alone.json"), [](QJsonObject& s) {
-            s.insert(QStringLiteral("members"), QJsonArray{thisComputer(), member("node-den", "Den Laptop", true, true)});
-        })) << 0 << "none" << true << false << true << true;
+        QTest::newRow("no member list, join waiting") << json(
+            ScenarioBuilder::shipped(QStringLiteral("join-waiting.json"))
+                .editState([](QJsonObject& state) {
+                    state = withSlices(state, [](QJsonObject& s) { s.remove(QStringLiteral("members")); });
+                })
+                .object()) << 0 << "waiting" << false << false
+                                                      << false << false;
+        QTest::newRow("empty member list")
+            << json(editedScenario(QStringLiteral("alone.json"),
+                                   [](QJsonObject& s) { s.insert(QStringLiteral("members"), QJsonArray{}); }))
+            << 0 << "none" << false << true << false << false;
+        QTest::newRow("group of two") << json(editedScenario(
+            QStringLiteral("alone.json"),
+            [](QJsonObject& s) {
+                s.insert(QStringLiteral("members"),
+                         QJsonArray{thisComputer(), member("node-den", "Den Laptop", true, true)});
+            })) << 0 << "none" << true << false
+                                      << true << true;
     }
 
     void sectionsByState()
@@ -176,9 +204,9 @@ private Q_SLOTS:
         QVERIFY2(rig.serve(scenario), rig.simErrors().constData());
         ShownPage page(rig.env);
         QCOMPARE(int(page.page->findChildren<RequestCard*>().size()), requestCards);
-        const QString own = shown(page.page, "joinWaitingCard") ? QStringLiteral("waiting")
-            : shown(page.page, "joinFailureCard")                ? QStringLiteral("failure")
-                                                                 : QStringLiteral("none");
+        const QString own = shown(page.page, "joinWaitingCard")   ? QStringLiteral("waiting")
+                            : shown(page.page, "joinFailureCard") ? QStringLiteral("failure")
+                                                                  : QStringLiteral("none");
         QCOMPARE(own, ownJoin);
         QCOMPARE(shown(page.page, "thisMacSection"), thisMac);
         QCOMPARE(shown(page.page, "joiningSection"), joining);
@@ -187,7 +215,8 @@ private Q_SLOTS:
         QVERIFY(!shown(page.page, "actionFailureLine"));
         // The own join stands under the requests in a group, above the ways to join when alone.
         if (ownJoin != QLatin1String("none") && joining)
-            QVERIFY(child<QWidget>(page.page, "ownJoinSlot")->y() > child<QWidget>(page.page, "thisMacSection")->y());
+            QVERIFY(child<QWidget>(page.page, "ownJoinSlot")->y()
+                    > child<QWidget>(page.page, "thisMacSection")->y());
         if (ownJoin != QLatin1String("none") && !thisMac)
             QVERIFY(child<QWidget>(page.page, "ownJoinSlot")->y() < 40);
     }
@@ -210,7 +239,8 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(bool, answerable);
         AppRig rig;
-        QVERIFY2(rig.serveFile(QStringLiteral(TREVALO_SCENARIOS_DIR "/group-requests.json")), rig.simErrors().constData());
+        QVERIFY2(rig.serveFile(QStringLiteral(TREVALO_SCENARIOS_DIR "/group-requests.json")),
+                 rig.simErrors().constData());
         ShownPage page(rig.env);
         RequestCard* card = cardOf(page.page, 2);
         QVERIFY(card);
@@ -221,7 +251,8 @@ private Q_SLOTS:
         QCOMPARE(child<QPushButton>(card, "approveButton")->isEnabled(), answerable);
         QCOMPARE(child<QPushButton>(card, "rejectButton")->isEnabled(), answerable);
         // The countdown is part of what the card says to a screen reader.
-        QVERIFY2(accessible(card)->text(QAccessible::Description).contains(text), qPrintable(accessible(card)->text(QAccessible::Description)));
+        QVERIFY2(accessible(card)->text(QAccessible::Description).contains(text),
+                 qPrintable(accessible(card)->text(QAccessible::Description)));
         // The one-second tick reads the clock again.
         now += 1s;
         const QString later = group::deadlineText(secondsLeft - 1);
@@ -231,7 +262,8 @@ private Q_SLOTS:
     void countdownRunsOnlyWhileShown()
     {
         AppRig rig;
-        QVERIFY2(rig.serveFile(QStringLiteral(TREVALO_SCENARIOS_DIR "/group-requests.json")), rig.simErrors().constData());
+        QVERIFY2(rig.serveFile(QStringLiteral(TREVALO_SCENARIOS_DIR "/group-requests.json")),
+                 rig.simErrors().constData());
         ShownPage page(rig.env);
         int reads = 0;
         page.page->setClock([&reads] {
@@ -249,11 +281,13 @@ private Q_SLOTS:
     void codeChips()
     {
         AppRig rig;
-        QVERIFY2(rig.serveFile(QStringLiteral(TREVALO_SCENARIOS_DIR "/group-requests.json")), rig.simErrors().constData());
+        QVERIFY2(rig.serveFile(QStringLiteral(TREVALO_SCENARIOS_DIR "/group-requests.json")),
+                 rig.simErrors().constData());
         ShownPage page(rig.env);
         auto* chip = child<CodeChip>(cardOf(page.page, 1), "codeChip");
         QCOMPARE(chip->text(), QStringLiteral("K7Q 2MX"));
-        QCOMPARE(accessible(chip)->text(QAccessible::Name), L10n::format(u"group.request.code", {QStringLiteral("K7Q 2MX")}));
+        QCOMPARE(accessible(chip)->text(QAccessible::Name),
+                 L10n::format(u"group.request.code", {QStringLiteral("K7Q 2MX")}));
         QCOMPARE(accessible(chip)->role(), QAccessible::StaticText);
     }
 
@@ -261,51 +295,61 @@ private Q_SLOTS:
     // arrives after it was opened.
     void openedRequestFirstAndScrolledTo()
     {
-        QJsonObject scenario = scenarioObject(QStringLiteral("group-requests.json"));
-        scenario.insert(QStringLiteral("timeline"),
-                        QJsonArray{QJsonObject{{QStringLiteral("atMs"), 2500},
-                                               {QStringLiteral("state"),
-                                                QJsonObject{{QStringLiteral("slices"),
-                                                             QJsonObject{{QStringLiteral("requests"),
-                                                                          QJsonArray{requestJson(1, QStringLiteral("Porch Tablet"), "K7Q2MX"),
-                                                                                     requestJson(2, QStringLiteral("Shed Workstation"), "W4RT9B"),
-                                                                                     requestJson(3, QStringLiteral("Loft Laptop"), "P9LM3C")}}}}}}}});
-        AppRig rig;
-        QVERIFY2(rig.serve(json(scenario)), rig.simErrors().constData());
-        ShownPage page(rig.env, QSize(720, 420));
+        RecordingNode node(ScenarioBuilder::shipped(QStringLiteral("group-requests.json")).object());
+        QVERIFY(node.listen());
+        PageModels models(node.socketPath());
+        QVERIFY(models.connect());
+        ShownPage page(models.env, QSize(720, 420));
         QScrollBar* bar = page.page->scrollArea()->verticalScrollBar();
         QTRY_VERIFY(bar->maximum() > 100);
-        rig.store->handleJoinURL(QUrl(QStringLiteral("trevalo://join-request?id=3&requester=node-r3&caption=r3.local&code=P9LM3C")));
-        bar->setValue(bar->maximum());
-        QVERIFY(!cardOf(page.page, 3));
+        const auto requests = [](QJsonArray list) {
+            return QJsonObject{{QStringLiteral("slices"), QJsonObject{{QStringLiteral("requests"), list}}}};
+        };
+        const QJsonArray three{requestJson(1, QStringLiteral("Porch Tablet"), "K7Q2MX"),
+                               requestJson(2, QStringLiteral("Shed Workstation"), "W4RT9B"),
+                               requestJson(3, QStringLiteral("Loft Laptop"), "P9LM3C")};
 
-        QTRY_VERIFY_WITH_TIMEOUT(cardOf(page.page, 3), 10000);
+        // Opened before it is listed: nothing to scroll to yet.
+        bar->setValue(bar->maximum());
+        models.store->handleJoinURL(QUrl(
+            QStringLiteral("trevalo://join-request?id=3&requester=node-r3&caption=r3.local&code=P9LM3C")));
+        QTRY_VERIFY(models.store->openedJoinRequest());
+        QCOMPARE(bar->value(), bar->maximum());
+
+        node.push(requests(three));
+        QTRY_VERIFY(cardOf(page.page, 3));
+        QTRY_COMPARE(cardsInOrder(page.page).first()->request().id, quint64(3));
         const QList<RequestCard*> cards = cardsInOrder(page.page);
         QCOMPARE(cards.size(), 3);
-        QCOMPARE(cards[0]->request().id, quint64(3));
         QCOMPARE(cards[1]->request().id, quint64(1));
         QCOMPARE(cards[2]->request().id, quint64(2));
         QVERIFY(cards[0]->isHighlighted());
         QVERIFY(!cards[1]->isHighlighted());
+        QVERIFY(!cards[2]->isHighlighted());
         QCOMPARE(bar->value(), cards[0]->mapTo(page.page->scrollArea()->widget(), QPoint()).y());
 
         // Later changes of the list leave the view where the user puts it.
         bar->setValue(bar->maximum());
-        rig.store->handleJoinURL(QUrl(QStringLiteral("trevalo://join-request?id=9&requester=x&caption=y&code=ABCDEF")));
-        QTest::qWait(100);
-        QCOMPARE(bar->value(), bar->maximum());
-        QVERIFY(std::none_of(cards.begin(), cards.end(), [](RequestCard* c) { return c->isHighlighted(); }));
+        const int scrolled = bar->value();
+        QJsonArray four = three;
+        four.append(requestJson(4, QStringLiteral("Hall Tablet"), "Q2W3E4"));
+        node.push(requests(four));
+        QTRY_VERIFY(cardOf(page.page, 4));
+        QCOMPARE(bar->value(), scrolled);
     }
 
     void openingAListedRequestScrollsAtOnce()
     {
         AppRig rig;
-        QVERIFY2(rig.serveFile(QStringLiteral(TREVALO_SCENARIOS_DIR "/group-requests.json")), rig.simErrors().constData());
+        QVERIFY2(rig.serveFile(QStringLiteral(TREVALO_SCENARIOS_DIR "/group-requests.json")),
+                 rig.simErrors().constData());
         ShownPage page(rig.env, QSize(720, 420));
         QScrollBar* bar = page.page->scrollArea()->verticalScrollBar();
         QTRY_VERIFY(bar->maximum() > 100);
         bar->setValue(bar->maximum());
-        rig.store->handleJoinURL(QUrl(QStringLiteral("trevalo://join-request?id=2&requester=node-shed&caption=shed.local%20192.168.1.41&code=W4RT9B")));
+        rig.store->handleJoinURL(QUrl(QStringLiteral(
+            "trevalo://"
+            "join-request?id=2&requester=node-shed&caption=shed.local%20192.168.1.41&code=W4RT9B")));
         QTRY_VERIFY(cardOf(page.page, 2)->isHighlighted());
         QCOMPARE(cardsInOrder(page.page).first()->request().id, quint64(2));
         QCOMPARE(bar->value(), cardOf(page.page, 2)->mapTo(page.page->scrollArea()->widget(), QPoint()).y());
@@ -315,7 +359,8 @@ private Q_SLOTS:
     void joinByAddressWithBlanksReachesTheNode()
     {
         AppRig rig;
-        QVERIFY2(rig.serveFile(QStringLiteral(TREVALO_SCENARIOS_DIR "/alone.json")), rig.simErrors().constData());
+        QVERIFY2(rig.serveFile(QStringLiteral(TREVALO_SCENARIOS_DIR "/alone.json")),
+                 rig.simErrors().constData());
         ShownPage page(rig.env);
         auto* field = child<QLineEdit>(page.page, "addressField");
         QTest::keyClicks(field, QStringLiteral("  studio.local:24817 "));
@@ -328,14 +373,17 @@ private Q_SLOTS:
         QVERIFY(!child<QPushButton>(page.page, "addressJoinButton")->isEnabled());
         for (NearbyRow* row : page.page->findChildren<NearbyRow*>())
             QVERIFY(!child<QPushButton>(row, "nearbyJoinButton")->isEnabled());
-        QCOMPARE(accessible(child<CodeChip>(page.page->findChild<JoinWaitingCard*>(), "codeChip"))->text(QAccessible::Name),
-                 L10n::format(u"group.request.code", {group::shownCode(rig.store->slices().configurator->join->code)}));
+        QCOMPARE(accessible(child<CodeChip>(page.page->findChild<JoinWaitingCard*>(), "codeChip"))
+                     ->text(QAccessible::Name),
+                 L10n::format(u"group.request.code",
+                              {group::shownCode(rig.store->slices().configurator->join->code)}));
     }
 
     void invalidAddressRetryFocusesTheField()
     {
         AppRig rig;
-        QVERIFY2(rig.serveFile(QStringLiteral(TREVALO_SCENARIOS_DIR "/alone.json")), rig.simErrors().constData());
+        QVERIFY2(rig.serveFile(QStringLiteral(TREVALO_SCENARIOS_DIR "/alone.json")),
+                 rig.simErrors().constData());
         ShownPage page(rig.env);
         auto* field = child<QLineEdit>(page.page, "addressField");
         QTest::keyClicks(field, QStringLiteral("bad_host!"));
@@ -358,48 +406,61 @@ private Q_SLOTS:
     // also clears the stale failure.
     void cancelClearsAStaleFailure()
     {
-        QJsonObject scenario = scenarioObject(QStringLiteral("alone.json"));
-        scenario.insert(QStringLiteral("behaviour"),
-                        requestBehaviour(QJsonObject{{QStringLiteral("joinByAddress"),
-                                                      QJsonObject{{QStringLiteral("fail"), QJsonObject{{QStringLiteral("code"), QStringLiteral("busy")}}}}}}));
-        QJsonObject waiting = scenario.value(QStringLiteral("state")).toObject().value(QStringLiteral("slices")).toObject().value(QStringLiteral("configurator")).toObject();
-        waiting.insert(QStringLiteral("join"), QJsonObject{{QStringLiteral("kind"), QStringLiteral("waiting")},
-                                                          {QStringLiteral("target"), QStringLiteral("studio.local")},
-                                                          {QStringLiteral("code"), QStringLiteral("ABCDEF")}});
-        scenario.insert(QStringLiteral("timeline"),
-                        QJsonArray{QJsonObject{{QStringLiteral("atMs"), 2500},
-                                               {QStringLiteral("state"), QJsonObject{{QStringLiteral("slices"), QJsonObject{{QStringLiteral("configurator"), waiting}}}}}}});
-        AppRig rig;
-        QVERIFY2(rig.serve(json(scenario)), rig.simErrors().constData());
-        ShownPage page(rig.env);
+        const QJsonObject scenario = ScenarioBuilder::shipped(QStringLiteral("alone.json")).object();
+        RecordingNode node(scenario);
+        QVERIFY(node.listen());
+        node.failNext(QStringLiteral("joinByAddress"), {QStringLiteral("busy"), {}});
+        PageModels models(node.socketPath());
+        QVERIFY(models.connect());
+        ShownPage page(models.env);
         QTest::keyClicks(child<QLineEdit>(page.page, "addressField"), QStringLiteral("studio.local"));
         child<QPushButton>(page.page, "addressJoinButton")->click();
         QTRY_VERIFY(shown(page.page, "joinFailureCard"));
         QVERIFY(shown(page.page, "retryButton"));
 
-        QTRY_VERIFY_WITH_TIMEOUT(shown(page.page, "joinWaitingCard"), 10000);
+        const QJsonObject idle = scenario.value(QStringLiteral("state"))
+                                     .toObject()
+                                     .value(QStringLiteral("slices"))
+                                     .toObject()
+                                     .value(QStringLiteral("configurator"))
+                                     .toObject();
+        QJsonObject waiting = idle;
+        waiting.insert(QStringLiteral("join"),
+                       QJsonObject{{QStringLiteral("kind"), QStringLiteral("waiting")},
+                                   {QStringLiteral("target"), QStringLiteral("studio.local")},
+                                   {QStringLiteral("code"), QStringLiteral("ABCDEF")}});
+        node.push(
+            QJsonObject{{QStringLiteral("slices"), QJsonObject{{QStringLiteral("configurator"), waiting}}}});
+        QTRY_VERIFY(shown(page.page, "joinWaitingCard"));
         QVERIFY(!shown(page.page, "joinFailureCard"));
         child<QPushButton>(page.page, "cancelJoinButton")->click();
-        QTRY_VERIFY(!rig.store->slices().configurator->join);
         QTRY_VERIFY(!page.page->isBusy());
-        QVERIFY(!shown(page.page, "joinWaitingCard"));
+        node.push(
+            QJsonObject{{QStringLiteral("slices"), QJsonObject{{QStringLiteral("configurator"), idle}}}});
+        QTRY_VERIFY(!shown(page.page, "joinWaitingCard"));
         QVERIFY(!shown(page.page, "joinFailureCard"));
+        QCOMPARE(node.commands(),
+                 (QStringList{"joinByAddress {\"address\":\"studio.local\"}", "cancelJoin {}"}));
     }
 
     void copyPutsExactlyTheAddressOnTheClipboard()
     {
         AppRig rig;
-        QVERIFY2(rig.serveFile(QStringLiteral(TREVALO_SCENARIOS_DIR "/alone.json")), rig.simErrors().constData());
+        QVERIFY2(rig.serveFile(QStringLiteral(TREVALO_SCENARIOS_DIR "/alone.json")),
+                 rig.simErrors().constData());
         ShownPage page(rig.env);
         QGuiApplication::clipboard()->setText(QStringLiteral("something else"));
         QList<CopyAddressButton*> buttons = page.page->findChildren<CopyAddressButton*>();
-        std::sort(buttons.begin(), buttons.end(), [](auto* a, auto* b) { return a->mapToGlobal(QPoint()).y() < b->mapToGlobal(QPoint()).y(); });
+        std::sort(buttons.begin(), buttons.end(), [](auto* a, auto* b) {
+            return a->mapToGlobal(QPoint()).y() < b->mapToGlobal(QPoint()).y();
+        });
         QCOMPARE(buttons.size(), 5);
         CopyAddressButton* first = buttons.first();
         // IPv4 first, link-local last, though the node listed link-local first.
         QCOMPARE(first->address(), QStringLiteral("192.168.1.20"));
         QCOMPARE(buttons.at(2)->address(), QStringLiteral("fe80::1c2a:3bff:fe4d:5e6f"));
-        QCOMPARE(accessible(first)->text(QAccessible::Name), L10n::format(u"group.thisMac.copyAddress", {QStringLiteral("192.168.1.20")}));
+        QCOMPARE(accessible(first)->text(QAccessible::Name),
+                 L10n::format(u"group.thisMac.copyAddress", {QStringLiteral("192.168.1.20")}));
         QCOMPARE(first->toolTip(), accessible(first)->text(QAccessible::Name));
 
         QElapsedTimer clock;
@@ -409,29 +470,41 @@ private Q_SLOTS:
         QCOMPARE(QGuiApplication::clipboard()->mimeData()->formats(), QStringList{"text/plain"});
         QVERIFY(first->isConfirming());
         QTest::qWait(1000);
-        // A second click keeps the checkmark until 1.5 s after it.
+        // A second click (here from the accessibility tree) keeps the checkmark until 1.5 s
+        // after it, past the first click's 1.5 s.
         accessible(first)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         const qint64 second = clock.elapsed();
-        QTest::qWait(int(1500 - (clock.elapsed() - (second - 1000)) + 200));  // past 1.5 s from the first click
         QVERIFY(first->isConfirming());
-        QTRY_VERIFY_WITH_TIMEOUT(!first->isConfirming(), 2000);
+        QTest::qWait(int(std::max<qint64>(0, 1700 - clock.elapsed())));
+        if (clock.elapsed() - second < CopyAddressButton::confirmationMs - 100)
+            QVERIFY(first->isConfirming());
+        QTRY_VERIFY_WITH_TIMEOUT(!first->isConfirming(), 3000);
         QVERIFY(clock.elapsed() - second >= CopyAddressButton::confirmationMs - 50);
         QVERIFY(!buttons.at(1)->isConfirming());
     }
 
     void networksAndCaption()
     {
-        const QJsonObject networks{{QStringLiteral("interfaces"),
-                                    QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("eth0")}, {QStringLiteral("name"), QStringLiteral("Ethernet")},
-                                                           {QStringLiteral("addresses"), QJsonArray{QStringLiteral("10.0.0.1"), QStringLiteral("10.0.0.2"), QStringLiteral("10.0.0.3")}}},
-                                               QJsonObject{{QStringLiteral("id"), QStringLiteral("tun0")}, {QStringLiteral("name"), QStringLiteral("VPN")},
-                                                           {QStringLiteral("addresses"), QJsonArray{}}}}}};
+        const QJsonObject networks{
+            {QStringLiteral("interfaces"),
+             QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("eth0")},
+                                    {QStringLiteral("name"), QStringLiteral("Ethernet")},
+                                    {QStringLiteral("addresses"),
+                                     QJsonArray{QStringLiteral("10.0.0.1"), QStringLiteral("10.0.0.2"),
+                                                QStringLiteral("10.0.0.3")}}},
+                        QJsonObject{{QStringLiteral("id"), QStringLiteral("tun0")},
+                                    {QStringLiteral("name"), QStringLiteral("VPN")},
+                                    {QStringLiteral("addresses"), QJsonArray{}}}}}};
         AppRig rig;
-        QVERIFY2(rig.serve(json(editedScenario(QStringLiteral("demo.json"), [&](QJsonObject& s) { s.insert(QStringLiteral("networkAccess"), networks); }))),
+        QVERIFY2(rig.serve(json(editedScenario(
+                     QStringLiteral("demo.json"),
+                     [&](QJsonObject& s) { s.insert(QStringLiteral("networkAccess"), networks); }))),
                  rig.simErrors().constData());
         ShownPage page(rig.env);
         QList<QLabel*> names = page.page->findChildren<QLabel*>(QStringLiteral("networkName"));
-        std::sort(names.begin(), names.end(), [](auto* a, auto* b) { return a->mapToGlobal(QPoint()).y() < b->mapToGlobal(QPoint()).y(); });
+        std::sort(names.begin(), names.end(), [](auto* a, auto* b) {
+            return a->mapToGlobal(QPoint()).y() < b->mapToGlobal(QPoint()).y();
+        });
         // One network with three addresses: its name once, a tooltip on every row; the VPN
         // without addresses shows nothing.
         QCOMPARE(names.size(), 3);
@@ -445,7 +518,8 @@ private Q_SLOTS:
         QCOMPARE(child<QLabel>(page.page, "thisMacCaption")->text(), L10n::text(u"group.thisMac.caption"));
         QVERIFY(!shown(page.page, "noNetwork"));
         QCOMPARE(child<QLabel>(page.page, "thisMacSubtitle")->text(), QStringLiteral("Desktop · Debian 12"));
-        QCOMPARE(child<QLabel>(page.page, "thisMacSubtitle")->toolTip(), QStringLiteral("192.168.1.20:24817"));
+        QCOMPARE(child<QLabel>(page.page, "thisMacSubtitle")->toolTip(),
+                 QStringLiteral("192.168.1.20:24817"));
     }
 
     void noNetworksOrNoneReported_data()
@@ -459,27 +533,35 @@ private Q_SLOTS:
     {
         QFETCH(bool, reported);
         AppRig rig;
-        QVERIFY2(rig.serve(json(editedScenario(QStringLiteral("alone.json"), [&](QJsonObject& s) {
-                     if (reported)
-                         s.insert(QStringLiteral("networkAccess"), QJsonObject{{QStringLiteral("interfaces"), QJsonArray{}}});
-                     else
-                         s.remove(QStringLiteral("networkAccess"));
-                 }))),
+        QVERIFY2(rig.serve(json(editedScenario(QStringLiteral("alone.json"),
+                                               [&](QJsonObject& s) {
+                                                   if (reported)
+                                                       s.insert(QStringLiteral("networkAccess"),
+                                                                QJsonObject{{QStringLiteral("interfaces"),
+                                                                             QJsonArray{}}});
+                                                   else
+                                                       s.remove(QStringLiteral("networkAccess"));
+                                               }))),
                  rig.simErrors().constData());
         ShownPage page(rig.env);
         QCOMPARE(shown(page.page, "networkColumn"), reported);
         QCOMPARE(shown(page.page, "noNetwork"), reported);
         QVERIFY(!shown(page.page, "thisMacCaption"));
-        QVERIFY(page.page->findChildren<CopyAddressButton*>().isEmpty() || !shown(page.page, "copyAddressButton"));
+        QVERIFY(page.page->findChildren<CopyAddressButton*>().isEmpty()
+                || !shown(page.page, "copyAddressButton"));
     }
 
     void memberRowsShowTheirState()
     {
         AppRig rig;
-        QVERIFY2(rig.serve(json(editedScenario(QStringLiteral("demo.json"), [](QJsonObject& s) {
-                     s.insert(QStringLiteral("members"), QJsonArray{thisComputer(), member("a", "Online One", true, true),
-                                                                    member("b", "No Input", true, false), member("c", "Gone", false, false)});
-                 }))),
+        QVERIFY2(rig.serve(json(editedScenario(QStringLiteral("demo.json"),
+                                               [](QJsonObject& s) {
+                                                   s.insert(QStringLiteral("members"),
+                                                            QJsonArray{thisComputer(),
+                                                                       member("a", "Online One", true, true),
+                                                                       member("b", "No Input", true, false),
+                                                                       member("c", "Gone", false, false)});
+                                               }))),
                  rig.simErrors().constData());
         ShownPage page(rig.env);
         const QList<MemberRow*> rows = memberRows(page.page);
@@ -497,7 +579,8 @@ private Q_SLOTS:
         for (int i = 0; i < 3; ++i) {
             MemberRow* row = rows[i];
             QCOMPARE(child<QLabel>(row, "memberStatus")->text(), group::memberStateText(expected[i].state));
-            QCOMPARE(child<StatusDot>(row, "statusDot")->color(), group::memberDotColor(expected[i].state, row));
+            QCOMPARE(child<StatusDot>(row, "statusDot")->color(),
+                     group::memberDotColor(expected[i].state, row));
             QCOMPARE(child<QLabel>(row, "memberHint")->isVisibleTo(row), expected[i].hint);
             QCOMPARE(child<DeviceIcon>(row, "deviceIcon")->isDimmed(), expected[i].dimmed);
             QCOMPARE(child<QLabel>(row, "memberSubtitle")->text(), QStringLiteral("Laptop · Fedora 39"));
@@ -513,18 +596,18 @@ private Q_SLOTS:
     {
         const QJsonArray before{thisComputer(), member("a", "A", true, true), member("b", "B", true, true)};
         const QJsonArray after{thisComputer(), member("a", "A", false, true), member("b", "B", true, true)};
-        QJsonObject scenario = editedScenario(QStringLiteral("demo.json"), [&](QJsonObject& s) { s.insert(QStringLiteral("members"), before); });
-        scenario.insert(QStringLiteral("timeline"),
-                        QJsonArray{QJsonObject{{QStringLiteral("atMs"), 1500},
-                                               {QStringLiteral("state"), QJsonObject{{QStringLiteral("slices"), QJsonObject{{QStringLiteral("members"), after}}}}}}});
-        AppRig rig;
-        QVERIFY2(rig.serve(json(scenario)), rig.simErrors().constData());
-        ShownPage page(rig.env);
+        RecordingNode node(ScenarioBuilder::demo().slice(QStringLiteral("members"), before).object());
+        QVERIFY(node.listen());
+        PageModels models(node.socketPath());
+        QVERIFY(models.connect());
+        ShownPage page(models.env);
         const QPointer<MemberRow> a = memberRow(page.page, "a");
         const QPointer<MemberRow> b = memberRow(page.page, "b");
         const QPointer<RequestCard> card = cardOf(page.page, 1);
         QVERIFY(a && b && card);
-        QTRY_COMPARE_WITH_TIMEOUT(child<QLabel>(a.data(), "memberStatus")->text(), L10n::text(u"group.members.offline"), 10000);
+        QCOMPARE(child<QLabel>(a.data(), "memberStatus")->text(), L10n::text(u"group.members.online"));
+        node.push(QJsonObject{{QStringLiteral("slices"), QJsonObject{{QStringLiteral("members"), after}}}});
+        QTRY_COMPARE(child<QLabel>(a.data(), "memberStatus")->text(), L10n::text(u"group.members.offline"));
         QCOMPARE(memberRow(page.page, "a"), a.data());
         QCOMPARE(memberRow(page.page, "b"), b.data());
         QCOMPARE(cardOf(page.page, 1), card.data());
@@ -532,27 +615,35 @@ private Q_SLOTS:
 
     void typingWhileTheNodePushes()
     {
-        QJsonObject scenario = scenarioObject(QStringLiteral("alone.json"));
-        QJsonArray steps;
-        for (int i = 0; i < 40; ++i) {
-            const QJsonArray nearby{QJsonObject{{QStringLiteral("id"), QStringLiteral("node-den")},
-                                                {QStringLiteral("name"), QStringLiteral("Den Laptop %1").arg(i)},
-                                                {QStringLiteral("groupSize"), i},
-                                                {QStringLiteral("alone"), i % 2 == 0}}};
-            steps.append(QJsonObject{{QStringLiteral("atMs"), 300 + 100 * i},
-                                     {QStringLiteral("state"), QJsonObject{{QStringLiteral("slices"), QJsonObject{{QStringLiteral("discovered"), nearby}}}}}});
-        }
-        scenario.insert(QStringLiteral("timeline"), steps);
-        AppRig rig;
-        QVERIFY2(rig.serve(json(scenario)), rig.simErrors().constData());
-        ShownPage page(rig.env, QSize(720, 300));
+        RecordingNode node(ScenarioBuilder::shipped(QStringLiteral("alone.json")).object());
+        QVERIFY(node.listen());
+        PageModels models(node.socketPath());
+        QVERIFY(models.connect());
+        ShownPage page(models.env, QSize(720, 300));
         auto* field = child<QLineEdit>(page.page, "addressField");
         QScrollBar* bar = page.page->scrollArea()->verticalScrollBar();
-        // The first step leaves one nearby computer of the two.
-        QTRY_COMPARE(int(page.page->findChildren<NearbyRow*>().size()), 1);
         QTRY_VERIFY(bar->maximum() > 20);
         bar->setValue(bar->maximum() / 2);
         const int scrolled = bar->value();
+
+        // The node pushes every 100 ms: a nearby computer's name and group change each time.
+        int pushes = 0;
+        QTimer pushing;
+        QObject::connect(&pushing, &QTimer::timeout, [&] {
+            ++pushes;
+            const QJsonArray nearby{
+                QJsonObject{{QStringLiteral("id"), QStringLiteral("node-den")},
+                            {QStringLiteral("name"), QStringLiteral("Den Laptop %1").arg(pushes)},
+                            {QStringLiteral("groupSize"), pushes},
+                            {QStringLiteral("alone"), pushes % 2 == 0}},
+                QJsonObject{{QStringLiteral("id"), QStringLiteral("node-office")},
+                            {QStringLiteral("name"), QStringLiteral("Office Tower")},
+                            {QStringLiteral("groupSize"), 3},
+                            {QStringLiteral("alone"), false}}};
+            node.push(
+                QJsonObject{{QStringLiteral("slices"), QJsonObject{{QStringLiteral("discovered"), nearby}}}});
+        });
+        pushing.start(100);
         field->setFocus();
         const QString typed = QStringLiteral("studio.local:24817");
         for (const QChar c : typed) {
@@ -561,21 +652,25 @@ private Q_SLOTS:
         }
         QTest::keyClick(field, Qt::Key_Left);
         QTest::keyClick(field, Qt::Key_Left);
-        QTest::qWait(500);
-        QVERIFY(child<QLabel>(page.page, "nearbyName")->text() != QStringLiteral("Den Laptop"));
+        QTest::qWait(400);
+        pushing.stop();
+        QVERIFY(pushes >= 10);
+        QTRY_VERIFY(child<QLabel>(page.page, "nearbyName")->text().startsWith(QStringLiteral("Den Laptop ")));
         QCOMPARE(field->text(), typed);
         QVERIFY(field->hasFocus());
         QCOMPARE(field->cursorPosition(), int(typed.size()) - 2);
         QCOMPARE(bar->value(), scrolled);
-        QCOMPARE(int(page.page->findChildren<NearbyRow*>().size()), 1);
+        QCOMPARE(int(page.page->findChildren<NearbyRow*>().size()), 2);
+        QVERIFY(child<QPushButton>(page.page, "addressJoinButton")->isEnabled());
     }
 
     // The node dies with a request under way: the failure line, busy cleared, and the controls
     // back once the link is.
     void nodeDiesMidRequest()
     {
-        QJsonObject scenario = scenarioObject(QStringLiteral("group-requests.json"));
-        scenario.insert(QStringLiteral("behaviour"), requestBehaviour(QJsonObject{{QStringLiteral("rejectJoin"), answeredAfter(5000)}}));
+        const QJsonObject scenario = ScenarioBuilder::shipped(QStringLiteral("group-requests.json"))
+                                         .answerAfter(QStringLiteral("rejectJoin"), 5000)
+                                         .object();
         AppRig rig;
         QVERIFY2(rig.serve(json(scenario)), rig.simErrors().constData());
         ShownPage page(rig.env);
@@ -587,7 +682,8 @@ private Q_SLOTS:
         rig.sim->kill();
         QTRY_VERIFY_WITH_TIMEOUT(!page.page->isBusy(), 10000);
         QVERIFY(shown(page.page, "actionFailureLine"));
-        QCOMPARE(child<QLabel>(page.page, "actionFailureText")->text(), L10n::commandFailure(kit::NodeCommandError::unexpected()));
+        QCOMPARE(child<QLabel>(page.page, "actionFailureText")->text(),
+                 L10n::commandFailure(kit::NodeCommandError::unexpected()));
         QVERIFY(!reject->isEnabled());
         QVERIFY(rig.sim->restart());
         QTRY_COMPARE_WITH_TIMEOUT(rig.store->link(), kit::NodeLink::connected, 15000);
@@ -599,8 +695,9 @@ private Q_SLOTS:
 
     void pageDestroyedDuringARequestAndACopy()
     {
-        QJsonObject scenario = scenarioObject(QStringLiteral("group-requests.json"));
-        scenario.insert(QStringLiteral("behaviour"), requestBehaviour(QJsonObject{{QStringLiteral("rejectJoin"), answeredAfter(400)}}));
+        const QJsonObject scenario = ScenarioBuilder::shipped(QStringLiteral("group-requests.json"))
+                                         .answerAfter(QStringLiteral("rejectJoin"), 400)
+                                         .object();
         AppRig rig;
         QVERIFY2(rig.serve(json(scenario)), rig.simErrors().constData());
         auto page = std::make_unique<ShownPage>(rig.env);
@@ -614,14 +711,17 @@ private Q_SLOTS:
     void namesShownVerbatim()
     {
         const QString odd = QStringLiteral("%1 <b>Bold</b> %2");
-        const QString longName = QStringLiteral("The computer with a very long name that goes on and on and on and does not end anytime soon");
+        const QString longName = QStringLiteral(
+            "The computer with a very long name that goes on and on and on and does not end anytime soon");
         AppRig rig;
-        QVERIFY2(rig.serve(json(editedScenario(QStringLiteral("demo.json"), [&](QJsonObject& s) {
-                     s.insert(QStringLiteral("requests"), QJsonArray{requestJson(1, odd, "ABCDEF")});
-                     QJsonObject lengthy = member("a", "", true, true);
-                     lengthy.insert(QStringLiteral("name"), longName);
-                     s.insert(QStringLiteral("members"), QJsonArray{thisComputer(), lengthy});
-                 }))),
+        QVERIFY2(rig.serve(json(editedScenario(
+                     QStringLiteral("demo.json"),
+                     [&](QJsonObject& s) {
+                         s.insert(QStringLiteral("requests"), QJsonArray{requestJson(1, odd, "ABCDEF")});
+                         QJsonObject lengthy = member("a", "", true, true);
+                         lengthy.insert(QStringLiteral("name"), longName);
+                         s.insert(QStringLiteral("members"), QJsonArray{thisComputer(), lengthy});
+                     }))),
                  rig.simErrors().constData());
         ShownPage page(rig.env, QSize(640, 700));
         auto* title = child<ElidedLabel>(cardOf(page.page, 1), "requestTitle");
@@ -637,16 +737,19 @@ private Q_SLOTS:
     void cardsWrapWhenNarrow()
     {
         AppRig rig;
-        QVERIFY2(rig.serveFile(QStringLiteral(TREVALO_SCENARIOS_DIR "/join-waiting.json")), rig.simErrors().constData());
+        QVERIFY2(rig.serveFile(QStringLiteral(TREVALO_SCENARIOS_DIR "/join-waiting.json")),
+                 rig.simErrors().constData());
         ShownPage page(rig.env, QSize(900, 700));
         auto* card = page.page->findChild<JoinWaitingCard*>();
         QTRY_VERIFY(!card->isStacked());
         auto* cancel = child<QPushButton>(card, "cancelJoinButton");
         auto* compare = child<QLabel>(card, "waitingCompare");
-        QCOMPARE(cancel->mapTo(card, QPoint()).y() < compare->mapTo(card, QPoint()).y() + compare->height(), true);
+        QCOMPARE(cancel->mapTo(card, QPoint()).y() < compare->mapTo(card, QPoint()).y() + compare->height(),
+                 true);
         page.window.resize(560, 700);
         QTRY_VERIFY(card->isStacked());
-        QTRY_VERIFY(cancel->mapTo(card, QPoint()).y() > compare->mapTo(card, QPoint()).y() + compare->height() - 1);
+        QTRY_VERIFY(cancel->mapTo(card, QPoint()).y()
+                    > compare->mapTo(card, QPoint()).y() + compare->height() - 1);
         // The controls stand at the trailing edge.
         QVERIFY(cancel->mapTo(card, QPoint()).x() + cancel->width() >= card->width() - 12 - 2);
         page.window.resize(900, 700);
@@ -671,16 +774,18 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(bool, spinner);
         AppRig rig;
-        QVERIFY2(rig.serve(json(editedScenario(QStringLiteral("alone.json"), [&](QJsonObject& s) {
-                     s.remove(QStringLiteral("discovered"));
-                     if (!configurator) {
-                         s.remove(QStringLiteral("configurator"));
-                         return;
-                     }
-                     QJsonObject c = s.value(QStringLiteral("configurator")).toObject();
-                     c.insert(QStringLiteral("searching"), searching);
-                     s.insert(QStringLiteral("configurator"), c);
-                 }))),
+        QVERIFY2(rig.serve(json(editedScenario(QStringLiteral("alone.json"),
+                                               [&](QJsonObject& s) {
+                                                   s.remove(QStringLiteral("discovered"));
+                                                   if (!configurator) {
+                                                       s.remove(QStringLiteral("configurator"));
+                                                       return;
+                                                   }
+                                                   QJsonObject c =
+                                                       s.value(QStringLiteral("configurator")).toObject();
+                                                   c.insert(QStringLiteral("searching"), searching);
+                                                   s.insert(QStringLiteral("configurator"), c);
+                                               }))),
                  rig.simErrors().constData());
         ShownPage page(rig.env);
         QVERIFY(shown(page.page, "nearbyState"));
@@ -695,25 +800,33 @@ private Q_SLOTS:
     void accessibility()
     {
         AppRig rig;
-        QVERIFY2(rig.serveFile(QStringLiteral(TREVALO_SCENARIOS_DIR "/group-requests.json")), rig.simErrors().constData());
+        QVERIFY2(rig.serveFile(QStringLiteral(TREVALO_SCENARIOS_DIR "/group-requests.json")),
+                 rig.simErrors().constData());
         ShownPage page(rig.env);
         RequestCard* card = cardOf(page.page, 1);
         QAccessibleInterface* approve = accessible(child<QPushButton>(card, "approveButton"));
         QCOMPARE(approve->role(), QAccessible::Button);
         QCOMPARE(approve->text(QAccessible::Name), L10n::text(u"group.request.approve"));
-        QVERIFY(approve->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
-        QCOMPARE(accessible(card)->text(QAccessible::Name), L10n::format(u"group.request.title", {QStringLiteral("Porch Tablet")}));
-        QCOMPARE(accessible(child<QPushButton>(memberRow(page.page, "node-kitchen"), "removeButton"))->text(QAccessible::Name),
+        QVERIFY(
+            approve->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        QCOMPARE(accessible(card)->text(QAccessible::Name),
+                 L10n::format(u"group.request.title", {QStringLiteral("Porch Tablet")}));
+        QCOMPARE(accessible(child<QPushButton>(memberRow(page.page, "node-kitchen"), "removeButton"))
+                     ->text(QAccessible::Name),
                  L10n::text(u"group.members.remove"));
         QVERIFY(accessible(child<DeviceIcon>(page.page, "deviceIcon"))->state().invisible);
         const QList<QLabel*> labels = page.page->findChildren<QLabel*>();
-        const auto heading = std::find_if(labels.begin(), labels.end(), [](QLabel* l) { return l->text() == L10n::text(u"group.thisMac.title"); });
+        const auto heading = std::find_if(labels.begin(), labels.end(), [](QLabel* l) {
+            return l->text() == L10n::text(u"group.thisMac.title");
+        });
         QVERIFY(heading != labels.end());
         QCOMPARE(accessible(*heading)->role(), QAccessible::Heading);
         QCOMPARE(accessible(*heading)->text(QAccessible::Name), L10n::text(u"group.thisMac.title"));
 
         // Pressing Reject from the accessibility tree sends it like a click.
-        accessible(child<QPushButton>(cardOf(page.page, 2), "rejectButton"))->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        accessible(child<QPushButton>(cardOf(page.page, 2), "rejectButton"))
+            ->actionInterface()
+            ->doAction(QAccessibleActionInterface::pressAction());
         QTRY_VERIFY(!cardOf(page.page, 2));
     }
 };

@@ -4,7 +4,6 @@
 #include "kit/NodeEndpoint.h"
 #include "kit/ReconnectPolicy.h"
 
-#include <QFile>
 #include <QJsonDocument>
 #include <QTest>
 #include <QVBoxLayout>
@@ -25,7 +24,8 @@ kit::ApprovalOutcome ApprovalDouble::requestApproval()
     answer_.reset();
     asking_ = false;
     return approved ? kit::ApprovalOutcome{kit::ApprovalOutcome::Kind::approved, {}}
-                    : kit::ApprovalOutcome{kit::ApprovalOutcome::Kind::denied, QStringLiteral("refused by the test")};
+                    : kit::ApprovalOutcome{kit::ApprovalOutcome::Kind::denied,
+                                           QStringLiteral("refused by the test")};
 }
 
 bool ApprovalDouble::isAsking() const
@@ -49,23 +49,12 @@ int ApprovalDouble::asked() const
     return asked_;
 }
 
-QJsonObject scenarioObject(const QString& file, const std::function<void(QJsonObject& state)>& edit)
-{
-    QFile f(QStringLiteral(TREVALO_SCENARIOS_DIR "/") + file);
-    if (!f.open(QIODevice::ReadOnly))
-        qFatal("scenario %s missing", qPrintable(file));
-    QJsonObject root = QJsonDocument::fromJson(f.readAll()).object();
-    if (edit) {
-        QJsonObject state = root.value(QStringLiteral("state")).toObject();
-        edit(state);
-        root.insert(QStringLiteral("state"), state);
-    }
-    return root;
-}
-
 namespace {
 
-QByteArray lineOf(QJsonObject message) { return QJsonDocument(message).toJson(QJsonDocument::Compact) + '\n'; }
+QByteArray lineOf(QJsonObject message)
+{
+    return QJsonDocument(message).toJson(QJsonDocument::Compact) + '\n';
+}
 
 }  // namespace
 
@@ -80,9 +69,14 @@ RecordingNode::RecordingNode(const QJsonObject& scenario)
         if (message.value(QStringLiteral("type")).toString() != QLatin1String("request"))
             return;
         const QString command = message.value(QStringLiteral("command")).toString();
+        const quint64 id = quint64(message.value(QStringLiteral("id")).toInteger());
+        if (failures_.contains(command)) {
+            peer_.send(FakePeer::replyLine(id, failures_.take(command)));
+            return;
+        }
         if (command == QLatin1String("unlockSession") || command == QLatin1String("lockSession"))
             push(QJsonObject{{QStringLiteral("sessionLocked"), command == QLatin1String("lockSession")}});
-        peer_.send(FakePeer::replyLine(quint64(message.value(QStringLiteral("id")).toInteger())));
+        peer_.send(FakePeer::replyLine(id));
     });
 }
 
@@ -93,7 +87,7 @@ QStringList RecordingNode::commands() const
     QStringList out;
     for (const kit::protocol::Request& request : peer_.requests())
         out << request.command.name + QLatin1Char(' ')
-                + QString::fromUtf8(QJsonDocument(request.command.args).toJson(QJsonDocument::Compact));
+                   + QString::fromUtf8(QJsonDocument(request.command.args).toJson(QJsonDocument::Compact));
     return out;
 }
 
@@ -106,8 +100,9 @@ void RecordingNode::push(const QJsonObject& body)
 }
 
 PageModels::PageModels(const QString& socketPath, ApprovalDouble::Mode mode)
-    : socket(std::make_unique<ScopedEnvironment>(kit::NodeEndpoint::environmentVariable.toUtf8(), socketPath.toUtf8()))
-    , approval(std::make_shared<ApprovalDouble>(mode))
+    : socket(std::make_unique<ScopedEnvironment>(kit::NodeEndpoint::environmentVariable.toUtf8(),
+                                                 socketPath.toUtf8())),
+      approval(std::make_shared<ApprovalDouble>(mode))
 {
     kit::ReconnectPolicy quick;
     quick.initialDelay = std::chrono::milliseconds(50);

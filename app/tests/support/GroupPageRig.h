@@ -10,6 +10,7 @@
 #include "kit/NodeStore.h"
 #include "kit/SessionLock.h"
 
+#include <QHash>
 #include <QJsonObject>
 #include <QPointer>
 #include <QWidget>
@@ -46,13 +47,11 @@ private:
     int asked_ = 0;
 };
 
-// One of the node/scenarios files as an object, edited: `edit` gets its state.
-QJsonObject scenarioObject(const QString& file, const std::function<void(QJsonObject& state)>& edit = {});
-
 // A stand-in node serving a scenario's state that answers every request with success and
 // records it; an unlock also unlocks the session it reports.
 class RecordingNode {
 public:
+    // `scenario`: a scenario file's object (ScenarioBuilder::object()); only its state is served.
     explicit RecordingNode(const QJsonObject& scenario);
 
     bool listen();
@@ -61,10 +60,16 @@ public:
     QStringList commands() const;
     // Sends a partial push (the body without "type" and "full").
     void push(const QJsonObject& body);
+    // Answers the next request of `command` with this failure instead.
+    void failNext(const QString& command, const kit::IPCFailure& failure)
+    {
+        failures_.insert(command, failure);
+    }
     FakePeer& peer() { return peer_; }
 
 private:
     FakePeer peer_;
+    QHash<QString, kit::IPCFailure> failures_;
 };
 
 // The models of one page test, with the lock's approval in the test's hands.
