@@ -165,26 +165,20 @@ kit::OnboardingSystem thisMac(std::function<QString()> helpPage) {
             Qt::QueuedConnection);
     };
     system.relaunch = [](const QUrl& url) {
-        QCoreApplication* app = QCoreApplication::instance();
-        if (app == nullptr)
-            return;
-        const QString program = url.toLocalFile();
-        QMetaObject::invokeMethod(
-            app,
-            [program] {
-                if (program.isEmpty())
-                    return;
-                // The new copy must find no running instance, or it would hand over to us and leave.
-                const bool wasListening = runningInstance && runningInstance->isListening();
-                if (wasListening)
-                    runningInstance->close();
-                if (QProcess::startDetached(program, {})) {
-                    QCoreApplication::quit();
-                } else if (wasListening && runningInstance) {
-                    runningInstance->listen();
-                }
-            },
-            Qt::QueuedConnection);
+        const QString program = url.isLocalFile() ? url.toLocalFile() : QString();
+        if (program.isEmpty() || QCoreApplication::instance() == nullptr)
+            return false;
+        // The new copy must find no running instance, or it would hand over to us and leave.
+        const bool wasListening = runningInstance && runningInstance->isListening();
+        if (wasListening)
+            runningInstance->close();
+        if (!QProcess::startDetached(program, {})) {
+            if (wasListening && runningInstance)
+                runningInstance->listen();
+            return false;
+        }
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
+        return true;
     };
     return system;
 }

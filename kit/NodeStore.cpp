@@ -305,6 +305,8 @@ struct NodeStore::Impl {
             ? *push.crashReportingConsent
             : (full ? std::nullopt : q->crashReportingConsent_.value());
         bool locked = push.sessionLocked ? *push.sessionLocked : (full ? false : q->sessionLocked_.value());
+        std::optional<InputAccess> access =
+            push.inputAccess ? *push.inputAccess : (full ? std::nullopt : q->inputAccess_.value());
 
         const bool slicesChanged = stage(q->slices_, std::move(slices));
         const bool overviewChanged = stage(q->overview_, std::move(overview));
@@ -312,6 +314,7 @@ struct NodeStore::Impl {
         const bool noticeChanged = stage(q->updateNotice_, std::move(notice));
         const bool consentChanged = stage(q->crashReportingConsent_, consent);
         const bool lockedChanged = stage(q->sessionLocked_, locked);
+        const bool accessChanged = stage(q->inputAccess_, access);
 
         // An observer may do anything, even destroy the store: stop as soon as it is gone.
         const QPointer<NodeStore> alive(q);
@@ -323,6 +326,7 @@ struct NodeStore::Impl {
             [&] { if (noticeChanged) store->updateNotice_.notify(); },
             [&] { if (consentChanged) store->crashReportingConsent_.notify(); },
             [&] { if (lockedChanged) store->sessionLocked_.notify(); },
+            [&] { if (accessChanged) store->inputAccess_.notify(); },
         };
         for (const auto& notify : notifications) {
             notify();
@@ -492,6 +496,13 @@ QCoro::Task<void> NodeStore::lockSession()
 QCoro::Task<void> NodeStore::unlockSession()
 {
     auto task = plainCommand(d->submit(protocol::Command{protocol::commands::unlockSession, {}}));
+    co_await task;
+}
+
+QCoro::Task<void> NodeStore::setCrashReportingConsent(CrashReportingConsent consent)
+{
+    const QJsonObject args{{QStringLiteral("consent"), json::encode(consent)}};
+    auto task = plainCommand(d->submit(protocol::Command{protocol::commands::setCrashReportingConsent, args}));
     co_await task;
 }
 

@@ -69,6 +69,9 @@ public:
     QBindable<std::optional<CrashReportingConsent>> bindableCrashReportingConsent() { return &crashReportingConsent_; }
     bool sessionLocked() const { return sessionLocked_.value(); }
     QBindable<bool> bindableSessionLocked() { return &sessionLocked_; }
+    // Absent while the node reports nothing about it.
+    std::optional<InputAccess> inputAccess() const { return inputAccess_.value(); }
+    QBindable<std::optional<InputAccess>> bindableInputAccess() { return &inputAccess_; }
 
     // Returns once the node has handled the request. Throws NodeCommandError: notConnected at
     // once while not connected, ipc with the node's failure, unexpected when the link drops
@@ -92,6 +95,10 @@ public:
     QCoro::Task<void> lockSession();
     QCoro::Task<void> unlockSession();
 
+    // Stores the user's crash-reporting choice in the node; the new consent arrives with the
+    // next push. Throws NodeCommandError.
+    QCoro::Task<void> setCrashReportingConsent(CrashReportingConsent consent);
+
 Q_SIGNALS:
     void linkChanged();
     void slicesChanged();
@@ -101,6 +108,7 @@ Q_SIGNALS:
     void updateNoticeChanged();
     void crashReportingConsentChanged();
     void sessionLockedChanged();
+    void inputAccessChanged();
 
 private:
     struct Impl;
@@ -115,6 +123,7 @@ private:
     Q_OBJECT_BINDABLE_PROPERTY(NodeStore, std::optional<UpdateNotice>, updateNotice_, &NodeStore::updateNoticeChanged)
     Q_OBJECT_BINDABLE_PROPERTY(NodeStore, std::optional<CrashReportingConsent>, crashReportingConsent_, &NodeStore::crashReportingConsentChanged)
     Q_OBJECT_BINDABLE_PROPERTY_WITH_ARGS(NodeStore, bool, sessionLocked_, false, &NodeStore::sessionLockedChanged)
+    Q_OBJECT_BINDABLE_PROPERTY(NodeStore, std::optional<InputAccess>, inputAccess_, &NodeStore::inputAccessChanged)
 };
 
 }  // namespace kit

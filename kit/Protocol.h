@@ -77,6 +77,7 @@ struct StatePush {
     std::optional<std::optional<UpdateNotice>> updateNotice;                    // outer: present in the message
     std::optional<std::optional<CrashReportingConsent>> crashReportingConsent;  // outer: present in the message
     std::optional<bool> sessionLocked;
+    std::optional<std::optional<InputAccess>> inputAccess;  // outer: present in the message
     bool operator==(const StatePush&) const = default;
 };
 
@@ -95,6 +96,7 @@ inline const QString setListenAddress = QStringLiteral("setListenAddress");
 inline const QString removeNode = QStringLiteral("removeNode");
 inline const QString lockSession = QStringLiteral("lockSession");
 inline const QString unlockSession = QStringLiteral("unlockSession");
+inline const QString setCrashReportingConsent = QStringLiteral("setCrashReportingConsent");
 }  // namespace commands
 
 Command commandFor(const IPCRequest& request);

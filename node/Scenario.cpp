@@ -34,6 +34,7 @@ QStringList knownCommandNames()
     names << protocol::commands::setZarpSettings << protocol::commands::setClipboardSharing
           << protocol::commands::setListenAddress << protocol::commands::removeNode
           << protocol::commands::lockSession << protocol::commands::unlockSession;
+    names << protocol::commands::setCrashReportingConsent;
     return names;
 }
 

@@ -120,6 +120,7 @@ SimState::SimState(const protocol::StatePush& initial, Instant now)
     , overview_(initial.overview.value_or(StatusOverview{}))
     , updateNotice_(initial.updateNotice.value_or(std::nullopt))
     , consent_(initial.crashReportingConsent.value_or(std::nullopt))
+    , inputAccess_(initial.inputAccess.value_or(std::nullopt))
     , sessionLocked_(initial.sessionLocked.value_or(false))
 {
     const auto after = [now](double seconds) {
@@ -162,6 +163,8 @@ std::optional<IPCFailure> SimState::apply(const Command& command, Instant now)
         removeNode();
         return std::nullopt;
     }
+    if (command.name == protocol::commands::setCrashReportingConsent)
+        return setCrashReportingConsent(command.args);
     if (command.name == protocol::commands::lockSession || command.name == protocol::commands::unlockSession) {
         const bool lock = command.name == protocol::commands::lockSession;
         if (sessionLocked_ != lock) {
@@ -177,16 +180,15 @@ std::optional<IPCFailure> SimState::applyRequest(const IPCRequest& request, Inst
 {
     using Kind = IPCRequest::Kind;
     switch (request.kind) {
+    case Kind::resumeSharing:
+        return resumeSharing();
     case Kind::pauseSharing:
-    case Kind::resumeSharing: {
-        const bool run = request.kind == Kind::resumeSharing;
-        if (overview_.running != run) {
-            overview_.running = run;
+        if (overview_.running != false) {
+            overview_.running = false;
             refreshOverview();
             changed();
         }
         return std::nullopt;
-    }
     case Kind::joinNode: {
         const auto discovered = slices_.discovered.value_or(QList<DiscoveredNode>{});
         const bool known = std::any_of(discovered.begin(), discovered.end(),
@@ -396,6 +398,38 @@ void SimState::removeNode()
     changed();
 }
 
+std::optional<IPCFailure> SimState::resumeSharing()
+{
+    if (inputAccess_ == InputAccess::missing)
+        return failure(codes::notReady, QStringLiteral("the service has no access to the input devices"));
+    // Sharing that stopped when the access was lost starts again once it is back.
+    if (inputAccess_ == InputAccess::paused) {
+        inputAccess_ = InputAccess::granted;
+        changed();
+    }
+    if (overview_.running != true) {
+        overview_.running = true;
+        refreshOverview();
+        changed();
+    }
+    return std::nullopt;
+}
+
+std::optional<IPCFailure> SimState::setCrashReportingConsent(const QJsonObject& args)
+{
+    CrashReportingConsent consent;
+    try {
+        consent = json::decode<CrashReportingConsent>(args.value(QStringLiteral("consent")), QStringLiteral("args.consent"));
+    } catch (const json::DecodeError& e) {
+        return failure(kit::codes::badRequest, QStringLiteral("%1: %2").arg(e.field, e.problem));
+    }
+    if (consent_ != consent) {
+        consent_ = consent;
+        changed();
+    }
+    return std::nullopt;
+}
+
 bool SimState::expire(Instant now)
 {
     bool any = false;
@@ -466,6 +500,7 @@ protocol::StatePush SimState::fullPush(Instant now) const
     push.deadlines = deadlines;
     push.updateNotice = updateNotice_;
     push.crashReportingConsent = consent_;
+    push.inputAccess = inputAccess_;
     push.sessionLocked = sessionLocked_;
     return push;
 }

@@ -54,6 +54,9 @@ private:
     std::optional<kit::IPCFailure> setClipboardSharing(const QJsonObject& args);
     std::optional<kit::IPCFailure> setListenAddress(const QJsonObject& args);
     void removeNode();
+    // Input access and crash-reporting consent: what the onboarding flow reads and stores.
+    std::optional<kit::IPCFailure> resumeSharing();
+    std::optional<kit::IPCFailure> setCrashReportingConsent(const QJsonObject& args);
     // Keeps the counts and the chip in line with the members and the sharing state.
     void refreshOverview();
     void changed() { ++revision_; }
@@ -65,6 +68,7 @@ private:
     QSet<quint64> expiredRequests_;
     std::optional<kit::UpdateNotice> updateNotice_;
     std::optional<kit::CrashReportingConsent> consent_;
+    std::optional<kit::InputAccess> inputAccess_;
     bool sessionLocked_ = false;
     bool removed_ = false;
     quint64 revision_ = 0;

@@ -96,7 +96,7 @@ void AppRig::makeModels()
     system.registration = service;
     system.mover = std::make_shared<NoMove>();
     system.openAccessibilitySettings = [this] { ++accessibilityOpened; };
-    system.relaunch = [](const QUrl&) {};
+    system.relaunch = [](const QUrl&) { return false; };
     onboarding = std::make_unique<kit::OnboardingModel>(*store, system, grace_);
     env.store = store.get();
     env.lock = lock.get();
