@@ -66,6 +66,12 @@ QString format(QStringView key, std::initializer_list<Arg> args)
     return fill(text(key), args);
 }
 
+QString counted(QStringView key, int count, std::initializer_list<Arg> args)
+{
+    const QByteArray id = key.toUtf8();
+    return fill(qtTrId(id.constData(), count), args);
+}
+
 void install(QCoreApplication& app)
 {
     // Every subsystem has its own English table; together they answer every key.

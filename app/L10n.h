@@ -52,6 +52,9 @@ private:
 QString format(QStringView key, std::initializer_list<Arg> args);
 // The same filling applied to a text that is not looked up.
 QString fill(QStringView pattern, std::initializer_list<Arg> args);
+// A counted key: the table's form for `count` (singular or plural in English), with %n / %Ln
+// replaced by the count, then %1 ... filled from `args` as format() does.
+QString counted(QStringView key, int count, std::initializer_list<Arg> args = {});
 
 // Loads the compiled English table, then a translation for the current locale when there is one.
 void install(QCoreApplication& app);

@@ -260,7 +260,7 @@ QString groupRowAccessibleName(int pendingCount)
 {
     if (pendingCount < 1)
         return title(MainTab::group);
-    return L10n::format(u"tabs.group.requests", {pendingCount});
+    return L10n::counted(u"tabs.group.requests", pendingCount);
 }
 
 }  // namespace MainTabs

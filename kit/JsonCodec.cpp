@@ -4,6 +4,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QSet>
 #include <QUrl>
 
 #include <array>
@@ -611,6 +612,21 @@ std::optional<QList<T>> optionalList(const QJsonObject& o, const QString& key, c
     return listOf<T>(v, member(path, key));
 }
 
+// Requests are answered by id: a list naming one id twice cannot be answered safely.
+void requireUniqueRequestIDs(const std::optional<QList<JoinRequestStatus>>& requests, const QString& path)
+{
+    if (!requests)
+        return;
+    QSet<quint64> seen;
+    for (qsizetype i = 0; i < requests->size(); ++i) {
+        const quint64 id = requests->at(i).id;
+        if (seen.contains(id))
+            fail(member(element(path, i), QStringLiteral("id")),
+                 QStringLiteral("the id %1 is listed twice").arg(id));
+        seen.insert(id);
+    }
+}
+
 }  // namespace
 
 template <> NodeSlices decode<NodeSlices>(const QJsonValue& json, const QString& path)
@@ -621,6 +637,7 @@ template <> NodeSlices decode<NodeSlices>(const QJsonValue& json, const QString&
     s.members = optionalList<MemberStatus>(o, QStringLiteral("members"), path);
     s.discovered = optionalList<DiscoveredNode>(o, QStringLiteral("discovered"), path);
     s.requests = optionalList<JoinRequestStatus>(o, QStringLiteral("requests"), path);
+    requireUniqueRequestIDs(s.requests, member(path, QStringLiteral("requests")));
     s.networkAccess = optionalOf<NetworkAccessStatus>(o, QStringLiteral("networkAccess"), path);
     s.settings = optionalOf<NodeSettings>(o, QStringLiteral("settings"), path);
     s.config = optionalOf<NodeConfig>(o, QStringLiteral("config"), path);

@@ -67,6 +67,14 @@ void NodeConnection::abandon()
     }
 }
 
+void NodeConnection::breach(const QString& what)
+{
+    if (closed_)
+        return;
+    brokeProtocol_ = true;
+    fail(QStringLiteral("protocol error: ") + what);
+}
+
 void NodeConnection::fail(const QString& reason)
 {
     if (closed_)
@@ -103,7 +111,7 @@ void NodeConnection::processBuffered()
         try {
             line = reader_.next();
         } catch (const std::exception& e) {
-            fail(QStringLiteral("protocol error: %1").arg(QString::fromUtf8(e.what())));
+            breach(QString::fromUtf8(e.what()));
             return;
         }
         if (!line)
@@ -119,34 +127,34 @@ bool NodeConnection::handleLine(const QByteArray& line)
     try {
         message = protocol::parse(line);
     } catch (const json::DecodeError& e) {
-        fail(QStringLiteral("protocol error: %1: %2").arg(e.field, e.problem));
+        breach(QStringLiteral("%1: %2").arg(e.field, e.problem));
         return false;
     } catch (const std::exception& e) {
-        fail(QStringLiteral("protocol error: %1").arg(QString::fromUtf8(e.what())));
+        breach(QString::fromUtf8(e.what()));
         return false;
     }
 
     const QPointer<NodeConnection> self(this);
     if (const auto* hello = std::get_if<protocol::Hello>(&message)) {
         if (helloReceived_) {
-            fail(QStringLiteral("protocol error: a second hello"));
+            breach(QStringLiteral("a second hello"));
             return false;
         }
         if (hello->protocol != protocol::version) {
-            fail(QStringLiteral("protocol error: the node speaks protocol %1").arg(hello->protocol));
+            breach(QStringLiteral("the node speaks protocol %1").arg(hello->protocol));
             return false;
         }
         helloReceived_ = true;
         return true;
     }
     if (!helloReceived_) {
-        fail(QStringLiteral("protocol error: the node did not say hello first"));
+        breach(QStringLiteral("the node did not say hello first"));
         return false;
     }
     if (auto* push = std::get_if<protocol::StatePush>(&message)) {
         if (!established_) {
             if (!push->full) {
-                fail(QStringLiteral("protocol error: the first state is not a full state"));
+                breach(QStringLiteral("the first state is not a full state"));
                 return false;
             }
             established_ = true;
@@ -159,13 +167,13 @@ bool NodeConnection::handleLine(const QByteArray& line)
     }
     if (const auto* reply = std::get_if<protocol::Reply>(&message)) {
         if (!outstanding_.remove(reply->id)) {
-            fail(QStringLiteral("protocol error: a reply for unknown request %1").arg(reply->id));
+            breach(QStringLiteral("a reply for unknown request %1").arg(reply->id));
             return false;
         }
         Q_EMIT replied(*reply);
         return self && !closed_;
     }
-    fail(QStringLiteral("protocol error: the node sent a request"));
+    breach(QStringLiteral("the node sent a request"));
     return false;
 }
 

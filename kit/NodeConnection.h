@@ -27,7 +27,11 @@ public:
     // and sent its full state within the handshake time-out counts as a failed attempt.
     void open(std::chrono::milliseconds handshakeTimeout = std::chrono::seconds(5));
     bool isEstablished() const { return established_ && !closed_; }
+    // It delivered the node's full state at some point, open or closed now.
+    bool isEstablishedOnce() const { return established_; }
     bool isClosed() const { return closed_; }
+    // The node sent something the protocol does not allow (this is what closed it).
+    bool brokeProtocol() const { return brokeProtocol_; }
     QString socketPath() const { return socketPath_; }
 
     // Sends one request and returns its id; 0 when the connection is not established.
@@ -49,6 +53,7 @@ private:
     // Returns false once the connection is closed (also by a slot of a signal it emitted).
     bool handleLine(const QByteArray& line);
     void fail(const QString& reason);
+    void breach(const QString& what);
 
     QString socketPath_;
     QLocalSocket* socket_ = nullptr;
@@ -60,6 +65,7 @@ private:
     bool established_ = false;
     bool closed_ = false;
     bool opened_ = false;
+    bool brokeProtocol_ = false;
 };
 
 }  // namespace kit

@@ -172,6 +172,18 @@ std::optional<OpenedJoinRequest> parseJoinURL(const QUrl& url)
     return OpenedJoinRequest{id, values.value(QStringLiteral("requester")), values.value(QStringLiteral("caption")), code};
 }
 
+// What the views read while the node cannot be reached: unavailable, sharing state and counts
+// unknown. Only this computer's own name and kind stay.
+StatusOverview unreachableOverview(const StatusOverview& last)
+{
+    StatusOverview overview;
+    overview.chip = StatusChip::of(StatusChip::Kind::unavailable);
+    overview.thisMacName = last.thisMacName;
+    overview.thisMacKind = last.thisMacKind;
+    overview.uncounted = true;
+    return overview;
+}
+
 QCoro::Task<void> plainCommand(CommandAwaiter awaiter)
 {
     const CommandResult result = co_await awaiter;
@@ -213,7 +225,6 @@ struct NodeStore::Impl {
         QObject::connect(c, &NodeConnection::established, q, [this, c](const protocol::StatePush& full) {
             if (c != connection)
                 return;
-            attempt = 0;
             apply(full, true, [this] { q->link_.setValue(NodeLink::connected); });
         });
         QObject::connect(c, &NodeConnection::statePushed, q, [this, c](const protocol::StatePush& push) {
@@ -225,8 +236,13 @@ struct NodeStore::Impl {
                 onReply(reply);
         });
         QObject::connect(c, &NodeConnection::closed, q, [this, c](const QString&) {
-            if (c == connection)
-                onClosed();
+            if (c != connection)
+                return;
+            // Only a connection that delivered its state and ended without a breach counts as a
+            // success: a node that breaks the protocol right after the handshake is not hammered.
+            if (c->isEstablishedOnce() && !c->brokeProtocol())
+                attempt = 0;
+            onClosed();
         });
         c->open();
         q->link_.setValue(NodeLink::connecting);
@@ -243,6 +259,11 @@ struct NodeStore::Impl {
         retryTimer.start(std::min(policy.delayForAttempt(attempt), longestWait));
         attempt = std::min(attempt + 1, 64);
         dropAll();
+        const QPointer<NodeStore> alive(q);
+        if (stage(q->overview_, unreachableOverview(q->overview_.value())))
+            q->overview_.notify();
+        if (!alive)
+            return;
         // Last: an observer of the link may do anything, even destroy the store.
         q->link_.setValue(NodeLink::waitingToRetry);
     }

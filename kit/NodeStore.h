@@ -35,6 +35,11 @@ struct ClipboardSharingChange {
 
 // The one observable store of the node's state and the entry for commands. Main thread only.
 // Each property notifies only when its value really changes.
+//
+// While the node cannot be reached (every time a connection attempt ends) the overview says so:
+// chip `unavailable`, `running` absent, counts `uncounted`, no warnings, devices or permission
+// flag; only this computer's name and kind stay. The node's next full state replaces it. The
+// slices, deadlines and other values stay as last known until then.
 class NodeStore : public QObject {
     Q_OBJECT
 

@@ -197,10 +197,14 @@ private:
 };
 
 NodeServer::NodeServer(Scenario scenario, QObject* parent)
-    : QObject(parent)
-    , state_(scenario.state, now())
-    , behaviours_(std::move(scenario.behaviours))
+    : QObject(parent),
+      state_(scenario.state, now()),
+      behaviours_(std::move(scenario.behaviours)),
+      timeline_(std::move(scenario.timeline))
 {
+    timelineTimer_.setSingleShot(true);
+    timelineTimer_.setTimerType(Qt::PreciseTimer);
+    connect(&timelineTimer_, &QTimer::timeout, this, &NodeServer::timelineReached);
     deadlineTimer_.setSingleShot(true);
     deadlineTimer_.setTimerType(Qt::PreciseTimer);
     connect(&deadlineTimer_, &QTimer::timeout, this, &NodeServer::deadlineReached);
@@ -280,6 +284,7 @@ void NodeServer::acceptClients()
         client->send(proto::Hello{proto::version, peerName});
         client->send(state_.fullPush(now()));
         Q_EMIT clientCountChanged();
+        startTimeline();
     }
 }
 
@@ -346,6 +351,39 @@ void NodeServer::deadlineReached()
     if (state_.expire(now()))
         pushState();
     scheduleDeadline();
+}
+
+void NodeServer::startTimeline()
+{
+    if (timelineClock_.isValid())
+        return;
+    timelineClock_.start();
+    scheduleTimeline();
+}
+
+void NodeServer::scheduleTimeline()
+{
+    if (timeline_.isEmpty())
+        return;
+    const qint64 left = timeline_.constFirst().atMs - timelineClock_.elapsed();
+    timelineTimer_.start(int(std::max<qint64>(left, 0)));
+}
+
+void NodeServer::timelineReached()
+{
+    // Every step that is due goes out in one push, in the timeline's order.
+    const qint64 elapsed = timelineClock_.elapsed();
+    bool any = false;
+    while (!timeline_.isEmpty() && timeline_.constFirst().atMs <= elapsed) {
+        state_.applyChange(timeline_.takeFirst().change, now());
+        any = true;
+    }
+    if (any) {
+        state_.expire(now());
+        pushState();
+        scheduleDeadline();
+    }
+    scheduleTimeline();
 }
 
 }  // namespace node

@@ -5,6 +5,7 @@
 #include "node/Scenario.h"
 #include "node/SimState.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -51,12 +52,19 @@ private:
     void pushState();
     void scheduleDeadline();
     void deadlineReached();
+    // The timeline runs from the first client's connection.
+    void startTimeline();
+    void scheduleTimeline();
+    void timelineReached();
 
     SimState state_;
     QHash<QString, RequestBehaviour> behaviours_;
     QLocalServer* server_ = nullptr;
     QList<NodeClient*> clients_;
     QTimer deadlineTimer_;
+    QList<TimelineStep> timeline_;  // the steps still to come
+    QElapsedTimer timelineClock_;
+    QTimer timelineTimer_;
     QString path_;
 };
 

@@ -40,21 +40,22 @@ QStringList knownCommandNames()
 
 namespace {
 
-// The smallest envelope the codec wraps around a full push, read back from the codec itself,
+// The smallest envelope the codec wraps around a push, read back from the codec itself,
 // so that a scenario's state can be the bare body of such a push.
-QJsonObject fullPushEnvelope()
+QJsonObject pushEnvelope(bool full)
 {
     protocol::StatePush empty;
-    empty.full = true;
+    empty.full = full;
     return QJsonDocument::fromJson(protocol::serialize(empty).trimmed()).object();
 }
 
-protocol::StatePush decodeState(const QJsonValue& value)
+// `path` names the body in the file ("state", "timeline[0].state").
+protocol::StatePush decodePush(const QJsonValue& value, const QString& path, bool full)
 {
     if (!value.isObject())
-        throw ScenarioError(QStringLiteral("state"), QStringLiteral("expected an object"));
+        throw ScenarioError(path, QStringLiteral("expected an object"));
     QJsonObject message = value.toObject();
-    const QJsonObject envelope = fullPushEnvelope();
+    const QJsonObject envelope = pushEnvelope(full);
     for (auto it = envelope.begin(); it != envelope.end(); ++it)
         if (!message.contains(it.key()))
             message.insert(it.key(), it.value());
@@ -62,61 +63,65 @@ protocol::StatePush decodeState(const QJsonValue& value)
     try {
         parsed = protocol::parse(QJsonDocument(message).toJson(QJsonDocument::Compact));
     } catch (const json::DecodeError& e) {
-        throw ScenarioError(QStringLiteral("state.") + e.field, e.problem);
+        throw ScenarioError(path + QLatin1Char('.') + e.field, e.problem);
     } catch (const std::exception& e) {
-        throw ScenarioError(QStringLiteral("state"), QString::fromUtf8(e.what()));
+        throw ScenarioError(path, QString::fromUtf8(e.what()));
     }
     auto* push = std::get_if<protocol::StatePush>(&parsed);
     if (!push)
-        throw ScenarioError(QStringLiteral("state"), QStringLiteral("is not the body of a state push"));
-    push->full = true;
+        throw ScenarioError(path, QStringLiteral("is not the body of a state push"));
+    push->full = full;
     return *push;
 }
 
 // Rules the codec cannot see: ids that must be unique, deadlines that must belong to something.
 // Where the deadline of request `id` sits in the scenario's text, for the error message.
-QString incomingDeadlineField(const QJsonObject& raw, quint64 id)
+QString incomingDeadlineField(const QJsonObject& raw, quint64 id, const QString& path)
 {
     const QJsonArray incoming = raw.value(QStringLiteral("deadlines")).toObject().value(QStringLiteral("incoming")).toArray();
     for (qsizetype i = 0; i < incoming.size(); ++i)
         if (incoming.at(i).toObject().value(QStringLiteral("id")).toInteger(-1) == qint64(id))
-            return QStringLiteral("state.deadlines.incoming[%1].id").arg(i);
-    return QStringLiteral("state.deadlines.incoming");
+            return path + QStringLiteral(".deadlines.incoming[%1].id").arg(i);
+    return path + QStringLiteral(".deadlines.incoming");
 }
 
-void checkConsistency(const protocol::StatePush& state, const QJsonObject& raw)
+void checkMembers(const QList<MemberStatus>& members, const QString& path)
 {
-    const NodeSlices& s = state.slices.values;
-    QSet<quint64> requestIDs;
-    const auto requests = s.requests.value_or(QList<JoinRequestStatus>{});
-    for (qsizetype i = 0; i < requests.size(); ++i) {
-        if (requestIDs.contains(requests[i].id))
-            throw ScenarioError(QStringLiteral("state.slices.requests[%1].id").arg(i), QStringLiteral("the id %1 is listed twice").arg(requests[i].id));
-        requestIDs.insert(requests[i].id);
-    }
-
     QSet<QString> memberIDs;
     int thisMac = 0;
-    const auto members = s.members.value_or(QList<MemberStatus>{});
     for (qsizetype i = 0; i < members.size(); ++i) {
         if (memberIDs.contains(members[i].id.text))
-            throw ScenarioError(QStringLiteral("state.slices.members[%1].id").arg(i), QStringLiteral("the id \"%1\" is listed twice").arg(members[i].id.text));
+            throw ScenarioError(path + QStringLiteral(".slices.members[%1].id").arg(i),
+                                QStringLiteral("the id \"%1\" is listed twice").arg(members[i].id.text));
         memberIDs.insert(members[i].id.text);
         if (members[i].isThisMac && ++thisMac > 1)
-            throw ScenarioError(QStringLiteral("state.slices.members[%1].isThisMac").arg(i), QStringLiteral("only one member can be this computer"));
+            throw ScenarioError(path + QStringLiteral(".slices.members[%1].isThisMac").arg(i),
+                                QStringLiteral("only one member can be this computer"));
     }
+}
 
-    if (!state.deadlines)
+// `push` is the body at `path`; `s` the slices as they stand once it is applied.
+void checkConsistency(const protocol::StatePush& push, const NodeSlices& s, const QJsonObject& raw,
+                      const QString& path)
+{
+    if (push.slices.present.contains(QStringLiteral("members")))
+        checkMembers(push.slices.values.members.value_or(QList<MemberStatus>{}), path);
+    if (!push.deadlines)
         return;
-    for (auto it = state.deadlines->incomingSecondsLeft.cbegin(); it != state.deadlines->incomingSecondsLeft.cend(); ++it) {
+    QSet<quint64> requestIDs;
+    for (const JoinRequestStatus& request : s.requests.value_or(QList<JoinRequestStatus>{}))
+        requestIDs.insert(request.id);
+    for (auto it = push.deadlines->incomingSecondsLeft.cbegin();
+         it != push.deadlines->incomingSecondsLeft.cend(); ++it) {
         if (!requestIDs.contains(it.key()))
-            throw ScenarioError(incomingDeadlineField(raw, it.key()), QStringLiteral("no join request has this id"));
+            throw ScenarioError(incomingDeadlineField(raw, it.key(), path),
+                                QStringLiteral("no join request has this id"));
     }
-    if (state.deadlines->outgoingSecondsLeft) {
-        const QString field = QStringLiteral("state.deadlines.outgoing");
+    if (push.deadlines->outgoingSecondsLeft) {
         const bool waiting = s.configurator && s.configurator->join && s.configurator->join->kind == JoinStatus::Kind::waiting;
         if (!waiting)
-            throw ScenarioError(field, QStringLiteral("there is no waiting join it could belong to"));
+            throw ScenarioError(path + QStringLiteral(".deadlines.outgoing"),
+                                QStringLiteral("there is no waiting join it could belong to"));
     }
 }
 
@@ -167,6 +172,41 @@ RequestBehaviour decodeBehaviour(const QJsonValue& value, const QString& path)
     return behaviour;
 }
 
+// The longest a timeline may run, so that a typo cannot schedule a change for next year.
+constexpr int maxTimelineMs = 24 * 3600 * 1000;
+
+QList<TimelineStep> decodeTimeline(const QJsonValue& value, NodeSlices slices)
+{
+    const QString path = QStringLiteral("timeline");
+    if (!value.isArray())
+        throw ScenarioError(path, QStringLiteral("expected an array"));
+    const QJsonArray steps = value.toArray();
+    QList<TimelineStep> timeline;
+    for (qsizetype i = 0; i < steps.size(); ++i) {
+        const QString stepPath = path + QStringLiteral("[%1]").arg(i);
+        if (!steps.at(i).isObject())
+            throw ScenarioError(stepPath, QStringLiteral("expected an object"));
+        const QJsonObject step = steps.at(i).toObject();
+        checkKeys(step, stepPath, {QStringLiteral("atMs"), QStringLiteral("state")});
+        if (!step.contains(QStringLiteral("atMs")))
+            throw ScenarioError(stepPath + QStringLiteral(".atMs"), QStringLiteral("missing"));
+        if (!step.contains(QStringLiteral("state")))
+            throw ScenarioError(stepPath + QStringLiteral(".state"), QStringLiteral("missing"));
+        TimelineStep decoded;
+        decoded.atMs =
+            readInt(step.value(QStringLiteral("atMs")), stepPath + QStringLiteral(".atMs"), 0, maxTimelineMs);
+        if (!timeline.isEmpty() && decoded.atMs < timeline.constLast().atMs)
+            throw ScenarioError(stepPath + QStringLiteral(".atMs"),
+                                QStringLiteral("comes before the step above it"));
+        const QString statePath = stepPath + QStringLiteral(".state");
+        decoded.change = decodePush(step.value(QStringLiteral("state")), statePath, false);
+        decoded.change.slices.applyTo(slices);
+        checkConsistency(decoded.change, slices, step.value(QStringLiteral("state")).toObject(), statePath);
+        timeline.append(decoded);
+    }
+    return timeline;
+}
+
 }  // namespace
 
 Scenario parseScenario(const QByteArray& json)
@@ -178,13 +218,16 @@ Scenario parseScenario(const QByteArray& json)
     if (!document.isObject())
         throw ScenarioError(QString(), QStringLiteral("expected a JSON object"));
     const QJsonObject root = document.object();
-    checkKeys(root, QString(), {QStringLiteral("state"), QStringLiteral("behaviour")});
+    checkKeys(root, QString(),
+              {QStringLiteral("state"), QStringLiteral("behaviour"), QStringLiteral("timeline")});
     if (!root.contains(QStringLiteral("state")))
         throw ScenarioError(QStringLiteral("state"), QStringLiteral("missing"));
 
     Scenario scenario;
-    scenario.state = decodeState(root.value(QStringLiteral("state")));
-    checkConsistency(scenario.state, root.value(QStringLiteral("state")).toObject());
+    const QString statePath = QStringLiteral("state");
+    scenario.state = decodePush(root.value(statePath), statePath, true);
+    checkConsistency(scenario.state, scenario.state.slices.values, root.value(statePath).toObject(),
+                     statePath);
 
     if (root.contains(QStringLiteral("behaviour"))) {
         const QJsonValue behaviour = root.value(QStringLiteral("behaviour"));
@@ -205,6 +248,9 @@ Scenario parseScenario(const QByteArray& json)
             }
         }
     }
+    if (root.contains(QStringLiteral("timeline")))
+        scenario.timeline =
+            decodeTimeline(root.value(QStringLiteral("timeline")), scenario.state.slices.values);
     return scenario;
 }
 

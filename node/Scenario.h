@@ -6,6 +6,7 @@
 #include "kit/Protocol.h"
 
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <optional>
 #include <stdexcept>
@@ -21,9 +22,17 @@ struct RequestBehaviour {
     bool operator==(const RequestBehaviour&) const = default;
 };
 
+// A change the node makes by itself, `atMs` milliseconds after its first client connected.
+struct TimelineStep {
+    int atMs = 0;
+    kit::protocol::StatePush change;  // never a full push: what it leaves out stays
+    bool operator==(const TimelineStep&) const = default;
+};
+
 struct Scenario {
     kit::protocol::StatePush state;              // always a full push
     QHash<QString, RequestBehaviour> behaviours; // by command name
+    QList<TimelineStep> timeline;                // in time order
 };
 
 // A scenario that cannot be used; `field` is the path of the offending field ("" for the file).

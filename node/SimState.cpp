@@ -115,6 +115,23 @@ QString addressProblem(const QString& address, bool portRequired)
     return portProblem(port);
 }
 
+namespace {
+
+Instant deadlineAfter(Instant now, double seconds)
+{
+    // A scenario may say "practically never"; past about 30 years the clock would overflow.
+    seconds = std::clamp(seconds, 0.0, maxDeadlineSeconds);
+    return now + std::chrono::duration_cast<MonotonicClock::duration>(std::chrono::duration<double>(seconds));
+}
+
+bool joinWaits(const NodeSlices& slices)
+{
+    return slices.configurator && slices.configurator->join
+           && slices.configurator->join->kind == JoinStatus::Kind::waiting;
+}
+
+}  // namespace
+
 SimState::SimState(const protocol::StatePush& initial, Instant now)
     : slices_(initial.slices.values)
     , overview_(initial.overview.value_or(StatusOverview{}))
@@ -123,21 +140,60 @@ SimState::SimState(const protocol::StatePush& initial, Instant now)
     , inputAccess_(initial.inputAccess.value_or(std::nullopt))
     , sessionLocked_(initial.sessionLocked.value_or(false))
 {
-    const auto after = [now](double seconds) {
-        // A scenario may say "practically never"; past about 30 years the clock would overflow.
-        seconds = std::clamp(seconds, 0.0, maxDeadlineSeconds);
-        return now + std::chrono::duration_cast<MonotonicClock::duration>(std::chrono::duration<double>(seconds));
-    };
     const protocol::DeadlinesReport report = initial.deadlines.value_or(protocol::DeadlinesReport{});
     // Every listed request has a deadline; the scenario may leave it to the default window.
     for (const JoinRequestStatus& request : slices_.requests.value_or(QList<JoinRequestStatus>{})) {
         const auto given = report.incomingSecondsLeft.constFind(request.id);
-        incomingDeadlines_.insert(request.id, given != report.incomingSecondsLeft.cend() ? after(*given) : now + joinWindow);
+        incomingDeadlines_.insert(request.id, given != report.incomingSecondsLeft.cend()
+                                                  ? deadlineAfter(now, *given)
+                                                  : now + joinWindow);
     }
-    const bool waiting = slices_.configurator && slices_.configurator->join
-        && slices_.configurator->join->kind == JoinStatus::Kind::waiting;
-    if (waiting)
-        outgoingDeadline_ = report.outgoingSecondsLeft ? after(*report.outgoingSecondsLeft) : now + joinWindow;
+    if (joinWaits(slices_))
+        outgoingDeadline_ =
+            report.outgoingSecondsLeft ? deadlineAfter(now, *report.outgoingSecondsLeft) : now + joinWindow;
+}
+
+void SimState::applyChange(const protocol::StatePush& change, Instant now)
+{
+    change.slices.applyTo(slices_);
+    if (change.updateNotice)
+        updateNotice_ = *change.updateNotice;
+    if (change.crashReportingConsent)
+        consent_ = *change.crashReportingConsent;
+    if (change.sessionLocked)
+        sessionLocked_ = *change.sessionLocked;
+
+    // Deadlines follow the listed requests: a named one gets the given deadline, a new one the
+    // default window, the others keep theirs.
+    const protocol::DeadlinesReport report = change.deadlines.value_or(protocol::DeadlinesReport{});
+    QHash<quint64, Instant> deadlines;
+    for (const JoinRequestStatus& request : slices_.requests.value_or(QList<JoinRequestStatus>{})) {
+        const auto given = report.incomingSecondsLeft.constFind(request.id);
+        const auto held = incomingDeadlines_.constFind(request.id);
+        if (given != report.incomingSecondsLeft.cend() || held == incomingDeadlines_.cend()) {
+            deadlines.insert(request.id, given != report.incomingSecondsLeft.cend()
+                                             ? deadlineAfter(now, *given)
+                                             : now + joinWindow);
+            expiredRequests_.remove(request.id);
+        } else {
+            deadlines.insert(request.id, *held);
+        }
+    }
+    incomingDeadlines_ = deadlines;
+
+    if (!joinWaits(slices_))
+        outgoingDeadline_.reset();
+    else if (report.outgoingSecondsLeft)
+        outgoingDeadline_ = deadlineAfter(now, *report.outgoingSecondsLeft);
+    else if (!outgoingDeadline_)
+        outgoingDeadline_ = now + joinWindow;
+
+    // An overview the step gives is served as written; otherwise it follows the new state.
+    if (change.overview)
+        overview_ = *change.overview;
+    else
+        refreshOverview();
+    changed();
 }
 
 std::optional<IPCFailure> SimState::apply(const Command& command, Instant now)
@@ -199,7 +255,8 @@ std::optional<IPCFailure> SimState::applyRequest(const IPCRequest& request, Inst
         return startJoin(request.node.text, now);
     }
     case Kind::joinByAddress: {
-        const QString problem = addressProblem(request.address, false);
+        // Blanks around a pasted address are no typo; the join keeps the address as it came.
+        const QString problem = addressProblem(request.address.trimmed(), false);
         if (!problem.isEmpty())
             return failure(IPCFailure::invalidAddressCode, problem);
         return startJoin(request.address, now);
@@ -437,8 +494,16 @@ bool SimState::expire(Instant now)
         auto& requests = *slices_.requests;
         for (auto it = requests.begin(); it != requests.end();) {
             const auto deadline = incomingDeadlines_.constFind(it->id);
-            if (deadline != incomingDeadlines_.cend() && *deadline <= now) {
+            if (deadline == incomingDeadlines_.cend() || *deadline > now) {
+                ++it;
+                continue;
+            }
+            // It stays listed at 0 seconds for a while, so the user sees it ran out.
+            if (!expiredRequests_.contains(it->id)) {
                 expiredRequests_.insert(it->id);
+                any = true;
+            }
+            if (*deadline + expiredShownFor <= now) {
                 incomingDeadlines_.remove(it->id);
                 it = requests.erase(it);
                 any = true;
@@ -467,9 +532,11 @@ bool SimState::expire(Instant now)
 std::optional<Instant> SimState::nextDeadline() const
 {
     std::optional<Instant> next = outgoingDeadline_;
-    for (const Instant& at : incomingDeadlines_)
+    for (auto it = incomingDeadlines_.cbegin(); it != incomingDeadlines_.cend(); ++it) {
+        const Instant at = expiredRequests_.contains(it.key()) ? it.value() + expiredShownFor : it.value();
         if (!next || at < *next)
             next = at;
+    }
     return next;
 }
 
@@ -531,9 +598,7 @@ void SimState::refreshOverview()
             overview_.chip = StatusChip::sharing(overview_.online, overview_.total, overview_.uncounted);
         return;
     }
-    const bool waiting = slices_.configurator && slices_.configurator->join
-        && slices_.configurator->join->kind == JoinStatus::Kind::waiting;
-    if (waiting)
+    if (joinWaits(slices_))
         overview_.chip = StatusChip::of(Kind::waitingForApproval);
     else if (overview_.total <= 1)
         overview_.chip = StatusChip::of(Kind::onlyThisMac);

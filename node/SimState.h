@@ -15,6 +15,8 @@ namespace node {
 
 // How long a join request waits for an answer when nothing else says so.
 inline constexpr std::chrono::seconds joinWindow{120};
+// How long an expired join request stays listed, at 0 seconds left, before it drops.
+inline constexpr std::chrono::seconds expiredShownFor{5};
 // The longest deadline a scenario can give, in seconds.
 inline constexpr double maxDeadlineSeconds = 1e9;
 // The address the node listens on when the configured one is empty.
@@ -33,7 +35,11 @@ public:
 
     // Carries out one command: the failure to reply with, or none when it was done.
     std::optional<kit::IPCFailure> apply(const kit::protocol::Command& command, kit::Instant now);
-    // Drops every join request whose deadline has passed; true when that changed anything.
+    // Applies one step of the scenario's timeline: what it names replaces what the node holds;
+    // its deadlines are seconds left at `now`.
+    void applyChange(const kit::protocol::StatePush& change, kit::Instant now);
+    // Marks join requests whose deadline has passed as expired and drops those expired for
+    // `expiredShownFor`; true when that changed anything.
     bool expire(kit::Instant now);
     std::optional<kit::Instant> nextDeadline() const;
 

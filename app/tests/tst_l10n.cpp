@@ -109,6 +109,39 @@ private Q_SLOTS:
         QCOMPARE(result, expected);
     }
 
+    void countedTextsAgreeWithTheirCount_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("one request") << "tabs.group.requests" << 1 << QStringList{}
+                                     << "Group, 1 join request waiting";
+        QTest::newRow("two requests")
+            << "tabs.group.requests" << 2 << QStringList{} << "Group, 2 join requests waiting";
+        QTest::newRow("no requests") << "tabs.group.requests" << 0 << QStringList{}
+                                     << "Group, 0 join requests waiting";
+        QTest::newRow("count in the locale's digits")
+            << "tabs.group.requests" << 1234 << QStringList{} << "Group, 1,234 join requests waiting";
+        // The count and the other arguments fill their own places.
+        QTest::newRow("count beside an argument")
+            << "feedback.message.count" << 1 << QStringList{"1"} << "1 of 1 character";
+        QTest::newRow("argument that looks like the count")
+            << "feedback.message.count" << 500 << QStringList{"%n"} << "%n of 500 characters";
+        QTest::newRow("missing key shows the key")
+            << "no.such.counted.key" << 3 << QStringList{} << "no.such.counted.key";
+    }
+    void countedTextsAgreeWithTheirCount()
+    {
+        QFETCH(QString, key);
+        QFETCH(int, count);
+        QFETCH(QStringList, texts);
+        QFETCH(QString, expected);
+        const QString result =
+            texts.isEmpty() ? L10n::counted(key, count) : L10n::counted(key, count, {texts[0]});
+        QCOMPARE(result, expected);
+    }
+
     void fillNumbers_data()
     {
         QTest::addColumn<QString>("pattern");

@@ -172,7 +172,7 @@ void MainViewTest::groupBadge()
     QListWidgetItem* row = rowOf(*view, MainTab::group);
     QTRY_COMPARE(view->groupBadgeCount(), pending);
     QCOMPARE(row->data(MainView::BadgeRole).toInt(), pending);
-    const QString expected = pending < 1 ? L10n::text(u"tabs.group") : L10n::format(u"tabs.group.requests", {pending});
+    const QString expected = pending < 1 ? L10n::text(u"tabs.group") : L10n::counted(u"tabs.group.requests", pending);
     QCOMPARE(row->data(Qt::AccessibleTextRole).toString(), expected);
     // The row keeps its plain title; only the badge and the accessible name carry the count.
     QCOMPARE(row->text(), L10n::text(u"tabs.group"));
@@ -219,7 +219,7 @@ void MainViewTest::badgeFromTheNode()
     // The demo has one request with ten minutes left; the one-second refresh picks it up.
     QTRY_COMPARE_WITH_TIMEOUT(view->groupBadgeCount(), 1, 5000);
     QCOMPARE(rowOf(*view, MainTab::group)->data(Qt::AccessibleTextRole).toString(),
-             L10n::format(u"tabs.group.requests", {1}));
+             QStringLiteral("Group, 1 join request waiting"));
 }
 
 void MainViewTest::pagesBuiltAfresh_data()

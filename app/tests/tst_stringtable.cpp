@@ -16,7 +16,9 @@ const QString sourceRoot = QStringLiteral(TREVALO_SOURCE_DIR);
 
 struct Entry {
     QString id;
-    QString translation;
+    QString translation;  // plain entries
+    bool numerus = false;
+    QStringList forms;  // numerus entries: singular, plural
 };
 
 QList<Entry> readTable(QString* error)
@@ -34,9 +36,14 @@ QList<Entry> readTable(QString* error)
         while (!xml.atEnd()) {
             xml.readNext();
             if (xml.isStartElement() && xml.name() == u"message") {
-                current = Entry{xml.attributes().value(QStringLiteral("id")).toString(), {}};
-            } else if (xml.isStartElement() && xml.name() == u"translation") {
+                current = Entry{xml.attributes().value(QStringLiteral("id")).toString(),
+                                {},
+                                xml.attributes().value(QStringLiteral("numerus")) == u"yes",
+                                {}};
+            } else if (xml.isStartElement() && xml.name() == u"translation" && !current.numerus) {
                 current.translation = xml.readElementText();
+            } else if (xml.isStartElement() && xml.name() == u"numerusform") {
+                current.forms.append(xml.readElementText());
             } else if (xml.isEndElement() && xml.name() == u"message") {
                 entries.append(current);
             }
@@ -49,14 +56,22 @@ QList<Entry> readTable(QString* error)
     return entries;
 }
 
+struct KeyUse {
+    QString file;          // first file that uses it
+    bool counted = false;  // handed to L10n::counted
+};
+
 // Keys used in the app's own sources (tests excluded): literals handed to L10n::text,
-// L10n::format, qtTrId or QT_TRID_NOOP, and, inside L10n.cpp, to its unqualified text/format.
-QMap<QString, QString> keysUsedInSources()
+// L10n::format, L10n::counted, qtTrId or QT_TRID_NOOP, and, inside L10n.cpp, to its unqualified
+// text/format.
+QMap<QString, KeyUse> keysUsedInSources()
 {
     static const QRegularExpression call(
-        QStringLiteral("(L10n::text|L10n::format|qtTrId|QT_TRID_NOOP|(?<![\\w:.>])text|(?<![\\w:.>])format)\\s*\\(\\s*"
-                       "(?:u8?|QStringLiteral\\(\\s*|QString\\(\\s*|QStringView\\(\\s*u?|QLatin1String\\(\\s*)?\"([^\"\\\\]*)\""));
-    QMap<QString, QString> keys;  // key -> first file that uses it
+        QStringLiteral("(L10n::text|L10n::format|L10n::counted|qtTrId|QT_TRID_NOOP|(?<![\\w:.>])text|(?<!["
+                       "\\w:.>])format)\\s*\\(\\s*"
+                       "(?:u8?|QStringLiteral\\(\\s*|QString\\(\\s*|QStringView\\(\\s*u?|QLatin1String\\(\\s*"
+                       ")?\"([^\"\\\\]*)\""));
+    QMap<QString, KeyUse> keys;
     for (const AppSource& source : appSources()) {
         const bool insideL10n = source.path == u"app/L10n.cpp";
         auto m = call.globalMatch(source.text);
@@ -65,7 +80,10 @@ QMap<QString, QString> keysUsedInSources()
             const QString fn = match.captured(1);
             if ((fn == u"text" || fn == u"format") && !insideL10n)
                 continue;
-            keys.insert(match.captured(2), source.path);
+            KeyUse& use = keys[match.captured(2)];
+            if (use.file.isEmpty())
+                use.file = source.path;
+            use.counted = use.counted || fn == u"L10n::counted";
         }
     }
     return keys;
@@ -110,6 +128,15 @@ private Q_SLOTS:
             QVERIFY2(keyShape.match(e.id).hasMatch(), qPrintable(e.id));
             QVERIFY2(!seen.contains(e.id), qPrintable(QStringLiteral("duplicate key ") + e.id));
             seen.insert(e.id);
+            if (e.numerus) {
+                // English has a singular and a plural; each shows the count.
+                QCOMPARE(e.forms.size(), 2);
+                for (const QString& form : e.forms) {
+                    QVERIFY2(form.contains(u"%n") || form.contains(u"%Ln"), qPrintable(e.id + QStringLiteral(": ") + form));
+                    QVERIFY2(!form.contains(u"Mac"), qPrintable(QStringLiteral("say computer in ") + e.id));
+                }
+                continue;
+            }
             QVERIFY2(!e.translation.trimmed().isEmpty(), qPrintable(QStringLiteral("empty text for ") + e.id));
             QVERIFY2(!e.translation.contains(u"Mac"), qPrintable(QStringLiteral("say computer in ") + e.id));
         }
@@ -118,8 +145,18 @@ private Q_SLOTS:
     void compiledTableHoldsEveryEntry()
     {
         // The .qm built into the binary answers every key of the .ts with its English text.
-        for (const Entry& e : std::as_const(m_entries))
-            QCOMPARE(L10n::text(e.id), e.translation);
+        const QLocale locale;
+        for (const Entry& e : std::as_const(m_entries)) {
+            if (!e.numerus) {
+                QCOMPARE(L10n::text(e.id), e.translation);
+                continue;
+            }
+            for (int count : {1, 2}) {
+                QString expected = e.forms.value(count - 1);
+                expected.replace(QStringLiteral("%Ln"), locale.toString(count)).replace(QStringLiteral("%n"), QString::number(count));
+                QCOMPARE(L10n::counted(e.id, count), expected);
+            }
+        }
     }
 
     void everyKeyUsedInTheSourcesIsInTheTable()
@@ -129,8 +166,21 @@ private Q_SLOTS:
         QStringList missing;
         for (auto it = used.cbegin(); it != used.cend(); ++it)
             if (!m_ids.contains(it.key()))
-                missing << it.key() + QStringLiteral(" (") + it.value() + QStringLiteral(")");
+                missing << it.key() + QStringLiteral(" (") + it.value().file + QStringLiteral(")");
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u", ")));
+    }
+
+    void countedKeysAreLookedUpWithTheirCount()
+    {
+        // A numerus entry read as a plain key shows its raw %n; a plain one given a count ignores it.
+        const auto used = keysUsedInSources();
+        QStringList wrong;
+        for (const Entry& e : std::as_const(m_entries)) {
+            const auto it = used.constFind(e.id);
+            if (it != used.cend() && it->counted != e.numerus)
+                wrong << e.id + QStringLiteral(" (") + it->file + QStringLiteral(")");
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u", ")));
     }
 
     void everyServiceFailureKeyIsInTheTable()
@@ -146,24 +196,48 @@ private Q_SLOTS:
         QTest::addColumn<QString>("key");
         QTest::addColumn<int>("count");
         const std::pair<const char*, int> formats[] = {
-            {"arrangement.screen.numbered", 1}, {"arrangement.screen.resolution", 2},
-            {"arrangement.failure", 1}, {"arrangement.forgetFailure", 1}, {"arrangement.resetSizeFailure", 1},
-            {"arrangement.forget.title", 1}, {"arrangement.inspector.crossesTo", 1},
-            {"arrangement.inspector.crossing", 3}, {"arrangement.inspector.displays", 1},
-            {"error.ipc.withDetail", 2}, {"feedback.message.count", 2}, {"feedback.message.remaining", 1},
-            {"feedback.screenshot.remove", 1}, {"glimmet.customise.title", 1}, {"glimmet.name.palette", 1},
-            {"glimmet.newer.message", 3}, {"glimmet.notices.count", 1}, {"glimmet.notices.missing", 1},
-            {"glimmet.palettes.inRotation", 1}, {"glimmet.palettes.newName", 1}, {"glimmet.palettes.use", 1},
-            {"glimmet.search.none", 1}, {"glimmet.skipped.message", 2}, {"glimmet.star.add.named", 1},
-            {"glimmet.star.remove.named", 1}, {"group.confirm.remove.title", 1}, {"group.nearby.groupSize", 1},
-            {"group.request.code", 1}, {"group.request.timeLeft", 2}, {"group.request.title", 1},
-            {"group.thisMac.copyAddress", 1}, {"group.waiting.compareCode", 1},
-            {"onboarding.error.crashData", 1}, {"onboarding.error.install", 1}, {"onboarding.error.move", 1},
-            {"onboarding.error.moveOccupied", 1}, {"onboarding.move.hint", 1},
-            {"settings.keyboard.detected", 1}, {"settings.listen.current", 1},
-            {"settings.uninstall.error.unregister", 1}, {"status.card.online", 2}, {"status.chip.sharing", 2},
-            {"status.popover.devicesOnline.value", 2}, {"status.warning.couldNotStart", 1},
-            {"tabs.group.requests", 1}, {"update.indicator.help", 1}, {"update.popover.version", 1},
+            {"arrangement.screen.numbered", 1},
+            {"arrangement.screen.resolution", 2},
+            {"arrangement.failure", 1},
+            {"arrangement.forgetFailure", 1},
+            {"arrangement.resetSizeFailure", 1},
+            {"arrangement.forget.title", 1},
+            {"arrangement.inspector.crossesTo", 1},
+            {"arrangement.inspector.crossing", 3},
+            {"arrangement.inspector.displays", 1},
+            {"error.ipc.withDetail", 2},
+            {"feedback.screenshot.remove", 1},
+            {"glimmet.customise.title", 1},
+            {"glimmet.name.palette", 1},
+            {"glimmet.newer.message", 3},
+            {"glimmet.notices.missing", 1},
+            {"glimmet.palettes.inRotation", 1},
+            {"glimmet.palettes.newName", 1},
+            {"glimmet.palettes.use", 1},
+            {"glimmet.search.none", 1},
+            {"glimmet.skipped.message", 2},
+            {"glimmet.star.add.named", 1},
+            {"glimmet.star.remove.named", 1},
+            {"group.confirm.remove.title", 1},
+            {"group.request.code", 1},
+            {"group.request.timeLeft", 2},
+            {"group.request.title", 1},
+            {"group.thisMac.copyAddress", 1},
+            {"group.waiting.compareCode", 1},
+            {"onboarding.error.crashData", 1},
+            {"onboarding.error.install", 1},
+            {"onboarding.error.move", 1},
+            {"onboarding.error.moveOccupied", 1},
+            {"onboarding.move.hint", 1},
+            {"settings.keyboard.detected", 1},
+            {"settings.listen.current", 1},
+            {"settings.uninstall.error.unregister", 1},
+            {"status.card.online", 2},
+            {"status.chip.sharing", 2},
+            {"status.popover.devicesOnline.value", 2},
+            {"status.warning.couldNotStart", 1},
+            {"update.indicator.help", 1},
+            {"update.popover.version", 1},
         };
         for (const auto& [key, count] : formats)
             QTest::newRow(key) << QString::fromLatin1(key) << count;
@@ -184,22 +258,47 @@ private Q_SLOTS:
     {
         static const QSet<QString> formatKeys = [] {
             QSet<QString> s;
-            for (const char* k : {"arrangement.screen.numbered", "arrangement.screen.resolution", "arrangement.failure",
-                                  "arrangement.forgetFailure", "arrangement.resetSizeFailure", "arrangement.forget.title",
-                                  "arrangement.inspector.crossesTo", "arrangement.inspector.crossing",
-                                  "arrangement.inspector.displays", "error.ipc.withDetail", "feedback.message.count",
-                                  "feedback.message.remaining", "feedback.screenshot.remove", "glimmet.customise.title",
-                                  "glimmet.name.palette", "glimmet.newer.message", "glimmet.notices.count",
-                                  "glimmet.notices.missing", "glimmet.palettes.inRotation", "glimmet.palettes.newName",
-                                  "glimmet.palettes.use", "glimmet.search.none", "glimmet.skipped.message",
-                                  "glimmet.star.add.named", "glimmet.star.remove.named", "group.confirm.remove.title",
-                                  "group.nearby.groupSize", "group.request.code", "group.request.timeLeft",
-                                  "group.request.title", "group.thisMac.copyAddress", "group.waiting.compareCode",
-                                  "onboarding.error.crashData", "onboarding.error.install", "onboarding.error.move",
-                                  "onboarding.error.moveOccupied", "onboarding.move.hint", "settings.keyboard.detected",
-                                  "settings.listen.current", "settings.uninstall.error.unregister", "status.card.online",
-                                  "status.chip.sharing", "status.popover.devicesOnline.value",
-                                  "status.warning.couldNotStart", "tabs.group.requests", "update.indicator.help",
+            for (const char* k : {"arrangement.screen.numbered",
+                                  "arrangement.screen.resolution",
+                                  "arrangement.failure",
+                                  "arrangement.forgetFailure",
+                                  "arrangement.resetSizeFailure",
+                                  "arrangement.forget.title",
+                                  "arrangement.inspector.crossesTo",
+                                  "arrangement.inspector.crossing",
+                                  "arrangement.inspector.displays",
+                                  "error.ipc.withDetail",
+                                  "feedback.screenshot.remove",
+                                  "glimmet.customise.title",
+                                  "glimmet.name.palette",
+                                  "glimmet.newer.message",
+                                  "glimmet.notices.missing",
+                                  "glimmet.palettes.inRotation",
+                                  "glimmet.palettes.newName",
+                                  "glimmet.palettes.use",
+                                  "glimmet.search.none",
+                                  "glimmet.skipped.message",
+                                  "glimmet.star.add.named",
+                                  "glimmet.star.remove.named",
+                                  "group.confirm.remove.title",
+                                  "group.request.code",
+                                  "group.request.timeLeft",
+                                  "group.request.title",
+                                  "group.thisMac.copyAddress",
+                                  "group.waiting.compareCode",
+                                  "onboarding.error.crashData",
+                                  "onboarding.error.install",
+                                  "onboarding.error.move",
+                                  "onboarding.error.moveOccupied",
+                                  "onboarding.move.hint",
+                                  "settings.keyboard.detected",
+                                  "settings.listen.current",
+                                  "settings.uninstall.error.unregister",
+                                  "status.card.online",
+                                  "status.chip.sharing",
+                                  "status.popover.devicesOnline.value",
+                                  "status.warning.couldNotStart",
+                                  "update.indicator.help",
                                   "update.popover.version"})
                 s.insert(QString::fromLatin1(k));
             return s;

@@ -333,6 +333,10 @@ void TestCodec::badInputs_data()
                         "slices", "slices.requests[0].id");
     rejects<NodeSlices>("request id fractional", R"({"requests":[{"id":1.25,"requesterID":"","requesterName":"","caption":"","code":""}]})",
                         "slices", "slices.requests[0].id");
+    rejects<NodeSlices>(
+        "request id listed twice",
+        R"({"requests":[{"id":4,"requesterID":"a","requesterName":"","caption":"","code":""},{"id":4,"requesterID":"b","requesterName":"","caption":"","code":""}]})",
+        "slices", "slices.requests[1].id");
     rejects<NodeSlices>("address not a string", R"({"networkAccess":{"interfaces":[{"id":"e","name":"E","addresses":["a",2]}]}})",
                         "slices", "slices.networkAccess.interfaces[0].addresses[1]");
     const QByteArray switches = R"("systemTransitions":false,"cornerDrift":false,"cornerTilt":false,"physicalGlimmetSize":false,"relay":false,"relayConcealed":false)";

@@ -191,9 +191,9 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(pause->done, 10000);
         QCOMPARE(errorAs<NodeCommandError>(pause->error), std::optional(NodeCommandError::unexpected()));
         QVERIFY(store_->link() != NodeLink::connected);
-        // The last state stays while the node is away.
+        // The last slices stay while the node is away; the overview says it is unavailable.
         QCOMPARE(store_->slices().config->discovery, false);
-        QCOMPARE(store_->overview().chip, StatusChip::sharing(3, 4, false));
+        QCOMPARE(store_->overview().chip, StatusChip::of(StatusChip::Kind::unavailable));
 
         auto refused = probe(store_->perform(IPCRequest::resumeSharing()));
         QVERIFY(refused->done);
@@ -205,7 +205,8 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(store_->link(), NodeLink::connected, 10000);
         QCOMPARE(store_->slices().config->discovery, true);
         QCOMPARE(slicesSpy.count(), 1);
-        QCOMPARE(overviewSpy.count(), 0);
+        QCOMPARE(overviewSpy.count(), 1);
+        QCOMPARE(store_->overview().chip, StatusChip::sharing(3, 4, false));
 
         auto again = probe(store_->perform(IPCRequest::setDiscovery(false)));
         QTRY_VERIFY_WITH_TIMEOUT(again->done, 10000);

@@ -39,6 +39,17 @@ StatusOverview sharingOverview(int online, int total = 4)
     return o;
 }
 
+// What the store shows while the node cannot be reached, after `last`.
+StatusOverview unreachable(const StatusOverview& last = {})
+{
+    StatusOverview o;
+    o.chip = StatusChip::of(StatusChip::Kind::unavailable);
+    o.uncounted = true;
+    o.thisMacName = last.thisMacName;
+    o.thisMacKind = last.thisMacKind;
+    return o;
+}
+
 QList<MemberStatus> members(int count)
 {
     QList<MemberStatus> list;
@@ -199,8 +210,8 @@ private Q_SLOTS:
         QCOMPARE(peer.connectionCount(), 1);
     }
 
-    // Each row breaks the protocol after a good state; the store must drop the link, keep
-    // the last good state untouched meanwhile, and reconnect.
+    // Each row breaks the protocol after a good state; the store must drop the link, say the
+    // node is unavailable while keeping the last slices, and reconnect.
     void protocolBreachDropsAndReconnects_data()
     {
         QTest::addColumn<QByteArray>("bytes");
@@ -215,6 +226,14 @@ private Q_SLOTS:
         badMembers.insert(QStringLiteral("slices"), QJsonObject{{QStringLiteral("members"), QStringLiteral("none")}});
         QJsonObject unknownSlice = objectOf(changedOverview);
         unknownSlice.insert(QStringLiteral("slices"), QJsonObject{{QStringLiteral("screens"), QJsonArray{}}});
+        const QJsonObject request{{QStringLiteral("id"), 4},
+                                  {QStringLiteral("requesterID"), QStringLiteral("r")},
+                                  {QStringLiteral("requesterName"), QStringLiteral("R")},
+                                  {QStringLiteral("caption"), QString()},
+                                  {QStringLiteral("code"), QStringLiteral("ABCDEF")}};
+        QJsonObject repeatedRequest = objectOf(changedOverview);
+        repeatedRequest.insert(QStringLiteral("slices"),
+                               QJsonObject{{QStringLiteral("requests"), QJsonArray{request, request}}});
         QJsonObject unknownType = objectOf(changedOverview);
         unknownType.insert(QStringLiteral("type"), QStringLiteral("gossip"));
         QJsonObject wrongTypeField = objectOf(changedOverview);
@@ -227,6 +246,7 @@ private Q_SLOTS:
         QTest::newRow("oversize line with newline") << QByteArray(protocol::maxLineBytes + 1, ' ') + '\n' << false;
         QTest::newRow("push with one bad part") << lineOf(badMembers) << false;
         QTest::newRow("unknown slice") << lineOf(unknownSlice) << false;
+        QTest::newRow("one request id twice") << lineOf(repeatedRequest) << false;
         QTest::newRow("unknown message type") << lineOf(unknownType) << false;
         QTest::newRow("type of the wrong JSON type") << lineOf(wrongTypeField) << false;
         QTest::newRow("reply for an unknown id") << FakePeer::replyLine(99) << false;
@@ -250,21 +270,32 @@ private Q_SLOTS:
         QSignalSpy overviewSpy(store.get(), &NodeStore::overviewChanged);
         QSignalSpy slicesSpy(store.get(), &NodeStore::slicesChanged);
         QList<NodeLink> links;
-        connect(store.get(), &NodeStore::linkChanged, this, [&] { links.append(store->link()); });
+        std::optional<StatusOverview> overviewWhileDown;
+        std::optional<NodeSlices> slicesWhileDown;
+        connect(store.get(), &NodeStore::linkChanged, this, [&] {
+            links.append(store->link());
+            if (store->link() == NodeLink::waitingToRetry) {
+                overviewWhileDown = store->overview();
+                slicesWhileDown = store->slices();
+            }
+        });
 
         peer.send(bytes);
         if (closeAfter)
             peer.closeClient();
 
         QTRY_VERIFY_WITH_TIMEOUT(links.contains(NodeLink::waitingToRetry), 10000);
-        QCOMPARE(store->overview(), sharingOverview(3));
-        QCOMPARE(store->slices().members, std::optional(members(2)));
+        // No stale "sharing", no pause or resume while the node is away; the slices stay.
+        QCOMPARE(overviewWhileDown, std::optional(unreachable(sharingOverview(3))));
+        QCOMPARE(overviewWhileDown->running, std::nullopt);
+        QCOMPARE(slicesWhileDown->members, std::optional(members(2)));
 
-        // It reconnects by itself and the same state, published again, changes nothing.
+        // It reconnects by itself; the node's state comes back and the same slices change nothing.
         QTRY_COMPARE_WITH_TIMEOUT(peer.connectionCount(), 2, 10000);
         QTRY_COMPARE_WITH_TIMEOUT(store->link(), NodeLink::connected, 10000);
         QCOMPARE(links, (QList<NodeLink>{NodeLink::waitingToRetry, NodeLink::connecting, NodeLink::connected}));
-        QCOMPARE(overviewSpy.count(), 0);
+        QCOMPARE(store->overview(), sharingOverview(3));
+        QCOMPARE(overviewSpy.count(), 2);
         QCOMPARE(slicesSpy.count(), 0);
     }
 
@@ -288,8 +319,9 @@ private Q_SLOTS:
         QSignalSpy overviewSpy(store.get(), &NodeStore::overviewChanged);
         QTRY_VERIFY_WITH_TIMEOUT(peer.connectionCount() >= 3, 10000);
         QVERIFY(store->link() != NodeLink::connected);
-        QCOMPARE(overviewSpy.count(), 0);
-        QCOMPARE(store->overview(), StatusOverview{});
+        // Unavailable from the first failed attempt on, announced once.
+        QCOMPARE(overviewSpy.count(), 1);
+        QCOMPARE(store->overview(), unreachable());
     }
 
     void silentNodeTimesOutTheHandshake()
@@ -329,6 +361,23 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(store.link(), NodeLink::waitingToRetry, 5000);
         QTest::qWait(500);
         QCOMPARE(peer.connectionCount(), 5);
+    }
+
+    // A node that completes its handshake and then breaks the protocol each time is no success:
+    // the waits grow instead of starting over at the shortest. The second wait here is ten
+    // seconds, far beyond the time allowed.
+    void retryWaitGrowsWhileTheNodeBreaksTheProtocol()
+    {
+        const ReconnectPolicy steep{10ms, 1000.0, 60000ms};
+        FakePeer peer;
+        peer.setGreeting(greetingWith(fullState(sharingOverview(3))) + QByteArray("not json\n"));
+        QVERIFY(peer.listen());
+        ScopedEnvironment env("TREVALO_NODE_SOCKET", peer.socketPath().toLocal8Bit());
+        NodeStore store(steep);
+        store.start();
+        QTRY_COMPARE_WITH_TIMEOUT(peer.connectionCount(), 2, 10000);
+        QTest::qWait(500);
+        QCOMPARE(peer.connectionCount(), 2);
     }
 
     // Waits longer than a timer's int of milliseconds: none may be cut short by wrapping round.

@@ -450,11 +450,48 @@ private Q_SLOTS:
         QVERIFY(client);
         QVERIFY(client->lastState()->deadlines->incomingSecondsLeft.value(1, -1) <= 0.4);
         QCOMPARE(client->slices().requests->size(), 1);
-        QTRY_VERIFY_WITH_TIMEOUT(client->slices().requests && client->slices().requests->isEmpty(), 10000);
-        QVERIFY(!client->lastState()->deadlines->incomingSecondsLeft.contains(1));
+
+        // Run out: pushed at once, still listed at 0 s and no longer answerable.
+        QTRY_COMPARE_WITH_TIMEOUT(client->stateCount(), 2, 10000);
+        QCOMPARE(client->slices().requests->size(), 1);
+        QCOMPARE(client->lastState()->deadlines->incomingSecondsLeft.value(1, -1), 0.0);
         const auto reply = client->waitForReply(client->request(IPCRequest::approveJoin(1)));
         QVERIFY(reply && reply->error);
         QCOMPARE(reply->error->code, QStringLiteral("expired"));
+
+        // A few seconds later it drops.
+        QTRY_VERIFY_WITH_TIMEOUT(client->slices().requests && client->slices().requests->isEmpty(), 15000);
+        QVERIFY(!client->lastState()->deadlines->incomingSecondsLeft.contains(1));
+    }
+
+    void timelineRunsFromTheFirstConnection()
+    {
+        const auto served = serve(node::parseScenario(R"({"state":{"sessionLocked":false},"timeline":[
+            {"atMs":300,"state":{"sessionLocked":true}},
+            {"atMs":600,"state":{"slices":{"discovered":[{"id":"node-den","name":"Den","groupSize":0,"alone":true}]}}},
+            {"atMs":600,"state":{"slices":{"requests":[{"id":3,"requesterID":"r","requesterName":"R","caption":"c","code":"ABCDEF"}]}}}]})"));
+        // Nobody has connected yet, so nothing has happened yet.
+        QTest::qWait(700);
+        const auto client = greeted(*served);
+        QVERIFY(client);
+        QCOMPARE(client->lastState()->sessionLocked, std::optional<bool>(false));
+        QVERIFY(!client->slices().discovered);
+
+        QTRY_COMPARE_WITH_TIMEOUT(client->lastState()->sessionLocked, std::optional<bool>(true), 10000);
+        QVERIFY(!client->slices().discovered);
+        // Steps due at the same time arrive in one push; a new request gets its window.
+        QTRY_VERIFY_WITH_TIMEOUT(client->slices().discovered, 10000);
+        QCOMPARE(client->stateCount(), 3);
+        QCOMPARE(client->slices().requests->size(), 1);
+        QVERIFY(client->lastState()->deadlines->incomingSecondsLeft.value(3) > 100);
+
+        // A later client gets the state as it stands; the timeline does not start over.
+        const auto second = greeted(*served);
+        QVERIFY(second);
+        QCOMPARE(second->slices(), client->slices());
+        QTest::qWait(700);
+        QCOMPARE(second->stateCount(), 1);
+        QVERIFY(roundTrip(*second));
     }
 
     void manyClients()

@@ -10,6 +10,12 @@ using namespace kit;
 namespace {
 
 QByteArray withState(const char* state) { return QByteArray("{\"state\":") + state + "}"; }
+QByteArray withTimeline(const char* timeline)
+{
+    return QByteArray("{\"state\":{},\"timeline\":") + timeline + "}";
+}
+const char* const requestFour =
+    R"({"id":4,"requesterID":"r","requesterName":"R","caption":"c","code":"ABCDEF"})";
 QByteArray withBehaviour(const char* requests) { return QByteArray("{\"state\":{},\"behaviour\":{\"requests\":") + requests + "}}"; }
 
 }  // namespace
@@ -53,6 +59,83 @@ private Q_SLOTS:
         QVERIFY(v.requests.value_or(QList<JoinRequestStatus>{}).isEmpty());
         QCOMPARE(s.state.overview->chip, StatusChip::of(StatusChip::Kind::onlyThisMac));
         QCOMPARE(s.state.overview->total, 1);
+    }
+
+    // Each shipped scenario holds what it is there to show.
+    void shippedScenarios_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("members");
+        QTest::addColumn<int>("requests");
+        QTest::addColumn<int>("nearby");
+        QTest::addColumn<QString>("join");
+
+        QTest::newRow("demo") << "demo.json" << 4 << 1 << 1 << "none";
+        QTest::newRow("alone, two nearby") << "alone.json" << 1 << 0 << 2 << "none";
+        QTest::newRow("group with two requests") << "group-requests.json" << 4 << 2 << 1 << "none";
+        QTest::newRow("waiting join") << "join-waiting.json" << 1 << 0 << 2 << "waiting";
+        QTest::newRow("failed join") << "join-failed.json" << 1 << 0 << 2 << "failed";
+    }
+
+    void shippedScenarios()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, members);
+        QFETCH(int, requests);
+        QFETCH(int, nearby);
+        QFETCH(QString, join);
+
+        const node::Scenario s = node::loadScenario(QStringLiteral(TREVALO_SCENARIOS_DIR "/") + file);
+        const NodeSlices& v = s.state.slices.values;
+        QCOMPARE(v.members.value_or(QList<MemberStatus>{}).size(), members);
+        QCOMPARE(v.requests.value_or(QList<JoinRequestStatus>{}).size(), requests);
+        QCOMPARE(v.discovered.value_or(QList<DiscoveredNode>{}).size(), nearby);
+        QVERIFY(v.configurator);
+        QVERIFY(v.configurator->ready);
+        const std::optional<JoinStatus>& own = v.configurator->join;
+        QCOMPARE(own ? QString::fromLatin1(own->kind == JoinStatus::Kind::waiting  ? "waiting"
+                                           : own->kind == JoinStatus::Kind::failed ? "failed"
+                                                                                   : "accepted")
+                     : QStringLiteral("none"),
+                 join);
+        if (own && own->kind == JoinStatus::Kind::waiting) {
+            QCOMPARE(own->code.size(), 6);
+            QVERIFY(s.state.deadlines->outgoingSecondsLeft);
+        }
+        if (own && own->kind == JoinStatus::Kind::failed)
+            QVERIFY(!own->failure.code.isEmpty());
+        // Models and systems for the subtitles, several addresses per network.
+        for (const MemberStatus& m : *v.members)
+            QVERIFY2(m.model && m.os && !m.detail.isEmpty(), qPrintable(m.name));
+        QVERIFY(v.networkAccess);
+        for (const NetworkInterfaceStatus& n : v.networkAccess->interfaces)
+            QVERIFY2(n.addresses.size() >= 1, qPrintable(n.name));
+        QVERIFY(std::any_of(v.networkAccess->interfaces.begin(), v.networkAccess->interfaces.end(),
+                            [](const NetworkInterfaceStatus& n) { return n.addresses.size() > 1; }));
+        QVERIFY(s.timeline.isEmpty());
+    }
+
+    void timeline()
+    {
+        const node::Scenario s = node::parseScenario(withTimeline(R"([
+            {"atMs": 0, "state": {"sessionLocked": true}},
+            {"atMs": 1500, "state": {"slices": {"discovered": [], "requests": null}}},
+            {"atMs": 1500, "state": {"overview": null}}])"));
+        QCOMPARE(s.timeline.size(), 3);
+        QCOMPARE(s.timeline[0].atMs, 0);
+        QCOMPARE(s.timeline[1].atMs, 1500);
+        // A step changes only what it names: it is never a full push.
+        for (const node::TimelineStep& step : s.timeline)
+            QVERIFY(!step.change.full);
+        QCOMPARE(s.timeline[0].change.sessionLocked, std::optional<bool>(true));
+        QVERIFY(s.timeline[0].change.slices.present.isEmpty());
+        QVERIFY(!s.timeline[0].change.overview);
+        QCOMPARE(s.timeline[1].change.slices.present,
+                 (QSet<QString>{QStringLiteral("discovered"), QStringLiteral("requests")}));
+        QCOMPARE(s.timeline[1].change.slices.values.discovered,
+                 std::optional<QList<DiscoveredNode>>(QList<DiscoveredNode>{}));
+        QVERIFY(!s.timeline[1].change.slices.values.requests);
+        QCOMPARE(s.timeline[2].change.overview, std::optional<StatusOverview>(StatusOverview{}));
     }
 
     void emptyStateIsAllAbsent()
@@ -131,6 +214,40 @@ private Q_SLOTS:
         QTest::newRow("two computers are this one")
             << withState(R"({"slices":{"members":[{"id":"a","name":"A","detail":"","online":true,"inputAvailable":true,"isThisMac":true},{"id":"b","name":"B","detail":"","online":true,"inputAvailable":true,"isThisMac":true}]}})")
             << "state.slices.members[1].isThisMac";
+
+        QTest::newRow("timeline not a list") << withTimeline("{}") << "timeline";
+        QTest::newRow("step not an object") << withTimeline("[3]") << "timeline[0]";
+        QTest::newRow("step without time") << withTimeline(R"([{"state":{}}])") << "timeline[0].atMs";
+        QTest::newRow("step without state") << withTimeline(R"([{"atMs":5}])") << "timeline[0].state";
+        QTest::newRow("unknown step field")
+            << withTimeline(R"([{"atMs":5,"state":{},"repeat":true}])") << "timeline[0].repeat";
+        QTest::newRow("negative time") << withTimeline(R"([{"atMs":-1,"state":{}}])") << "timeline[0].atMs";
+        QTest::newRow("fractional time")
+            << withTimeline(R"([{"atMs":1.5,"state":{}}])") << "timeline[0].atMs";
+        QTest::newRow("time past a day")
+            << withTimeline(R"([{"atMs":86400001,"state":{}}])") << "timeline[0].atMs";
+        QTest::newRow("steps out of order")
+            << withTimeline(R"([{"atMs":500,"state":{}},{"atMs":499,"state":{}}])") << "timeline[1].atMs";
+        QTest::newRow("step state not an object")
+            << withTimeline(R"([{"atMs":5,"state":[]}])") << "timeline[0].state";
+        QTest::newRow("bad field in a step") << withTimeline(
+            R"([{"atMs":5,"state":{}},{"atMs":6,"state":{"slices":{"discovered":[{"id":"n","name":"N","groupSize":"3","alone":false}]}}}])")
+                                             << "timeline[1].state.slices.discovered[0].groupSize";
+        QTest::newRow("request listed twice in a step")
+            << withTimeline(QByteArray(R"([{"atMs":5,"state":{"slices":{"requests":[)") + requestFour + ","
+                            + requestFour + "]}}}]")
+            << "timeline[0].state.slices.requests[1].id";
+        QTest::newRow("member listed twice in a step") << withTimeline(
+            R"([{"atMs":5,"state":{"slices":{"members":[{"id":"a","name":"A","detail":"","online":true,"inputAvailable":true,"isThisMac":false},{"id":"a","name":"B","detail":"","online":true,"inputAvailable":true,"isThisMac":false}]}}}])")
+                                                       << "timeline[0].state.slices.members[1].id";
+        QTest::newRow("deadline of a request an earlier step dropped") << withTimeline(
+            QByteArray(R"([{"atMs":5,"state":{"slices":{"requests":[)") + requestFour
+            + R"(]}}},{"atMs":6,"state":{"slices":{"requests":[]}}},{"atMs":7,"state":{"deadlines":{"incoming":[{"id":4,"secondsLeft":5}]}}}])")
+                                                                       << "timeline[2].state.deadlines."
+                                                                          "incoming[0].id";
+        QTest::newRow("outgoing deadline without a waiting join in a step")
+            << withTimeline(R"([{"atMs":5,"state":{"deadlines":{"outgoing":30}}}])")
+            << "timeline[0].state.deadlines.outgoing";
 
         QTest::newRow("behaviour not an object") << QByteArray(R"({"state":{},"behaviour":[]})") << "behaviour";
         QTest::newRow("unknown behaviour field") << QByteArray(R"({"state":{},"behaviour":{"replies":{}}})") << "behaviour.replies";

@@ -3,6 +3,8 @@
 #include "node/Scenario.h"
 #include "node/SimState.h"
 
+#include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
@@ -14,10 +16,19 @@ namespace {
 
 const Instant t0 = MonotonicClock::now();
 
+// The shipped scenario a fixture starts from.
+QString scenarioFile(const QString& name)
+{
+    if (name == QLatin1String("demo") || name == QLatin1String("bare"))
+        return QStringLiteral(TREVALO_SCENARIOS_DIR "/demo.json");
+    if (name == QLatin1String("join-waiting"))
+        return QStringLiteral(TREVALO_SCENARIOS_DIR "/join-waiting.json");
+    return QStringLiteral(TREVALO_SCENARIOS_DIR "/alone.json");
+}
+
 node::Scenario fixture(const QString& name)
 {
-    const QString file = name == QLatin1String("demo") ? QStringLiteral("demo.json") : QStringLiteral("alone.json");
-    node::Scenario scenario = node::loadScenario(QStringLiteral(TREVALO_SCENARIOS_DIR "/") + file);
+    node::Scenario scenario = node::loadScenario(scenarioFile(name));
     NodeSlices& s = scenario.state.slices.values;
     if (name == QLatin1String("nearby"))  // alone, with one computer around
         s.discovered = QList<DiscoveredNode>{DiscoveredNode{NodeID{QStringLiteral("node-den")}, QStringLiteral("Den Laptop"), 0, true}};
@@ -96,6 +107,14 @@ QString probe(const SimState& state, const QString& what)
         case JoinStatus::Kind::accepted: return QStringLiteral("accepted %1").arg(j.target);
         }
     }
+    if (what == QLatin1String("discovered")) {
+        if (!s.discovered)
+            return QStringLiteral("absent");
+        QStringList ids;
+        for (const DiscoveredNode& n : *s.discovered)
+            ids << n.id.text;
+        return ids.join(QLatin1Char(','));
+    }
     if (what == QLatin1String("discovery"))
         return QStringLiteral("%1/%2").arg(s.config->discovery ? "true" : "false", s.configurator->searching ? "true" : "false");
     if (what == QLatin1String("layoutToggle"))
@@ -122,6 +141,36 @@ QString probe(const SimState& state, const QString& what)
     if (what == QLatin1String("locked"))
         return state.fullPush(t0).sessionLocked.value_or(false) ? QStringLiteral("locked") : QStringLiteral("unlocked");
     return QStringLiteral("unknown probe ") + what;
+}
+
+// The shipped scenario `name` with `timeline` (JSON) as its timeline, read as a file would be.
+node::Scenario withTimeline(const QString& name, const QByteArray& timeline)
+{
+    QFile file(scenarioFile(name));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(file.fileName()));
+    QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
+    root.insert(QStringLiteral("timeline"), QJsonDocument::fromJson(timeline).array());
+    return node::parseScenario(QJsonDocument(root).toJson());
+}
+
+const char* const member =
+    R"({"id":"%1","name":"%1","detail":"","online":%2,"inputAvailable":true,"isThisMac":%3})";
+
+QByteArray memberJson(const char* id, bool online, bool thisMac = false)
+{
+    return QString::fromLatin1(member)
+        .arg(QLatin1String(id), QLatin1String(online ? "true" : "false"),
+             QLatin1String(thisMac ? "true" : "false"))
+        .toUtf8();
+}
+
+QByteArray requestJson(int id)
+{
+    return QStringLiteral(
+               R"({"id":%1,"requesterID":"r%1","requesterName":"R","caption":"c","code":"ABCDEF"})")
+        .arg(id)
+        .toUtf8();
 }
 
 }  // namespace
@@ -185,8 +234,14 @@ private Q_SLOTS:
         row("join by IPv6 and port", "alone", {byAddress("[fe80::1]:24817")}, "", "join", "waiting [fe80::1]:24817 code6");
         row("join shows waiting for approval", "alone", {byAddress("studio.local")}, "", "chip", "waitingForApproval");
         row("join an empty address", "alone", {byAddress("")}, "invalid_address", "join", "none");
-        row("join with a leading blank", "alone", {byAddress(" studio.local")}, "invalid_address", "join", "none");
-        row("join with a trailing blank", "alone", {byAddress("studio.local ")}, "invalid_address", "join", "none");
+        // Blanks around a pasted address are trimmed before it is read; the join keeps it as it came.
+        row("join with a leading blank", "alone", {byAddress(" studio.local")}, "", "join",
+            "waiting  studio.local code6");
+        row("join with blanks and a newline", "alone", {byAddress("\tstudio.local:80 \n")}, "", "join",
+            "waiting \tstudio.local:80 \n code6");
+        row("join only blanks", "alone", {byAddress(" \t\n ")}, "invalid_address", "join", "none");
+        row("join with a blank inside", "alone", {byAddress("studio .local")}, "invalid_address", "join",
+            "none");
         row("join port 0", "alone", {byAddress("studio.local:0")}, "invalid_address", "join", "none");
         row("join port too big", "alone", {byAddress("studio.local:65536")}, "invalid_address", "join", "none");
         row("join empty port", "alone", {byAddress("studio.local:")}, "invalid_address", "join", "none");
@@ -302,11 +357,14 @@ private Q_SLOTS:
         QTest::addColumn<double>("secondsLeft");
         QTest::addColumn<int>("answerAfterMs");
         QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("requestsAfter");
 
-        QTest::newRow("in time") << 5.0 << 4900 << QString();
-        QTest::newRow("just after") << 5.0 << 5001 << QStringLiteral("expired");
-        QTest::newRow("long after") << 5.0 << 60000 << QStringLiteral("expired");
-        QTest::newRow("already over at start") << 0.0 << 0 << QStringLiteral("expired");
+        QTest::newRow("in time") << 5.0 << 4900 << QString() << QString();
+        // An expired request stays listed at 0 s a while, then drops; either way it is expired.
+        QTest::newRow("just after") << 5.0 << 5001 << QStringLiteral("expired") << QStringLiteral("1");
+        QTest::newRow("long after") << 5.0 << 60000 << QStringLiteral("expired") << QString();
+        QTest::newRow("already over at start")
+            << 0.0 << 0 << QStringLiteral("expired") << QStringLiteral("1");
     }
 
     void incomingDeadline()
@@ -314,6 +372,7 @@ private Q_SLOTS:
         QFETCH(double, secondsLeft);
         QFETCH(int, answerAfterMs);
         QFETCH(QString, error);
+        QFETCH(QString, requestsAfter);
 
         node::Scenario scenario = fixture(QStringLiteral("demo"));
         scenario.state.deadlines->incomingSecondsLeft.insert(1, secondsLeft);
@@ -321,35 +380,203 @@ private Q_SLOTS:
         const Instant at = t0 + std::chrono::milliseconds(answerAfterMs);
         const auto failure = state.apply(protocol::commandFor(IPCRequest::approveJoin(1)), at);
         QCOMPARE(failure ? failure->code : QString(), error);
-        // Answered or expired, the request is gone either way.
-        QCOMPARE(probe(state, QStringLiteral("requests")), QString());
+        QCOMPARE(probe(state, QStringLiteral("requests")), requestsAfter);
         QCOMPARE(probe(state, QStringLiteral("counts")), error.isEmpty() ? QStringLiteral("4/5") : QStringLiteral("3/4"));
+        if (!requestsAfter.isEmpty())
+            QCOMPARE(state.fullPush(at).deadlines->incomingSecondsLeft.value(1, -1), 0.0);
     }
 
-    void expiryDropsRequestsOnce()
+    void expiredRequestStaysListedAWhile()
     {
         node::Scenario scenario = fixture(QStringLiteral("demo"));
         scenario.state.slices.values.requests->append(JoinRequestStatus{2, QStringLiteral("node-shed"), QStringLiteral("Shed"), QStringLiteral("shed.local"), QStringLiteral("ABCDEF")});
-        scenario.state.deadlines->incomingSecondsLeft = {{1, 3.0}, {2, 8.0}};
+        scenario.state.deadlines->incomingSecondsLeft = {{1, 3.0}, {2, 10.0}};
         SimState state(scenario.state, t0);
-        QCOMPARE(state.nextDeadline(), std::optional<Instant>(t0 + std::chrono::seconds(3)));
+        const auto at = [](int seconds) { return t0 + std::chrono::seconds(seconds); };
+        QCOMPARE(state.nextDeadline(), std::optional<Instant>(at(3)));
 
-        QVERIFY(!state.expire(t0 + std::chrono::seconds(2)));
+        QVERIFY(!state.expire(at(2)));
         QCOMPARE(probe(state, QStringLiteral("requests")), QStringLiteral("1,2"));
-        const auto push = state.fullPush(t0 + std::chrono::seconds(2));
-        QCOMPARE(push.deadlines->incomingSecondsLeft.value(1), 1.0);
-        QCOMPARE(push.deadlines->incomingSecondsLeft.value(2), 6.0);
+        QCOMPARE(state.fullPush(at(2)).deadlines->incomingSecondsLeft.value(1), 1.0);
+        QCOMPARE(state.fullPush(at(2)).deadlines->incomingSecondsLeft.value(2), 8.0);
 
-        QVERIFY(state.expire(t0 + std::chrono::seconds(3)));
+        // Run out: still listed at 0 s, no longer answerable.
+        QVERIFY(state.expire(at(3)));
+        QCOMPARE(probe(state, QStringLiteral("requests")), QStringLiteral("1,2"));
+        QCOMPARE(state.fullPush(at(3)).deadlines->incomingSecondsLeft.value(1, -1), 0.0);
+        QCOMPARE(state.nextDeadline(), std::optional<Instant>(at(3) + node::expiredShownFor));
+        QVERIFY(!state.expire(at(4)));
+        QCOMPARE(state.apply(protocol::commandFor(IPCRequest::rejectJoin(1)), at(4))->code,
+                 QStringLiteral("expired"));
+        QCOMPARE(probe(state, QStringLiteral("requests")), QStringLiteral("1,2"));
+
+        // Then it drops, once.
+        QVERIFY(state.expire(at(3) + node::expiredShownFor));
         QCOMPARE(probe(state, QStringLiteral("requests")), QStringLiteral("2"));
-        QCOMPARE(state.nextDeadline(), std::optional<Instant>(t0 + std::chrono::seconds(8)));
-        QVERIFY(!state.expire(t0 + std::chrono::seconds(4)));
-
-        // An expired request is told apart from one that never was.
-        QCOMPARE(state.apply(protocol::commandFor(IPCRequest::rejectJoin(1)), t0 + std::chrono::seconds(4))->code, QStringLiteral("expired"));
-        QVERIFY(state.expire(t0 + std::chrono::seconds(9)));
+        QCOMPARE(state.nextDeadline(), std::optional<Instant>(at(10)));
+        QVERIFY(state.expire(at(10)));
+        QVERIFY(state.expire(at(10) + node::expiredShownFor));
         QCOMPARE(probe(state, QStringLiteral("requests")), QString());
         QVERIFY(!state.nextDeadline());
+        QVERIFY(!state.expire(at(100)));
+
+        // An expired request is told apart from one that never was.
+        QCOMPARE(state.apply(protocol::commandFor(IPCRequest::rejectJoin(1)), at(100))->code,
+                 QStringLiteral("expired"));
+        QCOMPARE(state.apply(protocol::commandFor(IPCRequest::rejectJoin(3)), at(100))->code,
+                 QStringLiteral("no_such_request"));
+    }
+
+    // Each row runs a timeline on a shipped scenario, every step at its own time, and looks at
+    // one aspect at the last step's time.
+    void timelineSteps_data()
+    {
+        QTest::addColumn<QString>("scenario");
+        QTest::addColumn<QByteArray>("timeline");
+        QTest::addColumn<QString>("aspect");
+        QTest::addColumn<QString>("expected");
+
+        const auto step = [](int atMs, const QByteArray& state) {
+            return "{\"atMs\":" + QByteArray::number(atMs) + ",\"state\":" + state + "}";
+        };
+        const auto steps = [](const QList<QByteArray>& list) { return "[" + list.join(',') + "]"; };
+        const QByteArray studio = memberJson("node-studio", true, true);
+        const QByteArray twoRequests =
+            R"({"slices":{"requests":[)" + requestJson(7) + "," + requestJson(8) + "]}}";
+
+        QTest::newRow("a request arrives") << "alone" << steps({step(1500, twoRequests)}) << "requests"
+                                           << "7,8";
+        QTest::newRow("an arriving request gets the window")
+            << "alone" << steps({step(1500, twoRequests)}) << "deadline 7"
+            << "120";
+        QTest::newRow("an arriving request with its deadline")
+            << "alone"
+            << steps({step(1500, R"({"slices":{"requests":[)" + requestJson(7)
+                                     + R"(]},"deadlines":{"incoming":[{"id":7,"secondsLeft":30}]}})")})
+            << "deadline 7"
+            << "30";
+        QTest::newRow("a held deadline keeps running")
+            << "alone"
+            << steps({step(1000, twoRequests),
+                      step(11000, R"({"slices":{"requests":[)" + requestJson(8) + "]}}")})
+            << "deadline 8"
+            << "110";
+        QTest::newRow("a dropped request loses its deadline")
+            << "alone" << steps({step(1000, twoRequests), step(2000, R"({"slices":{"requests":[]}})")})
+            << "deadline 7"
+            << "none";
+        QTest::newRow("a nearby computer vanishes")
+            << "alone"
+            << steps({step(
+                   500,
+                   R"({"slices":{"discovered":[{"id":"node-den","name":"Den","groupSize":0,"alone":true}]}})")})
+            << "discovered"
+            << "node-den";
+        QTest::newRow("the search stops")
+            << "alone"
+            << steps({step(500, R"({"slices":{"configurator":{"ready":true,"searching":false}}})")})
+            << "discovery"
+            << "true/false";
+        QTest::newRow("a member goes offline")
+            << "demo"
+            << steps({step(500, R"({"slices":{"members":[)" + studio + "," + memberJson("node-kitchen", false)
+                                    + "]}}")})
+            << "chip"
+            << "sharing 1/2";
+        QTest::newRow("the own join is accepted")
+            << "join-waiting"
+            << steps({step(
+                   2000,
+                   R"({"slices":{"configurator":{"ready":true,"searching":true,"join":{"kind":"accepted","target":"node-office"}},"members":[)"
+                       + studio + "," + memberJson("node-office", true) + "]}}")})
+            << "chip"
+            << "sharing 2/2";
+        QTest::newRow("an accepted join needs no deadline")
+            << "join-waiting"
+            << steps({step(
+                   2000,
+                   R"({"slices":{"configurator":{"ready":true,"searching":true,"join":{"kind":"accepted","target":"node-office"}}}})")})
+            << "outgoing"
+            << "none";
+        QTest::newRow("the own join is refused")
+            << "join-waiting"
+            << steps({step(
+                   2000,
+                   R"({"slices":{"configurator":{"ready":true,"searching":true,"join":{"kind":"failed","target":"node-office","failure":{"code":"refused","detail":"no"}}}}})")})
+            << "join"
+            << "failed node-office refused";
+        QTest::newRow("a waiting join keeps its deadline")
+            << "join-waiting" << steps({step(10000, R"({"slices":{"discovered":[]}})")}) << "outgoing"
+            << "80";
+        QTest::newRow("a new waiting join gets the window")
+            << "alone"
+            << steps({step(
+                   10000,
+                   R"({"slices":{"configurator":{"ready":true,"searching":true,"join":{"kind":"waiting","target":"a.local","code":"ABCDEF"}}}})")})
+            << "outgoing"
+            << "120";
+        QTest::newRow("an overview given is served as written")
+            << "demo"
+            << steps({step(
+                   500,
+                   R"({"overview":{"chip":{"kind":"inputUnavailable"},"running":true,"online":7,"total":9,"uncounted":false,
+                                   "warnings":[],"needsPermissions":false,"thisMacName":"Studio Desk","thisMacKind":"desktop"}})")})
+            << "counts"
+            << "7/9";
+        QTest::newRow("the lock follows")
+            << "demo" << steps({step(500, R"({"sessionLocked":true})")}) << "locked"
+            << "locked";
+        QTest::newRow("steps apply in order")
+            << "alone" << steps({step(500, twoRequests), step(500, R"({"slices":{"requests":[]}})")})
+            << "requests"
+            << "";
+    }
+
+    void timelineSteps()
+    {
+        QFETCH(QString, scenario);
+        QFETCH(QByteArray, timeline);
+        QFETCH(QString, aspect);
+        QFETCH(QString, expected);
+
+        const node::Scenario parsed = withTimeline(scenario, timeline);
+        SimState state(parsed.state, t0);
+        Instant at = t0;
+        for (const node::TimelineStep& step : parsed.timeline) {
+            at = t0 + std::chrono::milliseconds(step.atMs);
+            const quint64 before = state.revision();
+            state.applyChange(step.change, at);
+            QVERIFY(state.revision() > before);
+        }
+        const protocol::DeadlinesReport deadlines = *state.fullPush(at).deadlines;
+        QString actual;
+        if (aspect.startsWith(QLatin1String("deadline "))) {
+            const quint64 id = aspect.mid(9).toULongLong();
+            actual = deadlines.incomingSecondsLeft.contains(id)
+                         ? QString::number(deadlines.incomingSecondsLeft.value(id))
+                         : QStringLiteral("none");
+        } else if (aspect == QLatin1String("outgoing")) {
+            actual = deadlines.outgoingSecondsLeft ? QString::number(*deadlines.outgoingSecondsLeft)
+                                                   : QStringLiteral("none");
+        } else {
+            actual = probe(state, aspect);
+        }
+        QCOMPARE(actual, expected);
+    }
+
+    void relistedExpiredRequestCanBeAnswered()
+    {
+        const node::Scenario parsed =
+            withTimeline(QStringLiteral("demo"),
+                         R"([{"atMs":20000,"state":{"slices":{"requests":[)" + requestJson(1) + "]}}}]");
+        node::Scenario scenario = parsed;
+        scenario.state.deadlines->incomingSecondsLeft.insert(1, 1.0);
+        SimState state(scenario.state, t0);
+        QVERIFY(state.expire(t0 + std::chrono::seconds(10)));
+        QCOMPARE(probe(state, QStringLiteral("requests")), QString());
+        // The node asks again under the same id: a new request with a new window.
+        state.applyChange(parsed.timeline.first().change, t0 + std::chrono::seconds(20));
+        QVERIFY(!state.apply(protocol::commandFor(IPCRequest::rejectJoin(1)), t0 + std::chrono::seconds(21)));
     }
 
     void requestWithoutDeadlineGetsTheWindow()

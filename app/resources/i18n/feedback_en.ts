@@ -95,17 +95,23 @@
         <source>Message</source>
         <translation>Message</translation>
     </message>
-    <message id="feedback.message.count">
-        <source>%1 of %2 characters</source>
-        <translation>%1 of %2 characters</translation>
+    <message id="feedback.message.count" numerus="yes">
+        <source>%1 of %Ln characters</source>
+        <translation>
+            <numerusform>%1 of %Ln character</numerusform>
+            <numerusform>%1 of %Ln characters</numerusform>
+        </translation>
     </message>
     <message id="feedback.message.placeholder">
         <source>What happened, or what would you like?</source>
         <translation>What happened, or what would you like?</translation>
     </message>
-    <message id="feedback.message.remaining">
-        <source>%L1 characters left</source>
-        <translation>%L1 characters left</translation>
+    <message id="feedback.message.remaining" numerus="yes">
+        <source>%Ln characters left</source>
+        <translation>
+            <numerusform>%Ln character left</numerusform>
+            <numerusform>%Ln characters left</numerusform>
+        </translation>
     </message>
     <message id="feedback.message.remainingOne">
         <source>1 character left</source>

@@ -119,9 +119,12 @@
         <source>%1 needs a newer version (%2 or %3).</source>
         <translation>%1 needs a newer version (%2 or %3).</translation>
     </message>
-    <message id="glimmet.notices.count">
-        <source>%L1 notices</source>
-        <translation>%L1 notices</translation>
+    <message id="glimmet.notices.count" numerus="yes">
+        <source>%Ln notices</source>
+        <translation>
+            <numerusform>%Ln notice</numerusform>
+            <numerusform>%Ln notices</numerusform>
+        </translation>
     </message>
     <message id="glimmet.notices.hint">
         <source>Show the glimmets that couldn’t be loaded.</source>

@@ -75,9 +75,12 @@
         <source>Not in a group</source>
         <translation>Not in a group</translation>
     </message>
-    <message id="group.nearby.groupSize">
-        <source>Group of %L1</source>
-        <translation>Group of %L1</translation>
+    <message id="group.nearby.groupSize" numerus="yes">
+        <source>Group of %Ln</source>
+        <translation>
+            <numerusform>Group of %Ln</numerusform>
+            <numerusform>Group of %Ln</numerusform>
+        </translation>
     </message>
     <message id="group.nearby.inactive">
         <source>Discovery is off.</source>

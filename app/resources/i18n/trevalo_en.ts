@@ -263,9 +263,12 @@
         <source>Group</source>
         <translation>Group</translation>
     </message>
-    <message id="tabs.group.requests">
-        <source>Group, %L1 join requests waiting</source>
-        <translation>Group, %L1 join requests waiting</translation>
+    <message id="tabs.group.requests" numerus="yes">
+        <source>Group, %Ln join requests waiting</source>
+        <translation>
+            <numerusform>Group, %Ln join request waiting</numerusform>
+            <numerusform>Group, %Ln join requests waiting</numerusform>
+        </translation>
     </message>
     <message id="tabs.settings">
         <source>Settings</source>
