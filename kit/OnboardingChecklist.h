@@ -19,12 +19,16 @@ struct OnboardingChecklist {
     AccessibilityRow accessibility = AccessibilityRow::pending;
     CrashDataRow crashData = CrashDataRow::locked;
 
-    bool serviceDone() const { return service == ServiceRow::done || service == ServiceRow::doneLegacySocket; }
+    bool serviceDone() const
+    {
+        return service == ServiceRow::done || service == ServiceRow::doneLegacySocket;
+    }
     // Continue may be pressed: no move needed, the service done, input access granted and the
     // crash-data choice open or made.
-    bool isReady() const {
-        return !needsMove && serviceDone() && accessibility == AccessibilityRow::granted &&
-               crashData != CrashDataRow::locked;
+    bool isReady() const
+    {
+        return !needsMove && serviceDone() && accessibility == AccessibilityRow::granted
+               && crashData != CrashDataRow::locked;
     }
     bool operator==(const OnboardingChecklist&) const = default;
 };

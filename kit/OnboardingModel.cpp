@@ -17,7 +17,8 @@ namespace {
 // Asking systemd blocks for a moment, so it never happens on the GUI thread. A registration
 // that cannot tell counts as not registered: onboarding then offers the install, whose own
 // failure explains what is wrong.
-QFuture<ServiceState> queryOffThread(std::shared_ptr<ServiceRegistration> registration) {
+QFuture<ServiceState> queryOffThread(std::shared_ptr<ServiceRegistration> registration)
+{
     return runOnWorkerThread([registration = std::move(registration)] {
         try {
             if (registration)
@@ -33,7 +34,8 @@ using WorkerOutcome = std::optional<QString>;
 
 QString unexpectedDetail() { return QStringLiteral("an unexpected error occurred"); }
 
-QString commandDetail(std::exception_ptr error) {
+QString commandDetail(std::exception_ptr error)
+{
     try {
         std::rethrow_exception(error);
     } catch (const NodeCommandError& e) {
@@ -59,7 +61,9 @@ struct MoveOutcome {
 
 struct OnboardingModel::Impl {
     Impl(OnboardingModel& m, NodeStore& s, OnboardingSystem sys, std::chrono::milliseconds g)
-        : model(m), store(s), system(std::move(sys)), startupGrace(std::max(g, std::chrono::milliseconds(0))) {}
+        : model(m), store(s), system(std::move(sys)), startupGrace(std::max(g, std::chrono::milliseconds(0)))
+    {
+    }
 
     OnboardingModel& model;
     NodeStore& store;
@@ -76,18 +80,19 @@ struct OnboardingModel::Impl {
     QFutureWatcher<ServiceState> watcher;
 
     bool installing = false;
-    QTimer startWait;         // an install's start, bounded by the start-up grace
+    QTimer startWait;          // an install's start, bounded by the start-up grace
     bool startFailed = false;  // the last install never connected: offer Install again
     bool moving = false;
     bool continuing = false;
 
     bool sessionOpen = false;
-    bool sessionEnded = false;        // a session ended in this run: connecting alone opens no other
-    bool choseThisSession = false;   // the user chose crash data in this session
+    bool sessionEnded = false;      // a session ended in this run: connecting alone opens no other
+    bool choseThisSession = false;  // the user chose crash data in this session
 
     bool connected() const { return store.link() == NodeLink::connected; }
 
-    QString executablePath() const {
+    QString executablePath() const
+    {
         if (!system.bundleURL)
             return {};
         const QUrl url = system.bundleURL();
@@ -96,7 +101,8 @@ struct OnboardingModel::Impl {
 
     void readLocation() { model.location_.setValue(AppLocation::of(executablePath())); }
 
-    void queryService() {
+    void queryService()
+    {
         if (watcher.isRunning()) {
             queryAgain = true;
             return;
@@ -104,7 +110,8 @@ struct OnboardingModel::Impl {
         watcher.setFuture(queryOffThread(system.registration));
     }
 
-    void serviceAnswered(ServiceState state) {
+    void serviceAnswered(ServiceState state)
+    {
         if (state == ServiceState::notRegistered) {
             if (unitSeenRegistered)
                 unitDisappeared = true;
@@ -115,7 +122,8 @@ struct OnboardingModel::Impl {
         service = state;
     }
 
-    ServiceRow serviceRow() const {
+    ServiceRow serviceRow() const
+    {
         if (connected())
             return store.socketPath() == NodeEndpoint::legacyMachineSocketPath ? ServiceRow::doneLegacySocket
                                                                                : ServiceRow::done;
@@ -128,7 +136,8 @@ struct OnboardingModel::Impl {
         return ServiceRow::notInstalled;
     }
 
-    AccessibilityRow accessibilityRow() const {
+    AccessibilityRow accessibilityRow() const
+    {
         if (!connected())
             return AccessibilityRow::pending;
         const std::optional<InputAccess> access = store.inputAccess();
@@ -147,12 +156,14 @@ struct OnboardingModel::Impl {
         return AccessibilityRow::pending;
     }
 
-    OnboardingChecklist currentChecklist() const {
+    OnboardingChecklist currentChecklist() const
+    {
         OnboardingChecklist c;
         c.needsMove = model.location_.value().needsMove();
         c.service = serviceRow();
         c.accessibility = accessibilityRow();
-        const bool othersDone = !c.needsMove && c.serviceDone() && c.accessibility == AccessibilityRow::granted;
+        const bool othersDone =
+            !c.needsMove && c.serviceDone() && c.accessibility == AccessibilityRow::granted;
         if (store.crashReportingConsent() && !choseThisSession)
             c.crashData = CrashDataRow::done;
         else
@@ -160,19 +171,22 @@ struct OnboardingModel::Impl {
         return c;
     }
 
-    static bool allDone(const OnboardingChecklist& c) {
-        return !c.needsMove && c.serviceDone() && c.accessibility == AccessibilityRow::granted &&
-               c.crashData == CrashDataRow::done;
+    static bool allDone(const OnboardingChecklist& c)
+    {
+        return !c.needsMove && c.serviceDone() && c.accessibility == AccessibilityRow::granted
+               && c.crashData == CrashDataRow::done;
     }
 
-    void endSession() {
+    void endSession()
+    {
         sessionOpen = false;
         sessionEnded = true;
         choseThisSession = false;
         unitDisappeared = false;
     }
 
-    void evaluate() {
+    void evaluate()
+    {
         const bool isConnected = connected();
         const bool unreachable = graceOver && !isConnected;
         const NodeSlices slices = store.slices();
@@ -199,7 +213,8 @@ struct OnboardingModel::Impl {
     void clearFailure() { model.failure_.setValue(std::nullopt); }
 
     // The actions' tasks; each checks that the model still lives after every wait.
-    static QCoro::Task<void> runInstall(QPointer<OnboardingModel> model, Impl* d) {
+    static QCoro::Task<void> runInstall(QPointer<OnboardingModel> model, Impl* d)
+    {
         auto registering = runOnWorkerThread([registration = d->system.registration]() -> WorkerOutcome {
             if (!registration)
                 return QStringLiteral("no service registration is known");
@@ -225,14 +240,18 @@ struct OnboardingModel::Impl {
         d->evaluate();
     }
 
-    static QCoro::Task<void> runMove(QPointer<OnboardingModel> model, Impl* d) {
+    static QCoro::Task<void> runMove(QPointer<OnboardingModel> model, Impl* d)
+    {
         const QString source = d->executablePath();
         auto copying = runOnWorkerThread([mover = d->system.mover, source]() -> MoveOutcome {
             using Kind = MoveToApplicationsError::Kind;
             if (!mover)
-                return {std::nullopt, MoveToApplicationsError(Kind::failed, QStringLiteral("No mover is known"))};
+                return {std::nullopt,
+                        MoveToApplicationsError(Kind::failed, QStringLiteral("No mover is known"))};
             if (source.isEmpty())
-                return {std::nullopt, MoveToApplicationsError(Kind::failed, QStringLiteral("The application's location is not known"))};
+                return {std::nullopt,
+                        MoveToApplicationsError(Kind::failed,
+                                                QStringLiteral("The application's location is not known"))};
             try {
                 return {mover->move(source), std::nullopt};
             } catch (const MoveToApplicationsError& e) {
@@ -255,11 +274,13 @@ struct OnboardingModel::Impl {
             co_return;
         if (!started) {
             d->fail(OnboardingFailure::move(MoveToApplicationsError(
-                MoveToApplicationsError::Kind::failed, QStringLiteral("The copy at %1 could not be started").arg(*outcome.copy))));
+                MoveToApplicationsError::Kind::failed,
+                QStringLiteral("The copy at %1 could not be started").arg(*outcome.copy))));
         }
     }
 
-    static QCoro::Task<void> storeConsent(QPointer<OnboardingModel> model, Impl* d, bool allowed) {
+    static QCoro::Task<void> storeConsent(QPointer<OnboardingModel> model, Impl* d, bool allowed)
+    {
         try {
             auto storing = d->store.setCrashReportingConsent(allowed ? CrashReportingConsent::allowed
                                                                      : CrashReportingConsent::declined);
@@ -271,9 +292,10 @@ struct OnboardingModel::Impl {
     }
 };
 
-OnboardingModel::OnboardingModel(NodeStore& store, OnboardingSystem system, std::chrono::milliseconds startupGrace,
-                                 QObject* parent)
-    : QObject(parent), d(std::make_unique<Impl>(*this, store, std::move(system), startupGrace)) {
+OnboardingModel::OnboardingModel(NodeStore& store, OnboardingSystem system,
+                                 std::chrono::milliseconds startupGrace, QObject* parent)
+    : QObject(parent), d(std::make_unique<Impl>(*this, store, std::move(system), startupGrace))
+{
     connect(&d->watcher, &QFutureWatcher<ServiceState>::finished, this, [this] {
         if (d->watcher.future().resultCount() > 0)
             d->serviceAnswered(d->watcher.result());
@@ -311,8 +333,8 @@ OnboardingModel::OnboardingModel(NodeStore& store, OnboardingSystem system, std:
             return;
         d->startFailed = true;
         d->fail(OnboardingFailure::install(
-            QStringLiteral("the service did not answer within %1 seconds")
-                .arg(std::chrono::duration_cast<std::chrono::seconds>(d->startupGrace).count())));
+            QStringLiteral("the service was registered but did not answer within %1 s")
+                .arg(std::chrono::ceil<std::chrono::seconds>(d->startupGrace).count())));
         d->evaluate();
     });
     d->grace.start(d->startupGrace);
@@ -325,18 +347,21 @@ OnboardingModel::~OnboardingModel() = default;
 
 const OnboardingSystem& OnboardingModel::system() const { return d->system; }
 
-bool OnboardingModel::crashDataChoice() const {
+bool OnboardingModel::crashDataChoice() const
+{
     return d->store.crashReportingConsent() == CrashReportingConsent::allowed;
 }
 
-void OnboardingModel::setCrashDataChoice(bool allowed) {
+void OnboardingModel::setCrashDataChoice(bool allowed)
+{
     d->clearFailure();
     d->choseThisSession = true;
     d->evaluate();
     Impl::storeConsent(QPointer<OnboardingModel>(this), d.get(), allowed);
 }
 
-void OnboardingModel::install() {
+void OnboardingModel::install()
+{
     if (d->installing)
         return;
     d->installing = true;
@@ -347,7 +372,8 @@ void OnboardingModel::install() {
     Impl::runInstall(QPointer<OnboardingModel>(this), d.get());
 }
 
-void OnboardingModel::moveToApplications() {
+void OnboardingModel::moveToApplications()
+{
     if (d->moving)
         return;
     d->moving = true;
@@ -355,7 +381,8 @@ void OnboardingModel::moveToApplications() {
     Impl::runMove(QPointer<OnboardingModel>(this), d.get());
 }
 
-QCoro::Task<void> OnboardingModel::continueToTabs() {
+QCoro::Task<void> OnboardingModel::continueToTabs()
+{
     if (d->continuing || !d->currentChecklist().isReady())
         co_return;
     const QPointer<OnboardingModel> self(this);
@@ -384,18 +411,21 @@ QCoro::Task<void> OnboardingModel::continueToTabs() {
     impl->evaluate();
 }
 
-void OnboardingModel::refresh() {
+void OnboardingModel::refresh()
+{
     d->readLocation();
     d->queryService();
     d->evaluate();
 }
 
-void OnboardingModel::update() {
+void OnboardingModel::update()
+{
     d->queryService();
     d->evaluate();
 }
 
-void OnboardingModel::fixPermissions() {
+void OnboardingModel::fixPermissions()
+{
     if (d->system.openAccessibilitySettings)
         d->system.openAccessibilitySettings();
 }

@@ -44,7 +44,8 @@ class NodeStore;
 // failure when it starts.
 class OnboardingModel : public QObject {
     Q_OBJECT
-    Q_PROPERTY(bool crashDataChoice READ crashDataChoice WRITE setCrashDataChoice NOTIFY crashDataChoiceChanged)
+    Q_PROPERTY(
+        bool crashDataChoice READ crashDataChoice WRITE setCrashDataChoice NOTIFY crashDataChoiceChanged)
 
 public:
     OnboardingModel(NodeStore& store, OnboardingSystem system, std::chrono::milliseconds startupGrace,
@@ -99,10 +100,12 @@ private:
     std::unique_ptr<Impl> d;
     friend struct Impl;
 
-    Q_OBJECT_BINDABLE_PROPERTY_WITH_ARGS(OnboardingModel, bool, presented_, false, &OnboardingModel::presentedChanged)
+    Q_OBJECT_BINDABLE_PROPERTY_WITH_ARGS(OnboardingModel, bool, presented_, false,
+                                         &OnboardingModel::presentedChanged)
     Q_OBJECT_BINDABLE_PROPERTY_WITH_ARGS(OnboardingModel, bool, showsUnreachableBanner_, false,
                                          &OnboardingModel::showsUnreachableBannerChanged)
-    Q_OBJECT_BINDABLE_PROPERTY(OnboardingModel, OnboardingChecklist, checklist_, &OnboardingModel::checklistChanged)
+    Q_OBJECT_BINDABLE_PROPERTY(OnboardingModel, OnboardingChecklist, checklist_,
+                               &OnboardingModel::checklistChanged)
     Q_OBJECT_BINDABLE_PROPERTY(OnboardingModel, std::optional<OnboardingFailure>, failure_,
                                &OnboardingModel::failureChanged)
     Q_OBJECT_BINDABLE_PROPERTY(OnboardingModel, AppLocation, location_, &OnboardingModel::locationChanged)

@@ -162,6 +162,12 @@ void SimState::applyChange(const protocol::StatePush& change, Instant now)
         consent_ = *change.crashReportingConsent;
     if (change.sessionLocked)
         sessionLocked_ = *change.sessionLocked;
+    if (change.inputAccess) {
+        inputAccess_ = *change.inputAccess;
+        // Losing the access stops sharing until someone resumes it.
+        if (inputAccess_ == InputAccess::paused)
+            overview_.running = false;
+    }
 
     // Deadlines follow the listed requests: a named one gets the given deadline, a new one the
     // default window, the others keep theirs.
