@@ -271,11 +271,9 @@ MainView::MainView(const AppEnvironment& env, std::shared_ptr<kit::FeedbackSendi
     : QMainWindow(parent), env_(env)
 {
     setObjectName(QStringLiteral("mainView"));
-    QString version = QCoreApplication::applicationVersion();
-    if (version.isEmpty())
-        version = QStringLiteral("unknown");
-    feedback_ = std::make_unique<kit::FeedbackForm>(version, std::move(feedbackSender),
-                                                    [] { return kit::FeedbackDiagnostics::collect(); });
+    feedback_ = std::make_unique<kit::FeedbackForm>(
+        QCoreApplication::applicationVersion(), std::move(feedbackSender),
+        [store = env_.store] { return kit::FeedbackDiagnostics::collect(*store); });
 
     buildToolbar();
 

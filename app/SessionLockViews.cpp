@@ -1,8 +1,8 @@
 #include "SessionLockViews.h"
 
 #include "L10n.h"
-#include "Popover.h"
 #include "Symbol.h"
+#include "Tasks.h"
 #include "kit/SessionLock.h"
 
 #include <QEvent>
@@ -23,32 +23,15 @@ QString LockPresentation::text() const
     return L10n::text(textKey);
 }
 
-namespace {
-
-// The lock outlives every view (it lives as long as the application), so the task holds it and
-// nothing of the view that started it.
-QCoro::Task<void> runLockToggle(kit::SessionLock* lock)
-{
-    try {
-        // A named task: temporaries inside a co_await expression are not safe with this compiler.
-        QCoro::Task<void> task = lock->toggle();
-        co_await task;
-    } catch (...) {
-        // toggle() reports failures through failure(); nothing may escape a detached task.
-    }
-}
-
-}  // namespace
-
 void startLockToggle(kit::SessionLock& lock)
 {
-    // Fire and forget: the outcome shows through the lock's own properties.
-    runLockToggle(&lock);
+    // The outcome shows through the lock's own properties; toggle() never throws.
+    runTask(&lock, lock.toggle());
 }
 
 // ---------------------------------------------------------------------------------------------
 
-SessionLockButton::SessionLockButton(kit::SessionLock& lock, QWidget* parent) : CardIconButton(parent), lock_(lock)
+SessionLockButton::SessionLockButton(kit::SessionLock& lock, QWidget* parent) : ui::CardIconButton(parent), lock_(lock)
 {
     setObjectName(QStringLiteral("sessionLockButton"));
     connect(this, &QAbstractButton::clicked, this, [this] {
@@ -79,14 +62,14 @@ void SessionLockButton::render()
 
 void SessionLockButton::showEvent(QShowEvent* event)
 {
-    CardIconButton::showEvent(event);
+    ui::CardIconButton::showEvent(event);
     // Present a failure that arrived while no button was on screen, once placed.
     QTimer::singleShot(0, this, &SessionLockButton::syncPopover);
 }
 
 void SessionLockButton::hideEvent(QHideEvent* event)
 {
-    CardIconButton::hideEvent(event);
+    ui::CardIconButton::hideEvent(event);
     closePopover();
 }
 
@@ -122,10 +105,10 @@ void SessionLockButton::syncPopover()
     text->setFixedWidth(std::max(40, std::min(300 - iconSize - row->spacing(), natural)));
     row->addWidget(text, 1);
 
-    popover_ = new Popover(this);
+    popover_ = new ui::Popover(this);
     popover_->setObjectName(QStringLiteral("lockFailurePopover"));
     popover_->setContent(content);
-    connect(popover_, &Popover::dismissed, this, [this] {
+    connect(popover_, &ui::Popover::dismissed, this, [this] {
         if (closingPopover_)
             return;
         // Closed by the user: clearing the failure closes every other button's popover too.
@@ -141,7 +124,7 @@ void SessionLockButton::closePopover()
     if (!popover_)
         return;
     closingPopover_ = true;
-    Popover* p = popover_;
+    ui::Popover* p = popover_;
     popover_ = nullptr;
     // hide() is the code's own close; it does not count as the user's dismissal.
     p->hide();

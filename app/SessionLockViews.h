@@ -1,6 +1,7 @@
 #pragma once
 
-#include "Popover.h"
+#include "ui/CardIconButton.h"
+#include "ui/Popover.h"
 #include "StatusCard.h"
 #include "kit/Errors.h"
 
@@ -27,7 +28,7 @@ void startLockToggle(kit::SessionLock& lock);
 
 // The lock button of the status card and the toolbar; the one place a lock failure shows,
 // in a popover below the button for exactly as long as the failure is present.
-class SessionLockButton : public CardIconButton {
+class SessionLockButton : public ui::CardIconButton {
     Q_OBJECT
 
 public:
@@ -35,7 +36,7 @@ public:
     ~SessionLockButton() override;
 
     // The popover while it is shown, else null.
-    Popover* failurePopover() const { return popover_; }
+    ui::Popover* failurePopover() const { return popover_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -47,7 +48,7 @@ private:
     void closePopover();
 
     kit::SessionLock& lock_;
-    QPointer<Popover> popover_;
+    QPointer<ui::Popover> popover_;
     std::optional<kit::IPCFailure> shownFailure_;
     bool closingPopover_ = false;
 };

@@ -1,12 +1,18 @@
+#include "Style.h"
 #include "StatusCard.h"
 
 #include "AppEnvironment.h"
 #include "Appearance.h"
 #include "L10n.h"
 #include "SessionLockViews.h"
+#include "Tasks.h"
 #include "StatusChipPresentation.h"
 #include "StatusColors.h"
 #include "Symbol.h"
+#include "ui/CardIconButton.h"
+#include "ui/Divider.h"
+#include "ui/LinkButton.h"
+#include "ui/WarningRow.h"
 #include "kit/NodeStore.h"
 #include "kit/OnboardingModel.h"
 
@@ -19,179 +25,6 @@
 #include <QPainterPath>
 #include <QStyleOptionToolButton>
 #include <QVBoxLayout>
-
-// ---------------------------------------------------------------------------------------------
-// CardIconButton
-
-CardIconButton::CardIconButton(QWidget* parent) : QToolButton(parent)
-{
-    setToolButtonStyle(Qt::ToolButtonIconOnly);
-    setAutoRaise(true);
-    setFocusPolicy(Qt::TabFocus);
-    setAttribute(Qt::WA_Hover);
-    setFixedSize(24, 22);
-}
-
-void CardIconButton::setSymbol(const QString& name)
-{
-    if (symbol_ == name)
-        return;
-    symbol_ = name;
-    refreshIcon();
-    update();
-}
-
-void CardIconButton::setCardLook(bool on)
-{
-    if (cardLook_ == on)
-        return;
-    cardLook_ = on;
-    if (on) {
-        setFixedSize(24, 22);
-    } else {
-        setMinimumSize(0, 0);
-        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-        setIconSize(QSize(16, 16));
-    }
-    refreshIcon();
-    updateGeometry();
-    update();
-}
-
-qreal CardIconButton::backgroundOpacity(bool pressed, bool hovering, bool enabled)
-{
-    if (pressed)
-        return 0.14;
-    if (hovering && enabled)
-        return 0.08;
-    return 0.0;
-}
-
-bool CardIconButton::primaryForeground(bool hovering, bool enabled)
-{
-    return hovering && enabled;
-}
-
-QSize CardIconButton::sizeHint() const
-{
-    if (cardLook_)
-        return QSize(24, 22);
-    return QToolButton::sizeHint();
-}
-
-void CardIconButton::refreshIcon()
-{
-    // The toolbar look draws an ordinary icon; the card look paints its own.
-    if (!cardLook_ && !symbol_.isEmpty())
-        setIcon(Symbol::icon(symbol_, CardStyle::secondary(this)));
-    else
-        setIcon(QIcon());
-}
-
-void CardIconButton::paintEvent(QPaintEvent* event)
-{
-    if (!cardLook_) {
-        QToolButton::paintEvent(event);
-        return;
-    }
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const bool enabled = isEnabled();
-    p.setOpacity(enabled ? 1.0 : 0.5);
-    const qreal fill = backgroundOpacity(isDown(), hovering_, enabled);
-    if (fill > 0) {
-        QColor c = CardStyle::primary(this);
-        c.setAlphaF(static_cast<float>(fill));
-        p.setPen(Qt::NoPen);
-        p.setBrush(c);
-        p.drawRoundedRect(QRectF(rect()), 6, 6);
-    }
-    if (!symbol_.isEmpty()) {
-        const QColor fg = primaryForeground(hovering_, enabled) ? CardStyle::primary(this) : CardStyle::secondary(this);
-        const QRectF glyph(QPointF(0, 0), QSizeF(12, 12));
-        Symbol::paint(p, QRectF(glyph).translated(QRectF(rect()).center() - glyph.center()).toRect(), symbol_, fg);
-    }
-    if (hasFocus()) {
-        QColor ring = palette().color(QPalette::Highlight);
-        p.setPen(QPen(ring, 1.5));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), 6, 6);
-    }
-}
-
-void CardIconButton::enterEvent(QEnterEvent* event)
-{
-    hovering_ = true;
-    update();
-    QToolButton::enterEvent(event);
-}
-
-void CardIconButton::leaveEvent(QEvent* event)
-{
-    hovering_ = false;
-    update();
-    QToolButton::leaveEvent(event);
-}
-
-void CardIconButton::changeEvent(QEvent* event)
-{
-    QToolButton::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        refreshIcon();
-}
-
-// ---------------------------------------------------------------------------------------------
-// WarningRow
-
-WarningRow::WarningRow(kit::StatusWarning warning, QWidget* parent) : QWidget(parent), warning_(std::move(warning))
-{
-    setObjectName(QStringLiteral("warningRow"));
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(1, 1, 2, 0);
-    row->setSpacing(3);
-
-    icon_ = new QLabel(this);
-    icon_->setFixedWidth(13);
-    icon_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    row->addWidget(icon_, 0, Qt::AlignTop);
-
-    text_ = new QLabel(this);
-    text_->setObjectName(QStringLiteral("warningText"));
-    text_->setTextFormat(Qt::PlainText);
-    text_->setWordWrap(true);
-    text_->setFont(CardStyle::font(11));
-    text_->setText(L10n::shortWarning(warning_));
-    // At most three lines; a longer reason is cut, the tooltip has it all.
-    text_->setMaximumHeight(QFontMetrics(text_->font()).lineSpacing() * 3 + 1);
-    text_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    row->addWidget(text_, 1);
-
-    const QString full = L10n::warning(warning_);
-    setToolTip(full);
-    setAccessibleName(full);
-    applyColors();
-}
-
-QColor WarningRow::rowColor() const
-{
-    if (warning_.kind == kit::StatusWarning::Kind::couldNotStart)
-        return StatusColors::error().resolve(this);
-    return StatusColors::warning().resolve(this);
-}
-
-void WarningRow::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        applyColors();
-}
-
-void WarningRow::applyColors()
-{
-    const QColor c = rowColor();
-    icon_->setPixmap(Symbol::pixmap(QStringLiteral("exclamationmark.triangle.fill"), c, QSize(10, 10), devicePixelRatioF()));
-    CardStyle::setTextColor(text_, c);
-}
 
 // ---------------------------------------------------------------------------------------------
 // StatusCard
@@ -229,57 +62,6 @@ private:
     QColor color_;
 };
 
-class Divider : public QWidget {
-public:
-    explicit Divider(QWidget* parent) : QWidget(parent)
-    {
-        setObjectName(QStringLiteral("cardDivider"));
-        setFixedHeight(1);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        QColor c = CardStyle::primary(this);
-        c.setAlphaF(0.12f);
-        p.fillRect(rect(), c);
-    }
-};
-
-// A text button in the link look.
-class LinkButton : public QAbstractButton {
-public:
-    LinkButton(const QString& text, QWidget* parent) : QAbstractButton(parent)
-    {
-        setText(text);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::TabFocus);
-        setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
-    }
-    QSize sizeHint() const override
-    {
-        const QFontMetrics fm(font());
-        return QSize(fm.horizontalAdvance(text()) + 2, fm.height());
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        QColor c = palette().color(QPalette::Link);
-        if (isDown())
-            c = c.darker(130);
-        p.setPen(c);
-        p.setFont(font());
-        p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, text());
-        if (hasFocus()) {
-            p.setPen(QPen(c, 1, Qt::DotLine));
-            p.drawRect(rect().adjusted(0, 0, -1, -1));
-        }
-    }
-};
-
 }  // namespace
 
 StatusCard::StatusCard(const AppEnvironment& env, QWidget* parent)
@@ -291,7 +73,8 @@ StatusCard::StatusCard(const AppEnvironment& env, QWidget* parent)
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    divider_ = new Divider(this);
+    divider_ = new ui::Divider(this);
+    divider_->setObjectName(QStringLiteral("cardDivider"));
     outer->addWidget(divider_);
 
     content_ = new QWidget(this);
@@ -306,7 +89,7 @@ StatusCard::StatusCard(const AppEnvironment& env, QWidget* parent)
     auto* statusLayout = new QHBoxLayout(statusRow_);
     statusLayout->setContentsMargins(3, 2, 2, 2);
     statusLayout->setSpacing(6);
-    const QFont statusFont = CardStyle::font(12, QFont::DemiBold);
+    const QFont statusFont = style::font(12, QFont::DemiBold);
     auto* dot = new StatusDot(statusFont, statusRow_);
     statusDot_ = dot;
     statusLayout->addWidget(dot, 0, Qt::AlignTop);
@@ -329,7 +112,7 @@ StatusCard::StatusCard(const AppEnvironment& env, QWidget* parent)
     // Alerts.
     note_ = new QLabel(content_);
     note_->setObjectName(QStringLiteral("cardNote"));
-    note_->setFont(CardStyle::font(11));
+    note_->setFont(style::font(11));
     note_->setWordWrap(true);
     note_->setTextFormat(Qt::PlainText);
     note_->setContentsMargins(17, 0, 2, 0);
@@ -342,9 +125,9 @@ StatusCard::StatusCard(const AppEnvironment& env, QWidget* parent)
     warningsLayout_->setSpacing(2);
     column->addWidget(warnings);
 
-    permissionLink_ = new LinkButton(L10n::text(u"status.popover.fixPermissions"), content_);
+    permissionLink_ = new ui::LinkButton(L10n::text(u"status.popover.fixPermissions"), content_);
     permissionLink_->setObjectName(QStringLiteral("permissionLink"));
-    permissionLink_->setFont(CardStyle::font(11));
+    permissionLink_->setFont(style::font(11));
     auto* linkRow = new QHBoxLayout;
     linkRow->setContentsMargins(17, 0, 0, 0);
     linkRow->addWidget(permissionLink_);
@@ -354,7 +137,7 @@ StatusCard::StatusCard(const AppEnvironment& env, QWidget* parent)
 
     failureLine_ = new QLabel(content_);
     failureLine_->setObjectName(QStringLiteral("cardFailure"));
-    failureLine_->setFont(CardStyle::font(11));
+    failureLine_->setFont(style::font(11));
     failureLine_->setWordWrap(true);
     failureLine_->setTextFormat(Qt::PlainText);
     failureLine_->setContentsMargins(17, 0, 2, 0);
@@ -373,12 +156,12 @@ StatusCard::StatusCard(const AppEnvironment& env, QWidget* parent)
     onlineLayout->addWidget(onlineIcon_);
     onlineText_ = new QLabel(onlineCount_);
     onlineText_->setObjectName(QStringLiteral("onlineText"));
-    onlineText_->setFont(CardStyle::font(11));
+    onlineText_->setFont(style::font(11));
     onlineLayout->addWidget(onlineText_);
     bar->addWidget(onlineCount_);
     bar->addStretch(1);
     bar->addSpacing(4);
-    pauseButton_ = new CardIconButton(content_);
+    pauseButton_ = new ui::CardIconButton(content_);
     pauseButton_->setObjectName(QStringLiteral("pauseButton"));
     bar->addWidget(pauseButton_);
     connect(pauseButton_, &QAbstractButton::clicked, this, [this] {
@@ -433,7 +216,7 @@ void StatusCard::renderStatusRow(const kit::StatusOverview& overview)
     const kit::StatusChip& chip = overview.chip;
     static_cast<StatusDot*>(statusDot_)->setColor(StatusChipPresentation::dotColor(chip, this));
     statusText_->setText(StatusChipPresentation::cardStatusText(chip));
-    CardStyle::setTextColor(statusText_, StatusChipPresentation::cardTextColor(chip, this));
+    style::setTextColor(statusText_, StatusChipPresentation::cardTextColor(chip, this));
     statusRow_->setAccessibleName(statusText_->text());
 }
 
@@ -458,7 +241,7 @@ void StatusCard::renderAlerts(const kit::StatusOverview& overview)
     note_->setVisible(note.has_value());
     if (note) {
         note_->setText(*note);
-        CardStyle::setTextColor(note_, CardStyle::secondary(this));
+        style::setTextColor(note_, Appearance::secondary(this));
     }
 
     if (overview.warnings != renderedWarnings_ || warningsLayout_->count() != overview.warnings.size()) {
@@ -467,7 +250,7 @@ void StatusCard::renderAlerts(const kit::StatusOverview& overview)
             delete item;
         }
         for (const kit::StatusWarning& w : overview.warnings)
-            warningsLayout_->addWidget(new WarningRow(w, warningsLayout_->parentWidget()));
+            warningsLayout_->addWidget(new ui::WarningRow(w, warningsLayout_->parentWidget()));
         renderedWarnings_ = overview.warnings;
     }
     warningsLayout_->parentWidget()->setVisible(!overview.warnings.isEmpty());
@@ -477,7 +260,7 @@ void StatusCard::renderAlerts(const kit::StatusOverview& overview)
     failureLine_->setVisible(failure_.has_value());
     if (failure_) {
         failureLine_->setText(*failure_);
-        CardStyle::setTextColor(failureLine_, StatusColors::error().resolve(this));
+        style::setTextColor(failureLine_, StatusColors::error().resolve(this));
     }
 }
 
@@ -486,10 +269,10 @@ void StatusCard::renderBottomBar(const kit::StatusOverview& overview)
     const bool counted = overview.chip.kind != kit::StatusChip::Kind::unavailable && !overview.uncounted;
     onlineCount_->setVisible(counted);
     if (counted) {
-        onlineIcon_->setPixmap(Symbol::pixmap(QStringLiteral("person.2"), CardStyle::tertiary(this), QSize(13, 10),
+        onlineIcon_->setPixmap(Symbol::pixmap(QStringLiteral("person.2"), style::tertiary(this), QSize(13, 10),
                                               devicePixelRatioF()));
         onlineText_->setText(L10n::format(u"status.card.online", {overview.online, overview.total}));
-        CardStyle::setTextColor(onlineText_, CardStyle::secondary(this));
+        style::setTextColor(onlineText_, Appearance::secondary(this));
         const QString tip = L10n::format(u"status.popover.devicesOnline.value", {overview.online, overview.total});
         onlineCount_->setToolTip(tip);
         onlineCount_->setAccessibleName(onlineText_->text());
@@ -511,26 +294,14 @@ void StatusCard::toggleSharing(bool running)
     sending_ = true;
     failure_.reset();
     render();
-    runToggle(QPointer<StatusCard>(this), &store_, running);
-}
-
-QCoro::Task<void> StatusCard::runToggle(QPointer<StatusCard> self, kit::NodeStore* store, bool running)
-{
-    std::optional<QString> failure;
-    try {
-        // Named objects only: temporaries inside a co_await expression are not safe with this compiler.
-        kit::IPCRequest request = running ? kit::IPCRequest::pauseSharing() : kit::IPCRequest::resumeSharing();
-        QCoro::Task<void> task = store->perform(std::move(request));
-        co_await task;
-    } catch (...) {
-        failure = L10n::commandFailure(std::current_exception());
-    }
-    // The card may have gone while the request ran (the sidebar was rebuilt or the window closed).
-    if (!self)
-        co_return;
-    self->failure_ = failure;
-    self->sending_ = false;
-    self->render();
+    kit::IPCRequest request = running ? kit::IPCRequest::pauseSharing() : kit::IPCRequest::resumeSharing();
+    // The card may go while the request runs (the sidebar rebuilt, the window closed): the
+    // outcome then reaches nobody.
+    runTask(this, store_.perform(std::move(request)), [this](std::exception_ptr failure) {
+        failure_ = failure ? std::optional<QString>(L10n::commandFailure(failure)) : std::nullopt;
+        sending_ = false;
+        render();
+    });
 }
 
 void StatusCard::paintEvent(QPaintEvent* event)

@@ -1,3 +1,4 @@
+#include "Style.h"
 #include "StatusDeviceRows.h"
 
 #include "Appearance.h"
@@ -11,56 +12,6 @@
 #include <QPainter>
 #include <QScreen>
 #include <cmath>
-
-namespace CardStyle {
-
-namespace {
-QColor withAlpha(QColor c, qreal alpha)
-{
-    c.setAlphaF(static_cast<float>(alpha));
-    return c;
-}
-}  // namespace
-
-QColor primary(const QWidget* widget)
-{
-    return Appearance::primary(widget);
-}
-
-QColor secondary(const QWidget* widget)
-{
-    return Appearance::secondary(widget);
-}
-
-QColor tertiary(const QWidget* widget)
-{
-    return withAlpha(primary(widget), 0.3);
-}
-
-QFont font(qreal pixels, QFont::Weight weight)
-{
-    QFont f = QGuiApplication::font();
-    if (std::abs(pixels - std::round(pixels)) < 0.01) {
-        f.setPixelSize(static_cast<int>(std::round(pixels)));
-    } else {
-        // Fractional pixel sizes go through points at the screen's logical resolution.
-        const QScreen* screen = QGuiApplication::primaryScreen();
-        const qreal dpi = screen ? screen->logicalDotsPerInchY() : 96.0;
-        f.setPointSizeF(pixels * 72.0 / dpi);
-    }
-    f.setWeight(weight);
-    return f;
-}
-
-void setTextColor(QWidget* widget, const QColor& color)
-{
-    QPalette p = widget->palette();
-    p.setColor(QPalette::WindowText, color);
-    p.setColor(QPalette::Text, color);
-    widget->setPalette(p);
-}
-
-}  // namespace CardStyle
 
 namespace {
 
@@ -76,7 +27,7 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        QColor fill = parentWidget() ? CardStyle::primary(parentWidget()) : palette().color(QPalette::WindowText);
+        QColor fill = parentWidget() ? Appearance::primary(parentWidget()) : palette().color(QPalette::WindowText);
         fill.setAlphaF(0.09f);
         p.setPen(Qt::NoPen);
         p.setBrush(fill);
@@ -105,7 +56,7 @@ DeviceRow::DeviceRow(Content content, QWidget* parent) : QWidget(parent), conten
     if (content_.member.kind == Member::Kind::thisMac) {
         tag_ = new ThisMacTag(L10n::text(u"status.card.thisMacTag"), this);
         tag_->setObjectName(QStringLiteral("deviceRowTag"));
-        tag_->setFont(CardStyle::font(9.5));
+        tag_->setFont(style::font(9.5));
         tag_->setContentsMargins(4, 0, 4, 0);
         tag_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         row->addWidget(tag_, 0, Qt::AlignTop);
@@ -113,7 +64,7 @@ DeviceRow::DeviceRow(Content content, QWidget* parent) : QWidget(parent), conten
 
     name_ = new QLabel(content_.member.name, this);
     name_->setObjectName(QStringLiteral("deviceRowName"));
-    name_->setFont(CardStyle::font(11));
+    name_->setFont(style::font(11));
     name_->setWordWrap(true);
     name_->setTextFormat(Qt::PlainText);
     name_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
@@ -151,12 +102,12 @@ void DeviceRow::changeEvent(QEvent* event)
 
 void DeviceRow::applyColors()
 {
-    const QColor tertiary = CardStyle::tertiary(this);
+    const QColor tertiary = style::tertiary(this);
     icon_->setPixmap(Symbol::pixmap(iconSymbol(), tertiary, QSize(11, 10), devicePixelRatioF()));
     if (tag_)
-        CardStyle::setTextColor(tag_, CardStyle::secondary(this));
-    CardStyle::setTextColor(name_, content_.member.kind == Member::Kind::thisMac ? CardStyle::primary(this)
-                                                                                 : CardStyle::secondary(this));
+        style::setTextColor(tag_, Appearance::secondary(this));
+    style::setTextColor(name_, content_.member.kind == Member::Kind::thisMac ? Appearance::primary(this)
+                                                                                 : Appearance::secondary(this));
 }
 
 namespace StatusDeviceRows {

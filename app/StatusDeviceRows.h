@@ -11,18 +11,6 @@
 
 class QLabel;
 
-// The small type and colour vocabulary of the status card and its rows.
-namespace CardStyle {
-// Foreground colours derived from the widget's palette, so they follow light and dark.
-QColor primary(const QWidget* widget);
-QColor secondary(const QWidget* widget);
-QColor tertiary(const QWidget* widget);
-// The application font at a size in logical pixels (fractions allowed).
-QFont font(qreal pixels, QFont::Weight weight = QFont::Normal);
-// Sets a label's text colour through its palette.
-void setTextColor(QWidget* widget, const QColor& color);
-}  // namespace CardStyle
-
 // This computer's identity as the overview gives it; present only with a name.
 struct ThisMacIdentity {
     QString name;

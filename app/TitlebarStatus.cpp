@@ -1,5 +1,6 @@
 #include "TitlebarStatus.h"
 
+#include "Appearance.h"
 #include "L10n.h"
 #include "StatusChipPresentation.h"
 #include "StatusDeviceRows.h"
@@ -101,7 +102,7 @@ void TitlebarStatus::paintEvent(QPaintEvent*)
     p.setPen(Qt::NoPen);
     p.setBrush(dotColor_);
     p.drawEllipse(QRectF(x0, cy - dotSize / 2.0, dotSize, dotSize));
-    p.setPen(CardStyle::secondary(this));
+    p.setPen(Appearance::secondary(this));
     p.drawText(QRect(x0 + dotSize + spacing, 0, width() - x0 - dotSize - spacing, height()),
                Qt::AlignLeft | Qt::AlignVCenter, label_);
 }

@@ -4,6 +4,7 @@
 #include "L10n.h"
 #include "Main.h"
 #include "MainView.h"
+#include "kit/HTTPFeedbackSender.h"
 
 #include <QApplication>
 #include <QEvent>

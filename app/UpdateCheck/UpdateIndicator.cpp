@@ -2,7 +2,7 @@
 
 #include "Appearance.h"
 #include "L10n.h"
-#include "Popover.h"
+#include "ui/Popover.h"
 #include "Symbol.h"
 #include "kit/NodeStore.h"
 
@@ -144,7 +144,7 @@ bool UpdateIndicator::isDownloadable(const std::optional<QUrl>& url)
 
 bool UpdateIndicator::isPresented() const
 {
-    return m_popover && m_popover->isVisible();
+    return popover_ && popover_->isVisible();
 }
 
 void UpdateIndicator::refresh()
@@ -179,15 +179,15 @@ void UpdateIndicator::present()
     const auto notice = m_store.updateNotice();
     if (!notice)
         return;
-    if (!m_popover) {
-        m_popover = new Popover(this);
-        connect(m_popover, &Popover::dismissed, this, [this] { Q_EMIT presentedChanged(false); });
+    if (!popover_) {
+        popover_ = new ui::Popover(this);
+        connect(popover_, &ui::Popover::dismissed, this, [this] { Q_EMIT presentedChanged(false); });
     }
-    const bool wasShown = m_popover->isVisible();
+    const bool wasShown = popover_->isVisible();
     m_shown = notice;
-    m_popover->setContent(new UpdatePopoverContent(*notice));
-    m_popover->showBelowAnchor();
-    m_popover->content()->setFocus(Qt::PopupFocusReason);
+    popover_->setContent(new UpdatePopoverContent(*notice));
+    popover_->showBelowAnchor();
+    popover_->content()->setFocus(Qt::PopupFocusReason);
     if (!wasShown)
         Q_EMIT presentedChanged(true);
 }
@@ -196,7 +196,7 @@ void UpdateIndicator::dismiss()
 {
     if (!isPresented())
         return;
-    m_popover->hide();
+    popover_->hide();
     m_shown.reset();
     Q_EMIT presentedChanged(false);
 }

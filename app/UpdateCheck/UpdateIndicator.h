@@ -6,7 +6,9 @@
 #include <QToolButton>
 #include <QUrl>
 
+namespace ui {
 class Popover;
+}
 namespace kit {
 class NodeStore;
 }
@@ -20,7 +22,7 @@ public:
     ~UpdateIndicator() override;
 
     bool isPresented() const;
-    Popover* popover() const { return m_popover; }
+    ui::Popover* popover() const { return popover_; }
 
     // The link a Download button may open: present, valid, https with a host. Anything else
     // (http, file, custom schemes) gets no Download row.
@@ -36,6 +38,6 @@ private:
     void dismiss();
 
     kit::NodeStore& m_store;
-    QPointer<Popover> m_popover;
+    QPointer<ui::Popover> popover_;
     std::optional<kit::UpdateNotice> m_shown;  // the notice the open popover shows
 };

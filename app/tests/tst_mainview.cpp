@@ -640,7 +640,8 @@ void MainViewTest::feedbackVersion_data()
     QTest::addColumn<QString>("applicationVersion");
     QTest::addColumn<QString>("expected");
     QTest::newRow("set") << QStringLiteral("1.4.2") << QStringLiteral("1.4.2");
-    QTest::newRow("empty") << QString() << QStringLiteral("unknown");
+    // No made-up version: the form refuses to send without one.
+    QTest::newRow("empty") << QString() << QString();
 }
 
 void MainViewTest::feedbackVersion()

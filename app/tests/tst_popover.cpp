@@ -1,4 +1,6 @@
-#include "Popover.h"
+#include "ui/Popover.h"
+
+using ui::Popover;
 
 #include <QApplication>
 #include <QLabel>

@@ -189,7 +189,7 @@ void SessionLockViewsTest::failureOpensPopoverAndClosingDismissesOnce()
     QTest::mouseClick(views.first, Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(rig.lock->failure().has_value(), 10000);
     QTRY_VERIFY(views.first->failurePopover() && views.first->failurePopover()->isVisible());
-    Popover* popover = views.first->failurePopover();
+    ui::Popover* popover = views.first->failurePopover();
     auto* text = popover->findChild<QLabel*>(QStringLiteral("lockFailureText"));
     QVERIFY(text);
     QCOMPARE(text->text(), L10n::ipcFailure(refusal));
@@ -226,7 +226,7 @@ void SessionLockViewsTest::glyphFailureShowsAtTheButton()
     QTRY_VERIFY_WITH_TIMEOUT(rig.lock->failure().has_value(), 10000);
     QTRY_VERIFY(button->failurePopover());
     QCOMPARE(button->failurePopover()->anchor(), button);
-    QVERIFY(!glyph->findChild<Popover*>());
+    QVERIFY(!glyph->findChild<ui::Popover*>());
 }
 
 void SessionLockViewsTest::failureBeforeAnyButtonIsShown()
@@ -259,14 +259,14 @@ void SessionLockViewsTest::newerFailureReplacesTheText()
     const IPCFailure second{QStringLiteral("lock_refused"), QStringLiteral("A later refusal with other words")};
     QVERIFY(L10n::ipcFailure(first) != L10n::ipcFailure(second));
     const auto shownText = [&] {
-        Popover* popover = button.failurePopover();
+        ui::Popover* popover = button.failurePopover();
         auto* label = popover ? popover->findChild<QLabel*>(QStringLiteral("lockFailureText")) : nullptr;
         return popover && popover->isVisible() && label ? label->text() : QString();
     };
     const auto visiblePopovers = [] {
         int n = 0;
         for (QWidget* w : QApplication::topLevelWidgets())
-            n += qobject_cast<Popover*>(w) && w->isVisible() ? 1 : 0;
+            n += qobject_cast<ui::Popover*>(w) && w->isVisible() ? 1 : 0;
         return n;
     };
 

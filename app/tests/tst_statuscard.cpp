@@ -4,6 +4,8 @@
 #include "StatusCard.h"
 #include "StatusChipPresentation.h"
 #include "StatusColors.h"
+#include "ui/CardIconButton.h"
+#include "ui/WarningRow.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -12,6 +14,9 @@
 #include <QPointer>
 #include <QVBoxLayout>
 #include <QTest>
+
+using ui::CardIconButton;
+using ui::WarningRow;
 
 using namespace kit;
 

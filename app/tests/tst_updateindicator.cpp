@@ -1,5 +1,5 @@
 #include "L10n.h"
-#include "Popover.h"
+#include "ui/Popover.h"
 #include "UpdateCheck/UpdateIndicator.h"
 #include "kit/NodeStore.h"
 

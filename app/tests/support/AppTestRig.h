@@ -56,7 +56,14 @@ public:
     QString move(const QString& path) override { return path; }
 };
 
-class NoFeedbackTransport : public kit::FeedbackSending {};
+// A transport that never reaches anyone: every send fails as having no endpoint.
+class NoFeedbackTransport : public kit::FeedbackSending {
+public:
+    QCoro::Task<std::optional<kit::FeedbackSendFailure>> send(kit::FeedbackMessage) override
+    {
+        co_return kit::FeedbackSendFailure::endpointMissing;
+    }
+};
 
 // The demo scenario, edited: `edit` gets its state and its root object.
 QByteArray demoScenario(const std::function<void(QJsonObject& state, QJsonObject& root)>& edit = {});

@@ -1,4 +1,4 @@
-#include "Popover.h"
+#include "ui/Popover.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -8,13 +8,13 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+namespace ui {
+
 namespace {
 constexpr int gapBelowAnchor = 4;
 }
 
-Popover::Popover(QWidget* anchor)
-    : QFrame(anchor, Qt::Popup)
-    , m_anchor(anchor)
+Popover::Popover(QWidget* anchor) : QFrame(anchor, Qt::Popup), anchor_(anchor)
 {
     setFrameShape(QFrame::StyledPanel);
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -25,13 +25,13 @@ Popover::Popover(QWidget* anchor)
 
 void Popover::setContent(QWidget* content)
 {
-    if (m_content == content)
+    if (content_ == content)
         return;
-    if (m_content) {
-        layout()->removeWidget(m_content);
-        delete m_content.data();
+    if (content_) {
+        layout()->removeWidget(content_);
+        delete content_.data();
     }
-    m_content = content;
+    content_ = content;
     if (content) {
         content->setParent(this);
         layout()->addWidget(content);
@@ -46,9 +46,12 @@ QPoint Popover::placement(const QRect& anchorGlobal, QSize size, const QRect& sc
         // No room below: open above the anchor instead.
         if (y + size.height() > screenArea.bottom() + 1) {
             const int above = anchorGlobal.top() - gapBelowAnchor - size.height();
-            y = above >= screenArea.top() ? above : std::max(screenArea.top(), screenArea.bottom() + 1 - size.height());
+            y = above >= screenArea.top()
+                    ? above
+                    : std::max(screenArea.top(), screenArea.bottom() + 1 - size.height());
         }
-        x = std::clamp(x, screenArea.left(), std::max(screenArea.left(), screenArea.right() + 1 - size.width()));
+        x = std::clamp(x, screenArea.left(),
+                       std::max(screenArea.left(), screenArea.right() + 1 - size.width()));
     }
     return {x, y};
 }
@@ -58,9 +61,9 @@ void Popover::showBelowAnchor()
     adjustSize();
     QRect anchorRect;
     QRect area;
-    if (m_anchor) {
-        anchorRect = QRect(m_anchor->mapToGlobal(QPoint(0, 0)), m_anchor->size());
-        QScreen* screen = m_anchor->screen();
+    if (anchor_) {
+        anchorRect = QRect(anchor_->mapToGlobal(QPoint(0, 0)), anchor_->size());
+        QScreen* screen = anchor_->screen();
         if (!screen)
             screen = QGuiApplication::screenAt(anchorRect.center());
         if (screen)
@@ -93,10 +96,12 @@ void Popover::mousePressEvent(QMouseEvent* event)
 {
     // A press on the anchor closes the popover without reaching the anchor, so a toggle button
     // does not open it again at once.
-    if (m_anchor && !rect().contains(event->position().toPoint())) {
-        const QRect anchorRect(m_anchor->mapToGlobal(QPoint(0, 0)), m_anchor->size());
+    if (anchor_ && !rect().contains(event->position().toPoint())) {
+        const QRect anchorRect(anchor_->mapToGlobal(QPoint(0, 0)), anchor_->size());
         if (anchorRect.contains(event->globalPosition().toPoint()))
             setAttribute(Qt::WA_NoMouseReplay);
     }
     QFrame::mousePressEvent(event);
 }
+
+}  // namespace ui

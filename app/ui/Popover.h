@@ -3,6 +3,8 @@
 #include <QFrame>
 #include <QPointer>
 
+namespace ui {
+
 // A small popup frame shown against the bottom edge of its anchor. It closes on a click outside
 // or Escape; code closes it with hide(), which does not count as a dismissal.
 class Popover : public QFrame {
@@ -12,8 +14,8 @@ public:
 
     // Takes ownership; replaces any earlier content.
     void setContent(QWidget* content);
-    QWidget* content() const { return m_content; }
-    QWidget* anchor() const { return m_anchor; }
+    QWidget* content() const { return content_; }
+    QWidget* anchor() const { return anchor_; }
 
     // Centred under the anchor, moved as needed to stay on the anchor's screen.
     void showBelowAnchor();
@@ -30,6 +32,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
-    QPointer<QWidget> m_anchor;
-    QPointer<QWidget> m_content;
+    QPointer<QWidget> anchor_;
+    QPointer<QWidget> content_;
 };
+
+}  // namespace ui

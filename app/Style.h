@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QMargins>
+#include <QSize>
+
+class QWidget;
+
+// The type, alpha, radius and spacing vocabulary of the app's painted widgets, named once.
+// Colours that follow light and dark come from Appearance and StatusColors; these are the
+// amounts applied to them.
+namespace style {
+
+// The application font at a size in logical pixels (fractions allowed).
+QFont font(qreal pixels, QFont::Weight weight = QFont::Normal);
+// Sets a label's text colour through its palette.
+void setTextColor(QWidget* widget, const QColor& color);
+QColor withAlpha(QColor color, qreal alpha);
+// The faintest foreground: the primary colour at 30 %.
+QColor tertiary(const QWidget* widget);
+
+struct PanelStyle {
+    qreal radius = 10;
+    qreal fillAlpha = 0.04;    // of the primary foreground
+    qreal borderAlpha = 0.11;  // of the primary foreground
+    qreal borderWidth = 1;
+    QMargins padding{12, 10, 12, 10};
+    int spacing = 8;
+};
+inline constexpr PanelStyle panel{};
+
+struct IconButtonStyle {
+    QSize size{24, 22};
+    qreal hoverAlpha = 0.08;
+    qreal pressedAlpha = 0.14;
+    qreal radius = 6;
+    int glyph = 12;
+    qreal disabledOpacity = 0.5;
+    qreal focusRingWidth = 1.5;
+};
+inline constexpr IconButtonStyle iconButton{};
+
+struct DividerStyle {
+    qreal alpha = 0.12;
+    int thickness = 1;
+};
+inline constexpr DividerStyle divider{};
+
+struct SwitchStyle {
+    QSize track{32, 18};
+    qreal knobInset = 2;
+    qreal offTrackAlpha = 0.18;  // of the primary foreground
+    qreal disabledOpacity = 0.45;
+    qreal focusRingWidth = 2;
+};
+inline constexpr SwitchStyle switchControl{};
+
+struct WarningRowStyle {
+    qreal textPixels = 11;
+    int iconColumn = 13;
+    int iconSize = 10;
+    int maxLines = 3;
+};
+inline constexpr WarningRowStyle warningRow{};
+
+struct StatusCardStyle {
+    QMargins content{8, 6, 4, 5};
+    int spacing = 2;
+    qreal statusPixels = 12;
+    qreal notePixels = 11;
+    qreal tagPixels = 9.5;
+    qreal tagFillAlpha = 0.09;
+    qreal tagRadius = 4;
+};
+inline constexpr StatusCardStyle statusCard{};
+
+}  // namespace style

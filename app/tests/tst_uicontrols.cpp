@@ -1,0 +1,200 @@
+#include "AppTestRig.h"
+#include "ui/Panel.h"
+#include "ui/Switch.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace {
+
+QPalette appearancePalette(bool dark)
+{
+    QPalette p = QStyleFactory::create(QStringLiteral("Fusion"))->standardPalette();
+    if (dark) {
+        p.setColor(QPalette::Window, QColor(0x26, 0x26, 0x28));
+        p.setColor(QPalette::WindowText, QColor(0xec, 0xec, 0xec));
+        p.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
+        p.setColor(QPalette::Text, QColor(0xec, 0xec, 0xec));
+        p.setColor(QPalette::Button, QColor(0x33, 0x33, 0x35));
+        p.setColor(QPalette::ButtonText, QColor(0xec, 0xec, 0xec));
+    }
+    return p;
+}
+
+void savePng(QWidget& w, const QString& name)
+{
+    const QString dir = QStringLiteral(TREVALO_BINARY_DIR) + QStringLiteral("/screenshots");
+    QDir().mkpath(dir);
+    QVERIFY(w.grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png")));
+}
+
+}  // namespace
+
+class UiControlsTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void switchAsksAndNeverFlips_data();
+    void switchAsksAndNeverFlips();
+    void disabledSwitchAsksNothing();
+    void switchIsACheckBoxToAssistiveTechnology();
+    void switchFollowsOnlyTheValueGiven();
+    void panelAndSwitchLook();
+};
+
+void UiControlsTest::switchAsksAndNeverFlips_data()
+{
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<QString>("how");
+    for (bool shown : {false, true}) {
+        const char* state = shown ? "on" : "off";
+        QTest::addRow("%s, mouse", state) << shown << QStringLiteral("mouse");
+        QTest::addRow("%s, space", state) << shown << QStringLiteral("space");
+        QTest::addRow("%s, accessibility toggle", state) << shown << QStringLiteral("toggle");
+        QTest::addRow("%s, accessibility press", state) << shown << QStringLiteral("press");
+    }
+}
+
+void UiControlsTest::switchAsksAndNeverFlips()
+{
+    QFETCH(bool, shown);
+    QFETCH(QString, how);
+    QWidget window;
+    auto* control = new ui::Switch(&window);
+    control->setAccessibleName(QStringLiteral("Share the clipboard"));
+    control->setValue(shown);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QSignalSpy asked(control, &ui::Switch::toggleRequested);
+
+    if (how == u"mouse") {
+        QTest::mouseClick(control, Qt::LeftButton, {}, control->rect().center());
+    } else if (how == u"space") {
+        control->setFocus();
+        QTest::keyClick(control, Qt::Key_Space);
+    } else {
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(control);
+        QVERIFY(iface && iface->actionInterface());
+        const QString action = how == u"toggle" ? QAccessibleActionInterface::toggleAction()
+                                                : QAccessibleActionInterface::pressAction();
+        QVERIFY(iface->actionInterface()->actionNames().contains(action));
+        iface->actionInterface()->doAction(action);
+    }
+
+    QTRY_COMPARE(asked.count(), 1);
+    QCOMPARE(asked.first().first().toBool(), !shown);
+    // The switch waits for the model: what it shows has not changed.
+    QCOMPARE(control->value(), shown);
+    QCOMPARE(QAccessible::queryAccessibleInterface(control)->state().checked, shown);
+    QTest::qWait(20);
+    QCOMPARE(asked.count(), 1);
+}
+
+void UiControlsTest::disabledSwitchAsksNothing()
+{
+    QWidget window;
+    auto* control = new ui::Switch(&window);
+    control->setEnabled(false);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QSignalSpy asked(control, &ui::Switch::toggleRequested);
+
+    QTest::mouseClick(control, Qt::LeftButton, {}, control->rect().center());
+    QTest::keyClick(control, Qt::Key_Space);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(control);
+    iface->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    QTest::qWait(20);
+    QCOMPARE(asked.count(), 0);
+    QVERIFY(iface->state().disabled);
+}
+
+void UiControlsTest::switchIsACheckBoxToAssistiveTechnology()
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* named = new ui::Switch(&window);
+    named->setAccessibleName(QStringLiteral("Discover nearby computers"));
+    layout->addWidget(named);
+    auto* byText = new ui::Switch(&window);
+    byText->setText(QStringLiteral("Relay"));
+    layout->addWidget(byText);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(named);
+    QVERIFY(iface);
+    QCOMPARE(iface->role(), QAccessible::CheckBox);
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Discover nearby computers"));
+    QVERIFY(iface->state().checkable);
+    QVERIFY(iface->state().focusable);
+    QCOMPARE(QAccessible::queryAccessibleInterface(byText)->text(QAccessible::Name), QStringLiteral("Relay"));
+}
+
+void UiControlsTest::switchFollowsOnlyTheValueGiven()
+{
+    ui::Switch control;
+    QSignalSpy asked(&control, &ui::Switch::toggleRequested);
+    control.setValue(true);
+    QVERIFY(control.value());
+    QVERIFY(QAccessible::queryAccessibleInterface(&control)->state().checked);
+    control.setValue(false);
+    QVERIFY(!control.value());
+    QVERIFY(!QAccessible::queryAccessibleInterface(&control)->state().checked);
+    // Values the model sets are never requests.
+    QCOMPARE(asked.count(), 0);
+}
+
+void UiControlsTest::panelAndSwitchLook()
+{
+    for (bool dark : {false, true}) {
+        QWidget window;
+        window.setPalette(appearancePalette(dark));
+        window.setAutoFillBackground(true);
+        auto* outer = new QVBoxLayout(&window);
+        auto* panel = new ui::Panel(&window);
+        panel->setObjectName(QStringLiteral("panel"));
+        outer->addWidget(panel);
+        for (bool on : {false, true}) {
+            for (bool enabled : {true, false}) {
+                auto* row = new QWidget(panel);
+                auto* rowLayout = new QHBoxLayout(row);
+                rowLayout->setContentsMargins(0, 0, 0, 0);
+                rowLayout->addWidget(new QLabel(QStringLiteral("%1, %2").arg(
+                                                    on ? "On" : "Off", enabled ? "enabled" : "disabled"),
+                                                row),
+                                     1);
+                auto* control = new ui::Switch(row);
+                control->setValue(on);
+                control->setEnabled(enabled);
+                rowLayout->addWidget(control);
+                panel->body()->addWidget(row);
+            }
+        }
+        auto* highlighted = new ui::Panel(&window);
+        highlighted->setBorderColor(window.palette().color(QPalette::Highlight));
+        highlighted->body()->addWidget(new QLabel(QStringLiteral("Highlighted panel"), highlighted));
+        outer->addWidget(highlighted);
+        window.resize(320, 240);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        // The faint fill differs from the window behind it, but only slightly.
+        const QImage image = panel->grab().toImage();
+        const QColor inside = image.pixelColor(image.width() / 2, 4);
+        const QColor behind = window.palette().color(QPalette::Window);
+        const int difference = std::abs(inside.lightness() - behind.lightness());
+        QVERIFY2(difference > 0 && difference < 30, qPrintable(QString::number(difference)));
+        savePng(window,
+                dark ? QStringLiteral("ui-panel-switch-dark") : QStringLiteral("ui-panel-switch-light"));
+    }
+}
+
+QTEST_MAIN(UiControlsTest)
+#include "tst_uicontrols.moc"

@@ -1,0 +1,68 @@
+#include "ui/WarningRow.h"
+
+#include "L10n.h"
+#include "StatusColors.h"
+#include "Style.h"
+#include "Symbol.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QLabel>
+
+namespace ui {
+
+WarningRow::WarningRow(kit::StatusWarning warning, QWidget* parent)
+    : QWidget(parent), warning_(std::move(warning))
+{
+    setObjectName(QStringLiteral("warningRow"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(1, 1, 2, 0);
+    row->setSpacing(3);
+
+    icon_ = new QLabel(this);
+    icon_->setFixedWidth(style::warningRow.iconColumn);
+    icon_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    row->addWidget(icon_, 0, Qt::AlignTop);
+
+    text_ = new QLabel(this);
+    text_->setObjectName(QStringLiteral("warningText"));
+    text_->setTextFormat(Qt::PlainText);
+    text_->setWordWrap(true);
+    text_->setFont(style::font(style::warningRow.textPixels));
+    text_->setText(L10n::shortWarning(warning_));
+    // At most three lines; a longer reason is cut, the tooltip has it all.
+    text_->setMaximumHeight(QFontMetrics(text_->font()).lineSpacing() * style::warningRow.maxLines + 1);
+    text_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    row->addWidget(text_, 1);
+
+    const QString full = L10n::warning(warning_);
+    setToolTip(full);
+    setAccessibleName(full);
+    applyColors();
+}
+
+QColor WarningRow::rowColor() const
+{
+    if (warning_.kind == kit::StatusWarning::Kind::couldNotStart)
+        return StatusColors::error().resolve(this);
+    return StatusColors::warning().resolve(this);
+}
+
+void WarningRow::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        applyColors();
+}
+
+void WarningRow::applyColors()
+{
+    const QColor c = rowColor();
+    icon_->setPixmap(Symbol::pixmap(QStringLiteral("exclamationmark.triangle.fill"), c,
+                                    QSize(style::warningRow.iconSize, style::warningRow.iconSize),
+                                    devicePixelRatioF()));
+    style::setTextColor(text_, c);
+}
+
+}  // namespace ui

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QByteArray>
+#include <QSize>
+#include <QString>
+
+namespace kit::testing {
+
+// Image bytes made in memory, for files a test writes.
+QByteArray pngBytes(QSize size, bool opaque = true);
+QByteArray jpegBytes(QSize size);
+
+// Writes `bytes` to `path`; false when it could not.
+bool writeFile(const QString& path, const QByteArray& bytes);
+// A file of `size` bytes that takes no room on disk.
+bool writeSparseFile(const QString& path, qint64 size);
+bool makeFifo(const QString& path);
+
+}  // namespace kit::testing
