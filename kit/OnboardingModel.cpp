@@ -47,6 +47,9 @@ QString commandDetail(std::exception_ptr error)
         case NodeCommandError::Kind::unexpected:
             break;
         }
+    } catch (const SettingsCommandError& e) {
+        if (e.kind == SettingsCommandError::Kind::notConnected)
+            return QStringLiteral("the background service is not connected");
     } catch (...) {
     }
     return unexpectedDetail();

@@ -115,6 +115,13 @@ QString addressProblem(const QString& address, bool portRequired)
     return portProblem(port);
 }
 
+QString listenAddressProblem(const QString& address)
+{
+    if (address.startsWith(QLatin1Char(':')))
+        return portProblem(address.mid(1));
+    return addressProblem(address, true);
+}
+
 namespace {
 
 Instant deadlineAfter(Instant now, double seconds)
@@ -433,7 +440,7 @@ std::optional<IPCFailure> SimState::setListenAddress(const QJsonObject& args)
         return failure(kit::codes::badRequest, QStringLiteral("args.address: expected a string"));
     const QString address = value.toString();
     if (!address.isEmpty()) {
-        const QString problem = addressProblem(address, true);
+        const QString problem = listenAddressProblem(address);
         if (!problem.isEmpty())
             return failure(kit::codes::invalidListenAddress, problem);
     }
@@ -443,6 +450,21 @@ std::optional<IPCFailure> SimState::setListenAddress(const QJsonObject& args)
     if (slices_.configurator)
         slices_.configurator->listeningAddress = address.isEmpty() ? defaultListenAddress : address;
     changed();
+    return std::nullopt;
+}
+
+std::optional<IPCFailure> SimState::setCrashReportingConsent(const QJsonObject& args)
+{
+    CrashReportingConsent consent{};
+    try {
+        consent = json::decode<CrashReportingConsent>(args.value(QStringLiteral("consent")), QStringLiteral("args.consent"));
+    } catch (const json::DecodeError& e) {
+        return failure(kit::codes::badRequest, QStringLiteral("%1: %2").arg(e.field, e.problem));
+    }
+    if (consent_ != consent) {
+        consent_ = consent;
+        changed();
+    }
     return std::nullopt;
 }
 
@@ -473,21 +495,6 @@ std::optional<IPCFailure> SimState::resumeSharing()
     if (overview_.running != true) {
         overview_.running = true;
         refreshOverview();
-        changed();
-    }
-    return std::nullopt;
-}
-
-std::optional<IPCFailure> SimState::setCrashReportingConsent(const QJsonObject& args)
-{
-    CrashReportingConsent consent;
-    try {
-        consent = json::decode<CrashReportingConsent>(args.value(QStringLiteral("consent")), QStringLiteral("args.consent"));
-    } catch (const json::DecodeError& e) {
-        return failure(kit::codes::badRequest, QStringLiteral("%1: %2").arg(e.field, e.problem));
-    }
-    if (consent_ != consent) {
-        consent_ = consent;
         changed();
     }
     return std::nullopt;

@@ -266,25 +266,16 @@ private Q_SLOTS:
         QCOMPARE(spy.count(), 2);
     }
 
-    // The node's input-access report, and the crash-reporting choice stored in the node.
+    // The node's input-access report, and resuming after the access came back.
     void inputAccessAndConsent()
     {
         QJsonObject scenario = demoScenario();
         QJsonObject state = scenario.value(QStringLiteral("state")).toObject();
         state.insert(QStringLiteral("inputAccess"), QStringLiteral("paused"));
-        state.insert(QStringLiteral("crashReportingConsent"), QJsonValue::Null);
         scenario.insert(QStringLiteral("state"), state);
         QVERIFY(startNode(scenarioWith(scenario)));
         QTRY_COMPARE_WITH_TIMEOUT(store_->link(), NodeLink::connected, 10000);
         QCOMPARE(store_->inputAccess(), std::optional(InputAccess::paused));
-        QVERIFY(!store_->crashReportingConsent());
-
-        std::optional<CrashReportingConsent> seen;
-        auto allow = probe(store_->setCrashReportingConsent(CrashReportingConsent::allowed),
-                           [&] { seen = store_->crashReportingConsent(); });
-        QTRY_VERIFY_WITH_TIMEOUT(allow->done, 10000);
-        QVERIFY(!allow->error);
-        QCOMPARE(seen, std::optional(CrashReportingConsent::allowed));
 
         QSignalSpy accessSpy(store_.get(), &NodeStore::inputAccessChanged);
         auto resume = probe(store_->perform(IPCRequest::resumeSharing()));
@@ -293,12 +284,6 @@ private Q_SLOTS:
         QCOMPARE(store_->inputAccess(), std::optional(InputAccess::granted));
         QCOMPARE(accessSpy.count(), 1);
 
-        // Not connected: refused at once, as every command.
-        sim_->kill();
-        QTRY_VERIFY_WITH_TIMEOUT(store_->link() != NodeLink::connected, 10000);
-        auto declined = probe(store_->setCrashReportingConsent(CrashReportingConsent::declined));
-        QTRY_VERIFY_WITH_TIMEOUT(declined->done, 10000);
-        QCOMPARE(errorAs<NodeCommandError>(declined->error), std::optional(NodeCommandError::notConnected()));
     }
 
     void settingsChangeOnlyWhatIsGiven()
