@@ -143,6 +143,8 @@ QString installedHelpPage() {
     return findHelpPage(QCoreApplication::applicationDirPath(), sourceDir);
 }
 
+QIcon applicationIcon() { return QIcon(QStringLiteral(":/icons/trevalo.svg")); }
+
 kit::OnboardingSystem thisMac() { return thisMac(&installedHelpPage); }
 
 kit::OnboardingSystem thisMac(std::function<QString()> helpPage) {
@@ -191,6 +193,9 @@ int run(int argc, char** argv) {
 
     QApplication qapp(argc, argv);
     L10n::install(qapp);
+    // The task bar and the window manager match the window to the installed desktop file.
+    QApplication::setWindowIcon(applicationIcon());
+    QGuiApplication::setDesktopFileName(QStringLiteral("trevalo"));
 
     const QStringList links = SingleInstance::linksIn(QCoreApplication::arguments());
     SingleInstance instance(SingleInstance::defaultName());

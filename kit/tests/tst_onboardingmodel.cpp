@@ -18,6 +18,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <semaphore>
 #include <thread>
 
 using kit::AccessibilityRow;
@@ -73,6 +74,24 @@ public:
         return state;
     }
     void openLoginItems() override {}
+};
+
+// The real mover, held at a gate until the test opens it, so that a second press surely comes
+// while the first move runs.
+class GatedMover : public kit::ApplicationsMover {
+public:
+    explicit GatedMover(AppLocation folder) : real_(std::move(folder)) {}
+    QString move(const QString& executablePath) override
+    {
+        ++calls;
+        gate.acquire();
+        return real_.move(executablePath);
+    }
+    std::atomic<int> calls{0};
+    std::binary_semaphore gate{0};
+
+private:
+    kit::FileApplicationsMover real_;
 };
 
 enum class Node { none, ready, notReady };
@@ -655,8 +674,8 @@ private Q_SLOTS:
             QVERIFY(other.open(QIODevice::WriteOnly));
             other.write("older");
         }
-        f.mover = std::make_shared<kit::FileApplicationsMover>(
-            AppLocation{AppLocation::Kind::applicationsFolder, apps});
+        auto mover = std::make_shared<GatedMover>(AppLocation{AppLocation::Kind::applicationsFolder, apps});
+        f.mover = mover;
         f.relaunchStarts = starts;
         QVERIFY(f.start(Node::none, std::chrono::minutes(10)));
         QVERIFY(f.model->presented());
@@ -664,7 +683,11 @@ private Q_SLOTS:
         QCOMPARE(f.model->location().path, download);
 
         f.model->moveToApplications();
+        QTRY_COMPARE_WITH_TIMEOUT(mover->calls.load(), 1, 15000);
         f.model->moveToApplications();  // while the first copies: nothing
+        settle();
+        mover->gate.release();
+        QCOMPARE(mover->calls.load(), 1);
         const QString copy = apps + QStringLiteral("/trevalo");
         if (occupied) {
             QTRY_VERIFY_WITH_TIMEOUT(f.model->failure(), 15000);
