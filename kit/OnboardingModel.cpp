@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <qcoro/qcorofuture.h>
+#include <qcoro/qcorotimer.h>
 
 namespace kit {
 
@@ -404,6 +405,13 @@ QCoro::Task<void> OnboardingModel::continueToTabs()
             }
             co_return;
         }
+        if (!self)
+            co_return;
+    } else {
+        // End from the event loop, never inside the caller's handler: the page that called
+        // goes with the flow it ends.
+        auto nextTurn = QCoro::sleepFor(std::chrono::milliseconds(0));
+        co_await nextTurn;
         if (!self)
             co_return;
     }

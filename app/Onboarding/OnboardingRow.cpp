@@ -81,8 +81,10 @@ void OnboardingRow::setTrailing(QWidget* trailing, const QString& doneText)
     if (trailing_ != trailing) {
         delete trailing_;
         trailing_ = trailing;
-        if (trailing_)
+        if (trailing_) {
             layout_->addWidget(trailing_, 0, Qt::AlignVCenter | Qt::AlignRight);
+            trailing_->show();  // at once, also when the row is already on screen
+        }
     }
     setAccessibleDescription(doneText.isEmpty() ? hint_ : doneText);
 }

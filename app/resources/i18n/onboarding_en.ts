@@ -68,8 +68,8 @@
         <translation>Move</translation>
     </message>
     <message id="onboarding.move.hint">
-        <source>Trevalo runs from %1. Move it into your Applications folder first; the copy there starts at once.</source>
-        <translation>Trevalo runs from %1. Move it into your Applications folder first; the copy there starts at once.</translation>
+        <source>Trevalo runs from %1. Move it into your Applications folder first.</source>
+        <translation>Trevalo runs from %1. Move it into your Applications folder first.</translation>
     </message>
     <message id="onboarding.move.title">
         <source>Move Trevalo to your Applications folder</source>
