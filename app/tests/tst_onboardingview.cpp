@@ -94,14 +94,11 @@ OnboardingChecklist allDone()
 QAccessibleInterface* accessible(QWidget* widget) { return QAccessible::queryAccessibleInterface(widget); }
 
 // A computer being set up: input access as given, no consent stored.
-QByteArray settingUp(const QString& access, const QJsonObject& behaviour = {})
+ScenarioBuilder settingUp(const QString& access)
 {
-    return demoScenario([&](QJsonObject& state, QJsonObject& root) {
-        state.insert(QStringLiteral("inputAccess"), access);
-        state.insert(QStringLiteral("crashReportingConsent"), QJsonValue::Null);
-        if (!behaviour.isEmpty())
-            root.insert(QStringLiteral("behaviour"), requestBehaviour(behaviour));
-    });
+    ScenarioBuilder builder = ScenarioBuilder::demo();
+    builder.state(QStringLiteral("inputAccess"), access).state(QStringLiteral("crashReportingConsent"), QJsonValue::Null);
+    return builder;
 }
 
 }  // namespace
@@ -432,7 +429,7 @@ void OnboardingViewTest::returnActsAsContinue()
     QFETCH(QString, access);
     QFETCH(bool, leaves);
     AppRig rig;
-    QVERIFY2(rig.serve(settingUp(access)), rig.simErrors().constData());
+    QVERIFY2(rig.serve(settingUp(access).json()), rig.simErrors().constData());
     Page page(rig);
     QTRY_VERIFY(rig.onboarding->presented());
     QCOMPARE(page.continueButton()->isEnabled(), leaves);
@@ -542,9 +539,11 @@ void OnboardingViewTest::accessibilityTree()
 void OnboardingViewTest::pageGoesWhileTasksRun()
 {
     AppRig rig;
-    QJsonObject slow{{QStringLiteral("setCrashReportingConsent"), answeredAfter(400)},
-                     {QStringLiteral("resumeSharing"), answeredAfter(400)}};
-    QVERIFY2(rig.serve(settingUp(QStringLiteral("granted"), slow)), rig.simErrors().constData());
+    const QByteArray slow = settingUp(QStringLiteral("granted"))
+                                .answerAfter(QStringLiteral("setCrashReportingConsent"), 400)
+                                .answerAfter(QStringLiteral("resumeSharing"), 400)
+                                .json();
+    QVERIFY2(rig.serve(slow), rig.simErrors().constData());
     {
         Page page(rig);
         QTRY_VERIFY(page.continueButton()->isEnabled());

@@ -1,7 +1,7 @@
 // The onboarding model against the simulated node, with doubles for the service unit, the
 // mover's folders and the relaunch.
 #include "NodeSimProcess.h"
-#include "Scenarios.h"
+#include "ScenarioBuilder.h"
 #include "ScopedEnvironment.h"
 #include "TaskProbe.h"
 #include "kit/NodeStore.h"
@@ -96,33 +96,39 @@ private:
 
 enum class Node { none, ready, notReady };
 
-QJsonObject withState(QJsonObject root, const std::function<void(QJsonObject&)>& edit)
-{
-    QJsonObject state = root.value(QStringLiteral("state")).toObject();
-    edit(state);
-    root.insert(QStringLiteral("state"), state);
-    return root;
-}
-
 // The demo scenario with its configurator ready or still being set up.
 QByteArray scenarioJson(bool ready)
 {
-    return scenarioWith(withState(demoScenario(), [ready](QJsonObject& state) {
-        QJsonObject slices = state.value(QStringLiteral("slices")).toObject();
-        QJsonObject configurator = slices.value(QStringLiteral("configurator")).toObject();
-        configurator.insert(QStringLiteral("ready"), ready);
-        slices.insert(QStringLiteral("configurator"), configurator);
-        state.insert(QStringLiteral("slices"), slices);
-    }));
+    return ScenarioBuilder::demo()
+        .editState([&](QJsonObject& state) {
+            QJsonObject slices = state.value(QStringLiteral("slices")).toObject();
+            QJsonObject configurator = slices.value(QStringLiteral("configurator")).toObject();
+            configurator.insert(QStringLiteral("ready"), ready);
+            slices.insert(QStringLiteral("configurator"), configurator);
+            state.insert(QStringLiteral("slices"), slices);
+        })
+        .json();
 }
 
 // A computer being set up: the node reports `access` (null: nothing) and holds `consent`.
-QJsonObject settingUp(const QJsonValue& access, const QJsonValue& consent)
+ScenarioBuilder settingUp(const QJsonValue& access, const QJsonValue& consent)
 {
-    return withState(demoScenario(), [&](QJsonObject& state) {
-        state.insert(QStringLiteral("inputAccess"), access);
-        state.insert(QStringLiteral("crashReportingConsent"), consent);
+    ScenarioBuilder builder = ScenarioBuilder::demo();
+    builder.state(QStringLiteral("inputAccess"), access).state(QStringLiteral("crashReportingConsent"), consent);
+    return builder;
+}
+
+// The same with one timeline step that changes the input access at `atMs`.
+ScenarioBuilder settingUpThen(const QJsonValue& access, int atMs, const QString& then)
+{
+    ScenarioBuilder builder = settingUp(access, QJsonValue::Null);
+    builder.editRoot([&](QJsonObject& root) {
+        root.insert(QStringLiteral("timeline"),
+                    QJsonArray{QJsonObject{{QStringLiteral("atMs"), atMs},
+                                           {QStringLiteral("state"), QJsonObject{{QStringLiteral("inputAccess"), then}}}}});
     });
+    return builder;
+}
 }
 
 struct Fixture {
@@ -389,7 +395,7 @@ private Q_SLOTS:
         QFETCH(bool, presented);
 
         Fixture f;
-        QVERIFY(f.startWith(scenarioWith(settingUp(access, consent)), std::chrono::minutes(10)));
+        QVERIFY(f.startWith(settingUp(access, consent).json(), std::chrono::minutes(10)));
         QVERIFY(f.connected());
         settle();
         QCOMPARE(f.model->checklist(), checklist(false, ServiceRow::done, accessRow, crashRow));
@@ -404,14 +410,8 @@ private Q_SLOTS:
     void firstRun()
     {
         Fixture f;
-        QJsonObject scenario =
-            withState(settingUp(QStringLiteral("missing"), QJsonValue::Null), [](QJsonObject&) {});
-        scenario.insert(
-            QStringLiteral("timeline"),
-            QJsonArray{QJsonObject{{QStringLiteral("atMs"), 1000},
-                                   {QStringLiteral("state"), QJsonObject{{QStringLiteral("inputAccess"),
-                                                                          QStringLiteral("granted")}}}}});
-        QVERIFY(f.startOnRegister(scenarioWith(scenario), std::chrono::seconds(10)));
+        QVERIFY(f.startOnRegister(settingUpThen(QStringLiteral("missing"), 1000, QStringLiteral("granted")).json(),
+                                  std::chrono::seconds(10)));
         QSignalSpy checklistSpy(f.model.get(), &OnboardingModel::checklistChanged);
         QTRY_VERIFY_WITH_TIMEOUT(f.registration->asked >= 1, 15000);
         settle();
@@ -460,9 +460,9 @@ private Q_SLOTS:
     void continueStoresTheChoiceShown()
     {
         Fixture f;
-        QVERIFY(f.startWith(scenarioWith(settingUp(QStringLiteral("granted"), QJsonValue::Null),
-                                         {{QStringLiteral("setCrashReportingConsent"),
-                                           QJsonObject{{QStringLiteral("delayMs"), 300}}}}),
+        QVERIFY(f.startWith(settingUp(QStringLiteral("granted"), QJsonValue::Null)
+                                .answerAfter(QStringLiteral("setCrashReportingConsent"), 300)
+                                .json(),
                             std::chrono::minutes(10)));
         QVERIFY(f.connected());
         settle();
@@ -482,7 +482,7 @@ private Q_SLOTS:
     void continueNeedsTheChecklistReady()
     {
         Fixture f;
-        QVERIFY(f.startWith(scenarioWith(settingUp(QStringLiteral("missing"), QJsonValue::Null)),
+        QVERIFY(f.startWith(settingUp(QStringLiteral("missing"), QJsonValue::Null).json(),
                             std::chrono::minutes(10)));
         QVERIFY(f.connected());
         settle();
@@ -518,8 +518,9 @@ private Q_SLOTS:
         QFETCH(QJsonObject, behaviour);
         QFETCH(QString, detail);
         Fixture f;
-        QVERIFY(f.startWith(scenarioWith(settingUp(QStringLiteral("granted"), QJsonValue::Null),
-                                         {{QStringLiteral("setCrashReportingConsent"), behaviour}}),
+        QVERIFY(f.startWith(settingUp(QStringLiteral("granted"), QJsonValue::Null)
+                                .request(QStringLiteral("setCrashReportingConsent"), behaviour)
+                                .json(),
                             std::chrono::minutes(10)));
         QVERIFY(f.connected());
         f.model->setCrashDataChoice(true);
@@ -582,13 +583,8 @@ private Q_SLOTS:
     {
         Fixture f;
         f.registration->state = ServiceState::running;
-        QJsonObject scenario = settingUp(QStringLiteral("granted"), QJsonValue::Null);
-        scenario.insert(
-            QStringLiteral("timeline"),
-            QJsonArray{QJsonObject{{QStringLiteral("atMs"), 1500},
-                                   {QStringLiteral("state"), QJsonObject{{QStringLiteral("inputAccess"),
-                                                                          QStringLiteral("paused")}}}}});
-        QVERIFY(f.startWith(scenarioWith(scenario), std::chrono::minutes(10)));
+        QVERIFY(f.startWith(settingUpThen(QStringLiteral("granted"), 1500, QStringLiteral("paused")).json(),
+                            std::chrono::minutes(10)));
         QVERIFY(f.connected());
         QTRY_VERIFY_WITH_TIMEOUT(f.registration->asked >= 1, 15000);
         QVERIFY(f.model->presented());
@@ -718,9 +714,9 @@ private Q_SLOTS:
     void destroyedDuringActions()
     {
         Fixture f;
-        QVERIFY(f.startWith(scenarioWith(settingUp(QStringLiteral("granted"), QJsonValue::Null),
-                                         {{QStringLiteral("setCrashReportingConsent"),
-                                           QJsonObject{{QStringLiteral("delayMs"), 300}}}}),
+        QVERIFY(f.startWith(settingUp(QStringLiteral("granted"), QJsonValue::Null)
+                                .answerAfter(QStringLiteral("setCrashReportingConsent"), 300)
+                                .json(),
                             std::chrono::minutes(10)));
         QVERIFY(f.connected());
         f.registration->onRegister = [] { std::this_thread::sleep_for(std::chrono::milliseconds(200)); };

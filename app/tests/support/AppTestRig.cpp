@@ -11,35 +11,6 @@
 
 namespace apptest {
 
-QByteArray demoScenario(const std::function<void(QJsonObject& state, QJsonObject& root)>& edit)
-{
-    QFile demo(QStringLiteral(TREVALO_SCENARIOS_DIR "/demo.json"));
-    if (!demo.open(QIODevice::ReadOnly))
-        qFatal("demo scenario missing");
-    QJsonObject root = QJsonDocument::fromJson(demo.readAll()).object();
-    QJsonObject state = root.value(QStringLiteral("state")).toObject();
-    if (edit)
-        edit(state, root);
-    root.insert(QStringLiteral("state"), state);
-    return QJsonDocument(root).toJson();
-}
-
-QJsonObject requestBehaviour(const QJsonObject& perRequest)
-{
-    return QJsonObject{{QStringLiteral("requests"), perRequest}};
-}
-
-QJsonObject answeredAfter(int ms)
-{
-    return QJsonObject{{QStringLiteral("delayMs"), ms}};
-}
-
-QJsonObject failingWith(const kit::IPCFailure& failure)
-{
-    return QJsonObject{{QStringLiteral("fail"), QJsonObject{{QStringLiteral("code"), failure.code},
-                                                            {QStringLiteral("detail"), failure.detail}}}};
-}
-
 AppRig::AppRig(std::chrono::milliseconds onboardingGrace) : grace_(onboardingGrace)
 {
     pointStoreAt(dir.filePath(QStringLiteral("none.sock")));
@@ -98,15 +69,26 @@ void AppRig::makeModels()
     system.openAccessibilitySettings = [this] { ++accessibilityOpened; };
     system.relaunch = [](const QUrl&) { return false; };
     onboarding = std::make_unique<kit::OnboardingModel>(*store, system, grace_);
+    editor = std::make_unique<kit::ArrangementEditor>(*store, std::chrono::seconds(1));
+    crossingPreview = std::make_unique<kit::CrossingPreviewPublisher>(*store, std::chrono::milliseconds(50),
+                                                                      std::chrono::milliseconds(500));
+    feedback = std::make_unique<kit::FeedbackForm>(QStringLiteral(TREVALO_VERSION), feedbackSender,
+                                                   [store = store.get()] { return kit::FeedbackDiagnostics::collect(*store); });
     env.store = store.get();
     env.lock = lock.get();
     env.onboarding = onboarding.get();
+    env.editor = editor.get();
+    env.crossingPreview = crossingPreview.get();
+    env.feedback = feedback.get();
 }
 
 void AppRig::dropModels()
 {
     // Users of the store go before it.
     env = AppEnvironment{};
+    feedback.reset();
+    crossingPreview.reset();
+    editor.reset();
     onboarding.reset();
     lock.reset();
     store.reset();

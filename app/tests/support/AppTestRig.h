@@ -2,8 +2,11 @@
 
 #include "AppEnvironment.h"
 #include "NodeSimProcess.h"
+#include "ScenarioBuilder.h"
 #include "ScopedEnvironment.h"
 #include "kit/AdministratorApproval.h"
+#include "kit/ArrangementEditor.h"
+#include "kit/CrossingPreviewPublisher.h"
 #include "kit/ApplicationsMover.h"
 #include "kit/Errors.h"
 #include "kit/FeedbackForm.h"
@@ -67,14 +70,6 @@ public:
     }
 };
 
-// The demo scenario, edited: `edit` gets its state and its root object.
-QByteArray demoScenario(const std::function<void(QJsonObject& state, QJsonObject& root)>& edit = {});
-// A scenario's "behaviour" for some requests: {"requests": perRequest}.
-QJsonObject requestBehaviour(const QJsonObject& perRequest);
-// What the node does with one request: answer late, or fail with a failure.
-QJsonObject answeredAfter(int ms);
-QJsonObject failingWith(const kit::IPCFailure& failure);
-
 class AppRig {
 public:
     // Idle models: the store points at a socket that nobody serves.
@@ -97,6 +92,10 @@ public:
     std::unique_ptr<kit::SessionLock> lock;
     std::shared_ptr<CountingService> service = std::make_shared<CountingService>();
     std::unique_ptr<kit::OnboardingModel> onboarding;
+    std::unique_ptr<kit::ArrangementEditor> editor;
+    std::unique_ptr<kit::CrossingPreviewPublisher> crossingPreview;
+    std::shared_ptr<kit::FeedbackSending> feedbackSender = std::make_shared<NoFeedbackTransport>();
+    std::unique_ptr<kit::FeedbackForm> feedback;
     AppEnvironment env;
     int accessibilityOpened = 0;
 
