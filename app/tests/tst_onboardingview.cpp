@@ -97,7 +97,8 @@ QAccessibleInterface* accessible(QWidget* widget) { return QAccessible::queryAcc
 ScenarioBuilder settingUp(const QString& access)
 {
     ScenarioBuilder builder = ScenarioBuilder::demo();
-    builder.state(QStringLiteral("inputAccess"), access).state(QStringLiteral("crashReportingConsent"), QJsonValue::Null);
+    builder.state(QStringLiteral("inputAccess"), access)
+        .state(QStringLiteral("crashReportingConsent"), QJsonValue::Null);
     return builder;
 }
 

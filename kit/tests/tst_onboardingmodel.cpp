@@ -114,7 +114,8 @@ QByteArray scenarioJson(bool ready)
 ScenarioBuilder settingUp(const QJsonValue& access, const QJsonValue& consent)
 {
     ScenarioBuilder builder = ScenarioBuilder::demo();
-    builder.state(QStringLiteral("inputAccess"), access).state(QStringLiteral("crashReportingConsent"), consent);
+    builder.state(QStringLiteral("inputAccess"), access)
+        .state(QStringLiteral("crashReportingConsent"), consent);
     return builder;
 }
 
@@ -124,11 +125,11 @@ ScenarioBuilder settingUpThen(const QJsonValue& access, int atMs, const QString&
     ScenarioBuilder builder = settingUp(access, QJsonValue::Null);
     builder.editRoot([&](QJsonObject& root) {
         root.insert(QStringLiteral("timeline"),
-                    QJsonArray{QJsonObject{{QStringLiteral("atMs"), atMs},
-                                           {QStringLiteral("state"), QJsonObject{{QStringLiteral("inputAccess"), then}}}}});
+                    QJsonArray{QJsonObject{
+                        {QStringLiteral("atMs"), atMs},
+                        {QStringLiteral("state"), QJsonObject{{QStringLiteral("inputAccess"), then}}}}});
     });
     return builder;
-}
 }
 
 struct Fixture {
@@ -410,8 +411,9 @@ private Q_SLOTS:
     void firstRun()
     {
         Fixture f;
-        QVERIFY(f.startOnRegister(settingUpThen(QStringLiteral("missing"), 1000, QStringLiteral("granted")).json(),
-                                  std::chrono::seconds(10)));
+        QVERIFY(f.startOnRegister(
+            settingUpThen(QStringLiteral("missing"), 1000, QStringLiteral("granted")).json(),
+            std::chrono::seconds(10)));
         QSignalSpy checklistSpy(f.model.get(), &OnboardingModel::checklistChanged);
         QTRY_VERIFY_WITH_TIMEOUT(f.registration->asked >= 1, 15000);
         settle();
