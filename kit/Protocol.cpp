@@ -209,7 +209,8 @@ QStringList sliceNames()
 {
     return {QStringLiteral("configurator"), QStringLiteral("members"),       QStringLiteral("discovered"),
             QStringLiteral("requests"),     QStringLiteral("networkAccess"), QStringLiteral("settings"),
-            QStringLiteral("config"),       QStringLiteral("catalogue")};
+            QStringLiteral("config"),       QStringLiteral("catalogue"),
+            QStringLiteral("arrangement"),  QStringLiteral("crossingPreview")};
 }
 
 void SlicesPatch::applyTo(NodeSlices& slices) const
@@ -230,6 +231,10 @@ void SlicesPatch::applyTo(NodeSlices& slices) const
         slices.config = values.config;
     if (present.contains(QStringLiteral("catalogue")))
         slices.catalogue = values.catalogue;
+    if (present.contains(QStringLiteral("arrangement")))
+        slices.arrangement = values.arrangement;
+    if (present.contains(QStringLiteral("crossingPreview")))
+        slices.crossingPreview = values.crossingPreview;
 }
 
 namespace {

@@ -93,10 +93,18 @@ namespace commands {
 inline const QString setZarpSettings = QStringLiteral("setZarpSettings");
 inline const QString setClipboardSharing = QStringLiteral("setClipboardSharing");
 inline const QString setListenAddress = QStringLiteral("setListenAddress");
+inline const QString setCrashReportingConsent = QStringLiteral("setCrashReportingConsent");
 inline const QString removeNode = QStringLiteral("removeNode");
 inline const QString lockSession = QStringLiteral("lockSession");
 inline const QString unlockSession = QStringLiteral("unlockSession");
-inline const QString setCrashReportingConsent = QStringLiteral("setCrashReportingConsent");
+
+// Arrangement commands.
+inline const QString arrangeScreens = QStringLiteral("arrangeScreens");
+inline const QString setScreenSize = QStringLiteral("setScreenSize");
+inline const QString resetScreenSize = QStringLiteral("resetScreenSize");
+inline const QString forgetScreen = QStringLiteral("forgetScreen");
+inline const QString showCrossingPreview = QStringLiteral("showCrossingPreview");
+inline const QString clearCrossingPreview = QStringLiteral("clearCrossingPreview");
 }  // namespace commands
 
 Command commandFor(const IPCRequest& request);
