@@ -24,9 +24,18 @@ struct Chord {
     std::uint16_t keyCode = 0;
     ChordModifiers modifiers;
 
-    // None for combinations that are no valid chord (no modifier, unknown bits, Escape).
+    // Any chord the node may report: none for combinations that are no valid chord (no
+    // modifier, unknown bits, Escape, a key code of 128 or more).
     static std::optional<Chord> make(std::uint16_t keyCode, ChordModifiers modifiers);
-    QString displayName() const;  // e.g. "Ctrl+Shift+Space"
+
+    // A chord the user records. Besides make's rule the key must be one of the named keys of
+    // kit/ChordKeys.h, and the modifiers must hold Ctrl, Alt or Super, or be Shift alone with
+    // a function key: Shift with any other key is how that key types or selects, so a layout
+    // toggle there would take the key away from the user.
+    static std::optional<Chord> fromMacKeyCode(std::uint16_t keyCode, ChordModifiers modifiers);
+
+    // Modifiers in the desktop's order and the key's name, e.g. "Ctrl+Alt+Space".
+    QString displayName() const;
     bool operator==(const Chord&) const = default;
 };
 

@@ -211,6 +211,7 @@ struct NodeStore::Impl {
     QTimer retryTimer;
     int attempt = 0;
     std::deque<std::shared_ptr<PendingCommand>> pending;  // in send order
+    std::optional<bool> startedWithCrashReporting;
 
     Impl(NodeStore* store, ReconnectPolicy p) : q(store), policy(p) { retryTimer.setSingleShot(true); }
 
@@ -225,6 +226,10 @@ struct NodeStore::Impl {
         QObject::connect(c, &NodeConnection::established, q, [this, c](const protocol::StatePush& full) {
             if (c != connection)
                 return;
+            if (!startedWithCrashReporting) {
+                const auto consent = full.crashReportingConsent.value_or(std::nullopt);
+                startedWithCrashReporting = consent == CrashReportingConsent::allowed;
+            }
             apply(full, true, [this] { q->link_.setValue(NodeLink::connected); });
         });
         QObject::connect(c, &NodeConnection::statePushed, q, [this, c](const protocol::StatePush& push) {
@@ -468,6 +473,18 @@ QCoro::Task<void> NodeStore::setListenAddress(QString address)
     const QJsonObject args{{QStringLiteral("address"), address}};
     auto task = settingsCommand(d->submit(protocol::Command{protocol::commands::setListenAddress, args}));
     co_await task;
+}
+
+QCoro::Task<void> NodeStore::setCrashReportingConsent(CrashReportingConsent consent)
+{
+    const QJsonObject args{{QStringLiteral("consent"), json::encode(consent)}};
+    auto task = settingsCommand(d->submit(protocol::Command{protocol::commands::setCrashReportingConsent, args}));
+    co_await task;
+}
+
+std::optional<bool> NodeStore::startedWithCrashReporting() const
+{
+    return d->startedWithCrashReporting;
 }
 
 QCoro::Task<void> NodeStore::removeNode(ServiceRegistration& registration)

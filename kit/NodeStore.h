@@ -72,6 +72,9 @@ public:
     QBindable<std::optional<UpdateNotice>> bindableUpdateNotice() { return &updateNotice_; }
     std::optional<CrashReportingConsent> crashReportingConsent() const { return crashReportingConsent_.value(); }
     QBindable<std::optional<CrashReportingConsent>> bindableCrashReportingConsent() { return &crashReportingConsent_; }
+    // Whether crash reporting was allowed in the first state the node sent this process (a
+    // choice changed since then shows a restart note); none until that state arrives.
+    std::optional<bool> startedWithCrashReporting() const;
     bool sessionLocked() const { return sessionLocked_.value(); }
     QBindable<bool> bindableSessionLocked() { return &sessionLocked_; }
 
@@ -88,6 +91,8 @@ public:
     QCoro::Task<void> setZarpSettings(ZarpSettingsChange change);
     QCoro::Task<void> setClipboardSharing(ClipboardSharingChange change);
     QCoro::Task<void> setListenAddress(QString address);
+    // Stores the user's crash-reporting choice in the node; same errors as the setters.
+    QCoro::Task<void> setCrashReportingConsent(CrashReportingConsent consent);
 
     // Removes this computer's node, then unregisters the service on a worker thread (it
     // blocks); `registration` must outlive the task. Throws only NodeRemovalError.

@@ -92,6 +92,7 @@ namespace commands {
 inline const QString setZarpSettings = QStringLiteral("setZarpSettings");
 inline const QString setClipboardSharing = QStringLiteral("setClipboardSharing");
 inline const QString setListenAddress = QStringLiteral("setListenAddress");
+inline const QString setCrashReportingConsent = QStringLiteral("setCrashReportingConsent");
 inline const QString removeNode = QStringLiteral("removeNode");
 inline const QString lockSession = QStringLiteral("lockSession");
 inline const QString unlockSession = QStringLiteral("unlockSession");

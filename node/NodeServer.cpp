@@ -136,6 +136,7 @@ private:
                 reply(request->id, IPCFailure{kit::codes::badRequest, QStringLiteral("send a hello before any request")});
                 return;
             }
+            server_->record(*request);
             queue_.push_back(*request);
             return;
         }
@@ -275,6 +276,26 @@ void NodeServer::close()
         Q_EMIT clientCountChanged();
 }
 
+bool NodeServer::setJournal(const QString& path, QString* error)
+{
+    journal_.close();
+    journal_.setFileName(path);
+    if (journal_.open(QIODevice::WriteOnly | QIODevice::Append))
+        return true;
+    if (error)
+        *error = QStringLiteral("cannot write the journal %1: %2").arg(path, journal_.errorString());
+    return false;
+}
+
+void NodeServer::record(const proto::Request& request)
+{
+    if (!journal_.isOpen())
+        return;
+    const QJsonObject entry{{QStringLiteral("command"), request.command.name}, {QStringLiteral("args"), request.command.args}};
+    journal_.write(QJsonDocument(entry).toJson(QJsonDocument::Compact) + '\n');
+    journal_.flush();
+}
+
 void NodeServer::acceptClients()
 {
     while (server_ && server_->hasPendingConnections()) {
@@ -294,6 +315,8 @@ void NodeServer::clientGone(NodeClient* client)
         return;
     client->deleteLater();
     Q_EMIT clientCountChanged();
+    if (stopping_ && clients_.isEmpty())
+        Q_EMIT stoppedServing();
 }
 
 RequestBehaviour NodeServer::takeBehaviour(const QString& command)
@@ -312,18 +335,39 @@ void NodeServer::carryOut(NodeClient* from, const proto::Request& request)
     const quint64 before = state_.revision();
     const std::optional<IPCFailure> failure = state_.apply(request.command, now());
     const bool changed = state_.revision() != before;
-    // The removal is answered first; the node then reports itself removed.
-    const bool replyFirst = request.command.name == proto::commands::removeNode;
+    // The removal is answered first; the node then reports itself removed and stops serving.
+    const bool removal = request.command.name == proto::commands::removeNode;
     QPointer<NodeClient> client(from);
-    if (replyFirst)
+    if (removal)
         from->reply(request.id, failure);
     if (changed) {
         pushState();
         scheduleDeadline();
     }
     // Otherwise the new state is already there when the command returns.
-    if (!replyFirst && client && clients_.contains(client.data()))
+    if (!removal && client && clients_.contains(client.data()))
         client->reply(request.id, failure);
+    if (removal && state_.removed())
+        stopServing();
+}
+
+void NodeServer::stopServing()
+{
+    if (stopping_)
+        return;
+    stopping_ = true;
+    deadlineTimer_.stop();
+    timelineTimer_.stop();
+    if (server_) {
+        server_->close();  // also removes the socket file
+        server_->deleteLater();
+        server_ = nullptr;
+    }
+    const QList<NodeClient*> clients = clients_;
+    for (NodeClient* client : clients)
+        client->drop(false);
+    if (clients_.isEmpty())
+        Q_EMIT stoppedServing();
 }
 
 void NodeServer::pushState()

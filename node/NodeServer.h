@@ -6,6 +6,7 @@
 #include "node/SimState.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -34,22 +35,32 @@ public:
     bool listen(const QString& path, QString* error);
     // Stops listening, drops every client and removes the socket file.
     void close();
+    // From now on every request a client sends is appended to `path` as one JSON line,
+    // {"command": name, "args": {...}}, in the order they arrive, whatever the node does
+    // with it. Tests read it to see what the app sent.
+    bool setJournal(const QString& path, QString* error);
     QString socketPath() const { return path_; }
     int clientCount() const { return int(clients_.size()); }
     const SimState& state() const { return state_; }
 
 Q_SIGNALS:
     void clientCountChanged();
+    // The node was removed, stopped listening and has let every client go.
+    void stoppedServing();
 
 private:
     friend class NodeClient;
     void acceptClients();
     void clientGone(NodeClient* client);
+    void record(const kit::protocol::Request& request);
     // The behaviour the next request of this command gets, counting it against `times`.
     RequestBehaviour takeBehaviour(const QString& command);
     // Applies a command, pushes the change to everyone and answers `from`.
     void carryOut(NodeClient* from, const kit::protocol::Request& request);
     void pushState();
+    // After a removal: no new clients, and each connected one is let go once what it was
+    // sent has gone out.
+    void stopServing();
     void scheduleDeadline();
     void deadlineReached();
     // The timeline runs from the first client's connection.
@@ -66,6 +77,8 @@ private:
     QElapsedTimer timelineClock_;
     QTimer timelineTimer_;
     QString path_;
+    QFile journal_;
+    bool stopping_ = false;
 };
 
 }  // namespace node

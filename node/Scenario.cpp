@@ -32,7 +32,8 @@ QStringList knownCommandNames()
     for (const IPCRequest& r : requests)
         names.append(protocol::commandFor(r).name);
     names << protocol::commands::setZarpSettings << protocol::commands::setClipboardSharing
-          << protocol::commands::setListenAddress << protocol::commands::removeNode
+          << protocol::commands::setListenAddress << protocol::commands::setCrashReportingConsent
+          << protocol::commands::removeNode
           << protocol::commands::lockSession << protocol::commands::unlockSession;
     return names;
 }

@@ -115,6 +115,13 @@ QString addressProblem(const QString& address, bool portRequired)
     return portProblem(port);
 }
 
+QString listenAddressProblem(const QString& address)
+{
+    if (address.startsWith(QLatin1Char(':')))
+        return portProblem(address.mid(1));
+    return addressProblem(address, true);
+}
+
 namespace {
 
 Instant deadlineAfter(Instant now, double seconds)
@@ -214,6 +221,8 @@ std::optional<IPCFailure> SimState::apply(const Command& command, Instant now)
         return setClipboardSharing(command.args);
     if (command.name == protocol::commands::setListenAddress)
         return setListenAddress(command.args);
+    if (command.name == protocol::commands::setCrashReportingConsent)
+        return setCrashReportingConsent(command.args);
     if (command.name == protocol::commands::removeNode) {
         removeNode();
         return std::nullopt;
@@ -425,7 +434,7 @@ std::optional<IPCFailure> SimState::setListenAddress(const QJsonObject& args)
         return failure(kit::codes::badRequest, QStringLiteral("args.address: expected a string"));
     const QString address = value.toString();
     if (!address.isEmpty()) {
-        const QString problem = addressProblem(address, true);
+        const QString problem = listenAddressProblem(address);
         if (!problem.isEmpty())
             return failure(kit::codes::invalidListenAddress, problem);
     }
@@ -435,6 +444,21 @@ std::optional<IPCFailure> SimState::setListenAddress(const QJsonObject& args)
     if (slices_.configurator)
         slices_.configurator->listeningAddress = address.isEmpty() ? defaultListenAddress : address;
     changed();
+    return std::nullopt;
+}
+
+std::optional<IPCFailure> SimState::setCrashReportingConsent(const QJsonObject& args)
+{
+    CrashReportingConsent consent{};
+    try {
+        consent = json::decode<CrashReportingConsent>(args.value(QStringLiteral("consent")), QStringLiteral("args.consent"));
+    } catch (const json::DecodeError& e) {
+        return failure(kit::codes::badRequest, QStringLiteral("%1: %2").arg(e.field, e.problem));
+    }
+    if (consent_ != consent) {
+        consent_ = consent;
+        changed();
+    }
     return std::nullopt;
 }
 

@@ -27,6 +27,9 @@ namespace codes = kit::codes;
 // Checks an address typed by the user. `portRequired`: "host:port" only; otherwise a bare
 // host name is fine too. Returns the reason it is refused, or an empty text when it is fine.
 QString addressProblem(const QString& address, bool portRequired);
+// The same for an address to listen on: host:port, where an empty host (":24817") means
+// every interface. An empty address is not checked here: it stands for the default.
+QString listenAddressProblem(const QString& address);
 
 class SimState {
 public:
@@ -59,6 +62,7 @@ private:
     std::optional<kit::IPCFailure> setZarpSettings(const QJsonObject& args);
     std::optional<kit::IPCFailure> setClipboardSharing(const QJsonObject& args);
     std::optional<kit::IPCFailure> setListenAddress(const QJsonObject& args);
+    std::optional<kit::IPCFailure> setCrashReportingConsent(const QJsonObject& args);
     void removeNode();
     // Keeps the counts and the chip in line with the members and the sharing state.
     void refreshOverview();

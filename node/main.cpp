@@ -1,5 +1,5 @@
-// trevalo-node-sim --socket PATH --scenario FILE.json
-// Serves a scenario on a local socket until SIGTERM or SIGINT.
+// trevalo-node-sim --socket PATH --scenario FILE.json [--journal FILE]
+// Serves a scenario on a local socket until SIGTERM or SIGINT, or until the node is removed.
 
 #include "node/NodeServer.h"
 
@@ -25,7 +25,7 @@ void onSignal(int)
 int usageError(const QString& text)
 {
     std::fprintf(stderr, "trevalo-node-sim: %s\n", qPrintable(text));
-    std::fprintf(stderr, "usage: trevalo-node-sim --socket PATH --scenario FILE.json\n");
+    std::fprintf(stderr, "usage: trevalo-node-sim --socket PATH --scenario FILE.json [--journal FILE]\n");
     return 2;
 }
 
@@ -40,8 +40,10 @@ int main(int argc, char** argv)
     parser.setApplicationDescription(QStringLiteral("A simulated background service for Trevalo."));
     const QCommandLineOption socketOption(QStringLiteral("socket"), QStringLiteral("Listen on this socket path."), QStringLiteral("PATH"));
     const QCommandLineOption scenarioOption(QStringLiteral("scenario"), QStringLiteral("Serve this scenario file."), QStringLiteral("FILE"));
+    const QCommandLineOption journalOption(QStringLiteral("journal"), QStringLiteral("Append every request received to this file."), QStringLiteral("FILE"));
     parser.addOption(socketOption);
     parser.addOption(scenarioOption);
+    parser.addOption(journalOption);
     const QCommandLineOption helpOption = parser.addHelpOption();
     if (!parser.parse(QCoreApplication::arguments()))
         return usageError(parser.errorText());
@@ -55,8 +57,9 @@ int main(int argc, char** argv)
         return usageError(QStringLiteral("--socket PATH is required"));
     if (!parser.isSet(scenarioOption) || parser.value(scenarioOption).isEmpty())
         return usageError(QStringLiteral("--scenario FILE.json is required"));
-    if (parser.values(socketOption).size() > 1 || parser.values(scenarioOption).size() > 1)
-        return usageError(QStringLiteral("--socket and --scenario may each be given once"));
+    if (parser.values(socketOption).size() > 1 || parser.values(scenarioOption).size() > 1
+        || parser.values(journalOption).size() > 1)
+        return usageError(QStringLiteral("--socket, --scenario and --journal may each be given once"));
 
     std::optional<node::Scenario> scenario;
     try {
@@ -87,6 +90,10 @@ int main(int argc, char** argv)
 
     node::NodeServer server(std::move(*scenario));
     QString error;
+    if (parser.isSet(journalOption) && !server.setJournal(parser.value(journalOption), &error)) {
+        std::fprintf(stderr, "trevalo-node-sim: %s\n", qPrintable(error));
+        return 2;
+    }
     if (!server.listen(parser.value(socketOption), &error)) {
         std::fprintf(stderr, "trevalo-node-sim: %s\n", qPrintable(error));
         return 2;
@@ -94,6 +101,8 @@ int main(int argc, char** argv)
     std::fprintf(stdout, "listening %s\n", qPrintable(server.socketPath()));
     std::fflush(stdout);
 
+    // A removed node is gone, as the real service is once it is unregistered.
+    QObject::connect(&server, &node::NodeServer::stoppedServing, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     const int code = QCoreApplication::exec();
     server.close();
     return code;

@@ -1,5 +1,6 @@
 #include "Feedback/FeedbackTab.h"
 
+#include "AppEnvironment.h"
 #include "Appearance.h"
 #include "Feedback/FeedbackAttachments.h"
 #include "Feedback/FeedbackField.h"
@@ -86,6 +87,11 @@ void makeProminent(QPushButton* button)
 }
 
 }  // namespace
+
+FeedbackTab::FeedbackTab(const AppEnvironment& env, QWidget* parent) : FeedbackTab(*env.feedback, parent)
+{
+    Q_ASSERT(env.feedback);
+}
 
 FeedbackTab::FeedbackTab(kit::FeedbackForm& form, QWidget* parent) : QWidget(parent), form_(form)
 {

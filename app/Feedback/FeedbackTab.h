@@ -4,6 +4,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+struct AppEnvironment;
 class FeedbackAttachments;
 class QComboBox;
 class QLabel;
@@ -27,6 +28,8 @@ class FeedbackTab : public QWidget {
     Q_OBJECT
 
 public:
+    // The page of the window: the application's one form, from the environment.
+    FeedbackTab(const AppEnvironment& env, QWidget* parent = nullptr);
     explicit FeedbackTab(kit::FeedbackForm& form, QWidget* parent = nullptr);
     ~FeedbackTab() override;
 

@@ -155,7 +155,7 @@ private:
         store.start();
         if (!QTest::qWaitFor([&] { return store.link() == kit::NodeLink::connected; }, 20000))
             return std::nullopt;
-        // The configurator stays after a removal; once it is there the state has arrived.
+        // Once the configurator is there the state has arrived.
         if (!QTest::qWaitFor([&] { return store.slices().configurator.has_value(); }, 20000))
             return std::nullopt;
         return store.slices().members.has_value();
@@ -322,11 +322,18 @@ private Q_SLOTS:
         QCOMPARE(tools.count("systemctl --user disable --now trevalo-node.service"), unregisterCalls);
         QCOMPARE(tools.count("pkcheck "), 1);
 
+        // The node is asked once the approval is given, and only once.
+        QCOMPARE(node.argsOf(kit::protocol::commands::removeNode).size(), pkcheckExit == QLatin1String("0") ? 1 : 0);
         if (removalBehaviour.value(QStringLiteral("drop")).toBool())
             return;  // the simulator may or may not have carried it out
+        if (nodeRemoved) {
+            // A removed node stops serving.
+            QTRY_VERIFY_WITH_TIMEOUT(!node.isRunning(), 10000);
+            return;
+        }
         const std::optional<bool> stillThere = nodeStillThere(node.socketPath());
         QVERIFY2(stillThere.has_value(), "could not reach the simulated node afterwards");
-        QCOMPARE(!*stillThere, nodeRemoved);
+        QVERIFY(*stillThere);
     }
 
     void noSocketNamesTheMachinePath() {

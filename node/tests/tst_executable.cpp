@@ -74,6 +74,8 @@ private Q_SLOTS:
         QTest::newRow("unknown option") << QStringList{"--socket", socket, "--scenario", demoScenario, "--verbose"} << "verbose";
         QTest::newRow("stray argument") << QStringList{"--socket", socket, "--scenario", demoScenario, "extra"} << "extra";
         QTest::newRow("socket given twice") << QStringList{"--socket", socket, "--socket", socket, "--scenario", demoScenario} << "once";
+        QTest::newRow("journal given twice") << QStringList{"--socket", socket, "--scenario", demoScenario, "--journal", "DIR/a", "--journal", "DIR/b"} << "once";
+        QTest::newRow("journal folder missing") << QStringList{"--socket", socket, "--scenario", demoScenario, "--journal", "DIR/gone/journal"} << "journal";
         QTest::newRow("missing scenario") << QStringList{"--socket", socket, "--scenario", "DIR/none.json"} << "none.json";
         QTest::newRow("invalid scenario") << QStringList{"--socket", socket, "--scenario", "DIR/bad.json"} << "state.slices.members";
         QTest::newRow("scenario not JSON") << QStringList{"--socket", socket, "--scenario", "DIR/garbage.json"} << "not valid JSON";
@@ -171,6 +173,28 @@ private Q_SLOTS:
         // Exactly one line on stdout.
         QCOMPARE(QString::fromUtf8(process.readAllStandardOutput()), QString());
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    }
+
+    void removedNodeExits()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString socket = dir.filePath(QStringLiteral("node.sock"));
+        QProcess process;
+        QString line;
+        QVERIFY(startNode(process, socket, demoScenario, &line));
+        TestClient client;
+        QVERIFY(client.connectTo(socket));
+        QVERIFY(client.waitForStateAfter(0));
+        client.sendHello();
+        const auto reply = client.waitForReply(client.request(kit::protocol::commands::removeNode));
+        QVERIFY(reply && !reply->error);
+        QVERIFY(client.waitForDisconnect());
+        // It may have ended already while the client waited.
+        QVERIFY(process.state() == QProcess::NotRunning || process.waitForFinished(10000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 0);
+        QVERIFY(!QFileInfo::exists(socket));
     }
 
     void relativeSocketPathStaysInItsFolder()

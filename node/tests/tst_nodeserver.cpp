@@ -7,7 +7,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QLocalServer>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstring>
@@ -187,11 +189,13 @@ private Q_SLOTS:
         }
     }
 
-    void removalRepliesThenReportsRemoved()
+    void removalRepliesReportsRemovedAndStopsServing()
     {
         const auto served = serve(demo());
         const auto client = greeted(*served);
-        QVERIFY(client);
+        const auto other = greeted(*served);
+        QVERIFY(client && other);
+        QSignalSpy stopped(served->server.get(), &node::NodeServer::stoppedServing);
         const qsizetype states = client->stateCount();
         const quint64 id = client->request(protocol::commands::removeNode);
         QVERIFY(client->waitForReply(id));
@@ -199,13 +203,47 @@ private Q_SLOTS:
         QVERIFY(replyIndex(*client, id) < lastStateIndex(*client));
         QVERIFY(!client->slices().members);
         QCOMPARE(client->lastState()->overview->chip, StatusChip::of(StatusChip::Kind::unavailable));
-        // It keeps serving.
-        QVERIFY(client->connected());
-        QVERIFY(roundTrip(*client));
+        // Every client hears of the removal before it is let go.
+        QVERIFY(other->waitForStateAfter(1));
+        QVERIFY(!other->slices().members);
+        QVERIFY(client->waitForDisconnect());
+        QVERIFY(other->waitForDisconnect());
+        QTRY_COMPARE(stopped.count(), 1);
+        QCOMPARE(served->server->clientCount(), 0);
+        QVERIFY(!QFileInfo::exists(served->path()));
         TestClient late;
-        QVERIFY(late.connectTo(served->path()));
-        QVERIFY(late.waitForStateAfter(0));
-        QVERIFY(!late.slices().members);
+        QVERIFY(!late.connectTo(served->path(), 300));
+    }
+
+    void journalRecordsEveryRequestAsSent()
+    {
+        const auto served = serve(demoWith(R"({"setListenAddress":{"fail":{"code":"busy"}}})"));
+        const QString journal = served->dir.filePath(QStringLiteral("journal.jsonl"));
+        QString error;
+        QVERIFY2(served->server->setJournal(journal, &error), qPrintable(error));
+        const auto client = greeted(*served);
+        QVERIFY(client);
+        const QJsonObject drift{{QStringLiteral("cornerDrift"), false}};
+        QVERIFY(client->waitForReply(client->request(protocol::commands::setZarpSettings, drift)));
+        // Refused requests are recorded too, with their arguments as they came.
+        const QJsonObject address{{QStringLiteral("address"), QStringLiteral(" 1.2.3.4:5 ")}};
+        QVERIFY(client->waitForReply(client->request(protocol::commands::setListenAddress, address)));
+        QFile file(journal);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = file.readAll().split('\n');
+        QCOMPARE(lines.size(), 3);  // two lines and the empty text after the last newline
+        QCOMPARE(QJsonDocument::fromJson(lines[0]).object(),
+                 (QJsonObject{{QStringLiteral("command"), protocol::commands::setZarpSettings}, {QStringLiteral("args"), drift}}));
+        QCOMPARE(QJsonDocument::fromJson(lines[1]).object(),
+                 (QJsonObject{{QStringLiteral("command"), protocol::commands::setListenAddress}, {QStringLiteral("args"), address}}));
+    }
+
+    void journalThatCannotBeWritten()
+    {
+        const auto served = serve(demo());
+        QString error;
+        QVERIFY(!served->server->setJournal(served->dir.filePath(QStringLiteral("missing/journal.jsonl")), &error));
+        QVERIFY(error.contains(QStringLiteral("journal")));
     }
 
     void errorReplies_data()

@@ -124,6 +124,12 @@ QString probe(const SimState& state, const QString& what)
     }
     if (what == QLatin1String("listen"))
         return s.config->listenAddress + QLatin1Char('|') + s.configurator->listeningAddress.value_or(QStringLiteral("none"));
+    if (what == QLatin1String("consent")) {
+        const auto consent = state.fullPush(t0).crashReportingConsent.value_or(std::nullopt);
+        if (!consent)
+            return QStringLiteral("none");
+        return *consent == CrashReportingConsent::allowed ? QStringLiteral("allowed") : QStringLiteral("declined");
+    }
     if (what == QLatin1String("locked"))
         return state.fullPush(t0).sessionLocked.value_or(false) ? QStringLiteral("locked") : QStringLiteral("unlocked");
     return QStringLiteral("unknown probe ") + what;
@@ -274,6 +280,20 @@ private Q_SLOTS:
         row("listen with blanks", "demo", {listen(" 0.0.0.0:5000")}, "invalid_listen_address", "listen", "0.0.0.0:24817|0.0.0.0:24817");
         row("listen IPv6 without brackets", "demo", {listen("::1:5000")}, "invalid_listen_address", "listen", "0.0.0.0:24817|0.0.0.0:24817");
         row("listen address not a text", "demo", {"setListenAddress {\"address\":5}"}, "bad_request", "listen", "0.0.0.0:24817|0.0.0.0:24817");
+        row("listen on every interface", "demo", {listen(":5000")}, "", "listen", ":5000|:5000");
+        row("listen on every interface, port 65535", "demo", {listen(":65535")}, "", "listen", ":65535|:65535");
+        row("listen on an empty host without a port", "demo", {listen(":")}, "invalid_listen_address", "listen", "0.0.0.0:24817|0.0.0.0:24817");
+        row("listen on an empty host, port 0", "demo", {listen(":0")}, "invalid_listen_address", "listen", "0.0.0.0:24817|0.0.0.0:24817");
+        row("listen on an empty host, bad port", "demo", {listen(":50x")}, "invalid_listen_address", "listen", "0.0.0.0:24817|0.0.0.0:24817");
+        row("listen without configuration", "bare", {listen("10.0.0.1:5000")}, "config_unavailable", "settings", "absent");
+        // Only a listen address may leave the host out.
+        row("join an empty host", "nearby", {stepOf(IPCRequest::joinByAddress(QStringLiteral(":5000")))}, "invalid_address", "join", "none");
+
+        row("consent declined", "demo", {"setCrashReportingConsent {\"consent\":\"declined\"}"}, "", "consent", "declined");
+        row("consent allowed again", "demo",
+            {"setCrashReportingConsent {\"consent\":\"declined\"}", "setCrashReportingConsent {\"consent\":\"allowed\"}"}, "", "consent", "allowed");
+        row("consent unknown", "demo", {"setCrashReportingConsent {\"consent\":\"maybe\"}"}, "bad_request", "consent", "allowed");
+        row("consent missing", "demo", {"setCrashReportingConsent"}, "bad_request", "consent", "allowed");
 
         row("removal drops the members", "demo", {"removeNode"}, "", "members", "absent");
         row("removal drops the requests", "demo", {"removeNode"}, "", "requests", "absent");

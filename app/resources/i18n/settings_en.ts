@@ -40,8 +40,8 @@
         <translation>Send anonymous crash reports to help fix problems.</translation>
     </message>
     <message id="settings.crashReporting.restart">
-        <source>Takes effect after Trevalo restarts.</source>
-        <translation>Takes effect after Trevalo restarts.</translation>
+        <source>Applies in full from the next start of Trevalo.</source>
+        <translation>Applies in full from the next start of Trevalo.</translation>
     </message>
     <message id="settings.crashReporting.title">
         <source>Crash reports</source>

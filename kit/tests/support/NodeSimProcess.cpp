@@ -2,6 +2,8 @@
 
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QUuid>
 
@@ -24,6 +26,28 @@ bool NodeSimProcess::isRunning() const
     return process_ && process_->state() != QProcess::NotRunning;
 }
 
+QList<protocol::Command> NodeSimProcess::journal() const
+{
+    QList<protocol::Command> commands;
+    QFile file(dir_.filePath(QStringLiteral("journal.jsonl")));
+    if (!file.open(QIODevice::ReadOnly))
+        return commands;
+    while (!file.atEnd()) {
+        const QJsonObject entry = QJsonDocument::fromJson(file.readLine()).object();
+        commands.append({entry.value(QStringLiteral("command")).toString(), entry.value(QStringLiteral("args")).toObject()});
+    }
+    return commands;
+}
+
+QList<QJsonObject> NodeSimProcess::argsOf(const QString& command) const
+{
+    QList<QJsonObject> args;
+    for (const protocol::Command& c : journal())
+        if (c.name == command)
+            args.append(c.args);
+    return args;
+}
+
 QByteArray NodeSimProcess::errorOutput() const
 {
     QByteArray all = stderr_;
@@ -39,7 +63,8 @@ bool NodeSimProcess::start(int timeoutMs)
     kill();
     process_ = std::make_unique<QProcess>();
     process_->setProgram(QStringLiteral(TREVALO_NODE_SIM));
-    process_->setArguments({QStringLiteral("--socket"), socketPath(), QStringLiteral("--scenario"), scenarioPath_});
+    process_->setArguments({QStringLiteral("--socket"), socketPath(), QStringLiteral("--scenario"), scenarioPath_,
+                            QStringLiteral("--journal"), dir_.filePath(QStringLiteral("journal.jsonl"))});
     process_->start();
     if (!process_->waitForStarted(timeoutMs)) {
         kill();

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "kit/Protocol.h"
+
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QTemporaryDir>
 #include <memory>
@@ -28,6 +31,10 @@ public:
     QString writeScenario(const QByteArray& json) const;
     // The scenario the next start() serves (e.g. one written by writeScenario()).
     void setScenario(QString scenarioPath) { scenarioPath_ = std::move(scenarioPath); }
+    // Every request the simulator received so far, in order (its journal).
+    QList<protocol::Command> journal() const;
+    // The requests of one command among them.
+    QList<QJsonObject> argsOf(const QString& command) const;
     // What the simulator wrote to stderr so far (for failure messages).
     QByteArray errorOutput() const;
 
