@@ -88,10 +88,15 @@ void makeProminent(QPushButton* button)
 
 }  // namespace
 
-FeedbackTab::FeedbackTab(const AppEnvironment& env, QWidget* parent) : FeedbackTab(*env.feedback, parent)
+namespace {
+kit::FeedbackForm& formOf(const AppEnvironment& env)
 {
     Q_ASSERT(env.feedback);
+    return *env.feedback;
 }
+}  // namespace
+
+FeedbackTab::FeedbackTab(const AppEnvironment& env, QWidget* parent) : FeedbackTab(formOf(env), parent) {}
 
 FeedbackTab::FeedbackTab(kit::FeedbackForm& form, QWidget* parent) : QWidget(parent), form_(form)
 {
@@ -439,10 +444,9 @@ void FeedbackTab::renderCounter()
                                     : L10n::counted(u"feedback.message.remaining", left));
         counter_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     } else {
-        const QLocale locale;
-        counter_->setText(
-            L10n::format(u"feedback.message.count",
-                         {locale.toString(n), locale.toString(kit::feedbackLimits::messageMaxLength)}));
+        // Counted by the most, which the table formats for the locale as it does the length.
+        counter_->setText(L10n::counted(u"feedback.message.count", kit::feedbackLimits::messageMaxLength,
+                                        {QLocale().toString(n)}));
         counter_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         if (n >= style::feedback.counterWarningFrom)
             colour = StatusColors::warning().resolve(this);

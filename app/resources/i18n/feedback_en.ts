@@ -95,9 +95,12 @@
         <source>Message</source>
         <translation>Message</translation>
     </message>
-    <message id="feedback.message.count">
-        <source>%1 of %2 characters</source>
-        <translation>%1 of %2 characters</translation>
+    <message id="feedback.message.count" numerus="yes">
+        <source>%1 of %Ln characters</source>
+        <translation>
+            <numerusform>%1 of %Ln character</numerusform>
+            <numerusform>%1 of %Ln characters</numerusform>
+        </translation>
     </message>
     <message id="feedback.message.placeholder">
         <source>What happened, or what would you like?</source>
