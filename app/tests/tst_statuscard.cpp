@@ -41,9 +41,7 @@ StatusOverview sharingOverview()
 // The demo, with the node answering the pause request as given.
 QByteArray pauseAnswered(const QJsonObject& how)
 {
-    return demoScenario([&](QJsonObject&, QJsonObject& root) {
-        root.insert(QStringLiteral("behaviour"), requestBehaviour({{QStringLiteral("pauseSharing"), how}}));
-    });
+    return ScenarioBuilder::demo().request(QStringLiteral("pauseSharing"), how).json();
 }
 
 // A card against the simulated node, its pause button ready to press.
@@ -360,7 +358,7 @@ void StatusCardTest::pauseRoundTrip()
 {
     // The node answers slowly, so the sending state can be seen.
     ServedCard served;
-    QVERIFY2(served.open(answeredAfter(600)), served.rig.simErrors().constData());
+    QVERIFY2(served.open(ScenarioBuilder::answeredAfter(600)), served.rig.simErrors().constData());
     StatusCard& card = *served.card;
     CardIconButton* pause = served.pause;
     QCOMPARE(pause->symbol(), QStringLiteral("pause.fill"));
@@ -381,7 +379,7 @@ void StatusCardTest::pauseFailureShowsText()
 {
     const IPCFailure failure{QStringLiteral("busy"), QStringLiteral("The input service is restarting")};
     ServedCard served;
-    QVERIFY2(served.open(failingWith(failure)), served.rig.simErrors().constData());
+    QVERIFY2(served.open(ScenarioBuilder::failingWith(failure)), served.rig.simErrors().constData());
     StatusCard& card = *served.card;
     CardIconButton* pause = served.pause;
     QTest::mouseClick(pause, Qt::LeftButton);
@@ -404,7 +402,7 @@ void StatusCardTest::pauseFailureShowsText()
 void StatusCardTest::disabledWhileNotConnected()
 {
     ServedCard served;
-    QVERIFY2(served.open(answeredAfter(5000)), served.rig.simErrors().constData());
+    QVERIFY2(served.open(ScenarioBuilder::answeredAfter(5000)), served.rig.simErrors().constData());
     AppRig& rig = served.rig;
     StatusCard& card = *served.card;
     CardIconButton* pause = served.pause;
@@ -435,7 +433,7 @@ void StatusCardTest::disabledWhileNotConnected()
 void StatusCardTest::cardDestroyedDuringPause()
 {
     ServedCard served;
-    QVERIFY2(served.open(answeredAfter(500)), served.rig.simErrors().constData());
+    QVERIFY2(served.open(ScenarioBuilder::answeredAfter(500)), served.rig.simErrors().constData());
     QTest::mouseClick(served.pause, Qt::LeftButton);
     QVERIFY(served.card->isSending());
     served.card.reset();
