@@ -45,6 +45,7 @@ JoiningSection::JoiningSection(kit::SessionLock& lock, QWidget* parent)
     state->setContentsMargins(inset, inset, inset, inset);
     state->setSpacing(8);
     spinner_ = new ui::Spinner(stateLine_);
+    spinner_->setObjectName(QStringLiteral("spinner"));
     group::hideFromAccessibility(spinner_);
     state->addWidget(spinner_);
     stateText_ = group::plainLabel(stateLine_);

@@ -1,21 +1,20 @@
 #pragma once
 
-#include <QTimer>
 #include <QWidget>
+
+class QTimer;
 
 namespace ui {
 
-// A small indeterminate progress indicator: a ring of fading ticks that turns while shown.
-// Decoration: the text beside it says what is going on.
+// A small indeterminate progress wheel. It turns only while shown, and stands still when the
+// desktop asks for no animations.
 class Spinner : public QWidget {
     Q_OBJECT
 
 public:
-    explicit Spinner(QWidget* parent = nullptr);
+    explicit Spinner(QWidget* parent = nullptr, int diameter = 14);
 
-    QSize sizeHint() const override { return {16, 16}; }
-    QSize minimumSizeHint() const override { return sizeHint(); }
-    bool isTurning() const { return timer_.isActive(); }
+    QSize sizeHint() const override { return QSize(diameter_, diameter_); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -23,8 +22,9 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    QTimer timer_;
+    int diameter_;
     int step_ = 0;
+    QTimer* timer_ = nullptr;
 };
 
 }  // namespace ui
