@@ -31,7 +31,8 @@ struct Host {
         preview = new LivePreview(role, &window);
         preview->setGeometry(10, 10, size.width(), size.height());
         preview->setClock([this] { return now; });
-        QObject::connect(preview, &LivePreview::frameDrawn, preview, [this] { legs << preview->timeline().leg; });
+        QObject::connect(preview, &LivePreview::frameDrawn, preview,
+                         [this] { legs << preview->timeline().leg; });
     }
     bool show()
     {
@@ -125,13 +126,14 @@ void LivePreviewTest::pointerGeometry_data()
     QTest::addColumn<QPointF>("scene");
     QTest::addColumn<QPointF>("tip");
     QTest::addColumn<double>("factor");
-    QTest::newRow("right screen, zoom 1") << QSizeF(300, 150) << int(Screen::right) << QPointF(10, 20)
-                                          << QPointF(162, 20) << 1.6;
-    QTest::newRow("left screen, zoom 1") << QSizeF(300, 150) << int(Screen::left) << QPointF(10, 20)
-                                         << QPointF(10, 20) << 1.6;
-    QTest::newRow("zoom 0.2 takes the floor") << QSizeF(300, 30) << int(Screen::right) << QPointF(10, 20)
-                                              << QPointF(154, 4) << 0.55;
-    QTest::newRow("zoom 0.5") << QSizeF(300, 75) << int(Screen::left) << QPointF(100, 100) << QPointF(50, 50) << 0.8;
+    QTest::newRow("right screen, zoom 1")
+        << QSizeF(300, 150) << int(Screen::right) << QPointF(10, 20) << QPointF(162, 20) << 1.6;
+    QTest::newRow("left screen, zoom 1")
+        << QSizeF(300, 150) << int(Screen::left) << QPointF(10, 20) << QPointF(10, 20) << 1.6;
+    QTest::newRow("zoom 0.2 takes the floor")
+        << QSizeF(300, 30) << int(Screen::right) << QPointF(10, 20) << QPointF(154, 4) << 0.55;
+    QTest::newRow("zoom 0.5") << QSizeF(300, 75) << int(Screen::left) << QPointF(100, 100) << QPointF(50, 50)
+                              << 0.8;
 }
 
 void LivePreviewTest::pointerGeometry()
@@ -142,15 +144,18 @@ void LivePreviewTest::pointerGeometry()
     QFETCH(QPointF, tip);
     QFETCH(double, factor);
     const SceneLayout layout = SceneLayout::of(size);
-    const kit::PreviewScene::Pointer pointer{Screen(screen), scene.x(), scene.y(), kit::PreviewScene::Phase::crossed};
+    const kit::PreviewScene::Pointer pointer{Screen(screen), scene.x(), scene.y(),
+                                             kit::PreviewScene::Phase::crossed};
     const QPointF at = layout.tip(pointer);
     QVERIFY(qFuzzyCompare(at.x(), tip.x()) && qFuzzyCompare(at.y(), tip.y()));
     QVERIFY(qFuzzyCompare(ScenePointer::factor(layout.zoom), factor));
     const QRectF frame = ScenePointer::frame(at, layout.zoom);
-    const QRectF expected(at.x() - ScenePointer::hotSpot.x() * factor, at.y() - ScenePointer::hotSpot.y() * factor,
-                          ScenePointer::imageSize.width() * factor, ScenePointer::imageSize.height() * factor);
+    const QRectF expected(
+        at.x() - ScenePointer::hotSpot.x() * factor, at.y() - ScenePointer::hotSpot.y() * factor,
+        ScenePointer::imageSize.width() * factor, ScenePointer::imageSize.height() * factor);
     QVERIFY(qFuzzyCompare(frame.x(), expected.x()) && qFuzzyCompare(frame.y(), expected.y()));
-    QVERIFY(qFuzzyCompare(frame.width(), expected.width()) && qFuzzyCompare(frame.height(), expected.height()));
+    QVERIFY(qFuzzyCompare(frame.width(), expected.width())
+            && qFuzzyCompare(frame.height(), expected.height()));
 }
 
 void LivePreviewTest::screensStandWhereTheGeometrySays_data()
@@ -172,10 +177,11 @@ void LivePreviewTest::screensStandWhereTheGeometrySays()
     QVERIFY(host.show());
     QVERIFY(host.nextFrame());
     // At the crossing both screens are covered whole; the gap shows the backdrop.
-    host.now = host.preview->timeline().start + kit::PreviewScene(coveringSubject().program.window,
-                                                                  kit::PreviewPath::forScreenWidth(
-                                                                      SceneLayout::of(QSizeF(size)).screenWidthUnits()))
-                                                    .crossingTime();
+    host.now = host.preview->timeline().start
+               + kit::PreviewScene(
+                     coveringSubject().program.window,
+                     kit::PreviewPath::forScreenWidth(SceneLayout::of(QSizeF(size)).screenWidthUnits()))
+                     .crossingTime();
     QVERIFY(host.nextFrame());
     const QImage frame = host.preview->grabFramebuffer();
     QCOMPARE(frame.size(), size);
@@ -372,17 +378,19 @@ void LivePreviewTest::refusedProgramShowsBackdropAndPointer()
 {
     Host plain(QSize(300, 140));
     Host refused(QSize(300, 140));
-    PreviewSubject bad = customSubject(QStringLiteral("refused-live"), "vec4 other(vec2 p) { return vec4(1.0); }\n");
+    PreviewSubject bad =
+        customSubject(QStringLiteral("refused-live"), "vec4 other(vec2 p) { return vec4(1.0); }\n");
     bad.program.window = kit::PreviewWindow::defaults();
     refused.preview->setSubject(bad);
     QVERIFY(plain.show());
     QVERIFY(refused.show());
     for (Host* h : {&plain, &refused}) {
         QVERIFY(h->nextFrame());
-        h->now = h->preview->timeline().start + kit::PreviewScene(kit::PreviewWindow::defaults(),
-                                                                  kit::PreviewPath::forScreenWidth(
-                                                                      SceneLayout::of(QSizeF(300, 140)).screenWidthUnits()))
-                                                    .thumbnailTime();
+        h->now = h->preview->timeline().start
+                 + kit::PreviewScene(
+                       kit::PreviewWindow::defaults(),
+                       kit::PreviewPath::forScreenWidth(SceneLayout::of(QSizeF(300, 140)).screenWidthUnits()))
+                       .thumbnailTime();
         QVERIFY(h->nextFrame());
     }
     QVERIFY(PreviewGPU::shared().isRefused(bad.id));
@@ -409,8 +417,9 @@ void LivePreviewTest::addedToAWindowAlreadyShown()
     layout->addWidget(preview);
     QTRY_VERIFY(preview->isTicking());
     QTRY_VERIFY(preview->framesDrawn() > 0);
-    now += kit::PreviewScene(coveringSubject().program.window,
-                             kit::PreviewPath::forScreenWidth(SceneLayout::of(QSizeF(300, 140)).screenWidthUnits()))
+    now += kit::PreviewScene(
+               coveringSubject().program.window,
+               kit::PreviewPath::forScreenWidth(SceneLayout::of(QSizeF(300, 140)).screenWidthUnits()))
                .crossingTime();
     const int frames = preview->framesDrawn();
     QTRY_VERIFY(preview->framesDrawn() > frames);

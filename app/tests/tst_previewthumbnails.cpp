@@ -223,14 +223,17 @@ void PreviewThumbnailsTest::shippedThumbnailsShowTheEffect()
     const int effect = coveredPixels(picture->left, 24) + coveredPixels(picture->right, 24);
     QVERIFY2(effect > 200, qPrintable(QString::number(effect)));
     // Drawn at the thumbnail moment of the card's path, only inside the scene's scissor.
-    const kit::PreviewScene scene(subject->program.window, kit::PreviewPath{38.4375, 52.5, 230.625, 93, 153.75, 1});
+    const kit::PreviewScene scene(subject->program.window,
+                                  kit::PreviewPath{38.4375, 52.5, 230.625, 93, 153.75, 1});
     const QImage* images[2] = {&picture->left, &picture->right};
-    const kit::PreviewScene::Screen screens[2] = {kit::PreviewScene::Screen::left, kit::PreviewScene::Screen::right};
+    const kit::PreviewScene::Screen screens[2] = {kit::PreviewScene::Screen::left,
+                                                  kit::PreviewScene::Screen::right};
     for (int i = 0; i < 2; ++i) {
-        const auto drawing = scene.draw(screens[i], scene.thumbnailTime(), subject->seed, 2 * 80.0 / 150, 164, 160);
-        const QRect allowed = drawing ? QRect(drawing->scissor.x, drawing->scissor.y, drawing->scissor.w,
-                                              drawing->scissor.h)
-                                      : QRect();
+        const auto drawing =
+            scene.draw(screens[i], scene.thumbnailTime(), subject->seed, 2 * 80.0 / 150, 164, 160);
+        const QRect allowed =
+            drawing ? QRect(drawing->scissor.x, drawing->scissor.y, drawing->scissor.w, drawing->scissor.h)
+                    : QRect();
         QVERIFY(coveredBox(*images[i], 1).isEmpty() || allowed.contains(coveredBox(*images[i], 1)));
     }
 }
@@ -238,7 +241,8 @@ void PreviewThumbnailsTest::shippedThumbnailsShowTheEffect()
 void PreviewThumbnailsTest::refusedProgramGivesClearPictures()
 {
     PreviewThumbnails thumbnails;
-    const PreviewSubject bad = customSubject(QStringLiteral("refused-thumbnail"), "vec4 main_(vec2 p) { oops }\n");
+    const PreviewSubject bad =
+        customSubject(QStringLiteral("refused-thumbnail"), "vec4 main_(vec2 p) { oops }\n");
     thumbnails.request(bad, 1);
     QVERIFY(settle(thumbnails));
     const auto picture = thumbnails.picture(bad, 1);

@@ -44,8 +44,9 @@ void PreviewWithoutGL33Test::liveViewShowsBackdropAndPointer()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QTRY_VERIFY(plain.framesDrawn() > 0 && withSubject.framesDrawn() > 0);
-    now += kit::PreviewScene(spiral->program.window,
-                             kit::PreviewPath::forScreenWidth(SceneLayout::of(QSizeF(300, 140)).screenWidthUnits()))
+    now += kit::PreviewScene(
+               spiral->program.window,
+               kit::PreviewPath::forScreenWidth(SceneLayout::of(QSizeF(300, 140)).screenWidthUnits()))
                .thumbnailTime();
     const int a = plain.framesDrawn();
     const int b = withSubject.framesDrawn();
