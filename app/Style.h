@@ -78,4 +78,44 @@ struct StatusCardStyle {
 };
 inline constexpr StatusCardStyle statusCard{};
 
+struct FeedbackStyle {
+    int columnMaxWidth = 660;
+    QMargins columnPadding{24, 22, 24, 22};
+    int sectionSpacing = 14;
+    int groupSpacing = 6;
+    qreal largeTitlePixels = 26;
+    qreal title3Pixels = 15;
+    qreal headlinePixels = 13;
+    qreal bodyPixels = 13;
+    qreal calloutPixels = 12;
+    qreal captionPixels = 11;
+    qreal caption2Pixels = 10;
+    // Fields: the message editor, the e-mail field, thumbnails and the add tile.
+    qreal fieldRadius = 8;
+    qreal fieldFillAlpha = 0.05;
+    qreal fieldBorderAlpha = 0.11;
+    int editorHeight = 154;
+    int editorPadding = 8;
+    int emailWidth = 235;
+    QMargins emailPadding{8, 6, 8, 6};
+    QMargins rowPadding{14, 10, 14, 10};
+    int rowMinHeight = 44;
+    QSize thumbnail{104, 74};
+    int thumbnailSpacing = 10;
+    int removeCircle = 18;
+    int removeInset = 4;
+    qreal tileFillAlpha = 0.03;
+    qreal tileTargetedFillAlpha = 0.12;  // of the accent colour
+    qreal tileDashAlpha = 0.34;
+    qreal tileSymbolPixels = 17;
+    int tilePadding = 8;
+    QMargins footerPadding{24, 8, 24, 8};
+    int footerSpacing = 12;
+    int confirmationSpacing = 14;
+    qreal confirmationSymbolPixels = 42;
+    int confirmationPadding = 24;
+    int counterWarningFrom = 4501;
+};
+inline constexpr FeedbackStyle feedback{};
+
 }  // namespace style
