@@ -106,6 +106,9 @@ ArrangementTab::ArrangementTab(const AppEnvironment& env, QWidget* parent)
 
 ArrangementTab::~ArrangementTab()
 {
+    // The children go after this body; nothing they report may reach the page any more.
+    disconnect(state_, nullptr, this, nullptr);
+    disconnect(&editor_, nullptr, this, nullptr);
     // Leaving the tab always withdraws the preview, even when none was shown.
     publisher_.show(std::nullopt);
 }
