@@ -38,7 +38,8 @@ QPainterPath rounded(const QRectF& rect, double radius)
 }
 
 // One line of text in `rect`, from its top left, cut short with an ellipsis when too long.
-void drawLine(QPainter& painter, const QRectF& rect, const QString& text, const QFont& font, const QColor& color)
+void drawLine(QPainter& painter, const QRectF& rect, const QString& text, const QFont& font,
+              const QColor& color)
 {
     if (!(rect.width() > 0))
         return;  // a zero-width line shows nothing, not even an ellipsis
@@ -65,23 +66,21 @@ void drawShadow(QPainter& painter, const QRectF& shape, double radius)
 }  // namespace
 
 ArrangementCanvasRenderer::ArrangementCanvasRenderer(ArrangementLayout layout, Viewport viewport,
-                                                     std::optional<ArrangementSelection> selection, ArrangementOrder order,
-                                                     std::optional<DragSubject> dragging, std::optional<ScreenID> resizing,
-                                                     QSizeF size)
-    : layout_(std::move(layout))
-    , viewport_(viewport)
-    , selection_(std::move(selection))
-    , order_(std::move(order))
-    , dragging_(std::move(dragging))
-    , resizing_(std::move(resizing))
-    , size_(size)
+                                                     std::optional<ArrangementSelection> selection,
+                                                     ArrangementOrder order,
+                                                     std::optional<DragSubject> dragging,
+                                                     std::optional<ScreenID> resizing, QSizeF size)
+    : layout_(std::move(layout)),
+      viewport_(viewport),
+      selection_(std::move(selection)),
+      order_(std::move(order)),
+      dragging_(std::move(dragging)),
+      resizing_(std::move(resizing)),
+      size_(size)
 {
 }
 
-QRectF ArrangementCanvasRenderer::minimapRect() const
-{
-    return QRectF(size_.width() - 128, 8, 120, 70);
-}
+QRectF ArrangementCanvasRenderer::minimapRect() const { return QRectF(size_.width() - 128, 8, 120, 70); }
 
 QRectF ArrangementCanvasRenderer::frameRect(const NodeID& device) const
 {
@@ -90,10 +89,7 @@ QRectF ArrangementCanvasRenderer::frameRect(const NodeID& device) const
                   d.height() + 2 * frameMargin + captionBand);
 }
 
-QRectF ArrangementCanvasRenderer::visibleRect() const
-{
-    return viewport_.visibleRect(size_);
-}
+QRectF ArrangementCanvasRenderer::visibleRect() const { return viewport_.visibleRect(size_); }
 
 bool ArrangementCanvasRenderer::isDim(const ArrangedScreen& screen) const
 {
@@ -143,15 +139,21 @@ void ArrangementCanvasRenderer::drawDotGrid(QPainter& painter, const CanvasPalet
     const double rows = std::min(std::floor(v.bottom() / spacing) - firstRow + 1, maxRows);
     if (!(columns > 0) || !(rows > 0))
         return;
-    QPainterPath dots;
+    // One batch for every dot: round points one point across, centred on the grid points
+    // (a path of thousands of ovals costs the rasteriser a second).
+    QPolygonF dots;
+    dots.reserve(qsizetype(columns * rows));
     for (qint64 i = 0; i < qint64(columns); ++i) {
         const double x = (firstColumn + double(i)) * spacing;
         for (qint64 j = 0; j < qint64(rows); ++j) {
             const double y = (firstRow + double(j)) * spacing;
-            dots.addEllipse(QRectF(scale * x + viewport_.offset.x() - 0.5, scale * y + viewport_.offset.y() - 0.5, 1, 1));
+            dots.append(QPointF(scale * x + viewport_.offset.x(), scale * y + viewport_.offset.y()));
         }
     }
-    fillPath(painter, dots, colors.dot);
+    painter.save();
+    painter.setPen(QPen(colors.dot, 1, Qt::SolidLine, Qt::RoundCap));
+    painter.drawPoints(dots);
+    painter.restore();
 }
 
 void ArrangementCanvasRenderer::drawFrame(QPainter& painter, const CanvasPalette::Resolved& colors,
@@ -170,8 +172,8 @@ void ArrangementCanvasRenderer::drawFrame(QPainter& painter, const CanvasPalette
     QString caption = device.name;
     if (const auto badge = L10n::badge(device.availability))
         caption += separator + *badge;
-    drawLine(painter, QRectF(f.left() + 8, f.top() + 3, f.width() - 16, 14), caption, style::font(11, QFont::DemiBold),
-             dim ? colors.dimLabel : at(colors.ink, 0.8));
+    drawLine(painter, QRectF(f.left() + 8, f.top() + 3, f.width() - 16, 14), caption,
+             style::font(11, QFont::DemiBold), dim ? colors.dimLabel : at(colors.ink, 0.8));
 }
 
 void ArrangementCanvasRenderer::drawScreen(QPainter& painter, const CanvasPalette::Resolved& colors,
@@ -209,15 +211,16 @@ void ArrangementCanvasRenderer::drawScreen(QPainter& painter, const CanvasPalett
     for (auto it = lines.crbegin(); it != lines.crend(); ++it) {
         const double height = it->font.pixelSize() + 3;
         y -= height;
-        drawLine(painter, QRectF(r.left() + 7, y, std::max(r.width() - 14, 0.0), height), it->text, it->font, labelColor);
+        drawLine(painter, QRectF(r.left() + 7, y, std::max(r.width() - 14, 0.0), height), it->text, it->font,
+                 labelColor);
     }
     if (const auto badge = L10n::badge(arranged))
         drawBadge(painter, colors, *badge, r);
     painter.restore();
 }
 
-void ArrangementCanvasRenderer::drawBadge(QPainter& painter, const CanvasPalette::Resolved& colors, const QString& text,
-                                          const QRectF& r) const
+void ArrangementCanvasRenderer::drawBadge(QPainter& painter, const CanvasPalette::Resolved& colors,
+                                          const QString& text, const QRectF& r) const
 {
     const QFont font = style::font(9.5, QFont::DemiBold);
     const QFontMetricsF metrics(font);
@@ -230,7 +233,8 @@ void ArrangementCanvasRenderer::drawBadge(QPainter& painter, const CanvasPalette
     painter.setBrush(Qt::NoBrush);
     painter.setFont(font);
     painter.setPen(at(colors.ink, 0.85));
-    painter.drawText(QRectF(pill.left() + 5, pill.top() + 1, w + 1, h), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+    painter.drawText(QRectF(pill.left() + 5, pill.top() + 1, w + 1, h),
+                     Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
 }
 
 void ArrangementCanvasRenderer::drawDiagonal(QPainter& painter, const CanvasPalette::Resolved& colors,
@@ -251,7 +255,8 @@ void ArrangementCanvasRenderer::drawDiagonal(QPainter& painter, const CanvasPale
     painter.setBrush(Qt::NoBrush);
     painter.setFont(font);
     painter.setPen(colors.ink);
-    painter.drawText(QRectF(pill.left() + 10, pill.top() + 4, w + 1, h), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+    painter.drawText(QRectF(pill.left() + 10, pill.top() + 4, w + 1, h),
+                     Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
 }
 
 void ArrangementCanvasRenderer::drawMinimap(QPainter& painter, const CanvasPalette::Resolved& colors) const
@@ -263,7 +268,8 @@ void ArrangementCanvasRenderer::drawMinimap(QPainter& painter, const CanvasPalet
     const QRectF v = visibleRect();
     const QRectF bounds = layout_.bounds();
     const QRectF world = bounds.isNull() ? v : bounds.united(v);
-    if (!(world.width() > 0) || !(world.height() > 0) || !isFinite(world.width()) || !isFinite(world.height()))
+    if (!(world.width() > 0) || !(world.height() > 0) || !isFinite(world.width())
+        || !isFinite(world.height()))
         return;
     const QRectF inner = m.adjusted(2, 2, -2, -2);
     const double k = std::min(inner.width() / world.width(), inner.height() / world.height());

@@ -26,7 +26,8 @@ public:
 
     ArrangementCanvasRenderer(kit::ArrangementLayout layout, kit::Viewport viewport,
                               std::optional<kit::ArrangementSelection> selection, kit::ArrangementOrder order,
-                              std::optional<kit::DragSubject> dragging, std::optional<kit::ScreenID> resizing, QSizeF size);
+                              std::optional<kit::DragSubject> dragging, std::optional<kit::ScreenID> resizing,
+                              QSizeF size);
 
     void draw(QPainter& painter, const CanvasPalette::Resolved& colors) const;
     std::optional<Handle> corner(QPointF point) const;
@@ -45,9 +46,12 @@ public:
     static constexpr double minDotSpacing = 8;
 
     void drawDotGrid(QPainter& painter, const CanvasPalette::Resolved& colors) const;
-    void drawFrame(QPainter& painter, const CanvasPalette::Resolved& colors, const kit::ArrangedDevice& device) const;
-    void drawScreen(QPainter& painter, const CanvasPalette::Resolved& colors, const kit::ArrangedScreen& screen) const;
-    void drawDiagonal(QPainter& painter, const CanvasPalette::Resolved& colors, const kit::ArrangedScreen& screen) const;
+    void drawFrame(QPainter& painter, const CanvasPalette::Resolved& colors,
+                   const kit::ArrangedDevice& device) const;
+    void drawScreen(QPainter& painter, const CanvasPalette::Resolved& colors,
+                    const kit::ArrangedScreen& screen) const;
+    void drawDiagonal(QPainter& painter, const CanvasPalette::Resolved& colors,
+                      const kit::ArrangedScreen& screen) const;
     void drawMinimap(QPainter& painter, const CanvasPalette::Resolved& colors) const;
     // Crossing zones and walls (ArrangementCrossingZones.cpp).
     void drawZarpZones(QPainter& painter, const CanvasPalette::Resolved& colors,
@@ -60,7 +64,8 @@ public:
 
 private:
     bool isDim(const kit::ArrangedScreen& screen) const;
-    void drawBadge(QPainter& painter, const CanvasPalette::Resolved& colors, const QString& text, const QRectF& rect) const;
+    void drawBadge(QPainter& painter, const CanvasPalette::Resolved& colors, const QString& text,
+                   const QRectF& rect) const;
 
     kit::ArrangementLayout layout_;
     kit::Viewport viewport_;

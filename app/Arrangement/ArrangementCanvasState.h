@@ -58,8 +58,10 @@ Q_SIGNALS:
 private:
     bool fitted_ = false;
 
-    Q_OBJECT_BINDABLE_PROPERTY(ArrangementCanvasState, kit::Viewport, viewport_, &ArrangementCanvasState::viewportChanged)
-    Q_OBJECT_BINDABLE_PROPERTY(ArrangementCanvasState, kit::CanvasSelection, picking_, &ArrangementCanvasState::pickingChanged)
+    Q_OBJECT_BINDABLE_PROPERTY(ArrangementCanvasState, kit::Viewport, viewport_,
+                               &ArrangementCanvasState::viewportChanged)
+    Q_OBJECT_BINDABLE_PROPERTY(ArrangementCanvasState, kit::CanvasSelection, picking_,
+                               &ArrangementCanvasState::pickingChanged)
     Q_OBJECT_BINDABLE_PROPERTY_WITH_ARGS(ArrangementCanvasState, bool, windowVisible_, true,
                                          &ArrangementCanvasState::windowVisibleChanged)
     Q_OBJECT_BINDABLE_PROPERTY(ArrangementCanvasState, QSizeF, size_, &ArrangementCanvasState::sizeChanged)

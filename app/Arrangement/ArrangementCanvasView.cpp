@@ -23,7 +23,8 @@ double distance(QPointF d) { return std::hypot(d.x(), d.y()); }
 
 }  // namespace
 
-ArrangementCanvasView::ArrangementCanvasView(ArrangementEditor& editor, ArrangementCanvasState& state, QWidget* parent)
+ArrangementCanvasView::ArrangementCanvasView(ArrangementEditor& editor, ArrangementCanvasState& state,
+                                             QWidget* parent)
     : QWidget(parent), editor_(editor), state_(state)
 {
     setObjectName(QStringLiteral("arrangementCanvas"));
@@ -64,8 +65,8 @@ std::optional<ArrangementCanvasRenderer> ArrangementCanvasView::renderer() const
     const auto drag = editor_.drag();
     const CanvasSelection picking = state_.picking();
     return ArrangementCanvasRenderer(*layout, state_.viewport(), picking.selection, picking.order,
-                                     drag ? std::optional(drag->subject) : std::nullopt, editor_.resizingScreen(),
-                                     QSizeF(size()));
+                                     drag ? std::optional(drag->subject) : std::nullopt,
+                                     editor_.resizingScreen(), QSizeF(size()));
 }
 
 bool ArrangementCanvasView::dragging() const
@@ -130,7 +131,7 @@ void ArrangementCanvasView::updateWindowVisible(bool closing)
     const QWidget* w = window();
     const QWindow* handle = w ? w->windowHandle() : nullptr;
     const bool visible = !closing && w && w->isVisible() && !(w->windowState() & Qt::WindowMinimized)
-        && (!handle || handle->isExposed());
+                         && (!handle || handle->isExposed());
     state_.setWindowVisible(visible);
     if (!visible)
         cancelDrag();
@@ -299,14 +300,12 @@ void ArrangementCanvasView::mouseMoveEvent(QMouseEvent* event)
             press->dragging = true;
         }
         const Viewport v = state_.viewport();
-        editor_.move(Point{d.x() / press->scale, d.y() / press->scale}, v.visibleRect(QSizeF(size())), press->scale);
+        editor_.move(Point{d.x() / press->scale, d.y() / press->scale}, v.visibleRect(QSizeF(size())),
+                     press->scale);
     }
 }
 
-void ArrangementCanvasView::commit()
-{
-    runTask(this, editor_.end());
-}
+void ArrangementCanvasView::commit() { runTask(this, editor_.end()); }
 
 void ArrangementCanvasView::mouseReleaseEvent(QMouseEvent* event)
 {
@@ -337,7 +336,9 @@ void ArrangementCanvasView::click(const CanvasPress& press, QPointF at)
     if (!layout)
         return;
     const QPointF c = state_.viewport().toCanvas(at);
-    state_.changePicking([&](CanvasSelection& picking) { picking.click(press, Point{c.x(), c.y()}, *layout); });
+    state_.changePicking([&](CanvasSelection& picking) {
+        picking.click(press, Point{c.x(), c.y()}, *layout);
+    });
 }
 
 void ArrangementCanvasView::keyPressEvent(QKeyEvent* event)
@@ -380,7 +381,8 @@ void ArrangementCanvasView::wheelEvent(QWheelEvent* event)
 {
     // A wheel notch (120 eighths of a degree) is an imprecise delta of 1, worth 10; touchpads
     // report precise pixel deltas.
-    const double d = !event->pixelDelta().isNull() ? event->pixelDelta().y() : event->angleDelta().y() / 120.0 * 10;
+    const double d =
+        !event->pixelDelta().isNull() ? event->pixelDelta().y() : event->angleDelta().y() / 120.0 * 10;
     event->accept();
     if (d == 0)
         return;

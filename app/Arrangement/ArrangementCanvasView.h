@@ -24,7 +24,8 @@ public:
     // Travel under this many points is a click, not a drag.
     static constexpr double dragThreshold = 3;
 
-    ArrangementCanvasView(kit::ArrangementEditor& editor, ArrangementCanvasState& state, QWidget* parent = nullptr);
+    ArrangementCanvasView(kit::ArrangementEditor& editor, ArrangementCanvasState& state,
+                          QWidget* parent = nullptr);
     ~ArrangementCanvasView() override;
 
     // A snapshot of the canvas now; none without a layout.

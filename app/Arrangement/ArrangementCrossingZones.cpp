@@ -91,8 +91,8 @@ void ArrangementCanvasRenderer::drawZarpZone(QPainter& painter, const CanvasPale
     drawZone(painter, ZarpZone(run), run.edge, screen.frame, strong ? colors.crossing : colors.ink, strong);
 }
 
-void ArrangementCanvasRenderer::drawZone(QPainter& painter, const ZarpZone& z, ScreenEdge edge, const QRectF& frame,
-                                         const QColor& color, bool strong) const
+void ArrangementCanvasRenderer::drawZone(QPainter& painter, const ZarpZone& z, ScreenEdge edge,
+                                         const QRectF& frame, const QColor& color, bool strong) const
 {
     const EdgeFrame e = edgeFrame(edge, frame);
     const double k = strong ? 1 : weak;

@@ -33,7 +33,8 @@ QString crossingText(const ArrangementLayout& layout, const ArrangedScreen& scre
         const ArrangedDevice* d = s ? layout.device(s->screen.deviceID) : nullptr;
         if (!s || !d)
             continue;
-        entries << L10n::format(u"arrangement.inspector.crossing", {L10n::screenLabel(s->label), d->name, L10n::edge(target.edge)});
+        entries << L10n::format(u"arrangement.inspector.crossing",
+                                {L10n::screenLabel(s->label), d->name, L10n::edge(target.edge)});
     }
     if (entries.isEmpty())
         return L10n::text(u"arrangement.inspector.noCrossings");
@@ -47,8 +48,9 @@ ArrangementInspector::Texts hint()
 
 }  // namespace
 
-ArrangementInspector::Texts ArrangementInspector::textsFor(const std::optional<ArrangementLayout>& layout,
-                                                           const std::optional<ArrangementSelection>& selection)
+ArrangementInspector::Texts
+ArrangementInspector::textsFor(const std::optional<ArrangementLayout>& layout,
+                               const std::optional<ArrangementSelection>& selection)
 {
     if (!layout || !selection)
         return hint();
@@ -59,7 +61,8 @@ ArrangementInspector::Texts ArrangementInspector::textsFor(const std::optional<A
         QStringList displays;
         for (const ScreenID& sid : d->screenIDs)
             if (const ArrangedScreen* s = layout->screen(sid))
-                displays << L10n::screenLabel(s->label) + QStringLiteral(" (") + sizeSummary(*s) + QLatin1Char(')');
+                displays << L10n::screenLabel(s->label) + QStringLiteral(" (") + sizeSummary(*s)
+                                + QLatin1Char(')');
         return {d->name, L10n::badge(d->availability).value_or(QString()),
                 L10n::format(u"arrangement.inspector.displays", {displays.join(separator)})};
     }
@@ -77,7 +80,8 @@ ArrangementInspector::Texts ArrangementInspector::textsFor(const std::optional<A
     return {L10n::screenLabel(s->label), parts.join(separator), detail};
 }
 
-ArrangementInspector::ArrangementInspector(ArrangementEditor& editor, ArrangementCanvasState& state, QWidget* parent)
+ArrangementInspector::ArrangementInspector(ArrangementEditor& editor, ArrangementCanvasState& state,
+                                           QWidget* parent)
     : QWidget(parent), editor_(editor), state_(state)
 {
     setObjectName(QStringLiteral("arrangementInspector"));

@@ -16,7 +16,8 @@ class ArrangementInspector : public QWidget {
     Q_OBJECT
 
 public:
-    ArrangementInspector(kit::ArrangementEditor& editor, ArrangementCanvasState& state, QWidget* parent = nullptr);
+    ArrangementInspector(kit::ArrangementEditor& editor, ArrangementCanvasState& state,
+                         QWidget* parent = nullptr);
 
     // The texts shown: the bold title, the rest of the first line and the second line.
     struct Texts {

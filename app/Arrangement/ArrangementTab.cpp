@@ -201,7 +201,8 @@ void ArrangementTab::placeOverlays()
     empty_->setGeometry(area);
     const QSize hint = capsule_->sizeHint();
     const int width = std::min(hint.width(), std::max(area.width() - 32, 0));
-    capsule_->setGeometry((area.width() - width) / 2, area.height() - 12 - hint.height(), width, hint.height());
+    capsule_->setGeometry((area.width() - width) / 2, area.height() - 12 - hint.height(), width,
+                          hint.height());
 }
 
 bool ArrangementTab::eventFilter(QObject* watched, QEvent* event)
@@ -241,7 +242,8 @@ void ArrangementTab::askToForget()
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setText(L10n::format(u"arrangement.forget.title", {name}));
     box->setInformativeText(L10n::text(u"arrangement.forget.message"));
-    QPushButton* confirm = box->addButton(L10n::text(u"arrangement.forget.confirm"), QMessageBox::DestructiveRole);
+    QPushButton* confirm =
+        box->addButton(L10n::text(u"arrangement.forget.confirm"), QMessageBox::DestructiveRole);
     confirm->setObjectName(QStringLiteral("confirmForget"));
     QPushButton* cancel = box->addButton(L10n::text(u"group.action.cancel"), QMessageBox::RejectRole);
     cancel->setObjectName(QStringLiteral("cancelForget"));

@@ -10,7 +10,10 @@ namespace CanvasPalette {
 
 namespace {
 
-QColor srgb(double r, double g, double b, double a = 1) { return QColor::fromRgbF(float(r), float(g), float(b), float(a)); }
+QColor srgb(double r, double g, double b, double a = 1)
+{
+    return QColor::fromRgbF(float(r), float(g), float(b), float(a));
+}
 
 const QColor white = srgb(1, 1, 1);
 const QColor black = srgb(0, 0, 0);
@@ -86,16 +89,13 @@ QColor accent(const QWidget* drawnIn)
 
 Resolved resolve(bool dark, const QColor& accentColor)
 {
-    return Resolved{background().resolve(dark),  dot().resolve(dark),         ink().resolve(dark),
-                    dimLabel().resolve(dark),    screenFill().resolve(dark),  badgeFill().resolve(dark),
+    return Resolved{background().resolve(dark),  dot().resolve(dark),           ink().resolve(dark),
+                    dimLabel().resolve(dark),    screenFill().resolve(dark),    badgeFill().resolve(dark),
                     minimapFill().resolve(dark), minimapScreen().resolve(dark), accentColor,
                     crossing().resolve(dark),    wall().resolve(dark)};
 }
 
-Resolved resolve(const QWidget* drawnIn)
-{
-    return resolve(Appearance::isDark(drawnIn), accent(drawnIn));
-}
+Resolved resolve(const QWidget* drawnIn) { return resolve(Appearance::isDark(drawnIn), accent(drawnIn)); }
 
 QColor at(QColor color, qreal alpha)
 {

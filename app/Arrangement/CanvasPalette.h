@@ -25,7 +25,8 @@ QColor accent(const QWidget* drawnIn);
 
 // Every colour resolved for one paint.
 struct Resolved {
-    QColor background, dot, ink, dimLabel, screenFill, badgeFill, minimapFill, minimapScreen, accent, crossing, wall;
+    QColor background, dot, ink, dimLabel, screenFill, badgeFill, minimapFill, minimapScreen, accent,
+        crossing, wall;
 };
 Resolved resolve(const QWidget* drawnIn);
 Resolved resolve(bool dark, const QColor& accent);

@@ -2,10 +2,7 @@
 
 #include <QPainter>
 
-QSize ElidedLabel::minimumSizeHint() const
-{
-    return QSize(0, fontMetrics().height());
-}
+QSize ElidedLabel::minimumSizeHint() const { return QSize(0, fontMetrics().height()); }
 
 void ElidedLabel::paintEvent(QPaintEvent*)
 {

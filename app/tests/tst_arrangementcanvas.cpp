@@ -22,7 +22,8 @@ namespace {
 const ScreenID tv{QStringLiteral("tv")};
 const ScreenID side{QStringLiteral("side")};
 
-void mouse(QWidget* w, QEvent::Type type, QPointF p, Qt::MouseButtons buttons, Qt::MouseButton button = Qt::NoButton)
+void mouse(QWidget* w, QEvent::Type type, QPointF p, Qt::MouseButtons buttons,
+           Qt::MouseButton button = Qt::NoButton)
 {
     QMouseEvent e(type, p, w->mapToGlobal(p), button, buttons, Qt::NoModifier);
     QApplication::sendEvent(w, &e);
@@ -239,12 +240,14 @@ private slots:
         const QPointF canvasUnder = before.toCanvas(at);
         if (input == QLatin1String("pinch")) {
             QNativeGestureEvent e(Qt::ZoomNativeGesture, QPointingDevice::primaryPointingDevice(), 2, at,
-                                  c.view->mapTo(c.view->window(), at), c.view->mapToGlobal(at), value, QPointF(), 0);
+                                  c.view->mapTo(c.view->window(), at), c.view->mapToGlobal(at), value,
+                                  QPointF(), 0);
             QApplication::sendEvent(c.view.get(), &e);
         } else {
             const QPoint pixels = input == QLatin1String("pixels") ? QPoint(0, int(value)) : QPoint();
             const QPoint angle = input == QLatin1String("notch") ? QPoint(0, int(value)) : QPoint();
-            QWheelEvent e(at, c.view->mapToGlobal(at), pixels, angle, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QWheelEvent e(at, c.view->mapToGlobal(at), pixels, angle, Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
             QApplication::sendEvent(c.view.get(), &e);
         }
         const Viewport after = c.state.viewport();
@@ -270,7 +273,8 @@ private slots:
         QTRY_VERIFY(c.state.windowVisible());
         // False at once on close, before the window is gone.
         bool seenWhileClosing = true;
-        connect(&c.state, &ArrangementCanvasState::windowVisibleChanged, this, [&] { seenWhileClosing = c.view->isVisible(); });
+        connect(&c.state, &ArrangementCanvasState::windowVisibleChanged, this,
+                [&] { seenWhileClosing = c.view->isVisible(); });
         c.view->close();
         QVERIFY(!c.state.windowVisible());
         QVERIFY(seenWhileClosing);
@@ -287,8 +291,8 @@ private slots:
         press(&view, QPointF(10, 10));
         release(&view, QPointF(10, 10));
         QVERIFY(!state.picking().selection);
-        QWheelEvent e(QPointF(10, 10), view.mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, 120), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
+        QWheelEvent e(QPointF(10, 10), view.mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, 120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(&view, &e);
         QVERIFY(state.viewport().scale > 1);
         const QImage image = view.grab().toImage();

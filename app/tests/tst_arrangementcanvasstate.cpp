@@ -12,7 +12,8 @@ namespace {
 ArrangementLayout oneScreen()
 {
     ArrangementBuilder b;
-    b.member(QStringLiteral("m"), QStringLiteral("M")).screen(QStringLiteral("s"), QStringLiteral("m"), QRectF(0, 0, 1000, 500));
+    b.member(QStringLiteral("m"), QStringLiteral("M"))
+        .screen(QStringLiteral("s"), QStringLiteral("m"), QRectF(0, 0, 1000, 500));
     return b.layout();
 }
 
@@ -36,10 +37,11 @@ private slots:
     {
         QTest::addColumn<double>("factor");
         QTest::addColumn<QList<double>>("sequence");
-        QTest::newRow("out by 0.8") << 0.8
-                                    << QList<double>{0.8, 0.64, 0.512, 0.4096, 0.32768, 0.262144, 0.2097152, 0.2, 0.2};
+        QTest::newRow("out by 0.8") << 0.8 << QList<double>{0.8,      0.64,      0.512, 0.4096, 0.32768,
+                                                            0.262144, 0.2097152, 0.2,   0.2};
         QTest::newRow("in by 1.25") << 1.25
-                                    << QList<double>{1.25, 1.5625, 1.953125, 2.44140625, 3.0517578125, 3.814697265625, 4, 4};
+                                    << QList<double>{1.25,         1.5625,         1.953125, 2.44140625,
+                                                     3.0517578125, 3.814697265625, 4,        4};
     }
 
     void zoomSteps()
@@ -51,7 +53,8 @@ private slots:
         for (double expected : sequence) {
             const QPointF centre = state->viewport().toCanvas(QPointF(550, 300));
             state->zoom(factor);
-            QVERIFY2(std::abs(relative(*state) - expected) < 1e-12, qPrintable(QString::number(relative(*state), 'g', 17)));
+            QVERIFY2(std::abs(relative(*state) - expected) < 1e-12,
+                     qPrintable(QString::number(relative(*state), 'g', 17)));
             // The canvas point at the view's centre stays there.
             const QPointF now = state->viewport().toView(centre);
             QVERIFY(std::abs(now.x() - 550) < 1e-9 && std::abs(now.y() - 300) < 1e-9);

@@ -3,8 +3,8 @@
 
 #include "Arrangement/ArrangementCanvasRenderer.h"
 #include "ArrangementFixtures.h"
-#include "RecordingPaintDevice.h"
 #include "L10n.h"
+#include "RecordingPaintDevice.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -39,8 +39,8 @@ struct Frame {
 
     ArrangementCanvasRenderer renderer() const
     {
-        return ArrangementCanvasRenderer(layout.value_or(ArrangementLayout()), viewport, selection, ArrangementOrder{},
-                                         dragging, resizing, size);
+        return ArrangementCanvasRenderer(layout.value_or(ArrangementLayout()), viewport, selection,
+                                         ArrangementOrder{}, dragging, resizing, size);
     }
 };
 
@@ -84,14 +84,24 @@ QList<Shape> gradients(const RecordingPaintDevice& d)
     return out;
 }
 
-// The centres of the grid dots, from the one dot path.
+// The grid's batches of dots: round points one point across in the dot colour.
+QList<Shape> dotBatches(const RecordingPaintDevice& d)
+{
+    QList<Shape> out;
+    for (const Shape& s : d.shapes)
+        if (s.stroked() && sameColor(s.pen.color(), colors.dot))
+            out << s;
+    return out;
+}
+
 QList<QPointF> dotCentres(const RecordingPaintDevice& d)
 {
     QList<QPointF> centres;
-    for (const Shape& s : filledWith(d, colors.dot))
-        for (int i = 0; i < s.path.elementCount(); ++i)
-            if (s.path.elementAt(i).isMoveTo())
-                centres << QPointF(s.path.elementAt(i).x - 0.5, s.path.elementAt(i).y);
+    for (const Shape& s : dotBatches(d)) {
+        if (s.pen.widthF() != 1 || s.pen.capStyle() != Qt::RoundCap)
+            continue;
+        centres += s.points;
+    }
     return centres;
 }
 
@@ -105,7 +115,8 @@ QColor alpha(QColor c, double a)
 ArrangementBuilder single(QRectF frame, DeviceAvailability availability = DeviceAvailability::available)
 {
     ArrangementBuilder b;
-    b.member(QStringLiteral("m"), QStringLiteral("Mini"), availability).screen(QStringLiteral("s"), QStringLiteral("m"), frame);
+    b.member(QStringLiteral("m"), QStringLiteral("Mini"), availability)
+        .screen(QStringLiteral("s"), QStringLiteral("m"), frame);
     return b;
 }
 
@@ -155,14 +166,15 @@ private slots:
         QList<double> sorted(xs.begin(), xs.end());
         std::sort(sorted.begin(), sorted.end());
         QVERIFY(sorted.size() >= 2);
-        QCOMPARE(std::round((sorted[1] - sorted[0]) * 1000) / 1000, std::round(scale * canvasSpacing * 1000) / 1000);
+        QCOMPARE(std::round((sorted[1] - sorted[0]) * 1000) / 1000,
+                 std::round(scale * canvasSpacing * 1000) / 1000);
         // Every visible grid point is there, and on the grid.
         for (const QPointF& p : dots) {
             const double gx = (p.x() - 3) / scale / canvasSpacing;
             QVERIFY(std::abs(gx - std::round(gx)) < 1e-6);
         }
         QVERIFY(sorted.first() <= 3 + scale * canvasSpacing && sorted.last() >= 200 - scale * canvasSpacing);
-        QCOMPARE(filledWith(*d, colors.dot).size(), 1);  // one path, filled once
+        QCOMPARE(dotBatches(*d).size(), 1);  // every dot in one batch
     }
 
     void noDots_data()
@@ -294,7 +306,8 @@ private slots:
         auto d = paint(f);
         for (const auto& t : d->texts)
             texts << t.text;
-        QVERIFY2(texts.contains(QStringLiteral("Garage \u00B7 ") + L10n::text(u"arrangement.badge.offline")), qPrintable(texts.join('|')));
+        QVERIFY2(texts.contains(QStringLiteral("Garage \u00B7 ") + L10n::text(u"arrangement.badge.offline")),
+                 qPrintable(texts.join('|')));
         b.state.members[0].availability = DeviceAvailability::available;
         f.layout = b.layout();
         texts.clear();
@@ -325,7 +338,8 @@ private slots:
         ArrangementBuilder b = single(QRectF(100, 100, 200, 50));
         b.screen(QStringLiteral("under-map"), QStringLiteral("m"), QRectF(1000, 20, 100, 40));
         f.layout = b.layout();
-        f.selection = ArrangementSelection::screen(ScreenID{point.x() > 1000 ? QStringLiteral("under-map") : QStringLiteral("s")});
+        f.selection = ArrangementSelection::screen(
+            ScreenID{point.x() > 1000 ? QStringLiteral("under-map") : QStringLiteral("s")});
         const auto handle = f.renderer().corner(point);
         QCOMPARE(handle ? int(handle->corner) : -1, corner);
     }
@@ -407,8 +421,10 @@ private slots:
         QList<QRectF> bands;
         for (const Shape& s : strong)
             bands << s.path.boundingRect();
-        QVERIFY(std::any_of(bands.begin(), bands.end(), [](const QRectF& r) { return r.right() == 400 + 24 && r.left() == 400; }));
-        QVERIFY(std::any_of(bands.begin(), bands.end(), [](const QRectF& r) { return r.left() == 400 - 24 && r.right() == 400; }));
+        QVERIFY(std::any_of(bands.begin(), bands.end(),
+                            [](const QRectF& r) { return r.right() == 400 + 24 && r.left() == 400; }));
+        QVERIFY(std::any_of(bands.begin(), bands.end(),
+                            [](const QRectF& r) { return r.left() == 400 - 24 && r.right() == 400; }));
         // The weak phase left out both; "left" and "below" still cross weakly both ways.
         QCOMPARE(filledWith(*d, alpha(colors.ink, 0.056)).size(), 2);
         QCOMPARE(strokedWith(*d, alpha(colors.crossing, 0.9), 1.5).size(), 4);
@@ -455,14 +471,16 @@ private slots:
         RecordingPaintDevice d(QSize(400, 400));
         {
             QPainter painter(&d);
-            f.renderer().drawZone(painter, z, ScreenEdge(edge), QRectF(100, 100, 100, 100), colors.crossing, true);
+            f.renderer().drawZone(painter, z, ScreenEdge(edge), QRectF(100, 100, 100, 100), colors.crossing,
+                                  true);
         }
         const QList<Shape> fills = filledWith(d, alpha(colors.crossing, 0.28));
         QCOMPARE(fills.size(), wedgesOnly ? 0 : 1);
         if (!fills.isEmpty() && depth == 0)
             QCOMPARE(fills[0].path.boundingRect().width(), 0.0);
         QCOMPARE(strokedWith(d, alpha(colors.crossing, 0.9), 1.5).size(), bandLines);
-        QCOMPARE(strokedWith(d, alpha(colors.crossing, 0.09), 1).size(), sideLines + 2);  // + the wedge spines
+        QCOMPARE(strokedWith(d, alpha(colors.crossing, 0.09), 1).size(),
+                 sideLines + 2);  // + the wedge spines
         QCOMPARE(strokedWith(d, alpha(colors.crossing, 0.05), 1).size(), 2);
         // Wedge shading is clipped to its triangle and runs from the apex's foot to the fade end.
         const QList<Shape> shades = gradients(d);
@@ -501,10 +519,18 @@ private slots:
         const QRectF inside = screen.adjusted(0.5, 0.5, -0.5, -0.5);
         QVERIFY(!all.intersects(inside));
         switch (ScreenEdge(edge)) {
-        case ScreenEdge::right: QVERIFY(all.left() >= 200 - 0.76); break;
-        case ScreenEdge::left: QVERIFY(all.right() <= 100 + 0.76); break;
-        case ScreenEdge::below: QVERIFY(all.top() >= 200 - 0.76); break;
-        case ScreenEdge::above: QVERIFY(all.bottom() <= 100 + 0.76); break;
+        case ScreenEdge::right:
+            QVERIFY(all.left() >= 200 - 0.76);
+            break;
+        case ScreenEdge::left:
+            QVERIFY(all.right() <= 100 + 0.76);
+            break;
+        case ScreenEdge::below:
+            QVERIFY(all.top() >= 200 - 0.76);
+            break;
+        case ScreenEdge::above:
+            QVERIFY(all.bottom() <= 100 + 0.76);
+            break;
         }
     }
 };

@@ -56,7 +56,9 @@ private slots:
         L10n::install(*QCoreApplication::instance());
         rig_ = std::make_unique<AppRig>(10s);
         const QByteArray scenario =
-            ScenarioBuilder::demo().fail(QStringLiteral("arrangeScreens"), IPCFailure{codes::overlappingScreens, {}}).json();
+            ScenarioBuilder::demo()
+                .fail(QStringLiteral("arrangeScreens"), IPCFailure{codes::overlappingScreens, {}})
+                .json();
         QVERIFY2(rig_->serve(scenario), rig_->simErrors().constData());
         QTRY_VERIFY(rig_->editor->layout());
         out_ = QDir(QStringLiteral(TREVALO_BINARY_DIR "/screenshots"));
@@ -110,7 +112,8 @@ private slots:
         const QImage image = tab.grab().toImage();
         rig_->editor->cancel();
         QVERIFY2(distinctColours(image) > 20, "the page looks blank");
-        QVERIFY(image.save(out_.filePath(QStringLiteral("arrangement-%1.png").arg(QString::fromLatin1(QTest::currentDataTag())))));
+        QVERIFY(image.save(out_.filePath(
+            QStringLiteral("arrangement-%1.png").arg(QString::fromLatin1(QTest::currentDataTag())))));
     }
 
 private:

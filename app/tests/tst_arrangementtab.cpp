@@ -39,7 +39,8 @@ struct Page {
     void selectDevice(const QString& device)
     {
         const auto layout = *rig.editor->layout();
-        tab->canvasState().changePicking([&](CanvasSelection& p) { p.press(ArrangementHit::device(NodeID{device}), layout); });
+        tab->canvasState().changePicking(
+            [&](CanvasSelection& p) { p.press(ArrangementHit::device(NodeID{device}), layout); });
     }
     FailureCapsule* capsule() const { return namedChild<FailureCapsule>(tab.get(), "failureCapsule"); }
     bool shows(const char* name) const { return shownInWindow(namedChild<QWidget>(tab.get(), name)); }
@@ -72,9 +73,12 @@ private slots:
     {
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("key");
-        QTest::newRow("arrange") << "arrange" << "arrangement.failure";
-        QTest::newRow("forget") << "forget" << "arrangement.forgetFailure";
-        QTest::newRow("reset size") << "resetSize" << "arrangement.resetSizeFailure";
+        QTest::newRow("arrange") << "arrange"
+                                 << "arrangement.failure";
+        QTest::newRow("forget") << "forget"
+                                << "arrangement.forgetFailure";
+        QTest::newRow("reset size") << "resetSize"
+                                    << "arrangement.resetSizeFailure";
     }
 
     void capsuleKeyPerFailedAction()
@@ -88,9 +92,12 @@ private slots:
         else if (action == QLatin1String("forget"))
             page.runCommand([&] { return page.rig.editor->forget(ScreenID{QStringLiteral("old")}); }, busy);
         else
-            page.runCommand([&] { return page.rig.editor->resetSize(ScreenID{QStringLiteral("side")}); }, busy);
+            page.runCommand([&] { return page.rig.editor->resetSize(ScreenID{QStringLiteral("side")}); },
+                            busy);
         QVERIFY(page.capsule()->isVisible());
-        QCOMPARE(page.capsule()->text(), L10n::format(key, {L10n::commandFailure(std::make_exception_ptr(NodeCommandError::ipc(busy)))}));
+        QCOMPARE(
+            page.capsule()->text(),
+            L10n::format(key, {L10n::commandFailure(std::make_exception_ptr(NodeCommandError::ipc(busy)))}));
         QVERIFY(page.capsule()->testAttribute(Qt::WA_TransparentForMouseEvents));
     }
 
@@ -154,7 +161,8 @@ private slots:
         page.select(QStringLiteral("side"));
         QTest::mouseClick(namedChild<QPushButton>(page.tab.get(), "resetSize"), Qt::LeftButton);
         QCOMPARE(page.rig.node->sent.last()->command, protocol::commands::resetScreenSize);
-        QCOMPARE(page.rig.node->sent.last()->args.value(QStringLiteral("screen")).toString(), QStringLiteral("side"));
+        QCOMPARE(page.rig.node->sent.last()->args.value(QStringLiteral("screen")).toString(),
+                 QStringLiteral("side"));
 
         page.select(QStringLiteral("old"));
         const qsizetype before = page.rig.node->sent.size();
@@ -162,18 +170,21 @@ private slots:
             QTest::mouseClick(namedChild<QPushButton>(page.tab.get(), "forgetScreen"), Qt::LeftButton);
             QMessageBox* box = page.tab->forgetConfirmation();
             QVERIFY(box);
-            QCOMPARE(box->text(), L10n::format(u"arrangement.forget.title", {QStringLiteral("old \u00B7 Garage")}));
+            QCOMPARE(box->text(),
+                     L10n::format(u"arrangement.forget.title", {QStringLiteral("old \u00B7 Garage")}));
             QCOMPARE(box->informativeText(), L10n::text(u"arrangement.forget.message"));
             auto* confirm = box->findChild<QPushButton*>(QStringLiteral("confirmForget"));
             QCOMPARE(box->buttonRole(confirm), QMessageBox::DestructiveRole);
             QCOMPARE(confirm->text(), L10n::text(u"arrangement.forget.confirm"));
-            QCOMPARE(box->findChild<QPushButton*>(QStringLiteral("cancelForget"))->text(), L10n::text(u"group.action.cancel"));
+            QCOMPARE(box->findChild<QPushButton*>(QStringLiteral("cancelForget"))->text(),
+                     L10n::text(u"group.action.cancel"));
             QTest::mouseClick(box->findChild<QPushButton*>(QString::fromLatin1(button)), Qt::LeftButton);
             QTRY_VERIFY(!page.tab->forgetConfirmation());
         }
         QCOMPARE(page.rig.node->sent.size(), before + 1);
         QCOMPARE(page.rig.node->sent.last()->command, protocol::commands::forgetScreen);
-        QCOMPARE(page.rig.node->sent.last()->args.value(QStringLiteral("screen")).toString(), QStringLiteral("old"));
+        QCOMPARE(page.rig.node->sent.last()->args.value(QStringLiteral("screen")).toString(),
+                 QStringLiteral("old"));
     }
 
     void inspectorTexts_data()
@@ -184,23 +195,42 @@ private slots:
         QTest::addColumn<QString>("titleDetail");
         QTest::addColumn<QString>("detail");
         const QString dot = QStringLiteral(" \u00B7 ");
-        QTest::newRow("nothing") << "" << "" << "" << L10n::text(u"arrangement.inspector.hint") << "";
-        QTest::newRow("gone screen") << "nope" << "" << "" << L10n::text(u"arrangement.inspector.hint") << "";
+        QTest::newRow("nothing") << ""
+                                 << ""
+                                 << "" << L10n::text(u"arrangement.inspector.hint") << "";
+        QTest::newRow("gone screen") << "nope"
+                                     << ""
+                                     << "" << L10n::text(u"arrangement.inspector.hint") << "";
         QTest::newRow("screen with crossings")
-            << "main" << "" << "main" << QStringLiteral("Desk") + dot + QStringLiteral("26.4\u2033 \u00B7 600 \u00D7 300 mm \u00B7 2400 \u00D7 1200")
+            << "main"
+            << ""
+            << "main"
+            << QStringLiteral("Desk") + dot
+                   + QStringLiteral("26.4\u2033 \u00B7 600 \u00D7 300 mm \u00B7 2400 \u00D7 1200")
             << L10n::format(u"arrangement.inspector.crossesTo",
-                            {L10n::format(u"arrangement.inspector.crossing", {QStringLiteral("side"), QStringLiteral("Desk"), L10n::edge(ScreenEdge::right)})
+                            {L10n::format(u"arrangement.inspector.crossing",
+                                          {QStringLiteral("side"), QStringLiteral("Desk"),
+                                           L10n::edge(ScreenEdge::right)})
                              + QStringLiteral(", ")
-                             + L10n::format(u"arrangement.inspector.crossing", {QStringLiteral("tv"), QStringLiteral("Wall"), L10n::edge(ScreenEdge::below)})});
+                             + L10n::format(u"arrangement.inspector.crossing",
+                                            {QStringLiteral("tv"), QStringLiteral("Wall"),
+                                             L10n::edge(ScreenEdge::below)})});
         QTest::newRow("disconnected on an offline member")
-            << "old" << "" << "old"
+            << "old"
+            << ""
+            << "old"
             << L10n::text(u"arrangement.badge.disconnected") + dot + QStringLiteral("Garage") + dot
                    + QStringLiteral("14.2\u2033 \u00B7 300 \u00D7 200 mm \u00B7 1200 \u00D7 800")
-            << L10n::text(u"arrangement.inspector.disconnected") + dot + L10n::text(u"arrangement.inspector.offlineScreensMoveTogether");
-        QTest::newRow("member") << "" << "garage" << "Garage" << L10n::text(u"arrangement.badge.offline")
-                                << L10n::format(u"arrangement.inspector.displays",
-                                                {QStringLiteral("g1 (17.6\u2033 \u00B7 400 \u00D7 200 mm \u00B7 1600 \u00D7 800)") + dot
-                                                 + QStringLiteral("old (14.2\u2033 \u00B7 300 \u00D7 200 mm \u00B7 1200 \u00D7 800)")});
+            << L10n::text(u"arrangement.inspector.disconnected") + dot
+                   + L10n::text(u"arrangement.inspector.offlineScreensMoveTogether");
+        QTest::newRow("member")
+            << ""
+            << "garage"
+            << "Garage" << L10n::text(u"arrangement.badge.offline")
+            << L10n::format(
+                   u"arrangement.inspector.displays",
+                   {QStringLiteral("g1 (17.6\u2033 \u00B7 400 \u00D7 200 mm \u00B7 1600 \u00D7 800)") + dot
+                    + QStringLiteral("old (14.2\u2033 \u00B7 300 \u00D7 200 mm \u00B7 1200 \u00D7 800)")});
     }
 
     void inspectorTexts()
@@ -214,7 +244,8 @@ private slots:
         auto* inspector = namedChild<ArrangementInspector>(page.tab.get(), "arrangementInspector");
         const int height = inspector->height();
         if (!screen.isEmpty())
-            page.tab->canvasState().changePicking([&](CanvasSelection& p) { p.selection = ArrangementSelection::screen(ScreenID{screen}); });
+            page.tab->canvasState().changePicking(
+                [&](CanvasSelection& p) { p.selection = ArrangementSelection::screen(ScreenID{screen}); });
         if (!device.isEmpty())
             page.selectDevice(device);
         const auto shown = inspector->texts();
@@ -232,7 +263,9 @@ private slots:
         // A member whose listed screens are all gone still shows its name and an empty list.
         ArrangementState state = pageArrangement();
         ArrangementLayout layout(state);
-        QCOMPARE(ArrangementInspector::textsFor(std::nullopt, ArrangementSelection::screen(ScreenID{QStringLiteral("main")})).titleDetail,
+        QCOMPARE(ArrangementInspector::textsFor(
+                     std::nullopt, ArrangementSelection::screen(ScreenID{QStringLiteral("main")}))
+                     .titleDetail,
                  L10n::text(u"arrangement.inspector.hint"));
         state.screens.erase(state.screens.begin() + 3, state.screens.end());
         QCOMPARE(texts(state, ArrangementSelection::device(NodeID{QStringLiteral("garage")})).detail,
@@ -267,7 +300,8 @@ private slots:
         QCOMPARE(a->text(QAccessible::Name), L10n::text(u"arrangement.zoom.out"));
         a->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         QCOMPARE(percent->text(), QLocale().toString(80) + QLocale().percent());
-        QAccessibleInterface* reset = QAccessible::queryAccessibleInterface(namedChild<QPushButton>(page.tab.get(), "resetView"));
+        QAccessibleInterface* reset =
+            QAccessible::queryAccessibleInterface(namedChild<QPushButton>(page.tab.get(), "resetView"));
         QCOMPARE(reset->text(QAccessible::Name), L10n::text(u"arrangement.reset"));
     }
 
@@ -275,7 +309,8 @@ private slots:
     {
         Page empty(ArrangementState{});
         QVERIFY(empty.shows("arrangementEmpty"));
-        QCOMPARE(namedChild<QLabel>(empty.tab.get(), "arrangementEmpty")->text(), L10n::text(u"arrangement.empty"));
+        QCOMPARE(namedChild<QLabel>(empty.tab.get(), "arrangementEmpty")->text(),
+                 L10n::text(u"arrangement.empty"));
         Page none(std::nullopt);
         QVERIFY(!none.shows("arrangementEmpty"));
         QVERIFY(none.shows("arrangementInspector"));

@@ -16,8 +16,8 @@ ArrangementPageRig::ArrangementPageRig(std::optional<ArrangementState> state)
     auto previewLink = std::make_unique<testing::FakeArrangementLink>();
     previewLink->answerAtOnce = true;
     previews = previewLink.get();
-    publisher = std::make_unique<CrossingPreviewPublisher>(std::move(previewLink), std::chrono::milliseconds(50),
-                                                           std::chrono::milliseconds(500), clock);
+    publisher = std::make_unique<CrossingPreviewPublisher>(
+        std::move(previewLink), std::chrono::milliseconds(50), std::chrono::milliseconds(500), clock);
     env.editor = editor.get();
     env.crossingPreview = publisher.get();
 }
@@ -29,7 +29,8 @@ QStringList ArrangementPageRig::previewsSent() const
         if (s->command == protocol::commands::clearCrossingPreview)
             out << QStringLiteral("-");
         else
-            out << json::decode<CrossingPreviewRequest>(s->args.value(QStringLiteral("preview")), {}).screen.text;
+            out << json::decode<CrossingPreviewRequest>(s->args.value(QStringLiteral("preview")), {})
+                       .screen.text;
     }
     return out;
 }
@@ -41,8 +42,10 @@ ArrangementState pageArrangement()
         .member(QStringLiteral("wall"), QStringLiteral("Wall"))
         .member(QStringLiteral("garage"), QStringLiteral("Garage"), DeviceAvailability::offline)
         .screen(QStringLiteral("main"), QStringLiteral("desk"), QRectF(0, 0, 600, 300))
-        .screen(QStringLiteral("side"), QStringLiteral("desk"), QRectF(600, 0, 400, 300), false, ScreenSizeSource::manual)
-        .screen(QStringLiteral("tv"), QStringLiteral("wall"), QRectF(100, 300, 400, 200), false, ScreenSizeSource::assumed)
+        .screen(QStringLiteral("side"), QStringLiteral("desk"), QRectF(600, 0, 400, 300), false,
+                ScreenSizeSource::manual)
+        .screen(QStringLiteral("tv"), QStringLiteral("wall"), QRectF(100, 300, 400, 200), false,
+                ScreenSizeSource::assumed)
         .screen(QStringLiteral("g1"), QStringLiteral("garage"), QRectF(-900, 600, 400, 200))
         .screen(QStringLiteral("old"), QStringLiteral("garage"), QRectF(-450, 600, 300, 200), true);
     return b.state;

@@ -16,8 +16,8 @@ namespace apptest {
 // publisher's too, so previews go out only when the test moves it (the first one at once).
 struct ArrangementPageRig {
     kit::testing::ManualClock clock;
-    kit::testing::FakeArrangementLink* node = nullptr;     // the editor's
-    kit::testing::FakeArrangementLink* previews = nullptr; // the publisher's
+    kit::testing::FakeArrangementLink* node = nullptr;      // the editor's
+    kit::testing::FakeArrangementLink* previews = nullptr;  // the publisher's
     std::unique_ptr<kit::ArrangementEditor> editor;
     std::unique_ptr<kit::CrossingPreviewPublisher> publisher;
     AppEnvironment env;

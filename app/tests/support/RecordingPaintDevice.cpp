@@ -46,7 +46,9 @@ public:
                 clip_ = QPainterPath();
             } else {
                 clipped_ = true;
-                clip_ = state.clipOperation() == Qt::IntersectClip && !clip_.isEmpty() ? clip_.intersected(clip) : clip;
+                clip_ = state.clipOperation() == Qt::IntersectClip && !clip_.isEmpty()
+                            ? clip_.intersected(clip)
+                            : clip;
             }
         }
     }
@@ -77,8 +79,7 @@ public:
     }
     void drawRects(const QRect* rects, int count) override
     {
-        for (int i = 0; i < count; ++i)
-        {
+        for (int i = 0; i < count; ++i) {
             const QRectF r(rects[i]);
             drawRects(&r, 1);
         }
@@ -90,6 +91,19 @@ public:
             p.lineTo(lines[i].p2());
             record(p, pen_, QBrush());
         }
+    }
+    // Points as one path of move-tos, drawn with the pen.
+    void drawPoints(const QPointF* points, int count) override
+    {
+        record(QPainterPath(), pen_, QBrush());
+        for (int i = 0; i < count; ++i)
+            device_->shapes.last().points.append(transform_.map(points[i]));
+    }
+    void drawPoints(const QPoint* points, int count) override
+    {
+        record(QPainterPath(), pen_, QBrush());
+        for (int i = 0; i < count; ++i)
+            device_->shapes.last().points.append(transform_.map(QPointF(points[i])));
     }
     void drawEllipse(const QRectF& r) override
     {
@@ -130,7 +144,10 @@ private:
 
 }  // namespace
 
-RecordingPaintDevice::RecordingPaintDevice(QSize size) : size_(size), engine_(std::make_unique<RecordingEngine>(this)) {}
+RecordingPaintDevice::RecordingPaintDevice(QSize size)
+    : size_(size), engine_(std::make_unique<RecordingEngine>(this))
+{
+}
 
 RecordingPaintDevice::~RecordingPaintDevice() = default;
 

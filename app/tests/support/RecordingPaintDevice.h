@@ -21,7 +21,8 @@ public:
         QPen pen;      // Qt::NoPen when only filled
         QBrush brush;  // Qt::NoBrush when only stroked
         bool clipped = false;
-        QPainterPath clip;  // device coordinates, when clipped
+        QPainterPath clip;      // device coordinates, when clipped
+        QList<QPointF> points;  // points drawn with the pen, instead of a path
         bool filled() const { return brush.style() != Qt::NoBrush; }
         bool stroked() const { return pen.style() != Qt::NoPen; }
     };
