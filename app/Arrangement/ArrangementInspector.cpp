@@ -2,7 +2,7 @@
 
 #include "Appearance.h"
 #include "Arrangement/ArrangementCanvasState.h"
-#include "Arrangement/ElidedLabel.h"
+#include "Arrangement/InspectorLine.h"
 #include "L10n.h"
 #include "Style.h"
 #include "kit/ArrangementEditor.h"
@@ -90,12 +90,12 @@ ArrangementInspector::ArrangementInspector(ArrangementEditor& editor, Arrangemen
     column->setSpacing(3);
     auto* first = new QHBoxLayout;
     first->setSpacing(6);
-    title_ = new ElidedLabel(this);
+    title_ = new InspectorLine(this);
     title_->setObjectName(QStringLiteral("inspectorTitle"));
     title_->setFont(style::font(13, QFont::Bold));
-    titleDetail_ = new ElidedLabel(this);
+    titleDetail_ = new InspectorLine(this);
     titleDetail_->setObjectName(QStringLiteral("inspectorTitleDetail"));
-    detail_ = new ElidedLabel(this);
+    detail_ = new InspectorLine(this);
     detail_->setObjectName(QStringLiteral("inspectorDetail"));
     first->addWidget(title_);
     first->addWidget(titleDetail_, 1);

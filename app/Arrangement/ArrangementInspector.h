@@ -8,7 +8,7 @@ namespace kit {
 class ArrangementEditor;
 }
 class ArrangementCanvasState;
-class ElidedLabel;
+class InspectorLine;
 
 // Two lines about the selection: the selected computer with its displays, or the selected
 // screen with its badge, computer, size and crossings; a hint otherwise. Always two lines tall.
@@ -38,7 +38,7 @@ private:
 
     kit::ArrangementEditor& editor_;
     ArrangementCanvasState& state_;
-    ElidedLabel* title_ = nullptr;
-    ElidedLabel* titleDetail_ = nullptr;
-    ElidedLabel* detail_ = nullptr;
+    InspectorLine* title_ = nullptr;
+    InspectorLine* titleDetail_ = nullptr;
+    InspectorLine* detail_ = nullptr;
 };

@@ -1,10 +1,10 @@
-#include "Arrangement/ElidedLabel.h"
+#include "Arrangement/InspectorLine.h"
 
 #include <QPainter>
 
-QSize ElidedLabel::minimumSizeHint() const { return QSize(0, fontMetrics().height()); }
+QSize InspectorLine::minimumSizeHint() const { return QSize(0, fontMetrics().height()); }
 
-void ElidedLabel::paintEvent(QPaintEvent*)
+void InspectorLine::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setPen(palette().color(foregroundRole()));

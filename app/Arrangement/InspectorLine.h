@@ -2,8 +2,8 @@
 
 #include <QLabel>
 
-// A one-line label that cuts its text short with an ellipsis instead of growing.
-class ElidedLabel : public QLabel {
+// One line of the inspector: cuts its text short with an ellipsis instead of growing.
+class InspectorLine : public QLabel {
     Q_OBJECT
 
 public:
