@@ -4,6 +4,7 @@ namespace kit {
 class NodeStore;
 class ArrangementEditor;
 class CrossingPreviewPublisher;
+class FeedbackForm;
 class OnboardingModel;
 class SessionLock;
 }  // namespace kit
@@ -16,4 +17,6 @@ struct AppEnvironment {
     kit::CrossingPreviewPublisher* crossingPreview = nullptr;
     kit::OnboardingModel* onboarding = nullptr;
     kit::SessionLock* lock = nullptr;
+    // The one feedback draft, shared by the Feedback page and the onboarding feedback sheet.
+    kit::FeedbackForm* feedback = nullptr;
 };

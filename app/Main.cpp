@@ -1,5 +1,6 @@
 #include "Main.h"
 
+#include "Glimmet/Preview/PreviewGPU.h"
 #include "L10n.h"
 #include "SingleInstance.h"
 #include "TrevaloApp.h"
@@ -195,6 +196,7 @@ int run(int argc, char** argv) {
     if (selectsRemovalMode(argc, argv))
         return removeNode();
 
+    PreviewGPU::prepareApplication();
     QApplication qapp(argc, argv);
     L10n::install(qapp);
 

@@ -1,281 +1,48 @@
 #include "MainView.h"
 
-#include "Appearance.h"
 #include "AuroraWordmark.h"
+#include "BannerSlot.h"
 #include "CurtainWidth.h"
-#include "L10n.h"
-#include "ReduceMotion.h"
-#include "SessionLockViews.h"
-#include "StatusCard.h"
-#include "Symbol.h"
-#include "TitlebarStatus.h"
-#include "UnreachableBanner.h"
-#include "UpdateCheck/UpdateIndicator.h"
-#include "Arrangement/ArrangementTab.h"
 #include "Feedback/FeedbackTab.h"
-#include "Glimmet/GlimmetTab.h"
-#include "Group/GroupTab.h"
+#include "L10n.h"
+#include "MainToolbar.h"
 #include "Onboarding/OnboardingView.h"
-#include "Settings/SettingsTab.h"
+#include "ReduceMotion.h"
+#include "Sidebar.h"
+#include "Style.h"
+#include "UpdateCheck/UpdateIndicator.h"
 #include "kit/NodeStore.h"
 #include "kit/OnboardingModel.h"
+#include "kit/SliceWatch.h"
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QDialog>
 #include <QGraphicsOpacityEffect>
-#include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeySequence>
-#include <QListWidget>
 #include <QMenuBar>
-#include <QPainter>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QStackedWidget>
-#include <QStyledItemDelegate>
-#include <QTimer>
-#include <QToolBar>
-#include <QToolButton>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 
 namespace {
 
-constexpr int sidebarWidth = 190;
-constexpr int animationMs = 250;
-
-bool reduceMotion()
-{
-    return ReduceMotion::enabled();
-}
-
-// Paints the pending-request count at the trailing end of the Group row.
-class SidebarDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& given, const QModelIndex& index) const override
-    {
-        // The sidebar look: a rounded selection inset from the edges instead of a full-width bar.
-        QStyleOptionViewItem option(given);
-        const bool selected = option.state & QStyle::State_Selected;
-        option.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus | QStyle::State_MouseOver);
-        if (selected) {
-            painter->save();
-            painter->setRenderHint(QPainter::Antialiasing);
-            painter->setPen(Qt::NoPen);
-            QColor fill = option.palette.color(QPalette::Highlight);
-            painter->setBrush(fill);
-            painter->drawRoundedRect(QRectF(option.rect).adjusted(0.5, 1.5, -0.5, -1.5), 6, 6);
-            painter->restore();
-            option.palette.setColor(QPalette::Text, option.palette.color(QPalette::HighlightedText));
-            option.palette.setColor(QPalette::WindowText, option.palette.color(QPalette::HighlightedText));
-        }
-        option.rect.adjust(6, 0, 0, 0);
-        QStyledItemDelegate::paint(painter, option, index);
-        const int count = index.data(MainView::BadgeRole).toInt();
-        if (count < 1)
-            return;
-        painter->save();
-        painter->setRenderHint(QPainter::Antialiasing);
-        QFont f = option.font;
-        f.setPixelSize(11);
-        f.setWeight(QFont::DemiBold);
-        painter->setFont(f);
-        const QFontMetrics fm(f);
-        const QString text = QLocale().toString(count);
-        const int h = fm.height() + 2;
-        const int w = std::max(h, fm.horizontalAdvance(text) + 10);
-        const QRect capsule(option.rect.right() - 8 - w, option.rect.center().y() - h / 2, w, h);
-        const QColor ink = selected ? option.palette.color(QPalette::HighlightedText) : option.palette.color(QPalette::Text);
-        QColor fill = ink;
-        fill.setAlphaF(selected ? 0.25f : 0.12f);
-        painter->setPen(Qt::NoPen);
-        painter->setBrush(fill);
-        painter->drawRoundedRect(capsule, h / 2.0, h / 2.0);
-        QColor textColor = ink;
-        textColor.setAlphaF(selected ? 1.0f : 0.7f);
-        painter->setPen(textColor);
-        painter->drawText(capsule, Qt::AlignCenter, text);
-        painter->restore();
-    }
-
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        // On the selection the symbol takes the selected text's colour.
-        const auto* view = qobject_cast<const QAbstractItemView*>(option->widget);
-        if (view && view->selectionModel() && view->selectionModel()->isSelected(index))
-            option->icon = Symbol::icon(MainTabs::symbol(static_cast<MainTab>(index.data(MainView::TabRole).toInt())),
-                                        option->palette.color(QPalette::HighlightedText));
-    }
-
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        QSize s = QStyledItemDelegate::sizeHint(option, index);
-        s.setHeight(std::max(s.height(), 28));
-        return s;
-    }
-};
-
-// The sidebar column: a faint tint that sets it apart from the detail column, and a hairline
-// along its trailing edge.
-class SidebarPanel : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        const bool dark = Appearance::isDark(this);
-        p.fillRect(rect(), dark ? QColor(255, 255, 255, 10) : QColor(0, 0, 0, 8));
-        QColor line = Appearance::primary(this);
-        line.setAlphaF(0.12f);
-        p.fillRect(QRect(width() - 1, 0, 1, height()), line);
-    }
-};
+bool reduceMotion() { return ReduceMotion::enabled(); }
 
 }  // namespace
 
-// Holds the unreachable banner: slides it in from the top while fading it in, and back out.
-class BannerSlot : public QWidget {
-public:
-    explicit BannerSlot(QWidget* parent) : QWidget(parent)
-    {
-        setObjectName(QStringLiteral("bannerSlot"));
-        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-        banner_ = new UnreachableBanner(this);
-        opacity_ = new QGraphicsOpacityEffect(banner_);
-        banner_->setGraphicsEffect(opacity_);
-        animation_ = new QVariantAnimation(this);
-        animation_->setDuration(animationMs);
-        animation_->setEasingCurve(QEasingCurve::InOutCubic);
-        connect(animation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) { setProgress(v.toDouble()); });
-        connect(animation_, &QVariantAnimation::finished, this, [this] {
-            if (!shown_)
-                hide();
-        });
-        setProgress(0);
-        hide();
-    }
-
-    UnreachableBanner* banner() const { return banner_; }
-    bool isShownState() const { return shown_; }
-
-    void setShown(bool shown, bool animated)
-    {
-        if (shown == shown_ && (animation_->state() == QAbstractAnimation::Running || progress_ == (shown ? 1.0 : 0.0)))
-            return;
-        shown_ = shown;
-        animation_->stop();
-        const double target = shown ? 1.0 : 0.0;
-        if (shown)
-            show();
-        if (!animated) {
-            setProgress(target);
-            if (!shown)
-                hide();
-            return;
-        }
-        animation_->setStartValue(progress_);
-        animation_->setEndValue(target);
-        animation_->start();
-    }
-
-    QSize sizeHint() const override { return QSize(banner_->sizeHint().width(), currentHeight()); }
-    QSize minimumSizeHint() const override { return QSize(0, currentHeight()); }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override
-    {
-        QWidget::resizeEvent(event);
-        place();
-    }
-
-private:
-    int fullHeight() const { return banner_->heightForWidth(std::max(1, width())) > 0 ? banner_->heightForWidth(std::max(1, width())) : banner_->sizeHint().height(); }
-    int currentHeight() const { return qRound(fullHeight() * progress_); }
-
-    void setProgress(double p)
-    {
-        progress_ = p;
-        opacity_->setOpacity(p);
-        setFixedHeight(currentHeight());
-        place();
-    }
-
-    void place()
-    {
-        const int h = fullHeight();
-        banner_->setGeometry(0, currentHeight() - h, width(), h);
-    }
-
-    UnreachableBanner* banner_ = nullptr;
-    QGraphicsOpacityEffect* opacity_ = nullptr;
-    QVariantAnimation* animation_ = nullptr;
-    double progress_ = 0;
-    bool shown_ = false;
-};
-
-namespace MainTabs {
-
-QList<MainTab> all()
-{
-    return {MainTab::group, MainTab::arrangement, MainTab::glimmet, MainTab::settings, MainTab::feedback};
-}
-
-QString titleKey(MainTab tab)
-{
-    switch (tab) {
-    case MainTab::group: return QString::fromLatin1(QT_TRID_NOOP("tabs.group"));
-    case MainTab::arrangement: return QString::fromLatin1(QT_TRID_NOOP("tabs.arrangement"));
-    case MainTab::glimmet: return QString::fromLatin1(QT_TRID_NOOP("tabs.glimmet"));
-    case MainTab::settings: return QString::fromLatin1(QT_TRID_NOOP("tabs.settings"));
-    case MainTab::feedback: return QString::fromLatin1(QT_TRID_NOOP("tabs.feedback"));
-    }
-    return {};
-}
-
-QString title(MainTab tab)
-{
-    return L10n::text(titleKey(tab));
-}
-
-QString symbol(MainTab tab)
-{
-    switch (tab) {
-    case MainTab::group: return Symbol::name(u"person.2").toString();
-    case MainTab::arrangement: return Symbol::name(u"rectangle.2.swap").toString();
-    case MainTab::glimmet: return Symbol::name(u"circle.hexagongrid").toString();
-    case MainTab::settings: return Symbol::name(u"gearshape").toString();
-    case MainTab::feedback: return Symbol::name(u"bubble.left").toString();
-    }
-    return {};
-}
-
-QString groupRowAccessibleName(int pendingCount)
-{
-    if (pendingCount < 1)
-        return title(MainTab::group);
-    return L10n::counted(u"tabs.group.requests", pendingCount);
-}
-
-}  // namespace MainTabs
-
-// ---------------------------------------------------------------------------------------------
-
-MainView::MainView(const AppEnvironment& env, std::shared_ptr<kit::FeedbackSending> feedbackSender, QWidget* parent)
-    : QMainWindow(parent), env_(env)
+MainView::MainView(const AppEnvironment& env, QWidget* parent) : QMainWindow(parent), env_(env)
 {
     setObjectName(QStringLiteral("mainView"));
-    feedback_ = std::make_unique<kit::FeedbackForm>(
-        QCoreApplication::applicationVersion(), std::move(feedbackSender),
-        [store = env_.store] { return kit::FeedbackDiagnostics::collect(*store); });
+    Q_ASSERT(env_.store && env_.onboarding && env_.lock && env_.feedback);
 
-    buildToolbar();
+    toolbar_ = new MainToolbar(env_, this);
+    addToolBar(Qt::TopToolBarArea, toolbar_);
+    connect(toolbar_, &MainToolbar::sidebarToggleRequested, this,
+            [this] { setSidebarShown(!sidebarShown_); });
+    connect(toolbar_, &MainToolbar::showSidebarRequested, this, [this] { setSidebarShown(true); });
+    connect(toolbar_, &MainToolbar::feedbackRequested, this, &MainView::showOnboardingFeedback);
 
     layouts_ = new QStackedWidget(this);
     layouts_->setObjectName(QStringLiteral("layouts"));
@@ -286,119 +53,34 @@ MainView::MainView(const AppEnvironment& env, std::shared_ptr<kit::FeedbackSendi
     setCentralWidget(layouts_);
 
     auto* viewMenu = menuBar()->addMenu(L10n::text(u"menu.view"));
-    viewMenu->addAction(sidebarAction_);
-
-    badgeTimer_ = new QTimer(this);
-    badgeTimer_->setObjectName(QStringLiteral("groupBadgeTimer"));
-    badgeTimer_->setInterval(1000);
-    connect(badgeTimer_, &QTimer::timeout, this, [this] { refreshGroupBadge(kit::MonotonicClock::now()); });
-    updateBadgeTimer();
+    viewMenu->addAction(toolbar_->sidebarAction());
 
     kit::NodeStore& store = *env_.store;
-    const kit::NodeSlices slices = store.slices();
-    lastConfigurator_ = slices.configurator;
-    lastConfig_ = slices.config;
-    connect(&store, &kit::NodeStore::slicesChanged, this, &MainView::onSlicesChanged);
-    connect(&store, &kit::NodeStore::joinDeadlinesChanged, this, [this] { refreshGroupBadge(kit::MonotonicClock::now()); });
+    // Each changed part re-evaluates the onboarding model once, as two separate observers would.
+    kit::watchSlice(store, this, &kit::NodeSlices::configurator, [this] { env_.onboarding->update(); });
+    kit::watchSlice(store, this, &kit::NodeSlices::config, [this] { env_.onboarding->update(); });
     connect(&store, &kit::NodeStore::openedJoinRequestChanged, this, &MainView::onOpenedJoinRequestChanged);
     connect(&store, &kit::NodeStore::updateNoticeChanged, this, &MainView::updateCurtain);
     connect(&store, &kit::NodeStore::overviewChanged, this, &MainView::updateCurtain);
     connect(env_.onboarding, &kit::OnboardingModel::presentedChanged, this, [this] { applyLayout(true); });
-    connect(env_.onboarding, &kit::OnboardingModel::showsUnreachableBannerChanged, this, [this] { applyBanner(true); });
+    connect(env_.onboarding, &kit::OnboardingModel::showsUnreachableBannerChanged, this,
+            [this] { applyBanner(true); });
 
     applyLayout(false);
     applyBanner(false);
-    refreshGroupBadge(kit::MonotonicClock::now());
 }
 
-MainView::~MainView()
-{
-    // The pages and the sheet hold the feedback form by reference: they go before it does.
-    delete feedbackSheet_;
-    delete page_;
-    delete onboardingView_;
-}
+MainView::~MainView() = default;
 
-void MainView::buildToolbar()
-{
-    toolbar_ = new QToolBar(this);
-    toolbar_->setObjectName(QStringLiteral("mainToolbar"));
-    toolbar_->setMovable(false);
-    toolbar_->setFloatable(false);
-    toolbar_->setContextMenuPolicy(Qt::PreventContextMenu);
-    toolbar_->toggleViewAction()->setEnabled(false);
-    // The toolbar's own buttons draw their symbols at the size the lock and update buttons use.
-    toolbar_->setIconSize(QSize(18, 18));
-    addToolBar(Qt::TopToolBarArea, toolbar_);
+QAction* MainView::sidebarAction() const { return toolbar_->sidebarAction(); }
 
-    sidebarAction_ = new QAction(this);
-    sidebarAction_->setObjectName(QStringLiteral("toggleSidebarAction"));
-    sidebarAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S));
-    sidebarAction_->setShortcutContext(Qt::WindowShortcut);
-    connect(sidebarAction_, &QAction::triggered, this, [this] { setSidebarShown(!sidebarShown_); });
-    toolbar_->addAction(sidebarAction_);
+AuroraWordmark* MainView::wordmark() const { return toolbar_->wordmark(); }
 
-    // One row across the toolbar: an empty leading third, the principal place in the centre,
-    // and the primary-action place at the trailing end.
-    titleRow_ = new QWidget(toolbar_);
-    titleRow_->setObjectName(QStringLiteral("titleRow"));
-    titleRow_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    auto* grid = new QGridLayout(titleRow_);
-    grid->setContentsMargins(0, 0, 4, 0);
-    grid->setHorizontalSpacing(0);
-    grid->setColumnStretch(0, 1);
-    grid->setColumnStretch(2, 1);
+UpdateIndicator* MainView::updateIndicator() const { return toolbar_->updateIndicator(); }
 
-    principalPlace_ = new QWidget(titleRow_);
-    principalPlace_->setObjectName(QStringLiteral("principalPlace"));
-    auto* principal = new QHBoxLayout(principalPlace_);
-    principal->setContentsMargins(0, 0, 0, 0);
-    wordmark_ = new AuroraWordmark(principalPlace_);
-    wordmark_->setObjectName(QStringLiteral("wordmark"));
-    principal->addWidget(wordmark_);
-    grid->addWidget(principalPlace_, 0, 1, Qt::AlignCenter);
+void MainView::refreshGroupBadge(kit::Instant now) { sidebar_->refreshGroupBadge(now); }
 
-    auto* trailing = new QWidget(titleRow_);
-    auto* trailingRow = new QHBoxLayout(trailing);
-    trailingRow->setContentsMargins(0, 0, 0, 0);
-    trailingRow->setSpacing(4);
-    trailingRow->addStretch(1);
-    primaryPlace_ = new QWidget(trailing);
-    primaryPlace_->setObjectName(QStringLiteral("primaryPlace"));
-    auto* primary = new QHBoxLayout(primaryPlace_);
-    primary->setContentsMargins(0, 0, 0, 0);
-    updateIndicator_ = new UpdateIndicator(*env_.store, primaryPlace_);
-    updateIndicator_->setObjectName(QStringLiteral("updateIndicator"));
-    primary->addWidget(updateIndicator_);
-    trailingRow->addWidget(primaryPlace_);
-
-    statusGroup_ = new QWidget(trailing);
-    statusGroup_->setObjectName(QStringLiteral("toolbarStatusGroup"));
-    auto* group = new QHBoxLayout(statusGroup_);
-    group->setContentsMargins(0, 0, 0, 0);
-    group->setSpacing(2);
-    titlebarStatus_ = new TitlebarStatus(*env_.store, [this] { setSidebarShown(true); }, statusGroup_);
-    group->addWidget(titlebarStatus_);
-    toolbarLockButton_ = new SessionLockButton(*env_.lock, statusGroup_);
-    toolbarLockButton_->setObjectName(QStringLiteral("toolbarLockButton"));
-    toolbarLockButton_->setCardLook(false);
-    toolbarLockButton_->setAutoRaise(true);
-    group->addWidget(toolbarLockButton_);
-    trailingRow->addWidget(statusGroup_);
-
-    onboardingFeedbackButton_ = new QToolButton(trailing);
-    onboardingFeedbackButton_->setObjectName(QStringLiteral("onboardingFeedbackButton"));
-    onboardingFeedbackButton_->setAutoRaise(true);
-    onboardingFeedbackButton_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    onboardingFeedbackButton_->setText(MainTabs::title(MainTab::feedback));
-    onboardingFeedbackButton_->setIcon(Symbol::icon(MainTabs::symbol(MainTab::feedback), Appearance::primary(this)));
-    onboardingFeedbackButton_->setAccessibleName(MainTabs::title(MainTab::feedback));
-    connect(onboardingFeedbackButton_, &QToolButton::clicked, this, &MainView::showOnboardingFeedback);
-    trailingRow->addWidget(onboardingFeedbackButton_);
-
-    grid->addWidget(trailing, 0, 2);
-    toolbar_->addWidget(titleRow_);
-}
+int MainView::groupBadgeCount() const { return sidebar_->groupBadgeCount(); }
 
 QWidget* MainView::buildSplitLayout()
 {
@@ -409,45 +91,11 @@ QWidget* MainView::buildSplitLayout()
     columns->setContentsMargins(0, 0, 0, 0);
     columns->setSpacing(0);
 
-    sidebar_ = new SidebarPanel(split);
-    sidebar_->setObjectName(QStringLiteral("sidebar"));
-    sidebar_->setFixedWidth(sidebarWidth);
-    auto* sidebarColumn = new QVBoxLayout(sidebar_);
-    sidebarColumn->setContentsMargins(0, 0, 0, 0);
-    sidebarColumn->setSpacing(0);
-
-    list_ = new QListWidget(sidebar_);
-    list_->setObjectName(QStringLiteral("sidebarList"));
-    list_->setFrameShape(QFrame::NoFrame);
-    list_->setSelectionMode(QAbstractItemView::SingleSelection);
-    list_->setIconSize(QSize(16, 16));
-    list_->setItemDelegate(new SidebarDelegate(list_));
-    list_->viewport()->setAutoFillBackground(false);
-    list_->setAutoFillBackground(false);
-    list_->setSpacing(0);
-    list_->setMouseTracking(false);
-    for (MainTab tab : MainTabs::all()) {
-        auto* item = new QListWidgetItem(Symbol::icon(MainTabs::symbol(tab), Appearance::primary(this)),
-                                         MainTabs::title(tab), list_);
-        item->setData(TabRole, static_cast<int>(tab));
-        item->setData(Qt::AccessibleTextRole, MainTabs::title(tab));
-        item->setData(BadgeRole, 0);
-    }
-    connect(list_, &QListWidget::itemSelectionChanged, this, [this] {
-        const QList<QListWidgetItem*> selected = list_->selectedItems();
-        std::optional<MainTab> tab;
-        if (!selected.isEmpty())
-            tab = static_cast<MainTab>(selected.first()->data(TabRole).toInt());
+    sidebar_ = new Sidebar(env_, split);
+    connect(sidebar_, &Sidebar::tabChosen, this, [this](std::optional<MainTab> tab) {
         if (tab != tab_)
             setTab(tab);
     });
-    auto* listInset = new QVBoxLayout;
-    listInset->setContentsMargins(8, 8, 9, 0);
-    listInset->addWidget(list_);
-    sidebarColumn->addLayout(listInset, 1);
-
-    statusCard_ = new StatusCard(env_, sidebar_);
-    sidebarColumn->addWidget(statusCard_, 0);
 
     detailColumn_ = new QWidget(split);
     detailColumn_->setObjectName(QStringLiteral("detailColumn"));
@@ -464,7 +112,7 @@ QWidget* MainView::buildSplitLayout()
     columns->addWidget(sidebar_, 0);
     columns->addWidget(detailColumn_, 1);
 
-    syncSelection();
+    sidebar_->select(tab_);
     showPage(tab_.value_or(MainTab::group));
     return split;
 }
@@ -484,10 +132,7 @@ QWidget* MainView::buildOnboardingLayout()
     return column;
 }
 
-bool MainView::onboardingLayoutShown() const
-{
-    return layouts_->currentWidget() == onboardingLayout_;
-}
+bool MainView::onboardingLayoutShown() const { return layouts_->currentWidget() == onboardingLayout_; }
 
 void MainView::applyLayout(bool animated)
 {
@@ -509,11 +154,6 @@ void MainView::applyLayout(bool animated)
         layouts_->setCurrentWidget(splitLayout_);
     }
 
-    sidebarAction_->setVisible(!presented);
-    sidebarAction_->setEnabled(!presented);
-    principalPlace_->setVisible(!presented);
-    primaryPlace_->setVisible(!presented);
-    onboardingFeedbackButton_->setVisible(presented);
     applySidebar();
 
     QWidget* incoming = layouts_->currentWidget();
@@ -522,10 +162,11 @@ void MainView::applyLayout(bool animated)
         effect->setOpacity(0);
         incoming->setGraphicsEffect(effect);
         auto* fade = new QPropertyAnimation(effect, "opacity", incoming);
-        fade->setDuration(animationMs);
+        fade->setDuration(style::animationMs);
         fade->setStartValue(0.0);
         fade->setEndValue(1.0);
-        connect(fade, &QPropertyAnimation::finished, incoming, [incoming] { incoming->setGraphicsEffect(nullptr); });
+        connect(fade, &QPropertyAnimation::finished, incoming,
+                [incoming] { incoming->setGraphicsEffect(nullptr); });
         fade->start(QAbstractAnimation::DeleteWhenStopped);
     } else {
         incoming->setGraphicsEffect(nullptr);
@@ -552,27 +193,11 @@ void MainView::applySidebar()
 {
     const bool presented = env_.onboarding->presented();
     sidebar_->setVisible(sidebarShown_);
-    statusGroup_->setVisible(!presented && !sidebarShown_);
-    sidebarAction_->setText(sidebarShown_ ? L10n::text(u"menu.hideSidebar") : L10n::text(u"menu.showSidebar"));
-    sidebarAction_->setToolTip(sidebarAction_->text());
-    sidebarAction_->setIcon(Symbol::icon(u"sidebar.left", Appearance::secondary(this)));
+    toolbar_->apply(presented, sidebarShown_);
+    // The group row counts down only while it can be seen.
+    sidebar_->setBadgeTicking(!presented && sidebarShown_);
     applyMinimumSize();
     updateCurtain();
-    updateBadgeTimer();
-}
-
-void MainView::updateBadgeTimer()
-{
-    if (badgeTimer_ == nullptr)
-        return;
-    // The group row counts down only while it can be seen; it catches up when it comes back.
-    const bool rowShown = !env_.onboarding->presented() && sidebarShown_;
-    if (!rowShown) {
-        badgeTimer_->stop();
-    } else if (!badgeTimer_->isActive()) {
-        refreshGroupBadge(kit::MonotonicClock::now());
-        badgeTimer_->start();
-    }
 }
 
 void MainView::applyMinimumSize()
@@ -590,30 +215,17 @@ double MainView::currentCurtainWidth() const
 void MainView::updateCurtain()
 {
     const kit::StatusOverview overview = env_.store->overview();
-    wordmark_->setChip(overview.chip);
-    wordmark_->setRunning(overview.running.value_or(false));
-    wordmark_->setCurtainWidth(currentCurtainWidth());
+    AuroraWordmark* mark = toolbar_->wordmark();
+    mark->setChip(overview.chip);
+    mark->setRunning(overview.running.value_or(false));
+    mark->setCurtainWidth(currentCurtainWidth());
 }
 
 void MainView::setTab(std::optional<MainTab> tab)
 {
     tab_ = tab;
-    syncSelection();
+    sidebar_->select(tab_);
     showPage(tab_.value_or(MainTab::group));
-}
-
-void MainView::syncSelection()
-{
-    const QSignalBlocker block(list_);
-    list_->clearSelection();
-    for (int row = 0; row < list_->count(); ++row) {
-        QListWidgetItem* item = list_->item(row);
-        if (tab_ && item->data(TabRole).toInt() == static_cast<int>(*tab_)) {
-            item->setSelected(true);
-            list_->setCurrentItem(item, QItemSelectionModel::NoUpdate);
-        }
-    }
-    list_->viewport()->update();
 }
 
 void MainView::showPage(MainTab kind)
@@ -623,44 +235,10 @@ void MainView::showPage(MainTab kind)
     pageKind_ = kind;
     // A page is built afresh each time its tab becomes selected.
     delete page_;
-    QWidget* page = nullptr;
-    switch (kind) {
-    case MainTab::group: page = new GroupTab(env_, detailColumn_); break;
-    case MainTab::arrangement: page = new ArrangementTab(env_, detailColumn_); break;
-    case MainTab::glimmet: page = new GlimmetTab(env_, detailColumn_); break;
-    case MainTab::settings: page = new SettingsTab(env_, detailColumn_); break;
-    case MainTab::feedback: page = new FeedbackTab(*feedback_, detailColumn_); break;
-    }
+    QWidget* page = MainTabs::makePage(kind, env_, detailColumn_);
     page_ = page;
     pageHost_->addWidget(page, 1);
     page->show();
-}
-
-void MainView::refreshGroupBadge(kit::Instant now)
-{
-    const kit::NodeStore& store = *env_.store;
-    badgeCount_ = store.joinDeadlines().pendingCount(store.slices().requests, now);
-    QListWidgetItem* item = list_->item(0);
-    if (item->data(BadgeRole).toInt() != badgeCount_)
-        item->setData(BadgeRole, badgeCount_);
-    const QString name = MainTabs::groupRowAccessibleName(badgeCount_);
-    if (item->data(Qt::AccessibleTextRole).toString() != name)
-        item->setData(Qt::AccessibleTextRole, name);
-}
-
-void MainView::onSlicesChanged()
-{
-    const kit::NodeSlices slices = env_.store->slices();
-    const bool configuratorChanged = slices.configurator != lastConfigurator_;
-    const bool configChanged = slices.config != lastConfig_;
-    lastConfigurator_ = slices.configurator;
-    lastConfig_ = slices.config;
-    // Each changed part re-evaluates the onboarding model once, as two separate observers would.
-    if (configuratorChanged)
-        env_.onboarding->update();
-    if (configChanged)
-        env_.onboarding->update();
-    refreshGroupBadge(kit::MonotonicClock::now());
 }
 
 void MainView::onOpenedJoinRequestChanged()
@@ -685,7 +263,7 @@ void MainView::showOnboardingFeedback()
     auto* column = new QVBoxLayout(sheet);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(new FeedbackTab(*feedback_, sheet), 1);
+    column->addWidget(new FeedbackTab(env_, sheet), 1);
 
     auto* bar = new QWidget(sheet);
     bar->setObjectName(QStringLiteral("sheetBottomBar"));

@@ -12,6 +12,9 @@ class QWidget;
 // amounts applied to them.
 namespace style {
 
+// Fades and slides of the shell (skipped when motion is reduced).
+inline constexpr int animationMs = 250;
+
 // The application font at a size in logical pixels (fractions allowed).
 QFont font(qreal pixels, QFont::Weight weight = QFont::Normal);
 // Sets a label's text colour through its palette.

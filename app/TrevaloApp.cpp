@@ -12,6 +12,7 @@
 
 using namespace std::chrono_literals;
 
+
 void TrevaloApp::Assembly::installDelegate() { QApplication::setQuitOnLastWindowClosed(true); }
 
 std::unique_ptr<kit::NodeStore> TrevaloApp::Assembly::makeStore(kit::ReconnectPolicy policy) {
@@ -58,9 +59,8 @@ std::unique_ptr<kit::CrashReporter> TrevaloApp::Assembly::makeCrashReporter(
     return std::make_unique<kit::CrashReporter>(std::move(backend), isRelease);
 }
 
-std::unique_ptr<QWidget> TrevaloApp::Assembly::makeWindow(const AppEnvironment& environment,
-                                                          std::shared_ptr<kit::FeedbackSending> feedbackSender) {
-    return std::make_unique<MainView>(environment, std::move(feedbackSender));
+std::unique_ptr<QWidget> TrevaloApp::Assembly::makeWindow(const AppEnvironment& environment) {
+    return std::make_unique<MainView>(environment);
 }
 
 void TrevaloApp::Assembly::startStore(kit::NodeStore& store) { store.start(); }
@@ -84,14 +84,17 @@ TrevaloApp::TrevaloApp(std::unique_ptr<Assembly> assembly, QObject* parent)
     onboarding_ = assembly_->makeOnboarding(*store_, system, 10s);
     lock_ = assembly_->makeLock(*store_, approval_);
     crashReporter_ = assembly_->makeCrashReporter(assembly_->makeCrashBackend(), true);
+    feedback_ = std::make_unique<kit::FeedbackForm>(QCoreApplication::applicationVersion(), feedbackSender_,
+                                                    [store = store_.get()] { return kit::FeedbackDiagnostics::collect(*store); });
 
     environment_.store = store_.get();
     environment_.editor = editor_.get();
     environment_.crossingPreview = crossingPreview_.get();
     environment_.onboarding = onboarding_.get();
     environment_.lock = lock_.get();
+    environment_.feedback = feedback_.get();
 
-    window_ = assembly_->makeWindow(environment_, feedbackSender_);
+    window_ = assembly_->makeWindow(environment_);
     window_->setObjectName(QStringLiteral("main"));
     window_->setWindowTitle(L10n::text(u"app.name"));
     window_->resize(911, 660);

@@ -53,8 +53,7 @@ public:
         virtual std::unique_ptr<kit::CrashReportingBackend> makeCrashBackend();
         virtual std::unique_ptr<kit::CrashReporter> makeCrashReporter(std::unique_ptr<kit::CrashReportingBackend> backend,
                                                                       bool isRelease);
-        virtual std::unique_ptr<QWidget> makeWindow(const AppEnvironment& environment,
-                                                    std::shared_ptr<kit::FeedbackSending> feedbackSender);
+        virtual std::unique_ptr<QWidget> makeWindow(const AppEnvironment& environment);
 
         virtual void startStore(kit::NodeStore& store);
         virtual void updateCrashReporter(kit::CrashReporter& reporter,
@@ -95,6 +94,7 @@ private:
     std::unique_ptr<kit::OnboardingModel> onboarding_;
     std::unique_ptr<kit::SessionLock> lock_;
     std::unique_ptr<kit::CrashReporter> crashReporter_;
+    std::unique_ptr<kit::FeedbackForm> feedback_;
     AppEnvironment environment_;
     std::unique_ptr<QWidget> window_;
 

@@ -1,14 +1,13 @@
 #pragma once
 
+#include "ui/Popover.h"
+
 #include "kit/StoreValues.h"
 
 #include <QPointer>
 #include <QToolButton>
 #include <QUrl>
 
-namespace ui {
-class Popover;
-}
 namespace kit {
 class NodeStore;
 }

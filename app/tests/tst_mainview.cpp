@@ -3,6 +3,7 @@
 #include "CurtainWidth.h"
 #include "L10n.h"
 #include "MainView.h"
+#include "Sidebar.h"
 #include "SessionLockViews.h"
 #include "StatusCard.h"
 #include "TitlebarStatus.h"
@@ -44,7 +45,7 @@ namespace {
 
 std::unique_ptr<MainView> makeView(AppRig& rig)
 {
-    return std::make_unique<MainView>(rig.env, std::make_shared<NoFeedbackTransport>());
+    return std::make_unique<MainView>(rig.env);
 }
 
 QListWidget* sidebarList(MainView& view)
@@ -110,8 +111,6 @@ private Q_SLOTS:
     void onboardingLayout();
     void onboardingFeedbackSheet();
     void configChangesUpdateOnboarding();
-    void feedbackVersion_data();
-    void feedbackVersion();
     void layoutFadeFollowsReduceMotion_data();
     void layoutFadeFollowsReduceMotion();
 };
@@ -171,7 +170,7 @@ void MainViewTest::groupBadge()
 
     QListWidgetItem* row = rowOf(*view, MainTab::group);
     QTRY_COMPARE(view->groupBadgeCount(), pending);
-    QCOMPARE(row->data(MainView::BadgeRole).toInt(), pending);
+    QCOMPARE(row->data(Sidebar::BadgeRole).toInt(), pending);
     const QString expected = pending < 1 ? L10n::text(u"tabs.group") : L10n::counted(u"tabs.group.requests", pending);
     QCOMPARE(row->data(Qt::AccessibleTextRole).toString(), expected);
     // The row keeps its plain title; only the badge and the accessible name carry the count.
@@ -250,7 +249,7 @@ void MainViewTest::pagesBuiltAfresh()
     QCOMPARE(first->objectName(), pageName);
     QVERIFY(first->isVisible());
     if (tab == MainTab::feedback)
-        QCOMPARE(&qobject_cast<FeedbackTab*>(first.data())->form(), &view->feedbackForm());
+        QCOMPARE(&qobject_cast<FeedbackTab*>(first.data())->form(), rig.feedback.get());
 
     // Leaving the tab destroys its page; coming back builds a new one.
     clickRow(*view, other);
@@ -583,7 +582,7 @@ void MainViewTest::onboardingFeedbackSheet()
     QCOMPARE(sheet->size(), QSize(620, 560));
     auto* tab = sheet->findChild<FeedbackTab*>();
     QVERIFY(tab);
-    QCOMPARE(&tab->form(), &view->feedbackForm());
+    QCOMPARE(&tab->form(), rig.feedback.get());
     auto* done = sheet->findChild<QPushButton*>(QStringLiteral("feedbackDoneButton"));
     QCOMPARE(done->text(), L10n::text(u"feedback.done"));
 
@@ -596,7 +595,7 @@ void MainViewTest::onboardingFeedbackSheet()
     QTest::mouseClick(feedbackButton, Qt::LeftButton);
     sheet = view->onboardingFeedbackSheet();
     QVERIFY(sheet);
-    QCOMPARE(&sheet->findChild<FeedbackTab*>()->form(), &view->feedbackForm());
+    QCOMPARE(&sheet->findChild<FeedbackTab*>()->form(), rig.feedback.get());
     QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("feedbackDoneButton")), Qt::LeftButton);
     QTRY_VERIFY(!view->onboardingFeedbackSheet());
 }
@@ -633,27 +632,6 @@ void MainViewTest::configChangesUpdateOnboarding()
     slices.configurator->searching = true;
     rig.store->bindableSlices().setValue(slices);
     QTRY_VERIFY(rig.service->asked.load() > afterConfig);
-}
-
-void MainViewTest::feedbackVersion_data()
-{
-    QTest::addColumn<QString>("applicationVersion");
-    QTest::addColumn<QString>("expected");
-    QTest::newRow("set") << QStringLiteral("1.4.2") << QStringLiteral("1.4.2");
-    // No made-up version: the form refuses to send without one.
-    QTest::newRow("empty") << QString() << QString();
-}
-
-void MainViewTest::feedbackVersion()
-{
-    QFETCH(QString, applicationVersion);
-    QFETCH(QString, expected);
-    const QString previous = QCoreApplication::applicationVersion();
-    QCoreApplication::setApplicationVersion(applicationVersion);
-    AppRig rig;
-    auto view = makeView(rig);
-    QCoreApplication::setApplicationVersion(previous);
-    QCOMPARE(view->feedbackForm().appVersion(), expected);
 }
 
 void MainViewTest::layoutFadeFollowsReduceMotion_data()

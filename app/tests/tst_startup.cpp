@@ -85,11 +85,10 @@ public:
         log_ << QStringLiteral("crashReporter release=%1").arg(isRelease);
         return Assembly::makeCrashReporter(std::move(backend), isRelease);
     }
-    std::unique_ptr<QWidget> makeWindow(const AppEnvironment& env,
-                                        std::shared_ptr<kit::FeedbackSending> sender) override {
+    std::unique_ptr<QWidget> makeWindow(const AppEnvironment& env) override {
         log_ << QStringLiteral("window %1").arg(env.store == store_ && env.editor && env.crossingPreview &&
-                                                env.onboarding && env.lock && sender);
-        return Assembly::makeWindow(env, std::move(sender));
+                                                env.onboarding && env.lock && env.feedback);
+        return Assembly::makeWindow(env);
     }
     void startStore(kit::NodeStore& store) override {
         log_ << QStringLiteral("start %1").arg(sameStore(store));
@@ -189,6 +188,26 @@ private Q_SLOTS:
         for (const QString& step : built)
             QCOMPARE(log.count(step), 1);
         QCOMPARE(matching(log, QStringLiteral("start")).size(), 1);
+    }
+
+    void feedbackFormCarriesTheVersion_data() {
+        QTest::addColumn<QString>("applicationVersion");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("set") << QStringLiteral("1.4.2") << QStringLiteral("1.4.2");
+        // No made-up version: the form refuses to send without one.
+        QTest::newRow("empty") << QString() << QString();
+    }
+
+    void feedbackFormCarriesTheVersion() {
+        QFETCH(QString, applicationVersion);
+        QFETCH(QString, expected);
+        ScopedEnvironment endpoint("TREVALO_NODE_SOCKET", dir_.filePath(QStringLiteral("nobody.sock")).toUtf8());
+        const QString previous = QCoreApplication::applicationVersion();
+        QCoreApplication::setApplicationVersion(applicationVersion);
+        QStringList log;
+        TrevaloApp app(std::make_unique<RecordingAssembly>(log));
+        QCoreApplication::setApplicationVersion(previous);
+        QCOMPARE(app.environment().feedback->appVersion(), expected);
     }
 
     void windowIsTheMainWindow() {

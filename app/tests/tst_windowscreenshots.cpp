@@ -102,7 +102,7 @@ void WindowScreenshotsTest::grab()
     QFETCH(bool, dark);
     QFETCH(bool, banner);
     QApplication::setPalette(windowPalette(dark));
-    MainView view(rig_->env, std::make_shared<NoFeedbackTransport>());
+    MainView view(rig_->env);
     view.setSidebarShown(sidebar);
     view.resize(911, 660);
     view.show();

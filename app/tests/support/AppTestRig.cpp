@@ -98,15 +98,26 @@ void AppRig::makeModels()
     system.openAccessibilitySettings = [this] { ++accessibilityOpened; };
     system.relaunch = [](const QUrl&) {};
     onboarding = std::make_unique<kit::OnboardingModel>(*store, system, grace_);
+    editor = std::make_unique<kit::ArrangementEditor>(*store, std::chrono::seconds(1));
+    crossingPreview = std::make_unique<kit::CrossingPreviewPublisher>(*store, std::chrono::milliseconds(50),
+                                                                      std::chrono::milliseconds(500));
+    feedback = std::make_unique<kit::FeedbackForm>(QStringLiteral(TREVALO_VERSION), feedbackSender,
+                                                   [store = store.get()] { return kit::FeedbackDiagnostics::collect(*store); });
     env.store = store.get();
     env.lock = lock.get();
     env.onboarding = onboarding.get();
+    env.editor = editor.get();
+    env.crossingPreview = crossingPreview.get();
+    env.feedback = feedback.get();
 }
 
 void AppRig::dropModels()
 {
     // Users of the store go before it.
     env = AppEnvironment{};
+    feedback.reset();
+    crossingPreview.reset();
+    editor.reset();
     onboarding.reset();
     lock.reset();
     store.reset();

@@ -4,6 +4,8 @@
 #include "NodeSimProcess.h"
 #include "ScopedEnvironment.h"
 #include "kit/AdministratorApproval.h"
+#include "kit/ArrangementEditor.h"
+#include "kit/CrossingPreviewPublisher.h"
 #include "kit/ApplicationsMover.h"
 #include "kit/Errors.h"
 #include "kit/FeedbackForm.h"
@@ -95,6 +97,10 @@ public:
     std::unique_ptr<kit::SessionLock> lock;
     std::shared_ptr<CountingService> service = std::make_shared<CountingService>();
     std::unique_ptr<kit::OnboardingModel> onboarding;
+    std::unique_ptr<kit::ArrangementEditor> editor;
+    std::unique_ptr<kit::CrossingPreviewPublisher> crossingPreview;
+    std::shared_ptr<kit::FeedbackSending> feedbackSender = std::make_shared<NoFeedbackTransport>();
+    std::unique_ptr<kit::FeedbackForm> feedback;
     AppEnvironment env;
     int accessibilityOpened = 0;
 

@@ -1,0 +1,258 @@
+#include "Glimmet/Preview/LivePreview.h"
+
+#include "Glimmet/Preview/PreviewClock.h"
+#include "Glimmet/Preview/PreviewGPU.h"
+#include "Glimmet/Preview/SceneBackdrop.h"
+#include "Glimmet/Preview/SceneLayout.h"
+#include "Glimmet/Preview/ScenePointer.h"
+
+#include <QOpenGLContext>
+#include <QOpenGLExtraFunctions>
+#include <QOpenGLFramebufferObject>
+#include <QOpenGLTextureBlitter>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QWindow>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+namespace {
+
+double steadySeconds()
+{
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+using Screen = kit::PreviewScene::Screen;
+constexpr Screen bothScreens[2] = {Screen::left, Screen::right};
+
+}  // namespace
+
+LivePreview::LivePreview(Role role, QWidget* parent)
+    : QOpenGLWidget(parent), role_(role), clock_(steadySeconds)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    if (role_ == Role::stage)
+        timeline_.seed = QRandomGenerator::global()->generate64();
+    timeline_.start = clock_();
+    timer_.setInterval(1000 / framesPerSecond);
+    timer_.setTimerType(Qt::PreciseTimer);
+    connect(&timer_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+}
+
+LivePreview::~LivePreview()
+{
+    // The base class destroys the context after this object is gone: release now, once.
+    if (QOpenGLContext* own = context())
+        disconnect(own, nullptr, this, nullptr);
+    releaseGL();
+}
+
+void LivePreview::releaseGL()
+{
+    if (!screens_[0] && !screens_[1] && !blitter_)
+        return;
+    if (!isValid())
+        return;
+    makeCurrent();
+    screens_[0].reset();
+    screens_[1].reset();
+    if (blitter_)
+        blitter_->destroy();
+    blitter_.reset();
+    doneCurrent();
+}
+
+void LivePreview::setClock(Clock clock)
+{
+    clock_ = std::move(clock);
+    timeline_.start = clock_();
+}
+
+void LivePreview::setSubject(std::optional<PreviewSubject> subject)
+{
+    if (subject == subject_)
+        return;
+    subject_ = std::move(subject);
+    if (timer_.isActive())
+        return;  // the next tick shows it
+    // Paused: draw the new glimmet at once, so it is what shows when the preview comes back.
+    if (isValid() && width() > 8 && height() > 8) {
+        makeCurrent();
+        drawFrame();
+        doneCurrent();
+    }
+    update();
+}
+
+void LivePreview::initializeGL()
+{
+    // The context's objects go before the context does.
+    connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, &LivePreview::releaseGL,
+            Qt::DirectConnection);
+}
+
+void LivePreview::resizeGL(int, int)
+{
+    // Screen images change size only here; they are made again at the next frame.
+    screens_[0].reset();
+    screens_[1].reset();
+}
+
+void LivePreview::paintGL() { drawFrame(); }
+
+void LivePreview::drawFrame()
+{
+    auto* gl = context()->extraFunctions();
+    gl->glClearColor(0, 0, 0, 0);
+    gl->glClear(GL_COLOR_BUFFER_BIT);
+    if (width() <= 8 || height() <= 8)
+        return;
+
+    const SceneLayout layout = SceneLayout::of(QSizeF(size()));
+    const double dpr = devicePixelRatioF();
+    const double pixelScale = dpr * layout.zoom;
+    const kit::PreviewWindow window = subject_ ? subject_->program.window : kit::PreviewWindow::defaults();
+    const kit::PreviewTimeline::Frame frame = timeline_.advance(clock_(), window, layout.screenWidthUnits());
+    const int leg = timeline_.leg;
+    if (role_ == Role::stage)
+        PreviewClock::shared().setStageLeg(leg);
+
+    QPainter painter(this);
+    SceneBackdrop::paint(painter, QRectF(rect()));
+
+    painter.beginNativePainting();
+    const QSize screenPixels(std::max(1, int(std::lround(layout.screenWidth * dpr))),
+                             std::max(1, int(std::lround(layout.height * dpr))));
+    const QSize viewPixels(std::max(1, int(std::lround(width() * dpr))),
+                           std::max(1, int(std::lround(height() * dpr))));
+    if (!blitter_) {
+        blitter_ = std::make_unique<QOpenGLTextureBlitter>();
+        blitter_->create();
+    }
+    for (int i = 0; i < 2; ++i) {
+        if (!screens_[i] || screens_[i]->size() != screenPixels)
+            screens_[i] = std::make_unique<QOpenGLFramebufferObject>(
+                screenPixels, QOpenGLFramebufferObject::NoAttachment, GL_TEXTURE_2D, GL_RGBA8);
+        if (!screens_[i]->isValid())
+            continue;
+        PreviewGPU::shared().encodeScreen({screens_[i]->handle(), screenPixels},
+                                          subject_ ? &*subject_ : nullptr, frame.scene, bothScreens[i],
+                                          frame.time, pixelScale, leg);
+    }
+    gl->glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
+    gl->glViewport(0, 0, viewPixels.width(), viewPixels.height());
+    if (blitter_->isCreated()) {
+        gl->glEnable(GL_BLEND);
+        gl->glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        blitter_->bind();
+        for (int i = 0; i < 2; ++i) {
+            if (!screens_[i] || !screens_[i]->isValid())
+                continue;
+            const QRectF area = layout.screen(bothScreens[i]);
+            const QRectF pixels(area.x() * dpr, area.y() * dpr, screenPixels.width(), screenPixels.height());
+            blitter_->blit(screens_[i]->texture(),
+                           QOpenGLTextureBlitter::targetTransform(pixels, QRect(QPoint(0, 0), viewPixels)),
+                           QOpenGLTextureBlitter::OriginBottomLeft);
+        }
+        blitter_->release();
+        gl->glDisable(GL_BLEND);
+    }
+    painter.endNativePainting();
+
+    ScenePointer::paint(painter, layout.tip(frame.scene.pointer(frame.time)), layout.zoom);
+    painter.end();
+    ++framesDrawn_;
+    Q_EMIT frameDrawn();
+}
+
+bool LivePreview::windowShowing() const
+{
+    const QWidget* top = window();
+    if (!top || !top->isVisible() || (top->windowState() & Qt::WindowMinimized))
+        return false;
+    const QWindow* handle = top->windowHandle();
+    if (!handle || !handle->isExposed())
+        return false;
+    const auto visibility = handle->visibility();
+    return visibility != QWindow::Hidden && visibility != QWindow::Minimized;
+}
+
+void LivePreview::updateTimer()
+{
+    const bool run = isVisible() && windowShowing();
+    if (run && !timer_.isActive())
+        timer_.start();
+    else if (!run && timer_.isActive())
+        timer_.stop();
+}
+
+void LivePreview::watchWindow()
+{
+    QWidget* top = window();
+    if (watchedTop_ != top) {
+        if (watchedTop_)
+            watchedTop_->removeEventFilter(this);
+        watchedTop_ = top;
+        if (top)
+            top->installEventFilter(this);
+    }
+    QWindow* handle = top ? top->windowHandle() : nullptr;
+    if (watchedHandle_ != handle) {
+        if (watchedHandle_) {
+            watchedHandle_->removeEventFilter(this);
+            disconnect(watchedHandle_, nullptr, this, nullptr);
+        }
+        watchedHandle_ = handle;
+        if (handle) {
+            handle->installEventFilter(this);
+            connect(handle, &QWindow::visibilityChanged, this, &LivePreview::updateTimer);
+        }
+    }
+}
+
+void LivePreview::showEvent(QShowEvent* event)
+{
+    QOpenGLWidget::showEvent(event);
+    // Whether the window shows is read from it, not assumed.
+    watchWindow();
+    updateTimer();
+}
+
+void LivePreview::hideEvent(QHideEvent* event)
+{
+    QOpenGLWidget::hideEvent(event);
+    updateTimer();
+}
+
+bool LivePreview::event(QEvent* event)
+{
+    const bool result = QOpenGLWidget::event(event);
+    if (event->type() == QEvent::ParentChange) {
+        watchWindow();
+        updateTimer();
+    }
+    return result;
+}
+
+bool LivePreview::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Expose:
+    case QEvent::WindowStateChange:
+    case QEvent::Show:
+    case QEvent::Hide:
+        if (watched == watchedTop_ && event->type() == QEvent::Show)
+            watchWindow();  // the native window may only exist from now on
+        updateTimer();
+        // Exposure may follow the event; look again once it is handled.
+        QMetaObject::invokeMethod(this, &LivePreview::updateTimer, Qt::QueuedConnection);
+        break;
+    default:
+        break;
+    }
+    return QOpenGLWidget::eventFilter(watched, event);
+}

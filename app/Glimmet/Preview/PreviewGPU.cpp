@@ -1,0 +1,248 @@
+#include "Glimmet/Preview/PreviewGPU.h"
+
+#include "kit/StyleBlock.h"
+
+#include <QCoreApplication>
+#include <QOpenGLContext>
+#include <QOpenGLExtraFunctions>
+#include <QRect>
+#include <QSurfaceFormat>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// One triangle over the whole target, from the vertex index alone.
+constexpr char vertexSource[] = R"(#version 330 core
+void main()
+{
+    vec2 corner = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    gl_Position = vec4(corner, 0.0, 1.0);
+}
+)";
+
+GLuint compile(QOpenGLExtraFunctions* gl, GLenum type, const QByteArray& source)
+{
+    const GLuint shader = gl->glCreateShader(type);
+    const char* text = source.constData();
+    const GLint length = GLint(source.size());
+    gl->glShaderSource(shader, 1, &text, &length);
+    gl->glCompileShader(shader);
+    GLint ok = 0;
+    gl->glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        gl->glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+bool usableContext(QOpenGLContext* context)
+{
+    if (!context)
+        return false;
+    const QSurfaceFormat format = context->format();
+    return !context->isOpenGLES() && format.version() >= qMakePair(3, 3);
+}
+
+bool allFinite(const QList<float>& values)
+{
+    return std::all_of(values.cbegin(), values.cend(), [](float v) { return std::isfinite(v); });
+}
+
+// The scissor within the target, in GL's bottom-left origin; empty when nothing is left.
+QRect glScissor(const kit::PreviewScene::Scissor& s, QSize target)
+{
+    const qint64 x0 = std::max<qint64>(s.x, 0);
+    const qint64 y0 = std::max<qint64>(s.y, 0);
+    const qint64 x1 = std::min<qint64>(qint64(s.x) + s.w, target.width());
+    const qint64 y1 = std::min<qint64>(qint64(s.y) + s.h, target.height());
+    if (s.w < 1 || s.h < 1 || x1 <= x0 || y1 <= y0)
+        return {};
+    return QRect(int(x0), int(target.height() - y1), int(x1 - x0), int(y1 - y0));
+}
+
+}  // namespace
+
+// The objects of one share group. The names die with the group, so nothing is deleted when
+// it goes; while it lives, dropped programs are deleted in one of its contexts.
+struct PreviewGPU::Group {
+    GLuint vertex = 0;
+    bool vertexTried = false;
+    QHash<kit::PreviewProgramID, Program> programs;
+};
+
+PreviewGPU::PreviewGPU() = default;
+PreviewGPU::~PreviewGPU() = default;
+
+PreviewGPU& PreviewGPU::shared()
+{
+    static PreviewGPU* gpu = new PreviewGPU;  // kept for the life of the process
+    return *gpu;
+}
+
+void PreviewGPU::prepareApplication()
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QSurfaceFormat format = QSurfaceFormat::defaultFormat();
+    format.setRenderableType(QSurfaceFormat::OpenGL);
+    format.setVersion(3, 3);
+    format.setProfile(QSurfaceFormat::CoreProfile);
+    QSurfaceFormat::setDefaultFormat(format);
+}
+
+PreviewGPU::Group* PreviewGPU::currentGroup()
+{
+    QOpenGLContext* context = QOpenGLContext::currentContext();
+    if (!usableContext(context))
+        return nullptr;
+    QOpenGLContextGroup* shareGroup = context->shareGroup();
+    const void* key = shareGroup;
+    auto it = groups_.find(key);
+    if (it == groups_.end()) {
+        it = groups_.insert(key, std::make_shared<Group>());
+        QObject::connect(shareGroup, &QObject::destroyed, [this, key] { groups_.remove(key); });
+    }
+    return it->get();
+}
+
+int PreviewGPU::cachedCount() const
+{
+    const QOpenGLContext* context = QOpenGLContext::currentContext();
+    if (!context)
+        return 0;
+    const auto it = groups_.constFind(context->shareGroup());
+    return it == groups_.cend() ? 0 : int((*it)->programs.size());
+}
+
+GLuint PreviewGPU::emptyVertexArray(QOpenGLContext* context)
+{
+    // Vertex arrays belong to one context, not to the share group.
+    auto it = vertexArrays_.find(context);
+    if (it != vertexArrays_.end())
+        return *it;
+    GLuint vao = 0;
+    context->extraFunctions()->glGenVertexArrays(1, &vao);
+    QObject::connect(context, &QOpenGLContext::aboutToBeDestroyed,
+                     [this, context] { vertexArrays_.remove(context); });
+    vertexArrays_.insert(context, vao);
+    return vao;
+}
+
+const PreviewGPU::Program* PreviewGPU::program(const PreviewSubject& subject)
+{
+    Group* group = currentGroup();
+    if (!group)
+        return nullptr;
+    if (const auto it = group->programs.constFind(subject.id); it != group->programs.cend())
+        return &*it;
+    if (refused_.contains(subject.id))
+        return nullptr;
+    auto* gl = QOpenGLContext::currentContext()->extraFunctions();
+    if (!group->vertexTried) {
+        group->vertexTried = true;
+        group->vertex = compile(gl, GL_VERTEX_SHADER, QByteArray(vertexSource));
+    }
+    if (!group->vertex)
+        return nullptr;  // not the program's fault: it is not refused
+
+    ++builds_;
+    const GLuint fragment = compile(gl, GL_FRAGMENT_SHADER, subject.program.source);
+    if (!fragment) {
+        refused_.insert(subject.id);
+        return nullptr;
+    }
+    const GLuint linked = gl->glCreateProgram();
+    gl->glAttachShader(linked, group->vertex);
+    gl->glAttachShader(linked, fragment);
+    gl->glLinkProgram(linked);
+    gl->glDetachShader(linked, group->vertex);
+    gl->glDetachShader(linked, fragment);
+    gl->glDeleteShader(fragment);
+    GLint ok = 0;
+    gl->glGetProgramiv(linked, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        gl->glDeleteProgram(linked);
+        refused_.insert(subject.id);
+        return nullptr;
+    }
+    Program p;
+    p.id = linked;
+    p.zarp = gl->glGetUniformLocation(linked, "zarp");
+    p.zarpCount = gl->glGetUniformLocation(linked, "zarpCount");
+    p.styleRows = gl->glGetUniformLocation(linked, "styleRows");
+    p.styleRowCount = gl->glGetUniformLocation(linked, "styleRowCount");
+
+    if (group->programs.size() >= cacheLimit) {
+        for (const Program& old : std::as_const(group->programs))
+            gl->glDeleteProgram(old.id);
+        group->programs.clear();
+    }
+    return &*group->programs.insert(subject.id, p);
+}
+
+GLuint PreviewGPU::pipeline(const PreviewSubject& subject)
+{
+    const Program* p = program(subject);
+    return p ? p->id : 0;
+}
+
+void PreviewGPU::encodeScreen(const PreviewTarget& target, const PreviewSubject* subject,
+                              const kit::PreviewScene& scene, kit::PreviewScene::Screen screen, double time,
+                              double scale, int loop)
+{
+    std::optional<kit::PreviewScene::Drawing> drawing;
+    if (subject && !target.pixelSize.isEmpty() && program(*subject))
+        drawing = scene.draw(screen, time, subject->seed, scale, target.pixelSize.width(),
+                             target.pixelSize.height());
+    encodeDrawing(target, subject, drawing ? &*drawing : nullptr, scale, loop);
+}
+
+void PreviewGPU::encodeDrawing(const PreviewTarget& target, const PreviewSubject* subject,
+                               const kit::PreviewScene::Drawing* drawing, double scale, int loop)
+{
+    QOpenGLContext* context = QOpenGLContext::currentContext();
+    if (!usableContext(context) || target.pixelSize.isEmpty())
+        return;
+    auto* gl = context->extraFunctions();
+    gl->glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+    gl->glViewport(0, 0, target.pixelSize.width(), target.pixelSize.height());
+    gl->glDisable(GL_SCISSOR_TEST);
+    gl->glDisable(GL_DEPTH_TEST);
+    gl->glDisable(GL_STENCIL_TEST);
+    gl->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    gl->glClearColor(0, 0, 0, 0);
+    gl->glClear(GL_COLOR_BUFFER_BIT);
+
+    if (!subject || !drawing)
+        return;
+    const Program* p = program(*subject);
+    if (!p)
+        return;
+    const QRect scissor = glScissor(drawing->scissor, target.pixelSize);
+    if (scissor.isEmpty())
+        return;
+    const QList<float>& zarp = drawing->zarp;
+    if (zarp.size() != kit::PreviewScene::floatCount || !allFinite(zarp))
+        return;
+    const QList<float> rows = subject->styleRows(loop, scale);
+    const qsizetype rowCount = rows.size() / 4;
+    if (rows.isEmpty() || rows.size() % 4 != 0 || rowCount > kit::StyleBlock::maxRows || !allFinite(rows))
+        return;
+
+    gl->glUseProgram(p->id);
+    gl->glUniform1fv(p->zarp, GLsizei(zarp.size()), zarp.constData());
+    gl->glUniform1i(p->zarpCount, GLint(zarp.size()));
+    gl->glUniform4fv(p->styleRows, GLsizei(rowCount), rows.constData());
+    gl->glUniform1i(p->styleRowCount, GLint(rowCount));
+    gl->glEnable(GL_SCISSOR_TEST);
+    gl->glScissor(scissor.x(), scissor.y(), scissor.width(), scissor.height());
+    gl->glEnable(GL_BLEND);
+    gl->glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    gl->glBindVertexArray(emptyVertexArray(context));
+    gl->glDrawArrays(GL_TRIANGLES, 0, 3);
+    gl->glBindVertexArray(0);
+    gl->glDisable(GL_BLEND);
+    gl->glDisable(GL_SCISSOR_TEST);
+    gl->glUseProgram(0);
+}
