@@ -1,12 +1,12 @@
 #pragma once
 
+#include "Settings/ChordRecorder.h"
 #include "kit/Chord.h"
 
 #include <QPointer>
 #include <QWidget>
 #include <optional>
 
-class KeyRecorder;
 class QComboBox;
 class QLabel;
 class QPushButton;

@@ -201,9 +201,10 @@ SettingsTab::SettingsTab(const AppEnvironment& env, QWidget* parent)
     column->setObjectName(QStringLiteral("settingsColumn"));
     column->setMaximumWidth(style::settingsPage.maxColumnWidth);
     column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    centring->addStretch(1);
-    centring->addWidget(column, 1000, Qt::AlignTop);
-    centring->addStretch(1);
+    // The spacers share only what the column cannot take.
+    centring->addStretch(0);
+    centring->addWidget(column, 1, Qt::AlignTop);
+    centring->addStretch(0);
     scroll->setWidget(content);
 
     auto* stack = new QVBoxLayout(column);
@@ -372,6 +373,8 @@ SettingsTab::SettingsTab(const AppEnvironment& env, QWidget* parent)
 }
 
 SettingsTab::~SettingsTab() = default;
+
+QMessageBox* SettingsTab::uninstallAlert() const { return alert_; }
 
 QWidget* SettingsTab::section(const QString& title, Scope scope, const QList<QWidget*>& rows)
 {

@@ -56,7 +56,7 @@ public:
     std::optional<QString> failure() const { return failure_; }
     bool isUninstalling() const { return uninstalling_; }
     // The confirmation of the uninstall while it is open.
-    QMessageBox* uninstallAlert() const { return alert_; }
+    QMessageBox* uninstallAlert() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
