@@ -42,7 +42,8 @@ LayoutToggleControl::LayoutToggleControl(QWidget* parent) : QWidget(parent)
     auto* choosing = bareRow(choosing_, spacing);
     picker_ = new ChordPicker(choosing_);
     picker_->setObjectName(QStringLiteral("layoutTogglePicker"));
-    picker_->setAccessibleName(L10n::text(u"settings.keyboard.layoutToggle"));
+    // Assistive technology names a picker by the item it shows; the description says what it picks.
+    picker_->setAccessibleDescription(L10n::text(u"settings.keyboard.layoutToggle"));
     picker_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     picker_->setFocusPolicy(Qt::StrongFocus);
     picker_->addItem(L10n::text(u"settings.keyboard.useDetected"));
