@@ -201,9 +201,24 @@ int run(int argc, char** argv) {
     L10n::install(qapp);
 
     const QStringList links = SingleInstance::linksIn(QCoreApplication::arguments());
-    SingleInstance instance(SingleInstance::defaultName());
+    QString problem;
+    SingleInstance instance(SingleInstance::defaultName(&problem));
+    if (instance.name().isEmpty()) {
+        // Without a private place for the socket a running copy cannot be found safely.
+        if (!links.isEmpty()) {
+            reportLine(
+                QStringLiteral("trevalo: the links were not opened: no private folder to reach a running "
+                               "copy through (%1).")
+                    .arg(problem));
+            return 1;
+        }
+        reportLine(
+            QStringLiteral("trevalo: no private folder for finding a running copy (%1); this copy runs on "
+                           "its own.")
+                .arg(problem));
+    }
     // Twice: another copy may take the name between our look and our listen.
-    for (int attempt = 0; attempt < 2; ++attempt) {
+    for (int attempt = 0; attempt < 2 && !instance.name().isEmpty(); ++attempt) {
         switch (instance.handOff(links)) {
         case SingleInstance::HandOff::delivered:
             return 0;

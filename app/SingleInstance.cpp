@@ -2,37 +2,78 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QStandardPaths>
+#include <QStringDecoder>
+#include <QTimer>
 
+#include <cerrno>
+#include <cstring>
+
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 const QByteArray acknowledgement = QByteArrayLiteral("ok\n");
 
+// What is wrong with `path` as a folder only this user may use; empty when nothing is.
+QString privacyProblem(const QString& path)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+    if (!S_ISDIR(st.st_mode))
+        return QStringLiteral("%1 is not a directory").arg(path);
+    if (st.st_uid != ::getuid())
+        return QStringLiteral("%1 belongs to another user").arg(path);
+    if ((st.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+        return QStringLiteral("%1 is open to other users").arg(path);
+    return {};
+}
+
 }  // namespace
 
 SingleInstance::SingleInstance(QString name, QObject* parent)
-    : QObject(parent), name_(std::move(name)), server_(new QLocalServer(this)) {
+    : QObject(parent), name_(std::move(name)), server_(new QLocalServer(this))
+{
     connect(server_, &QLocalServer::newConnection, this, &SingleInstance::accept);
 }
 
 SingleInstance::~SingleInstance() { close(); }
 
-QString SingleInstance::defaultName() {
+QString SingleInstance::privateFolder(QString* problem)
+{
+    // Join links, codes included, pass through the socket: another account must not be able to
+    // listen there first, so a shared folder such as the temp folder itself is never used.
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (QDir::isAbsolutePath(runtime) && privacyProblem(runtime).isEmpty())
+        return runtime;
+    const QString own = QDir::tempPath() + QStringLiteral("/trevalo-%1").arg(::getuid());
+    // Fails harmlessly when it exists; whatever is there is then checked.
+    ::mkdir(QFile::encodeName(own).constData(), S_IRWXU);
+    const QString wrong = privacyProblem(own);
+    if (wrong.isEmpty())
+        return own;
+    if (problem)
+        *problem = wrong;
+    return {};
+}
+
+QString SingleInstance::defaultName(QString* problem)
+{
     const QString overridden = qEnvironmentVariable("TREVALO_INSTANCE_NAME");
     if (!overridden.isEmpty())
         return overridden;
-    // The runtime folder is private to the user, so no other account can reach the socket.
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    const QString folder = privateFolder(problem);
     if (folder.isEmpty())
-        folder = QDir::tempPath();
+        return {};
     return QDir(folder).filePath(QStringLiteral("trevalo-%1.instance").arg(::getuid()));
 }
 
-bool SingleInstance::isLink(const QString& argument) {
+bool SingleInstance::isLink(const QString& argument)
+{
     if (argument.contains(QLatin1Char('\n')) || argument.contains(QLatin1Char('\r')))
         return false;
     if (argument.size() > maxLineLength)
@@ -41,7 +82,8 @@ bool SingleInstance::isLink(const QString& argument) {
     return url.isValid() && url.scheme() == QLatin1String("trevalo");
 }
 
-QStringList SingleInstance::linksIn(const QStringList& arguments) {
+QStringList SingleInstance::linksIn(const QStringList& arguments)
+{
     QStringList links;
     for (qsizetype i = 1; i < arguments.size(); ++i) {  // the program path is no link
         if (isLink(arguments[i]))
@@ -50,7 +92,8 @@ QStringList SingleInstance::linksIn(const QStringList& arguments) {
     return links;
 }
 
-SingleInstance::HandOff SingleInstance::handOff(const QStringList& links, std::chrono::milliseconds timeout) {
+SingleInstance::HandOff SingleInstance::handOff(const QStringList& links, std::chrono::milliseconds timeout)
+{
     QDeadlineTimer deadline(timeout);
     QLocalSocket socket;
     socket.connectToServer(name_);
@@ -77,51 +120,87 @@ SingleInstance::HandOff SingleInstance::handOff(const QStringList& links, std::c
     return answer.startsWith(acknowledgement) ? HandOff::delivered : HandOff::unanswered;
 }
 
-bool SingleInstance::listen() {
+bool SingleInstance::listen()
+{
     if (server_->isListening())
         return true;
+    // Without options the listen fails on a name in use (Qt's access options would replace
+    // the file of a running copy); the access is narrowed right after, inside a private folder.
     server_->setSocketOptions(QLocalServer::NoOptions);
-    if (server_->listen(name_))
-        return true;
-    if (server_->serverError() != QAbstractSocket::AddressInUseError)
-        return false;
-    // The name exists: either a copy started meanwhile, or one died without removing it.
-    QLocalSocket probe;
-    probe.connectToServer(name_);
-    if (probe.waitForConnected(1000)) {
-        probe.abort();
+    server_->setMaxPendingConnections(maxConnections);
+    if (!server_->listen(name_)) {
+        if (server_->serverError() != QAbstractSocket::AddressInUseError)
+            return false;
+        // The name exists: either a copy started meanwhile, or one died without removing it.
+        QLocalSocket probe;
+        probe.connectToServer(name_);
+        if (probe.waitForConnected(1000)) {
+            probe.abort();
+            return false;
+        }
+        QLocalServer::removeServer(name_);
+        if (!server_->listen(name_))
+            return false;
+    }
+    if (::chmod(QFile::encodeName(server_->fullServerName()).constData(), S_IRUSR | S_IWUSR) != 0) {
+        server_->close();
         return false;
     }
-    QLocalServer::removeServer(name_);
-    return server_->listen(name_);
+    return true;
 }
 
-void SingleInstance::close() {
+void SingleInstance::close()
+{
     if (server_ != nullptr && server_->isListening())
         server_->close();
 }
 
 bool SingleInstance::isListening() const { return server_->isListening(); }
 
-void SingleInstance::accept() {
+void SingleInstance::accept()
+{
     while (QLocalSocket* socket = server_->nextPendingConnection()) {
         socket->setParent(this);
+        if (received_.size() >= maxConnections) {
+            // Idle connections held open must not use up this process's descriptors.
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        received_.insert(socket, 0);
+        connect(socket, &QObject::destroyed, this, [this, socket] { received_.remove(socket); });
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readFrom(socket); });
+        // Not finished in time: cut off, whether it sends nothing or dribbles.
+        QTimer::singleShot(handOffTime, socket, [socket] {
+            socket->abort();
+            socket->deleteLater();
+        });
         readFrom(socket);
     }
 }
 
-void SingleInstance::readFrom(QLocalSocket* socket) {
+void SingleInstance::readFrom(QLocalSocket* socket)
+{
     while (socket->canReadLine()) {
         const QByteArray raw = socket->readLine(maxLineLength + 2);
+        qsizetype& received = received_[socket];
+        received += raw.size();
+        if (received > maxHandOffBytes) {
+            socket->abort();
+            return;
+        }
         if (!raw.endsWith('\n')) {  // longer than any link may be
             socket->abort();
             return;
         }
-        const QString line = QString::fromUtf8(raw.chopped(1));
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString line = utf8(raw.chopped(1));
+        if (utf8.hasError())
+            continue;  // not text: no link
         if (line.isEmpty()) {
             QObject::disconnect(socket, nullptr, this, nullptr);  // whatever follows the end is ignored
+            received_.remove(socket);
             socket->write(acknowledgement);
             socket->flush();
             socket->disconnectFromServer();

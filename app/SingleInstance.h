@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -12,6 +13,8 @@ class QLocalSocket;
 
 // One running copy per user: a later launch hands its join links to the first and leaves.
 // Wire format: one link per line, then an empty line; the first copy answers "ok".
+// The socket lives only in a folder private to the user and allows only the user; the first
+// copy serves a few hand-offs at a time, each bounded in size and time.
 class SingleInstance : public QObject {
     Q_OBJECT
 
@@ -25,8 +28,13 @@ public:
     explicit SingleInstance(QString name, QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    // $TREVALO_INSTANCE_NAME when set, else a per-user socket in the user's runtime folder.
-    static QString defaultName();
+    // $TREVALO_INSTANCE_NAME when set, else a socket in privateFolder(); empty when there is
+    // no private folder, with the reason in `problem`.
+    static QString defaultName(QString* problem = nullptr);
+    // The user's runtime folder ($XDG_RUNTIME_DIR) when it is the user's own and closed to
+    // others, else <temp>/trevalo-<uid>, created 0700 and checked to be the user's own
+    // directory closed to others; empty (and why in `problem`) when neither is.
+    static QString privateFolder(QString* problem = nullptr);
     // The arguments that are trevalo links, unchanged and in order.
     static QStringList linksIn(const QStringList& arguments);
     static bool isLink(const QString& argument);
@@ -42,6 +50,12 @@ public:
     bool isListening() const;
 
     static constexpr qsizetype maxLineLength = 8192;
+    // A hand-off larger than this is cut off.
+    static constexpr qsizetype maxHandOffBytes = 64 * 1024;
+    // Hand-offs served at once; further connections are closed at once.
+    static constexpr int maxConnections = 4;
+    // A hand-off not finished in this time is cut off.
+    static constexpr std::chrono::milliseconds handOffTime{2000};
 
 Q_SIGNALS:
     void linkReceived(const QUrl& link);
@@ -53,4 +67,5 @@ private:
 
     QString name_;
     QLocalServer* server_ = nullptr;
+    QHash<QLocalSocket*, qsizetype> received_;  // the hand-offs being served, bytes read so far
 };

@@ -4,9 +4,16 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <algorithm>
+#include <limits>
+
 namespace kit {
 
-AuthorizationServicesApproval::AuthorizationServicesApproval(QString prompt) : prompt_(std::move(prompt)) {}
+AuthorizationServicesApproval::AuthorizationServicesApproval(QString prompt,
+                                                             std::chrono::milliseconds answerTime)
+    : prompt_(std::move(prompt)), answerTime_(answerTime)
+{
+}
 
 ApprovalOutcome AuthorizationServicesApproval::requestApproval() {
     using Kind = ApprovalOutcome::Kind;
@@ -26,8 +33,12 @@ ApprovalOutcome AuthorizationServicesApproval::requestApproval() {
     process.start();
     if (!process.waitForStarted())
         return {Kind::unavailable, QStringLiteral("polkit could not be asked: %1").arg(process.errorString())};
-    // The user may take as long as they like to answer the agent's dialog.
-    process.waitForFinished(-1);
+    const auto waitMs = std::min<qint64>(answerTime_.count(), std::numeric_limits<int>::max());
+    if (!process.waitForFinished(int(waitMs))) {
+        process.kill();
+        process.waitForFinished();
+        return {Kind::unavailable, QStringLiteral("polkit did not answer in time")};
+    }
     const QString stderrText = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
 
     if (process.exitStatus() != QProcess::NormalExit)

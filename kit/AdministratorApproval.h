@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <chrono>
 
 namespace kit {
 
@@ -20,9 +21,13 @@ public:
 };
 
 // Approval through polkit: `pkcheck` for the project's action, user interaction allowed.
+// A polkit that has not answered within `answerTime` (long enough for a person to read the
+// dialog and type a password) counts as not available, so a hung agent cannot hang the caller.
 class AuthorizationServicesApproval : public AdministratorApproval {
 public:
-    explicit AuthorizationServicesApproval(QString prompt);
+    static constexpr std::chrono::milliseconds defaultAnswerTime = std::chrono::minutes(5);
+    explicit AuthorizationServicesApproval(QString prompt,
+                                           std::chrono::milliseconds answerTime = defaultAnswerTime);
     static inline const QString actionID = QStringLiteral("org.trevalo.node.administer");
 
     QString prompt() const { return prompt_; }
@@ -30,6 +35,7 @@ public:
 
 private:
     QString prompt_;
+    std::chrono::milliseconds answerTime_;
 };
 
 }  // namespace kit

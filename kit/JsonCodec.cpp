@@ -570,13 +570,6 @@ template <> NodeSettings decode<NodeSettings>(const QJsonValue& json, const QStr
     return s;
 }
 
-QJsonValue encode(const GlimmetCatalogueState& value) { return value.raw; }
-
-template <> GlimmetCatalogueState decode<GlimmetCatalogueState>(const QJsonValue& json, const QString& path)
-{
-    return GlimmetCatalogueState{objectOf(json, path)};
-}
-
 QJsonValue encode(const NodeSlices& value)
 {
     QJsonObject o;
@@ -591,6 +584,8 @@ QJsonValue encode(const NodeSlices& value)
     putOptional(o, QStringLiteral("settings"), value.settings);
     putOptional(o, QStringLiteral("config"), value.config);
     putOptional(o, QStringLiteral("catalogue"), value.catalogue);
+    putOptional(o, QStringLiteral("arrangement"), value.arrangement);
+    putOptional(o, QStringLiteral("crossingPreview"), value.crossingPreview);
     return o;
 }
 
@@ -635,6 +630,8 @@ template <> NodeSlices decode<NodeSlices>(const QJsonValue& json, const QString&
     s.settings = optionalOf<NodeSettings>(o, QStringLiteral("settings"), path);
     s.config = optionalOf<NodeConfig>(o, QStringLiteral("config"), path);
     s.catalogue = optionalOf<GlimmetCatalogueState>(o, QStringLiteral("catalogue"), path);
+    s.arrangement = optionalOf<ArrangementState>(o, QStringLiteral("arrangement"), path);
+    s.crossingPreview = optionalOf<CrossingPreviewRequest>(o, QStringLiteral("crossingPreview"), path);
     return s;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "kit/ArrangementValues.h"
 #include "kit/Chord.h"
 #include "kit/Errors.h"
+#include "kit/GlimmetCatalogue.h"
 #include "kit/Identifiers.h"
 
 #include <QJsonObject>
@@ -94,12 +96,6 @@ struct NodeSettings {
     static constexpr double maxZarpSpeed = 3000;
 };
 
-// The glimmet catalogue as the node reports it; kept opaque until the picker reads it.
-struct GlimmetCatalogueState {
-    QJsonObject raw;
-    bool operator==(const GlimmetCatalogueState&) const = default;
-};
-
 // The store's snapshot; every part may be absent.
 struct NodeSlices {
     std::optional<ConfiguratorStatus> configurator;
@@ -110,6 +106,9 @@ struct NodeSlices {
     std::optional<NodeSettings> settings;
     std::optional<NodeConfig> config;
     std::optional<GlimmetCatalogueState> catalogue;
+    // The arrangement, and the crossing preview the node shows at the moment.
+    std::optional<ArrangementState> arrangement;
+    std::optional<CrossingPreviewRequest> crossingPreview;
     bool operator==(const NodeSlices&) const = default;
 };
 

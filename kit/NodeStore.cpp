@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QStringDecoder>
 #include <QTimer>
 #include <QUrlQuery>
 #include <qcoro/qcorofuture.h>
@@ -122,6 +123,18 @@ bool isAsciiAlphanumeric(QChar c)
 constexpr int maxJoinFieldLength = 256;
 constexpr quint64 maxJoinRequestID = quint64(1) << 53;
 
+// A percent-encoded text as UTF-8; none when the bytes are not valid UTF-8.
+std::optional<QString> percentDecodedUtf8(const QString& encoded)
+{
+    // A leading byte order mark is kept, so that it is refused like any format character.
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QString text = decoder(QByteArray::fromPercentEncoding(encoded.toLatin1()));
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
 std::optional<OpenedJoinRequest> parseJoinURL(const QUrl& url)
 {
     if (!url.isValid() || url.scheme().compare(QLatin1String("trevalo"), Qt::CaseInsensitive) != 0)
@@ -138,18 +151,24 @@ std::optional<OpenedJoinRequest> parseJoinURL(const QUrl& url)
     static const QStringList keys{QStringLiteral("id"), QStringLiteral("requester"), QStringLiteral("caption"),
                                   QStringLiteral("code")};
     QHash<QString, QString> values;
-    for (const auto& [key, value] : query.queryItems(QUrl::FullyDecoded)) {
-        // Unknown or repeated keys make the link ambiguous.
-        if (!keys.contains(key) || values.contains(key))
+    for (const auto& [encodedKey, encodedValue] : query.queryItems(QUrl::FullyEncoded)) {
+        const std::optional<QString> key = percentDecodedUtf8(encodedKey);
+        const std::optional<QString> value = percentDecodedUtf8(encodedValue);
+        if (!key || !value)
             return std::nullopt;
-        values.insert(key, value);
+        // Unknown or repeated keys make the link ambiguous.
+        if (!keys.contains(*key) || values.contains(*key))
+            return std::nullopt;
+        values.insert(*key, *value);
     }
     for (const QString& key : keys) {
         const QString value = values.value(key);
         if (value.isEmpty() || value.toUcs4().size() > maxJoinFieldLength)
             return std::nullopt;
+        // Controls, and format characters such as direction overrides or invisible joiners,
+        // would make the text show as something it is not.
         for (const QChar c : value) {
-            if (c.category() == QChar::Other_Control)
+            if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
                 return std::nullopt;
         }
     }
@@ -520,6 +539,11 @@ QCoro::Task<void> NodeStore::removeNode(ServiceRegistration& registration)
         throw NodeRemovalError::unexpected();
 }
 
+QCoro::Task<void> NodeStore::sendCommand(QString name, QJsonObject args)
+{
+    auto task = plainCommand(d->submit(protocol::Command{std::move(name), std::move(args)}));
+    co_await task;
+}
 
 QCoro::Task<void> NodeStore::lockSession()
 {

@@ -8,6 +8,7 @@
 #include "kit/StatusOverview.h"
 #include "kit/StoreValues.h"
 
+#include <QJsonObject>
 #include <QObject>
 #include <QProperty>
 #include <QUrl>
@@ -55,7 +56,8 @@ public:
     // changes nothing. The link:
     //   trevalo://join-request?id=<decimal>&requester=<text>&caption=<text>&code=<letters and digits>
     // All four keys present once, no others; each value percent-decoded, non-empty, at most 256
-    // characters, without control characters; id in 0..2^53; code ASCII letters and digits only.
+    // characters, valid UTF-8 without control or format characters (such as direction
+    // overrides); id in 0..2^53; code ASCII letters and digits only.
     void handleJoinURL(const QUrl& url);
 
     NodeLink link() const { return link_.value(); }
@@ -97,6 +99,10 @@ public:
     // Removes this computer's node, then unregisters the service on a worker thread (it
     // blocks); `registration` must outlive the task. Throws only NodeRemovalError.
     QCoro::Task<void> removeNode(ServiceRegistration& registration);
+
+    // A command of the kit's own models (the glimmet picker's): its name and arguments as
+    // PROTOCOL.md lists them. Same contract as perform.
+    QCoro::Task<void> sendCommand(QString name, QJsonObject args);
 
     // The session lock lives in the node; used by SessionLock. Throw NodeCommandError.
     QCoro::Task<void> lockSession();

@@ -199,7 +199,8 @@ QStringList sliceNames()
 {
     return {QStringLiteral("configurator"), QStringLiteral("members"),       QStringLiteral("discovered"),
             QStringLiteral("requests"),     QStringLiteral("networkAccess"), QStringLiteral("settings"),
-            QStringLiteral("config"),       QStringLiteral("catalogue")};
+            QStringLiteral("config"),       QStringLiteral("catalogue"),
+            QStringLiteral("arrangement"),  QStringLiteral("crossingPreview")};
 }
 
 void SlicesPatch::applyTo(NodeSlices& slices) const
@@ -220,6 +221,10 @@ void SlicesPatch::applyTo(NodeSlices& slices) const
         slices.config = values.config;
     if (present.contains(QStringLiteral("catalogue")))
         slices.catalogue = values.catalogue;
+    if (present.contains(QStringLiteral("arrangement")))
+        slices.arrangement = values.arrangement;
+    if (present.contains(QStringLiteral("crossingPreview")))
+        slices.crossingPreview = values.crossingPreview;
 }
 
 namespace {

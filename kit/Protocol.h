@@ -96,6 +96,14 @@ inline const QString setCrashReportingConsent = QStringLiteral("setCrashReportin
 inline const QString removeNode = QStringLiteral("removeNode");
 inline const QString lockSession = QStringLiteral("lockSession");
 inline const QString unlockSession = QStringLiteral("unlockSession");
+
+// Arrangement commands.
+inline const QString arrangeScreens = QStringLiteral("arrangeScreens");
+inline const QString setScreenSize = QStringLiteral("setScreenSize");
+inline const QString resetScreenSize = QStringLiteral("resetScreenSize");
+inline const QString forgetScreen = QStringLiteral("forgetScreen");
+inline const QString showCrossingPreview = QStringLiteral("showCrossingPreview");
+inline const QString clearCrossingPreview = QStringLiteral("clearCrossingPreview");
 }  // namespace commands
 
 Command commandFor(const IPCRequest& request);

@@ -9,9 +9,25 @@ namespace kit {
 
 namespace {
 
+// Texts from the node, the system or the link go to a terminal: a control character there
+// (an escape sequence, a carriage return) could paint a line that was never reported. Each one
+// is written out visibly instead, as \xHH.
+QString printable(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c.category() == QChar::Other_Control)
+            out += QStringLiteral("\\x") + QString::number(c.unicode(), 16).toUpper().rightJustified(2, u'0');
+        else
+            out += c;
+    }
+    return out;
+}
+
 QString whatOf(const std::exception& e) {
     const QString text = QString::fromLocal8Bit(e.what());
-    return text.isEmpty() ? QStringLiteral("unknown error") : text;
+    return text.isEmpty() ? QStringLiteral("unknown error") : printable(text);
 }
 
 }  // namespace
@@ -42,10 +58,10 @@ RemoveNodeCommand::ExitCode RemoveNodeCommand::run(const QString& endpoint, Serv
         case ApprovalOutcome::Kind::approved:
             break;
         case ApprovalOutcome::Kind::denied:
-            say(QStringLiteral("Removal was not approved: %1").arg(outcome.detail));
+            say(QStringLiteral("Removal was not approved: %1").arg(printable(outcome.detail)));
             return notApproved;
         case ApprovalOutcome::Kind::unavailable:
-            say(QStringLiteral("Administrator approval is not available: %1").arg(outcome.detail));
+            say(QStringLiteral("Administrator approval is not available: %1").arg(printable(outcome.detail)));
             return notApproved;
         }
 
@@ -53,10 +69,12 @@ RemoveNodeCommand::ExitCode RemoveNodeCommand::run(const QString& endpoint, Serv
         try {
             client.connectToNode(connectTimeout);
         } catch (const BlockingNodeClient::Failure& f) {
-            say(QStringLiteral("Cannot reach the Trevalo node at %1: %2").arg(endpoint, f.reason));
+            say(QStringLiteral("Cannot reach the Trevalo node at %1: %2")
+                    .arg(printable(endpoint), printable(f.reason)));
             return unreachable;
         } catch (const std::exception& e) {
-            say(QStringLiteral("Cannot reach the Trevalo node at %1: %2").arg(endpoint, whatOf(e)));
+            say(QStringLiteral("Cannot reach the Trevalo node at %1: %2")
+                    .arg(printable(endpoint), whatOf(e)));
             return unreachable;
         }
 
@@ -64,17 +82,19 @@ RemoveNodeCommand::ExitCode RemoveNodeCommand::run(const QString& endpoint, Serv
         try {
             refusal = client.send(protocol::Command{protocol::commands::removeNode, {}}, removalTimeout);
         } catch (const BlockingNodeClient::Failure& f) {
-            say(QStringLiteral("The removal failed unexpectedly: %1").arg(f.reason));
+            say(QStringLiteral("The removal failed unexpectedly: %1").arg(printable(f.reason)));
             return unexpected;
         }
         if (refusal) {
-            say(QStringLiteral("The node refused the removal: %1: %2").arg(refusal->code, refusal->detail));
+            say(QStringLiteral("The node refused the removal: %1: %2")
+                    .arg(printable(refusal->code), printable(refusal->detail)));
             return refused;
         }
         try {
             registration.unregisterService();
         } catch (const RegistrationError& e) {
-            say(QStringLiteral("The node was removed, but the service could not be unregistered: %1").arg(e.detail));
+            say(QStringLiteral("The node was removed, but the service could not be unregistered: %1")
+                    .arg(printable(e.detail)));
             return notUnregistered;
         } catch (const std::exception& e) {
             say(QStringLiteral("The node was removed, but the service could not be unregistered: %1").arg(whatOf(e)));

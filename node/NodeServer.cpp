@@ -47,6 +47,7 @@ public:
     {
         socket_->setParent(this);
         connect(socket_, &QLocalSocket::readyRead, this, &NodeClient::readLines);
+        connect(socket_, &QLocalSocket::bytesWritten, this, &NodeClient::flushHeldState);
         connect(socket_, &QLocalSocket::disconnected, this, [this] { server_->clientGone(this); });
         connect(socket_, &QLocalSocket::errorOccurred, this, [this](QLocalSocket::LocalSocketError e) {
             if (e != QLocalSocket::PeerClosedError && socket_->state() == QLocalSocket::UnconnectedState)
@@ -60,9 +61,25 @@ public:
     {
         if (closing_)
             return;
-        socket_->write(line);
-        if (socket_->bytesToWrite() > NodeServer::maxPendingBytes)
-            drop(true);
+        // Behind a held state, so that a reply never overtakes the state it follows.
+        if (!heldState_.isEmpty())
+            heldTail_.append(line);
+        else
+            socket_->write(line);
+        checkBacklog();
+    }
+
+    // Every push is a full state, so a client that is not reading needs only the newest one:
+    // it is held (replacing any older one) until the client has taken what was written before.
+    void sendState(const QByteArray& line)
+    {
+        if (closing_)
+            return;
+        if (!heldState_.isEmpty() || socket_->bytesToWrite() >= NodeServer::holdStateAboveBytes)
+            heldState_ = line;
+        else
+            socket_->write(line);
+        checkBacklog();
     }
 
     void reply(quint64 id, std::optional<IPCFailure> error = std::nullopt) { send(proto::Reply{id, std::move(error)}); }
@@ -74,6 +91,8 @@ public:
             return;
         closing_ = true;
         queue_.clear();
+        heldState_.clear();
+        heldTail_.clear();
         delay_.stop();
         if (now) {
             socket_->abort();
@@ -89,18 +108,33 @@ public:
     bool closing() const { return closing_; }
 
 private:
+    void checkBacklog()
+    {
+        if (socket_->bytesToWrite() + heldState_.size() + heldTail_.size() > NodeServer::maxPendingBytes)
+            drop(true);
+    }
+
+    void flushHeldState()
+    {
+        if (closing_ || heldState_.isEmpty() || socket_->bytesToWrite() >= NodeServer::holdStateAboveBytes)
+            return;
+        socket_->write(heldState_ + heldTail_);
+        heldState_.clear();
+        heldTail_.clear();
+    }
+
     void readLines()
     {
-        if (closing_)
+        if (closing_ || ending_)
             return;
         reader_.append(socket_->readAll());
-        for (;;) {
+        while (!ending_) {
             std::optional<QByteArray> line;
             try {
                 line = reader_.next();
             } catch (const std::exception&) {
-                drop(true);  // over the size limit: nothing more on this link can be trusted
-                return;
+                endAfterAnswering();  // over the size limit: nothing after it can be trusted
+                break;
             }
             if (!line)
                 break;
@@ -109,6 +143,14 @@ private:
                 return;
         }
         runQueue();
+    }
+
+    // A line that ends the connection: the valid requests before it are still answered, the
+    // rest of what the client sent is not read.
+    void endAfterAnswering()
+    {
+        ending_ = true;
+        reader_ = proto::LineReader{};
     }
 
     void handleLine(const QByteArray& line)
@@ -125,7 +167,7 @@ private:
         }
         if (const auto* hello = std::get_if<proto::Hello>(&message)) {
             if (hello->protocol != proto::version) {
-                drop(false);
+                endAfterAnswering();
                 return;
             }
             helloSeen_ = true;
@@ -141,7 +183,7 @@ private:
             return;
         }
         // Replies and state pushes only ever go from the node to the app.
-        drop(false);
+        endAfterAnswering();
     }
 
     void refuse(const QByteArray& line, const QString& detail)
@@ -149,7 +191,7 @@ private:
         if (const auto id = readableRequestID(line))
             reply(*id, IPCFailure{kit::codes::badRequest, detail});
         else
-            drop(false);
+            endAfterAnswering();
     }
 
     // Requests of one client are answered in the order they came, a delayed one holding back the rest.
@@ -171,6 +213,8 @@ private:
             }
             finish(request, behaviour);
         }
+        if (ending_ && !closing_ && queue_.empty() && !delay_.isActive())
+            drop(false);
     }
 
     void finish(const proto::Request& request, const RequestBehaviour& behaviour)
@@ -193,7 +237,10 @@ private:
     proto::LineReader reader_;
     std::deque<proto::Request> queue_;
     QTimer delay_;
+    QByteArray heldState_;  // the newest state, waiting for the client to read
+    QByteArray heldTail_;   // lines sent after it
     bool helloSeen_ = false;
+    bool ending_ = false;  // answers what it has, then closes
     bool closing_ = false;
 };
 
@@ -209,6 +256,7 @@ NodeServer::NodeServer(Scenario scenario, QObject* parent)
     deadlineTimer_.setSingleShot(true);
     deadlineTimer_.setTimerType(Qt::PreciseTimer);
     connect(&deadlineTimer_, &QTimer::timeout, this, &NodeServer::deadlineReached);
+    state_.setGlimmetReloads(std::move(scenario.glimmetReloads));
     // A deadline may already be over when the scenario starts.
     state_.expire(now());
     scheduleDeadline();
@@ -300,6 +348,11 @@ void NodeServer::acceptClients()
 {
     while (server_ && server_->hasPendingConnections()) {
         QLocalSocket* socket = server_->nextPendingConnection();
+        if (clients_.size() >= maxClients) {
+            socket->abort();
+            delete socket;
+            continue;
+        }
         auto* client = new NodeClient(this, socket);
         clients_.append(client);
         client->send(proto::Hello{proto::version, peerName});
@@ -376,7 +429,7 @@ void NodeServer::pushState()
     const QList<NodeClient*> clients = clients_;
     for (NodeClient* client : clients)
         if (clients_.contains(client))
-            client->sendLine(line);
+            client->sendState(line);
 }
 
 void NodeServer::scheduleDeadline()

@@ -25,7 +25,12 @@ public:
     // The name the node gives in its hello.
     static inline const QString peerName = QStringLiteral("trevalo-node-sim");
     // A client that reads nothing is dropped once this much waits to be sent to it.
-    static constexpr qint64 maxPendingBytes = 64 * 1024 * 1024;
+    static constexpr qint64 maxPendingBytes = 16 * 1024 * 1024;
+    // With this much still unread by a client, a new state replaces the one held back for it
+    // instead of queueing behind it.
+    static constexpr qint64 holdStateAboveBytes = 64 * 1024;
+    // Connections beyond this many are closed at once.
+    static constexpr int maxClients = 32;
 
     explicit NodeServer(Scenario scenario, QObject* parent = nullptr);
     ~NodeServer() override;

@@ -157,6 +157,10 @@ SimState::SimState(const protocol::StatePush& initial, Instant now)
     if (joinWaits(slices_))
         outgoingDeadline_ =
             report.outgoingSecondsLeft ? deadlineAfter(now, *report.outgoingSecondsLeft) : now + joinWindow;
+    rememberReportedSizes();
+    // A preview in the scenario lapses like any other.
+    if (slices_.crossingPreview)
+        previewLapse_ = now + previewLapse;
 }
 
 void SimState::applyChange(const protocol::StatePush& change, Instant now)
@@ -215,6 +219,13 @@ std::optional<IPCFailure> SimState::apply(const Command& command, Instant now)
     if (request)
         return applyRequest(*request, now);
 
+    if (SimGlimmets::handles(command.name)) {
+        bool glimmetsChanged = false;
+        auto result = glimmets_.apply(slices_.catalogue, command, now, glimmetsChanged);
+        if (glimmetsChanged)
+            changed();
+        return result;
+    }
     if (command.name == protocol::commands::setZarpSettings)
         return setZarpSettings(command.args);
     if (command.name == protocol::commands::setClipboardSharing)
@@ -227,6 +238,8 @@ std::optional<IPCFailure> SimState::apply(const Command& command, Instant now)
         removeNode();
         return std::nullopt;
     }
+    if (auto arranged = applyArrangement(command, now))
+        return *arranged;
     if (command.name == protocol::commands::lockSession || command.name == protocol::commands::unlockSession) {
         const bool lock = command.name == protocol::commands::lockSession;
         if (sessionLocked_ != lock) {
@@ -514,6 +527,10 @@ bool SimState::expire(Instant now)
         refreshOverview();
         any = true;
     }
+    if (expirePreview(now))
+        any = true;
+    if (glimmets_.finishReload(slices_.catalogue, now))
+        any = true;
     if (any)
         changed();
     return any;
@@ -522,6 +539,10 @@ bool SimState::expire(Instant now)
 std::optional<Instant> SimState::nextDeadline() const
 {
     std::optional<Instant> next = outgoingDeadline_;
+    if (previewLapse_ && (!next || *previewLapse_ < *next))
+        next = previewLapse_;
+    if (const auto reload = glimmets_.reloadDue(); reload && (!next || *reload < *next))
+        next = reload;
     for (auto it = incomingDeadlines_.cbegin(); it != incomingDeadlines_.cend(); ++it) {
         const Instant at = expiredRequests_.contains(it.key()) ? it.value() + expiredShownFor : it.value();
         if (!next || at < *next)
@@ -544,6 +565,7 @@ protocol::StatePush SimState::fullPush(Instant now) const
         {"discovered", s.discovered.has_value()},     {"requests", s.requests.has_value()},
         {"networkAccess", s.networkAccess.has_value()}, {"settings", s.settings.has_value()},
         {"config", s.config.has_value()},             {"catalogue", s.catalogue.has_value()},
+        {"arrangement", s.arrangement.has_value()},   {"crossingPreview", s.crossingPreview.has_value()},
     };
     for (const auto& [name, present] : parts)
         if (present)

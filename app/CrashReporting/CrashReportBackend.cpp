@@ -11,8 +11,12 @@ CrashReportBackend::CrashReportBackend()
 {
 }
 
-CrashReportBackend::CrashReportBackend(crash::Client& client, QUrl endpoint, QString spoolDirectory)
-    : client_(client), endpoint_(std::move(endpoint)), spoolDirectory_(std::move(spoolDirectory))
+CrashReportBackend::CrashReportBackend(crash::Client& client, QUrl endpoint, QString spoolDirectory,
+                                       ReportScrubber scrubber)
+    : client_(client),
+      endpoint_(std::move(endpoint)),
+      spoolDirectory_(std::move(spoolDirectory)),
+      scrubber_(std::move(scrubber))
 {
 }
 
@@ -28,20 +32,22 @@ void CrashReportBackend::write(ActiveCell& cell, bool value)
     cell.active = value;
 }
 
-std::optional<crash::Event> CrashReportBackend::filter(const ActiveCell& cell, crash::Event event)
+std::optional<crash::Event> CrashReportBackend::filter(const ActiveCell& cell, const ReportScrubber& scrubber,
+                                                       crash::Event event)
 {
     if (!read(cell))
         return std::nullopt;
     event.user.reset();
     event.serverName.reset();
-    return event;
+    // Backtraces name every file by its full path, the user's home folder included.
+    return scrubber.scrub(std::move(event));
 }
 
 bool CrashReportBackend::isActive() const { return read(*cell_); }
 
 std::optional<crash::Event> CrashReportBackend::beforeSend(crash::Event event) const
 {
-    return filter(*cell_, std::move(event));
+    return filter(*cell_, scrubber_, std::move(event));
 }
 
 crash::Options CrashReportBackend::options() const
@@ -69,7 +75,9 @@ crash::Options CrashReportBackend::options() const
     o.traceSampleRate = 0;
     o.attachStacktrace = true;
     o.reportUncaughtExceptions = true;
-    o.beforeSend = [cell = cell_](crash::Event event) { return filter(*cell, std::move(event)); };
+    o.beforeSend = [cell = cell_, scrubber = scrubber_](crash::Event event) {
+        return filter(*cell, scrubber, std::move(event));
+    };
     o.spoolDirectory = spoolDirectory_;
     return o;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CrashReporting/ReportScrubber.h"
 #include "crash/Client.h"
 #include "kit/CrashReporter.h"
 
@@ -9,13 +10,15 @@
 #include <mutex>
 
 // Starts and closes the crash-reporting client for the kit's CrashReporter, and makes sure that
-// no report leaves while it is inactive and none leaves with a user or a server name.
+// no report leaves while it is inactive and none leaves with a user or a server name, the
+// user's home folder or login name.
 class CrashReportBackend : public kit::CrashReportingBackend {
 public:
     // The process's client and the endpoint configured at build time.
     CrashReportBackend();
-    // For tests: another client, endpoint and spool folder.
-    CrashReportBackend(crash::Client& client, QUrl endpoint, QString spoolDirectory = {});
+    // For tests: another client, endpoint, spool folder and user.
+    CrashReportBackend(crash::Client& client, QUrl endpoint, QString spoolDirectory = {},
+                       ReportScrubber scrubber = ReportScrubber::forThisUser());
 
     void start() override;
     void close() override;
@@ -37,10 +40,12 @@ private:
     };
     static bool read(const ActiveCell& cell);
     static void write(ActiveCell& cell, bool value);
-    static std::optional<crash::Event> filter(const ActiveCell& cell, crash::Event event);
+    static std::optional<crash::Event> filter(const ActiveCell& cell, const ReportScrubber& scrubber,
+                                              crash::Event event);
 
     crash::Client& client_;
     QUrl endpoint_;
     QString spoolDirectory_;
+    ReportScrubber scrubber_;
     std::shared_ptr<ActiveCell> cell_ = std::make_shared<ActiveCell>();
 };

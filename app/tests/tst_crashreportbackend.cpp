@@ -128,6 +128,74 @@ private slots:
         QVERIFY(!server.requests().first().body.contains("kitchen-desktop"));
     }
 
+    // Paths under the home folder leave as ~/..., and the login name appears nowhere.
+    void homeAndUserNameAreScrubbed_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("frame in the home folder") << "/home/alice/src/build/app/trevalo(+0x1a2b) [0x55d0c3a1]"
+                                                  << "~/src/build/app/trevalo(+0x1a2b) [0x55d0c3a1]";
+        QTest::newRow("the home folder itself") << "cannot write /home/alice: full"
+                                                << "cannot write ~: full";
+        QTest::newRow("home folder given with a trailing slash") << "/srv/users/al/x"
+                                                                 << "~/x";
+        QTest::newRow("folder of another user stays") << "/home/alice2/x" << "/home/alice2/x";
+        QTest::newRow("user name elsewhere") << "/run/user/alice-cache/sock"
+                                             << "/run/user/<user>-cache/sock";
+        QTest::newRow("user name in a sentence") << "alice pressed it"
+                                                 << "<user> pressed it";
+        QTest::newRow("user name inside a word stays") << "malice and alicent"
+                                                       << "malice and alicent";
+        QTest::newRow("system frames stay") << "/usr/lib/x86_64-linux-gnu/libQt6Core.so.6(+0x9f) [0x7f]"
+                                            << "/usr/lib/x86_64-linux-gnu/libQt6Core.so.6(+0x9f) [0x7f]";
+    }
+    void homeAndUserNameAreScrubbed()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        crash::Client client;
+        CrashReportBackend backend(
+            client, QUrl(), {},
+            ReportScrubber({QStringLiteral("/home/alice"), QStringLiteral("/srv/users/al/")},
+                           {QStringLiteral("alice")}));
+        backend.start();
+        Event event = personalEvent(text);
+        event.exceptionValue = text;
+        event.stackFrames = {text, QStringLiteral("frame 1")};
+        event.tags.insert(QStringLiteral("path"), text);
+        const std::optional<Event> sent = backend.beforeSend(event);
+        backend.close();
+        QVERIFY(sent);
+        QCOMPARE(sent->message, expected);
+        QCOMPARE(sent->exceptionValue, expected);
+        QCOMPARE(sent->stackFrames, (QStringList{expected, QStringLiteral("frame 1")}));
+        QCOMPARE(sent->tags.value(QStringLiteral("path")), expected);
+        QCOMPARE(sent->tags.value(QStringLiteral("area")), QStringLiteral("arrangement"));
+    }
+
+    // The backend the application builds scrubs this process's own user, up to the service.
+    void reportLeavesWithoutThisUsersHome()
+    {
+        const QString home = QDir::homePath();
+        if (home.size() <= 1)
+            QSKIP("this account has no home folder");
+        QTemporaryDir spool;
+        LoopbackHttpServer server;
+        Event left = personalEvent(QStringLiteral("crashed"));
+        left.stackFrames = {home + QStringLiteral("/bin/trevalo(+0x10) [0x1]")};
+        QVERIFY(crash::writeSpoolFile(spool.path(), left));
+        crash::Client client;
+        CrashReportBackend backend(client, server.endpoint(), spool.path());
+        backend.start();
+        QTRY_COMPARE_WITH_TIMEOUT(server.requests().size(), 1, 20000);
+        backend.close();
+        const QByteArray body = server.requests().first().body;
+        QVERIFY2(!body.contains(home.toUtf8()), body.constData());
+        const std::optional<Event> sent = onlyEvent(server);
+        QVERIFY(sent);
+        QCOMPARE(sent->stackFrames, QStringList{QStringLiteral("~/bin/trevalo(+0x10) [0x1]")});
+    }
+
     void reportFromEarlierRunIsSentCleaned()
     {
         QTemporaryDir spool;

@@ -19,13 +19,11 @@ namespace {
 // The demo state with the lock set as asked and, optionally, the node refusing lock changes.
 QByteArray scenario(bool locked, const std::optional<IPCFailure>& refuse)
 {
-    return demoScenario([&](QJsonObject& state, QJsonObject& root) {
-        state.insert(QStringLiteral("sessionLocked"), locked);
-        if (refuse)
-            root.insert(QStringLiteral("behaviour"),
-                        requestBehaviour({{QStringLiteral("lockSession"), failingWith(*refuse)},
-                                          {QStringLiteral("unlockSession"), failingWith(*refuse)}}));
-    });
+    ScenarioBuilder builder = ScenarioBuilder::demo();
+    builder.state(QStringLiteral("sessionLocked"), locked);
+    if (refuse)
+        builder.fail(QStringLiteral("lockSession"), *refuse).fail(QStringLiteral("unlockSession"), *refuse);
+    return builder.json();
 }
 
 // The simulated node serving a scenario, with the lock ready to toggle.

@@ -1,5 +1,9 @@
 #include "SingleInstance.h"
 
+#include "ScopedEnvironment.h"
+
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
@@ -9,11 +13,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <memory>
 #include <thread>
+#include <vector>
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -58,6 +66,17 @@ private:
     std::thread thread_;
 };
 
+int modeOf(const QString& path)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return -1;
+    return int(st.st_mode & 07777);
+}
+
+// Where the fallback folder goes, and what is made there before the look.
+enum class Fallback { absent, openToOthers, symlink, file, otherOwner };
+
 QStringList urlsToStrings(const QList<QUrl>& urls) {
     QStringList out;
     for (const QUrl& url : urls)
@@ -66,6 +85,8 @@ QStringList urlsToStrings(const QList<QUrl>& urls) {
 }
 
 }  // namespace
+
+Q_DECLARE_METATYPE(Fallback)
 
 class TestSingleInstance : public QObject {
     Q_OBJECT
@@ -109,6 +130,137 @@ private Q_SLOTS:
         qunsetenv("TREVALO_INSTANCE_NAME");
         const QString perUser = SingleInstance::defaultName();
         QVERIFY2(perUser.contains(QString::number(::getuid())), qPrintable(perUser));
+    }
+
+    // The socket's folder: the runtime folder when it is the user's own, else a private one of
+    // its own under the temp folder, never the shared temp folder itself.
+    void privateFolder_data()
+    {
+        QTest::addColumn<int>("runtimeMode");  // -1: no runtime folder
+        QTest::addColumn<Fallback>("fallback");
+        QTest::addColumn<QString>("expected");  // "runtime", "fallback" or "none"
+        QTest::newRow("runtime folder") << 0700 << Fallback::absent << "runtime";
+        QTest::newRow("no runtime folder") << -1 << Fallback::absent << "fallback";
+        QTest::newRow("runtime folder open to others") << 0755 << Fallback::absent << "fallback";
+        QTest::newRow("fallback open to others") << -1 << Fallback::openToOthers << "none";
+        QTest::newRow("fallback is a link") << -1 << Fallback::symlink << "none";
+        QTest::newRow("fallback is a file") << -1 << Fallback::file << "none";
+        QTest::newRow("fallback of another user") << -1 << Fallback::otherOwner << "none";
+    }
+    void privateFolder()
+    {
+        QFETCH(int, runtimeMode);
+        QFETCH(Fallback, fallback);
+        QFETCH(QString, expected);
+
+        QTemporaryDir base;
+        QVERIFY(base.isValid());
+        const QString tmp = base.filePath(QStringLiteral("tmp"));
+        const QString runtime = base.filePath(QStringLiteral("run"));
+        const QString own = tmp + QStringLiteral("/trevalo-%1").arg(::getuid());
+        QVERIFY(QDir().mkpath(tmp));
+        ::chmod(QFile::encodeName(tmp).constData(), 01777);
+        if (runtimeMode >= 0) {
+            QVERIFY(QDir().mkpath(runtime));
+            ::chmod(QFile::encodeName(runtime).constData(), mode_t(runtimeMode));
+        }
+        switch (fallback) {
+        case Fallback::absent:
+            break;
+        case Fallback::openToOthers:
+            QVERIFY(QDir().mkpath(own));
+            ::chmod(QFile::encodeName(own).constData(), 0777);
+            break;
+        case Fallback::symlink: {
+            const QString elsewhere = base.filePath(QStringLiteral("elsewhere"));
+            QVERIFY(QDir().mkpath(elsewhere));
+            ::chmod(QFile::encodeName(elsewhere).constData(), 0700);
+            QVERIFY(QFile::link(elsewhere, own));
+            break;
+        }
+        case Fallback::file: {
+            QFile f(own);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            break;
+        }
+        case Fallback::otherOwner:
+            if (::getuid() != 0)
+                QSKIP("making a folder of another user needs root");
+            QVERIFY(QDir().mkpath(own));
+            ::chmod(QFile::encodeName(own).constData(), 0700);
+            QCOMPARE(::chown(QFile::encodeName(own).constData(), 65534, 65534), 0);
+            break;
+        }
+
+        ScopedEnvironment tmpdir("TMPDIR", tmp.toLocal8Bit());
+        ScopedEnvironment xdg("XDG_RUNTIME_DIR",
+                              runtimeMode >= 0 ? std::optional(runtime.toLocal8Bit()) : std::nullopt);
+        ScopedEnvironment overridden("TREVALO_INSTANCE_NAME", std::nullopt);
+        QString problem;
+        const QString folder = SingleInstance::privateFolder(&problem);
+        const QString name = SingleInstance::defaultName();
+        if (expected == u"runtime") {
+            QCOMPARE(folder, runtime);
+        } else if (expected == u"fallback") {
+            QCOMPARE(folder, own);
+            QCOMPARE(modeOf(own), 0700);
+        } else {
+            QCOMPARE(folder, QString());
+            QVERIFY(!problem.isEmpty());
+            QCOMPARE(name, QString());
+            return;
+        }
+        QCOMPARE(QFileInfo(name).absolutePath(), folder);
+        QVERIFY(!name.startsWith(tmp + QStringLiteral("/trevalo-%1.").arg(::getuid())));
+    }
+
+    void socketAllowsOnlyTheUser()
+    {
+        const QString name = freshName();
+        const mode_t before = ::umask(0);
+        SingleInstance first(name);
+        const bool listening = first.listen();
+        ::umask(before);
+        QVERIFY(listening);
+        const int mode = modeOf(name);
+        QVERIFY2(mode >= 0 && (mode & 077) == 0, qPrintable(QString::number(mode, 8)));
+    }
+
+    // Idle connections cannot use up the first copy: a few are served at a time, the rest closed
+    // at once, and each is cut off when it has not finished in time.
+    void idleConnectionsAreCappedAndCutOff()
+    {
+        const QString name = freshName();
+        SingleInstance first(name);
+        QVERIFY(first.listen());
+        std::vector<std::unique_ptr<QLocalSocket>> idle;
+        for (int i = 0; i < 20; ++i) {
+            idle.push_back(std::make_unique<QLocalSocket>());
+            idle.back()->connectToServer(name);
+        }
+        const auto closed = [&] {
+            return std::count_if(idle.begin(), idle.end(),
+                                 [](const auto& s) { return s->state() == QLocalSocket::UnconnectedState; });
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(closed() >= 20 - SingleInstance::maxConnections, 1500);
+        QTRY_COMPARE_WITH_TIMEOUT(closed(), 20, 5000);
+
+        // One that dribbles is cut off too.
+        QLocalSocket slow;
+        slow.connectToServer(name);
+        QTRY_COMPARE_WITH_TIMEOUT(slow.state(), QLocalSocket::ConnectedState, 5000);
+        QElapsedTimer sending;
+        sending.start();
+        while (slow.state() == QLocalSocket::ConnectedState && sending.elapsed() < 6000) {
+            slow.write("t");
+            slow.flush();
+            QTest::qWait(100);
+        }
+        QCOMPARE(slow.state(), QLocalSocket::UnconnectedState);
+
+        BackgroundHandOff probe(name, {QStringLiteral("trevalo://probe")});
+        QTRY_VERIFY_WITH_TIMEOUT(probe.done(), 15000);
+        QCOMPARE(probe.result(), SingleInstance::HandOff::delivered);
     }
 
     void nobodyListening() {
@@ -210,6 +362,17 @@ private Q_SLOTS:
             << (QByteArray("trevalo://") + QByteArray(20000, 'a') + "\ntrevalo://b\n\n") << QStringList{} << false;
         QTest::newRow("lines after the end are ignored") << QByteArray("trevalo://a\n\ntrevalo://b\n")
                                                          << QStringList{"trevalo://a"} << true;
+        QTest::newRow("line of invalid UTF-8 is no link")
+            << QByteArray("trevalo://join-request?caption=\xff\xfe\ntrevalo://b\n\n") << QStringList{"trevalo://b"} << true;
+        QByteArray flood;
+        QStringList taken;
+        for (int i = 0; flood.size() < 2 * SingleInstance::maxHandOffBytes; ++i) {
+            const QByteArray line = "trevalo://join-request?id=" + QByteArray::number(i) + '\n';
+            if (flood.size() + line.size() <= SingleInstance::maxHandOffBytes)
+                taken.append(QString::fromLatin1(line.chopped(1)));
+            flood += line;
+        }
+        QTest::newRow("hand-off beyond its bound is cut off") << flood + '\n' << taken << false;
     }
     void incomingMessages() {
         QFETCH(QByteArray, payload);
@@ -245,6 +408,39 @@ private Q_SLOTS:
         for (const QList<QVariant>& call : received)
             got.append(call[0].toUrl());
         QCOMPARE(urlsToStrings(got), links);
+    }
+
+    // Without a private folder a launch with links cannot reach a running copy safely: it opens
+    // nothing, says why and fails.
+    void launchWithoutAPrivateFolderOpensNothing()
+    {
+        const QString exe = QStringLiteral(TREVALO_BINARY_DIR "/app/trevalo");
+        QTemporaryDir base;
+        QVERIFY(base.isValid());
+        const QString own = base.filePath(QStringLiteral("trevalo-%1").arg(::getuid()));
+        QVERIFY(QDir().mkpath(own));
+        ::chmod(QFile::encodeName(own).constData(), 0777);
+
+        QProcess launch;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("TREVALO_INSTANCE_NAME"));
+        env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        env.insert(QStringLiteral("TMPDIR"), base.path());
+        env.insert(QStringLiteral("TREVALO_NODE_SOCKET"), dir_.filePath(QStringLiteral("no-node.sock")));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        launch.setProcessEnvironment(env);
+        launch.start(exe, {QStringLiteral("trevalo://join-request?id=7")});
+        QVERIFY(launch.waitForStarted(10000));
+        if (!launch.waitForFinished(20000)) {
+            launch.kill();
+            launch.waitForFinished();
+            QFAIL("the launch opened the application");
+        }
+        QCOMPARE(launch.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(launch.exitCode(), 1);
+        const QString said = QString::fromUtf8(launch.readAllStandardError());
+        QVERIFY2(said.contains(own), qPrintable(said));
+        QVERIFY(QDir(own).isEmpty());
     }
 
     // A second launch of the real executable hands over and leaves without a window.

@@ -1,5 +1,6 @@
 #include "AppTestRig.h"
 #include "L10n.h"
+#include "StatusWarningTexts.h"
 #include "SessionLockViews.h"
 #include "StatusCard.h"
 #include "StatusChipPresentation.h"
@@ -41,9 +42,7 @@ StatusOverview sharingOverview()
 // The demo, with the node answering the pause request as given.
 QByteArray pauseAnswered(const QJsonObject& how)
 {
-    return demoScenario([&](QJsonObject&, QJsonObject& root) {
-        root.insert(QStringLiteral("behaviour"), requestBehaviour({{QStringLiteral("pauseSharing"), how}}));
-    });
+    return ScenarioBuilder::demo().request(QStringLiteral("pauseSharing"), how).json();
 }
 
 // A card against the simulated node, its pause button ready to press.
@@ -228,9 +227,9 @@ void StatusCardTest::warningRows()
     WarningRow* row = rows.first();
     QCOMPARE(row->warning(), warning);
     auto* text = row->findChild<QLabel*>(QStringLiteral("warningText"));
-    QCOMPARE(text->text(), L10n::shortWarning(warning));
-    QCOMPARE(row->toolTip(), L10n::warning(warning));
-    QCOMPARE(row->accessibleName(), L10n::warning(warning));
+    QCOMPARE(text->text(), StatusWarningTexts::brief(warning));
+    QCOMPARE(row->toolTip(), StatusWarningTexts::full(warning));
+    QCOMPARE(row->accessibleName(), StatusWarningTexts::full(warning));
     const AdaptiveColor& expected = errorColoured ? StatusColors::error() : StatusColors::warning();
     QCOMPARE(text->palette().color(QPalette::WindowText), expected.resolve(&card));
     // Never more than three lines, however long the reason.
@@ -360,7 +359,7 @@ void StatusCardTest::pauseRoundTrip()
 {
     // The node answers slowly, so the sending state can be seen.
     ServedCard served;
-    QVERIFY2(served.open(answeredAfter(600)), served.rig.simErrors().constData());
+    QVERIFY2(served.open(ScenarioBuilder::answeredAfter(600)), served.rig.simErrors().constData());
     StatusCard& card = *served.card;
     CardIconButton* pause = served.pause;
     QCOMPARE(pause->symbol(), QStringLiteral("pause.fill"));
@@ -381,7 +380,7 @@ void StatusCardTest::pauseFailureShowsText()
 {
     const IPCFailure failure{QStringLiteral("busy"), QStringLiteral("The input service is restarting")};
     ServedCard served;
-    QVERIFY2(served.open(failingWith(failure)), served.rig.simErrors().constData());
+    QVERIFY2(served.open(ScenarioBuilder::failingWith(failure)), served.rig.simErrors().constData());
     StatusCard& card = *served.card;
     CardIconButton* pause = served.pause;
     QTest::mouseClick(pause, Qt::LeftButton);
@@ -404,7 +403,7 @@ void StatusCardTest::pauseFailureShowsText()
 void StatusCardTest::disabledWhileNotConnected()
 {
     ServedCard served;
-    QVERIFY2(served.open(answeredAfter(5000)), served.rig.simErrors().constData());
+    QVERIFY2(served.open(ScenarioBuilder::answeredAfter(5000)), served.rig.simErrors().constData());
     AppRig& rig = served.rig;
     StatusCard& card = *served.card;
     CardIconButton* pause = served.pause;
@@ -435,7 +434,7 @@ void StatusCardTest::disabledWhileNotConnected()
 void StatusCardTest::cardDestroyedDuringPause()
 {
     ServedCard served;
-    QVERIFY2(served.open(answeredAfter(500)), served.rig.simErrors().constData());
+    QVERIFY2(served.open(ScenarioBuilder::answeredAfter(500)), served.rig.simErrors().constData());
     QTest::mouseClick(served.pause, Qt::LeftButton);
     QVERIFY(served.card->isSending());
     served.card.reset();

@@ -98,8 +98,7 @@ void TasksTest::protectedActionRunsOnceWhenApplicable()
     QFETCH(int, runs);
     QFETCH(int, approvals);
     apptest::AppRig rig;
-    QVERIFY(rig.serve(apptest::demoScenario(
-        [&](QJsonObject& state, QJsonObject&) { state.insert(QStringLiteral("sessionLocked"), locked); })));
+    QVERIFY(rig.serve(ScenarioBuilder::demo().state(QStringLiteral("sessionLocked"), locked).json()));
     QTRY_COMPARE(rig.store->sessionLocked(), locked);
 
     QObject page;
@@ -123,8 +122,7 @@ void TasksTest::protectedActionRunsOnceWhenApplicable()
 void TasksTest::protectedActionSkippedWhenContextGoesDuringUnlock()
 {
     apptest::AppRig rig;
-    QVERIFY(rig.serve(apptest::demoScenario(
-        [](QJsonObject& state, QJsonObject&) { state.insert(QStringLiteral("sessionLocked"), true); })));
+    QVERIFY(rig.serve(ScenarioBuilder::demo().state(QStringLiteral("sessionLocked"), true).json()));
     QTRY_VERIFY(rig.store->sessionLocked());
 
     auto page = std::make_unique<QObject>();

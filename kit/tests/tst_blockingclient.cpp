@@ -2,7 +2,8 @@
 // here drives it from a plain thread while the test's own thread serves the other end.
 #include "FakePeer.h"
 #include "NodeSimProcess.h"
-#include "Scenarios.h"
+#include "ScenarioBuilder.h"
+#include "NodeSimProcess.h"
 
 #include "kit/BlockingNodeClient.h"
 
@@ -106,7 +107,7 @@ private Q_SLOTS:
         QFETCH(QString, expected);
 
         NodeSimProcess sim(QStringLiteral(TREVALO_SCENARIOS_DIR "/demo.json"));
-        sim.setScenario(sim.writeScenario(demoWith(QJsonDocument::fromJson(behaviour).object())));
+        sim.setScenario(sim.writeScenario(ScenarioBuilder::demo().requests(QJsonDocument::fromJson(behaviour).object()).json()));
         QVERIFY2(sim.start(), sim.errorOutput().constData());
         // The node refuses a listen address that is not host:port.
         const protocol::Command command{commandName, commandName == QLatin1String("setListenAddress")

@@ -1,6 +1,7 @@
 // The store against the real simulated node over a real socket.
 #include "NodeSimProcess.h"
-#include "Scenarios.h"
+#include "ScenarioBuilder.h"
+#include "NodeSimProcess.h"
 #include "ScopedEnvironment.h"
 #include "TaskProbe.h"
 
@@ -125,7 +126,7 @@ private Q_SLOTS:
         QJsonObject fail{{QStringLiteral("code"), code}};
         if (!detail.isEmpty())
             fail.insert(QStringLiteral("detail"), detail);
-        QVERIFY(startNode(demoWith({{QStringLiteral("pauseSharing"), QJsonObject{{QStringLiteral("fail"), fail}}}})));
+        QVERIFY(startNode(ScenarioBuilder::demo().requests({{QStringLiteral("pauseSharing"), QJsonObject{{QStringLiteral("fail"), fail}}}}).json()));
         QTRY_COMPARE_WITH_TIMEOUT(store_->link(), NodeLink::connected, 10000);
         auto result = probe(store_->perform(IPCRequest::pauseSharing()));
         QTRY_VERIFY_WITH_TIMEOUT(result->done, 10000);
@@ -175,7 +176,7 @@ private Q_SLOTS:
 
     void nodeKilledMidRequestThenRestarted()
     {
-        QVERIFY(startNode(demoWith({{QStringLiteral("pauseSharing"), QJsonObject{{QStringLiteral("delayMs"), 5000}}}})));
+        QVERIFY(startNode(ScenarioBuilder::demo().requests({{QStringLiteral("pauseSharing"), QJsonObject{{QStringLiteral("delayMs"), 5000}}}}).json()));
         QTRY_COMPARE_WITH_TIMEOUT(store_->link(), NodeLink::connected, 10000);
 
         // A change the restarted node will not remember, so its new full state differs.
@@ -215,8 +216,10 @@ private Q_SLOTS:
 
     void droppedRequestFailsAndTheStoreReconnects()
     {
-        QVERIFY(startNode(demoWith({{QStringLiteral("leaveGroup"),
-                                     QJsonObject{{QStringLiteral("drop"), true}, {QStringLiteral("times"), 1}}}})));
+        QVERIFY(startNode(ScenarioBuilder::demo()
+                              .request(QStringLiteral("leaveGroup"),
+                                       QJsonObject{{QStringLiteral("drop"), true}, {QStringLiteral("times"), 1}})
+                              .json()));
         QTRY_COMPARE_WITH_TIMEOUT(store_->link(), NodeLink::connected, 10000);
         QList<NodeLink> links;
         connect(store_.get(), &NodeStore::linkChanged, this, [&] { links.append(store_->link()); });
@@ -234,7 +237,7 @@ private Q_SLOTS:
 
     void commandsCompleteInSendOrder()
     {
-        QVERIFY(startNode(demoWith({{QStringLiteral("pauseSharing"), QJsonObject{{QStringLiteral("delayMs"), 300}}}})));
+        QVERIFY(startNode(ScenarioBuilder::demo().requests({{QStringLiteral("pauseSharing"), QJsonObject{{QStringLiteral("delayMs"), 300}}}}).json()));
         QTRY_COMPARE_WITH_TIMEOUT(store_->link(), NodeLink::connected, 10000);
         QList<QString> completed;
         std::optional<bool> runningWhenDiscoveryDone;

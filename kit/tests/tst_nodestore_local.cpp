@@ -94,6 +94,26 @@ private Q_SLOTS:
         QTest::newRow("code with non-ASCII letter") << "trevalo://join-request?id=5&requester=r&caption=c&code=%C3%A9" << none;
         QTest::newRow("caption with a line break") << "trevalo://join-request?id=5&requester=r&caption=a%0Ab&code=1" << none;
         QTest::newRow("requester with a NUL") << "trevalo://join-request?id=5&requester=r%00&caption=c&code=1" << none;
+        // Texts that would show as something else than they are.
+        QTest::newRow("caption with a right-to-left override")
+            << "trevalo://join-request?id=5&requester=r&caption=%E2%80%AEgpj.exe&code=1" << none;
+        QTest::newRow("requester with a zero-width joiner")
+            << "trevalo://join-request?id=5&requester=a%E2%80%8Db&caption=c&code=1" << none;
+        QTest::newRow("caption with a byte order mark")
+            << "trevalo://join-request?id=5&requester=r&caption=%EF%BB%BFc&code=1" << none;
+        QTest::newRow("caption of invalid UTF-8")
+            << "trevalo://join-request?id=5&requester=r&caption=%FF%FEc&code=1" << none;
+        QTest::newRow("requester with a lone continuation byte")
+            << "trevalo://join-request?id=5&requester=r%80&caption=c&code=1" << none;
+        QTest::newRow("caption with an encoded surrogate")
+            << "trevalo://join-request?id=5&requester=r&caption=%ED%A0%80&code=1" << none;
+        QTest::newRow("overlong encoding")
+            << "trevalo://join-request?id=5&requester=%C0%AF&caption=c&code=1" << none;
+        QTest::newRow("letters of other scripts stay")
+            << "trevalo://"
+               "join-request?id=5&requester=%D7%A9%D7%9C%D7%95%D7%9D&caption=%E6%9D%B1%E4%BA%AC&code=1"
+            << opened(5, QString::fromUtf8("\u05e9\u05dc\u05d5\u05dd"), QString::fromUtf8("\u6771\u4eac"),
+                      "1");
         QTest::newRow("requester of 257 characters")
             << QStringLiteral("trevalo://join-request?id=5&requester=%1&caption=c&code=1").arg(repeated('r', 257)) << none;
         QTest::newRow("code of 257 characters")

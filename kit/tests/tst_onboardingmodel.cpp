@@ -1,5 +1,6 @@
 #include "NodeSimProcess.h"
-#include "Scenarios.h"
+#include "ScenarioBuilder.h"
+#include "NodeSimProcess.h"
 #include "ScopedEnvironment.h"
 #include "kit/NodeStore.h"
 #include "kit/OnboardingModel.h"
@@ -46,15 +47,15 @@ enum class Node { none, ready, notReady };
 
 // The demo scenario with its configurator ready or still being set up.
 QByteArray scenarioJson(bool ready) {
-    QJsonObject root = demoScenario();
-    QJsonObject state = root.value(QStringLiteral("state")).toObject();
-    QJsonObject slices = state.value(QStringLiteral("slices")).toObject();
-    QJsonObject configurator = slices.value(QStringLiteral("configurator")).toObject();
-    configurator.insert(QStringLiteral("ready"), ready);
-    slices.insert(QStringLiteral("configurator"), configurator);
-    state.insert(QStringLiteral("slices"), slices);
-    root.insert(QStringLiteral("state"), state);
-    return scenarioWith(root);
+    return ScenarioBuilder::demo()
+        .editState([&](QJsonObject& state) {
+            QJsonObject slices = state.value(QStringLiteral("slices")).toObject();
+            QJsonObject configurator = slices.value(QStringLiteral("configurator")).toObject();
+            configurator.insert(QStringLiteral("ready"), ready);
+            slices.insert(QStringLiteral("configurator"), configurator);
+            state.insert(QStringLiteral("slices"), slices);
+        })
+        .json();
 }
 
 struct Fixture {

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -148,6 +149,20 @@ private Q_SLOTS:
         std::thread worker([&] { outcome = approval.requestApproval(); });
         worker.join();
         QCOMPARE(outcome, (ApprovalOutcome{ApprovalOutcome::Kind::approved, {}}));
+    }
+
+    void hungPolkitCountsAsNotAvailable()
+    {
+        FakeTools tools;
+        QVERIFY(tools.isValid());
+        QVERIFY(tools.add(QStringLiteral("pkcheck"), "exec /bin/sleep 60"));
+        kit::AuthorizationServicesApproval approval(QStringLiteral("x"), std::chrono::milliseconds(300));
+        QElapsedTimer waited;
+        waited.start();
+        const ApprovalOutcome outcome = approval.requestApproval();
+        QCOMPARE(outcome, (ApprovalOutcome{ApprovalOutcome::Kind::unavailable,
+                                           QStringLiteral("polkit did not answer in time")}));
+        QVERIFY2(waited.elapsed() < 10000, qPrintable(QString::number(waited.elapsed())));
     }
 
     // --- the systemd user unit ---

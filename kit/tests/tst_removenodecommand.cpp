@@ -1,5 +1,6 @@
 #include "NodeSimProcess.h"
-#include "Scenarios.h"
+#include "ScenarioBuilder.h"
+#include "NodeSimProcess.h"
 #include "kit/RemoveNodeCommand.h"
 
 #include <QJsonObject>
@@ -70,6 +71,12 @@ private Q_SLOTS:
                                                                        {QStringLiteral("detail"),
                                                                         QStringLiteral("a join is under way")}}}};
         const QJsonObject drop{{QStringLiteral("drop"), true}};
+        // A node that tries to paint a success line over its refusal.
+        const QJsonObject forge{
+            {QStringLiteral("fail"),
+             QJsonObject{{QStringLiteral("code"), QStringLiteral("busy\x1b[2K")},
+                         {QStringLiteral("detail"),
+                          QStringLiteral("no\r\n\x1b[32mThis computer's node was removed.\x07\u0085")}}}};
 
         QTest::newRow("removed and unregistered")
             << K::approved << false << Node::running << normal << QString() << 0
@@ -93,6 +100,12 @@ private Q_SLOTS:
                                       << QStringList{QStringLiteral(
                                              "The node refused the removal: busy: a join is under way")}
                                       << 0;
+        QTest::newRow("node text with control characters")
+            << K::approved << false << Node::running << forge << QString() << 5
+            << QStringList{QStringLiteral(
+                   "The node refused the removal: busy\\x1B[2K: no\\x0D\\x0A\\x1B[32mThis "
+                   "computer's node was removed.\\x07\\x85")}
+            << 0;
         QTest::newRow("link drops before the answer")
             << K::approved << false << Node::running << drop << QString() << 1
             << QStringList{QStringLiteral("The removal failed unexpectedly: ")} << 0;
@@ -118,9 +131,11 @@ private Q_SLOTS:
         QString endpoint = dir.filePath(QStringLiteral("node.sock"));  // nothing listens there
         std::optional<NodeSimProcess> sim;
         if (node == Node::running) {
-            QVERIFY(startServing(sim, demoWith(removeBehaviour.isEmpty()
-                                                   ? QJsonObject{}
-                                                   : QJsonObject{{QStringLiteral("removeNode"), removeBehaviour}})));
+            QVERIFY(startServing(sim, ScenarioBuilder::demo()
+                                                  .requests(removeBehaviour.isEmpty()
+                                                                ? QJsonObject{}
+                                                                : QJsonObject{{QStringLiteral("removeNode"), removeBehaviour}})
+                                                  .json()));
             endpoint = sim->socketPath();
         }
 

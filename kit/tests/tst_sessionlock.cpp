@@ -1,5 +1,6 @@
 #include "NodeSimProcess.h"
-#include "Scenarios.h"
+#include "ScenarioBuilder.h"
+#include "NodeSimProcess.h"
 #include "ScopedEnvironment.h"
 #include "TaskProbe.h"
 #include "kit/NodeStore.h"
@@ -72,11 +73,7 @@ private:
 
 // The demo scenario, locked or not, with behaviours for the lock's two commands.
 QByteArray scenarioJson(bool locked, const QJsonObject& behaviours) {
-    QJsonObject root = demoScenario();
-    QJsonObject state = root.value(QStringLiteral("state")).toObject();
-    state.insert(QStringLiteral("sessionLocked"), locked);
-    root.insert(QStringLiteral("state"), state);
-    return scenarioWith(root, behaviours);
+    return ScenarioBuilder::demo().state(QStringLiteral("sessionLocked"), locked).requests(behaviours).json();
 }
 
 QJsonObject failWith(const QString& code, const QString& detail) {

@@ -1,7 +1,8 @@
 // The Settings page's own models: the crossing-speed editor and the crash-reporting switch,
 // against the simulated node (which records what it was sent) and with a store set by hand.
 #include "NodeSimProcess.h"
-#include "Scenarios.h"
+#include "ScenarioBuilder.h"
+#include "NodeSimProcess.h"
 #include "ScopedEnvironment.h"
 #include "TaskProbe.h"
 
@@ -34,11 +35,7 @@ QJsonObject delayed(int ms) { return QJsonObject{{QStringLiteral("delayMs"), ms}
 
 QByteArray demoWithConsent(const char* consent)
 {
-    QJsonObject scenario = demoScenario();
-    QJsonObject state = scenario.value(QStringLiteral("state")).toObject();
-    state.insert(QStringLiteral("crashReportingConsent"), QString::fromLatin1(consent));
-    scenario.insert(QStringLiteral("state"), state);
-    return scenarioWith(scenario);
+    return ScenarioBuilder::demo().state(QStringLiteral("crashReportingConsent"), QString::fromLatin1(consent)).json();
 }
 
 NodeSlices withSpeed(std::optional<double> speed)
@@ -137,7 +134,7 @@ private Q_SLOTS:
 
     void releaseCommitsOnlyTheSpeed()
     {
-        QVERIFY(serve(demoWith({})));
+        QVERIFY(serve(ScenarioBuilder::demo().json()));
         CrossingSpeedEditor editor(*store_);
         QCOMPARE(editor.value(), 1500.0);
         editor.drag(800);
@@ -155,7 +152,7 @@ private Q_SLOTS:
 
     void releaseWithoutADragSendsNothing()
     {
-        QVERIFY(serve(demoWith({})));
+        QVERIFY(serve(ScenarioBuilder::demo().json()));
         CrossingSpeedEditor editor(*store_);
         auto first = probe(editor.release());
         QTRY_VERIFY_WITH_TIMEOUT(first->done, 10000);
@@ -175,7 +172,7 @@ private Q_SLOTS:
     {
         QJsonObject behaviour = failing("busy");
         behaviour.insert(QStringLiteral("times"), 1);
-        QVERIFY(serve(demoWith({{protocol::commands::setZarpSettings, behaviour}})));
+        QVERIFY(serve(ScenarioBuilder::demo().requests({{protocol::commands::setZarpSettings, behaviour}}).json()));
         CrossingSpeedEditor editor(*store_);
         QSignalSpy failures(&editor, &CrossingSpeedEditor::failureChanged);
         editor.drag(100);
@@ -204,7 +201,7 @@ private Q_SLOTS:
     {
         QJsonObject behaviour = delayed(300);
         behaviour.insert(QStringLiteral("times"), 1);
-        QVERIFY(serve(demoWith({{protocol::commands::setZarpSettings, behaviour}})));
+        QVERIFY(serve(ScenarioBuilder::demo().requests({{protocol::commands::setZarpSettings, behaviour}}).json()));
         CrossingSpeedEditor editor(*store_);
         editor.drag(1000);
         auto first = probe(editor.release());
@@ -219,7 +216,7 @@ private Q_SLOTS:
 
     void editorDestroyedDuringACommit()
     {
-        QVERIFY(serve(demoWith({{protocol::commands::setZarpSettings, delayed(200)}})));
+        QVERIFY(serve(ScenarioBuilder::demo().requests({{protocol::commands::setZarpSettings, delayed(200)}}).json()));
         auto editor = std::make_unique<CrossingSpeedEditor>(*store_);
         editor->drag(100);
         auto release = probe(editor->release());
@@ -230,7 +227,7 @@ private Q_SLOTS:
 
     void switchStoresTheConsent()
     {
-        QVERIFY(serve(demoWith({})));
+        QVERIFY(serve(ScenarioBuilder::demo().json()));
         CrashReportingSwitch crashSwitch(*store_);
         QVERIFY(crashSwitch.isOn());
         QVERIFY(!crashSwitch.showsRestartNote());
@@ -267,13 +264,12 @@ private Q_SLOTS:
 
     void noConsentYetCountsAsStartedWithout()
     {
-        QJsonObject scenario = demoScenario();
-        QJsonObject state = scenario.value(QStringLiteral("state")).toObject();
-        state.remove(QStringLiteral("crashReportingConsent"));
-        scenario.insert(QStringLiteral("state"), state);
+        const QByteArray scenario = ScenarioBuilder::demo()
+                                        .editState([](QJsonObject& state) { state.remove(QStringLiteral("crashReportingConsent")); })
+                                        .json();
         idle();
         QCOMPARE(store_->startedWithCrashReporting(), std::nullopt);
-        QVERIFY(serve(scenarioWith(scenario)));
+        QVERIFY(serve(scenario));
         CrashReportingSwitch crashSwitch(*store_);
         QCOMPARE(store_->startedWithCrashReporting(), std::optional(false));
         auto on = probe(crashSwitch.set(true));
@@ -286,7 +282,7 @@ private Q_SLOTS:
     {
         QJsonObject behaviour = failing("internal");
         behaviour.insert(QStringLiteral("times"), 1);
-        QVERIFY(serve(demoWith({{protocol::commands::setCrashReportingConsent, behaviour}})));
+        QVERIFY(serve(ScenarioBuilder::demo().requests({{protocol::commands::setCrashReportingConsent, behaviour}}).json()));
         CrashReportingSwitch crashSwitch(*store_);
         QSignalSpy failures(&crashSwitch, &CrashReportingSwitch::failureChanged);
         auto failed = probe(crashSwitch.set(false));
@@ -314,7 +310,7 @@ private Q_SLOTS:
 
     void switchDestroyedDuringAChange()
     {
-        QVERIFY(serve(demoWith({{protocol::commands::setCrashReportingConsent, delayed(200)}})));
+        QVERIFY(serve(ScenarioBuilder::demo().requests({{protocol::commands::setCrashReportingConsent, delayed(200)}}).json()));
         auto crashSwitch = std::make_unique<CrashReportingSwitch>(*store_);
         auto set = probe(crashSwitch->set(false));
         crashSwitch.reset();

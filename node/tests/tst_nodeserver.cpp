@@ -1,5 +1,6 @@
 // The node's server driven over a real local socket by raw test clients.
 
+#include "ScenarioBuilder.h"
 #include "TestClient.h"
 #include "node/NodeServer.h"
 
@@ -26,9 +27,8 @@ node::Scenario demo() { return node::loadScenario(QStringLiteral(TREVALO_SCENARI
 
 node::Scenario demoWith(const char* behaviourJson)
 {
-    node::Scenario scenario = demo();
-    scenario.behaviours = node::parseScenario(QByteArray(R"({"state":{},"behaviour":{"requests":)") + behaviourJson + "}}").behaviours;
-    return scenario;
+    return node::parseScenario(
+        ScenarioBuilder::demo().requests(QJsonDocument::fromJson(behaviourJson).object()).json());
 }
 
 // A server on a fresh socket in its own folder.
@@ -455,6 +455,40 @@ private Q_SLOTS:
         QCOMPARE(other->slices(), demo().state.slices.values);
     }
 
+    // A bad line read together with valid requests: those before it are answered, in order,
+    // then the connection closes; nothing after it is carried out.
+    void badLineAfterValidRequests_data()
+    {
+        QTest::addColumn<QByteArray>("bad");
+        QTest::newRow("garbage") << QByteArray("this is not json\n");
+        QTest::newRow("reply from the app") << QByteArray("{\"type\":\"reply\",\"id\":1,\"ok\":true}\n");
+        QTest::newRow("oversize line") << QByteArray(protocol::maxLineBytes + 16, ' ') + '\n';
+    }
+    void badLineAfterValidRequests()
+    {
+        QFETCH(QByteArray, bad);
+        const auto served = serve(demoWith(R"({"resumeSharing":{"delayMs":100}})"));
+        const auto client = greeted(*served);
+        QVERIFY(client);
+        client->sendRaw(
+            protocol::serialize(protocol::Request{90, {protocol::commands::lockSession, {}}})
+            + protocol::serialize(protocol::Request{91, protocol::commandFor(IPCRequest::pauseSharing())})
+            + protocol::serialize(protocol::Request{92, protocol::commandFor(IPCRequest::resumeSharing())})
+            + bad
+            + protocol::serialize(
+                protocol::Request{93, protocol::commandFor(IPCRequest::setDiscovery(false))}));
+        QVERIFY(client->waitForDisconnect(10000));
+        for (quint64 id : {90, 91, 92}) {
+            const auto reply = client->waitForReply(id, 0);
+            QVERIFY2(reply && !reply->error, qPrintable(QString::number(id)));
+        }
+        QVERIFY(replyIndex(*client, 90) < replyIndex(*client, 91));
+        QVERIFY(replyIndex(*client, 91) < replyIndex(*client, 92));
+        QCOMPARE(replyIndex(*client, 93), -1);
+        QCOMPARE(served->server->state().fullPush(MonotonicClock::now()).slices.values.config->discovery,
+                 true);
+    }
+
     void splitAndJoinedLines()
     {
         const auto served = serve(demo());
@@ -547,6 +581,52 @@ private Q_SLOTS:
         clients.erase(clients.begin(), clients.begin() + 3);
         QTRY_COMPARE_WITH_TIMEOUT(served->server->clientCount(), 3, 5000);
         QVERIFY(roundTrip(*clients.back()));
+    }
+
+    void connectionsBeyondTheCapAreClosed()
+    {
+        const auto served = serve(demo());
+        std::vector<std::unique_ptr<TestClient>> clients;
+        for (int i = 0; i < node::NodeServer::maxClients; ++i) {
+            clients.push_back(greeted(*served));
+            QVERIFY(clients.back());
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(served->server->clientCount(), node::NodeServer::maxClients, 5000);
+        TestClient extra;
+        QVERIFY(!extra.connectTo(served->path(), 2000) || extra.waitForDisconnect());
+        QCOMPARE(extra.stateCount(), 0);
+        QCOMPARE(served->server->clientCount(), node::NodeServer::maxClients);
+        // Room again once one leaves.
+        clients.pop_back();
+        QTRY_COMPARE_WITH_TIMEOUT(served->server->clientCount(), node::NodeServer::maxClients - 1, 5000);
+        QVERIFY(greeted(*served));
+    }
+
+    // A client that stops reading while another floods commands is not sent every state: only
+    // the newest waits for it, and it gets that one once it reads again.
+    void stalledClientGetsOnlyTheNewestState()
+    {
+        const auto served = serve(demo());
+        const auto stalled = greeted(*served);
+        const auto flooder = greeted(*served);
+        QVERIFY(stalled && flooder);
+        stalled->pauseReading();
+        constexpr int floods = 3000;
+        QByteArray burst;
+        for (int i = 1; i <= floods; ++i)
+            burst += protocol::serialize(protocol::Request{
+                quint64(1000 + i), protocol::commandFor(IPCRequest::setDiscovery(i % 2 == 1))});
+        flooder->sendRaw(burst);
+        QVERIFY(flooder->waitForReply(quint64(1000 + floods), 60000));
+        QVERIFY(stalled->connected());
+
+        stalled->resumeReading();
+        // Its reply comes after every state written for it before.
+        QVERIFY(roundTrip(*stalled));
+        QVERIFY(stalled->protocolProblem().isEmpty());
+        QCOMPARE(stalled->slices().config->discovery, false);
+        QCOMPARE(flooder->slices().config->discovery, false);
+        QVERIFY2(stalled->stateCount() < floods / 4, qPrintable(QString::number(stalled->stateCount())));
     }
 
     void listenPlace_data()

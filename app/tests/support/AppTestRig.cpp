@@ -11,35 +11,6 @@
 
 namespace apptest {
 
-QByteArray demoScenario(const std::function<void(QJsonObject& state, QJsonObject& root)>& edit)
-{
-    QFile demo(QStringLiteral(TREVALO_SCENARIOS_DIR "/demo.json"));
-    if (!demo.open(QIODevice::ReadOnly))
-        qFatal("demo scenario missing");
-    QJsonObject root = QJsonDocument::fromJson(demo.readAll()).object();
-    QJsonObject state = root.value(QStringLiteral("state")).toObject();
-    if (edit)
-        edit(state, root);
-    root.insert(QStringLiteral("state"), state);
-    return QJsonDocument(root).toJson();
-}
-
-QJsonObject requestBehaviour(const QJsonObject& perRequest)
-{
-    return QJsonObject{{QStringLiteral("requests"), perRequest}};
-}
-
-QJsonObject answeredAfter(int ms)
-{
-    return QJsonObject{{QStringLiteral("delayMs"), ms}};
-}
-
-QJsonObject failingWith(const kit::IPCFailure& failure)
-{
-    return QJsonObject{{QStringLiteral("fail"), QJsonObject{{QStringLiteral("code"), failure.code},
-                                                            {QStringLiteral("detail"), failure.detail}}}};
-}
-
 AppRig::AppRig(std::chrono::milliseconds onboardingGrace) : grace_(onboardingGrace)
 {
     pointStoreAt(dir.filePath(QStringLiteral("none.sock")));

@@ -2,6 +2,7 @@
 
 #include "AppEnvironment.h"
 #include "NodeSimProcess.h"
+#include "ScenarioBuilder.h"
 #include "ScopedEnvironment.h"
 #include "kit/AdministratorApproval.h"
 #include "kit/ArrangementEditor.h"
@@ -66,14 +67,6 @@ public:
         co_return kit::FeedbackSendFailure::endpointMissing;
     }
 };
-
-// The demo scenario, edited: `edit` gets its state and its root object.
-QByteArray demoScenario(const std::function<void(QJsonObject& state, QJsonObject& root)>& edit = {});
-// A scenario's "behaviour" for some requests: {"requests": perRequest}.
-QJsonObject requestBehaviour(const QJsonObject& perRequest);
-// What the node does with one request: answer late, or fail with a failure.
-QJsonObject answeredAfter(int ms);
-QJsonObject failingWith(const kit::IPCFailure& failure);
 
 class AppRig {
 public:

@@ -113,4 +113,20 @@ QString NodeSimProcess::writeScenario(const QByteArray& json) const
     return path;
 }
 
+bool startServing(std::optional<NodeSimProcess>& sim, const QByteArray& scenarioJson)
+{
+    if (scenarioJson.isEmpty())
+        return false;
+    sim.emplace(QString());
+    const QString path = sim->writeScenario(scenarioJson);
+    if (path.isEmpty())
+        return false;
+    sim->setScenario(path);
+    if (!sim->start()) {
+        qWarning("simulator did not start: %s", sim->errorOutput().constData());
+        return false;
+    }
+    return true;
+}
+
 }  // namespace kit::testing

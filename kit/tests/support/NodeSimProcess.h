@@ -7,6 +7,7 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <memory>
+#include <optional>
 
 class QProcess;
 
@@ -45,6 +46,11 @@ private:
     QByteArray stderr_;
 };
 
+// Starts a simulated node serving `scenarioJson` (see ScenarioBuilder); false, with the
+// simulator's output as a warning, when it does not come up.
+bool startServing(std::optional<NodeSimProcess>& sim, const QByteArray& scenarioJson);
+
 }  // namespace kit::testing
 
 using kit::testing::NodeSimProcess;
+using kit::testing::startServing;

@@ -96,8 +96,23 @@ std::optional<protocol::StatePush> TestClient::lastState() const
     return std::nullopt;
 }
 
+void TestClient::pauseReading()
+{
+    paused_ = true;
+    socket_.setReadBufferSize(1);
+}
+
+void TestClient::resumeReading()
+{
+    paused_ = false;
+    socket_.setReadBufferSize(0);
+    readLines();
+}
+
 void TestClient::readLines()
 {
+    if (paused_)
+        return;
     reader_.append(socket_.readAll());
     try {
         while (const auto line = reader_.next()) {

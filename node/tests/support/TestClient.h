@@ -25,6 +25,9 @@ public:
     // Waits until more than `count` state pushes have come; the newest, or none.
     std::optional<kit::protocol::StatePush> waitForStateAfter(qsizetype count, int timeoutMs = 5000);
     bool waitForDisconnect(int timeoutMs = 5000);
+    // Stops taking bytes from the socket, as a client that hangs would; resuming reads what came.
+    void pauseReading();
+    void resumeReading();
 
     // The state as every push so far leaves it (full pushes replace, others patch).
     kit::NodeSlices slices() const { return slices_; }
@@ -44,4 +47,5 @@ private:
     kit::NodeSlices slices_;
     quint64 nextID_ = 1;
     QString problem_;
+    bool paused_ = false;
 };
