@@ -50,5 +50,6 @@ void FailureLine::applyColors()
 {
     const QColor color = StatusColors::error().resolve(this);
     style::setTextColor(text_, color);
-    icon_->setPixmap(Symbol::pixmap(u"exclamationmark.triangle", color, QSize(iconSize, iconSize), devicePixelRatioF()));
+    icon_->setPixmap(
+        Symbol::pixmap(u"exclamationmark.triangle", color, QSize(iconSize, iconSize), devicePixelRatioF()));
 }

@@ -3,6 +3,7 @@
 #include "Appearance.h"
 #include "L10n.h"
 #include "Settings/ChordRecorder.h"
+#include "Settings/SettingsRow.h"
 #include "Style.h"
 
 #include <QComboBox>
@@ -23,23 +24,16 @@ protected:
     void wheelEvent(QWheelEvent* event) override { event->ignore(); }
 };
 
-QHBoxLayout* bareRow(QWidget* owner, int spacing)
-{
-    auto* row = new QHBoxLayout(owner);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(spacing);
-    return row;
-}
 
 }  // namespace
 
 LayoutToggleControl::LayoutToggleControl(QWidget* parent) : QWidget(parent)
 {
-    auto* stack = bareRow(this, 0);
+    auto* stack = controlRow(this, 0);
     const int spacing = 8;
 
     choosing_ = new QWidget(this);
-    auto* choosing = bareRow(choosing_, spacing);
+    auto* choosing = controlRow(choosing_, spacing);
     picker_ = new ChordPicker(choosing_);
     picker_->setObjectName(QStringLiteral("layoutTogglePicker"));
     // Assistive technology names a picker by the item it shows; the description says what it picks.
@@ -54,7 +48,7 @@ LayoutToggleControl::LayoutToggleControl(QWidget* parent) : QWidget(parent)
     choosing->addWidget(change_);
 
     recordingRow_ = new QWidget(this);
-    auto* recording = bareRow(recordingRow_, spacing);
+    auto* recording = controlRow(recordingRow_, spacing);
     prompt_ = new QLabel(L10n::text(u"settings.keyboard.recording"), recordingRow_);
     prompt_->setObjectName(QStringLiteral("layoutTogglePrompt"));
     cancel_ = new QPushButton(L10n::text(u"group.action.cancel"), recordingRow_);

@@ -49,7 +49,7 @@ private:
 
     std::optional<kit::Chord> override_;
     bool usable_ = true;
-    QWidget* choosing_ = nullptr;   // picker and Change
+    QWidget* choosing_ = nullptr;  // picker and Change
     QComboBox* picker_ = nullptr;
     QPushButton* change_ = nullptr;
     QWidget* recordingRow_ = nullptr;  // prompt and Cancel

@@ -28,7 +28,8 @@ QAccessibleInterface* headingFactory(const QString& className, QObject* object)
 
 }  // namespace
 
-SettingsHeading::SettingsHeading(const QString& text, const QFont& font, QWidget* parent) : QLabel(text, parent)
+SettingsHeading::SettingsHeading(const QString& text, const QFont& font, QWidget* parent)
+    : QLabel(text, parent)
 {
     static const bool installed = [] {
         QAccessible::installFactory(headingFactory);

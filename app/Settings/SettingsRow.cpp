@@ -8,6 +8,14 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+QHBoxLayout* controlRow(QWidget* owner, int spacing)
+{
+    auto* row = new QHBoxLayout(owner);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(spacing);
+    return row;
+}
+
 SettingsRow::SettingsRow(const QString& title, QWidget* control, QWidget* parent) : QWidget(parent)
 {
     layout_ = new QHBoxLayout(this);

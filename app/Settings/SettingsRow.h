@@ -5,6 +5,10 @@
 class QHBoxLayout;
 class QLabel;
 
+
+// A row of controls inside `owner` without margins, as the rows' controls are laid out.
+QHBoxLayout* controlRow(QWidget* owner, int spacing);
+
 // One row of a settings card: the title with an optional caption under it on the left, the
 // row's control on the right. Every row is as wide as its card.
 class SettingsRow : public QWidget {

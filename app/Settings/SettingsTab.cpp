@@ -24,6 +24,7 @@
 #include "ui/Spinner.h"
 #include "ui/Switch.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -86,11 +87,15 @@ QCoro::Task<void> sendClipboardSetting(kit::NodeStore& store, bool on)
     return store.setClipboardSharing(change);
 }
 
-QCoro::Task<void> sendDiscovery(kit::NodeStore& store, bool on) { return store.perform(kit::IPCRequest::setDiscovery(on)); }
+QCoro::Task<void> sendDiscovery(kit::NodeStore& store, bool on)
+{
+    return store.perform(kit::IPCRequest::setDiscovery(on));
+}
 
 // The removal, with the registration held until it is over. A successful one has the
 // onboarding model look again at once, even when the page is gone by then.
-QCoro::Task<void> removeThisComputer(QPointer<kit::NodeStore> store, QPointer<kit::OnboardingModel> onboarding,
+QCoro::Task<void> removeThisComputer(QPointer<kit::NodeStore> store,
+                                     QPointer<kit::OnboardingModel> onboarding,
                                      std::shared_ptr<kit::ServiceRegistration> registration)
 {
     if (!store || !registration)
@@ -113,13 +118,6 @@ QString removalText(std::exception_ptr error)
     return L10n::removalFailure(kit::NodeRemovalError::unexpected());
 }
 
-QHBoxLayout* bareRow(QWidget* owner, int spacing)
-{
-    auto* row = new QHBoxLayout(owner);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(spacing);
-    return row;
-}
 
 QLabel* captionLabel(const QString& text, QWidget* parent)
 {
@@ -210,7 +208,8 @@ SettingsTab::SettingsTab(const AppEnvironment& env, QWidget* parent)
     auto* stack = new QVBoxLayout(column);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(style::settingsPage.spacing);
-    auto* title = new SettingsHeading(L10n::text(u"tabs.settings"), style::font(style::settingsPage.titlePixels, QFont::Bold), column);
+    auto* title = new SettingsHeading(L10n::text(u"tabs.settings"),
+                                      style::font(style::settingsPage.titlePixels, QFont::Bold), column);
     title->setObjectName(QStringLiteral("settingsTitle"));
     stack->addWidget(title);
     failureLine_ = new FailureLine(column);
@@ -231,7 +230,7 @@ SettingsTab::SettingsTab(const AppEnvironment& env, QWidget* parent)
     speedRow_->setCaption(L10n::text(u"settings.moving.speed.hint"));
     speedControl_ = new QWidget(speedRows);
     speedControl_->setObjectName(QStringLiteral("speedControl"));
-    auto* speedGroup = bareRow(speedControl_, style::settingsPage.controlSpacing);
+    auto* speedGroup = controlRow(speedControl_, style::settingsPage.controlSpacing);
     auto* slow = captionLabel(L10n::text(u"settings.moving.speed.slow"), speedControl_);
     slow->setObjectName(QStringLiteral("speedSlow"));
     speedSlider_ = new SpeedSlider(speedControl_);
@@ -269,9 +268,10 @@ SettingsTab::SettingsTab(const AppEnvironment& env, QWidget* parent)
     layoutToggle_->setObjectName(QStringLiteral("layoutToggle"));
     keyboardRow_ = new SettingsRow(L10n::text(u"settings.keyboard.layoutToggle"), layoutToggle_, column);
     keyboardRow_->setObjectName(QStringLiteral("settings.keyboard.layoutToggle"));
-    connect(layoutToggle_, &LayoutToggleControl::changeRequested, this, [this](std::optional<kit::Chord> chord) {
-        sendChange(store_->perform(kit::IPCRequest::setLayoutToggle(chord)));
-    });
+    connect(layoutToggle_, &LayoutToggleControl::changeRequested, this,
+            [this](std::optional<kit::Chord> chord) {
+                sendChange(store_->perform(kit::IPCRequest::setLayoutToggle(chord)));
+            });
 
     // Crash reporting: the row, its restart note and its failure, shown once its switch exists.
     crashRows_ = new QWidget(column);
@@ -306,7 +306,7 @@ SettingsTab::SettingsTab(const AppEnvironment& env, QWidget* parent)
     // Listen address.
     listenControl_ = new QWidget;
     listenControl_->setObjectName(QStringLiteral("listenControl"));
-    auto* listen = bareRow(listenControl_, style::settingsPage.controlSpacing);
+    auto* listen = controlRow(listenControl_, style::settingsPage.controlSpacing);
     addressField_ = new QLineEdit(listenControl_);
     addressField_->setObjectName(QStringLiteral("listenAddress"));
     addressField_->setPlaceholderText(L10n::text(u"settings.listen.placeholder"));
@@ -328,7 +328,7 @@ SettingsTab::SettingsTab(const AppEnvironment& env, QWidget* parent)
     uninstallControl_ = new QStackedWidget;
     uninstallControl_->setObjectName(QStringLiteral("uninstallControl"));
     auto* uninstallIdle = new QWidget(uninstallControl_);
-    auto* idle = bareRow(uninstallIdle, style::settingsPage.controlSpacing);
+    auto* idle = controlRow(uninstallIdle, style::settingsPage.controlSpacing);
     uninstallButton_ = new QPushButton(L10n::text(u"settings.uninstall.button"), uninstallIdle);
     uninstallButton_->setObjectName(QStringLiteral("uninstallButton"));
     idle->addWidget(uninstallButton_);
@@ -353,12 +353,16 @@ SettingsTab::SettingsTab(const AppEnvironment& env, QWidget* parent)
     QList<QWidget*> advanced = rows({discoveryRow});
     advanced << crashRows_ << listenRow_ << uninstallRow;
     stack->addWidget(section(L10n::text(u"settings.moving.title"), Scope::group, moving));
-    stack->addWidget(section(L10n::text(u"settings.experimental.title"), Scope::group, rows({cornerTiltRow, physicalGlimmetSizeRow})));
-    stack->addWidget(section(L10n::text(u"settings.clipboard.title"), Scope::group, rows({relayRow, relayConcealedRow})));
+    stack->addWidget(section(L10n::text(u"settings.experimental.title"), Scope::group,
+                             rows({cornerTiltRow, physicalGlimmetSizeRow})));
+    stack->addWidget(
+        section(L10n::text(u"settings.clipboard.title"), Scope::group, rows({relayRow, relayConcealedRow})));
     stack->addWidget(section(L10n::text(u"settings.keyboard.title"), Scope::thisMac, {keyboardRow_}));
     stack->addWidget(section(L10n::text(u"settings.advanced.title"), Scope::thisMac, advanced));
     stack->addStretch(1);
     setRowShown(crashRows_, false);
+    secondaryTexts_ << slow << fast << crashNote_;
+    applyColors();
 
     kit::watchSlice(*store_, this, &NodeSlices::settings, [this] { render(); });
     kit::watchSlice(*store_, this, &NodeSlices::configurator, [this] { render(); });
@@ -382,7 +386,8 @@ QWidget* SettingsTab::section(const QString& title, Scope scope, const QList<QWi
     auto* column = new QVBoxLayout(section);
     column->setContentsMargins(0, style::settingsPage.sectionGap, 0, 0);
     column->setSpacing(style::settingsPage.sectionSpacing);
-    auto* heading = new SettingsHeading(title, style::font(style::settingsPage.sectionTitlePixels, QFont::DemiBold), section);
+    auto* heading = new SettingsHeading(
+        title, style::font(style::settingsPage.sectionTitlePixels, QFont::DemiBold), section);
     heading->setObjectName(QStringLiteral("sectionTitle"));
     column->addWidget(heading);
 
@@ -407,7 +412,7 @@ QWidget* SettingsTab::section(const QString& title, Scope scope, const QList<QWi
     caption->setObjectName(QStringLiteral("scopeCaption"));
     caption->setContentsMargins(style::settingsPage.scopeInset, 0, style::settingsPage.scopeInset, 0);
     caption->setWordWrap(true);
-    style::setTextColor(caption, Appearance::secondary(this));
+    secondaryTexts_ << caption;
     column->addWidget(caption);
     return section;
 }
@@ -417,7 +422,7 @@ SettingsRow* SettingsTab::toggleRow(std::size_t index)
     const SwitchRow& spec = switchRows()[index];
     const QString title = qtTrId(spec.title);
     auto* control = new QWidget;
-    auto* controls = bareRow(control, style::settingsPage.controlSpacing);
+    auto* controls = controlRow(control, style::settingsPage.controlSpacing);
     auto* toggle = new ui::Switch(control);
     toggle->setObjectName(QString::fromLatin1(spec.title) + QStringLiteral(".switch"));
     toggle->setAccessibleName(title);
@@ -439,6 +444,22 @@ void SettingsTab::setRowShown(QWidget* row, bool shown)
         divider->setVisible(shown);
 }
 
+void SettingsTab::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        applyColors();
+}
+
+void SettingsTab::applyColors()
+{
+    for (QLabel* label : std::as_const(secondaryTexts_))
+        style::setTextColor(label, Appearance::secondary(this));
+    const QColor error = StatusColors::error().resolve(this);
+    style::setTextColor(speedFailure_, error);
+    style::setTextColor(crashFailure_, error);
+}
+
 void SettingsTab::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
@@ -456,8 +477,9 @@ void SettingsTab::makeEditors()
     }
     if (!crashSwitch_) {
         crashSwitch_ = std::make_unique<kit::CrashReportingSwitch>(*store_);
-        for (auto signal : {&kit::CrashReportingSwitch::isOnChanged, &kit::CrashReportingSwitch::showsRestartNoteChanged,
-                            &kit::CrashReportingSwitch::failureChanged})
+        for (auto signal :
+             {&kit::CrashReportingSwitch::isOnChanged, &kit::CrashReportingSwitch::showsRestartNoteChanged,
+              &kit::CrashReportingSwitch::failureChanged})
             connect(crashSwitch_.get(), signal, this, &SettingsTab::render);
         setRowShown(crashRows_, true);
     }
@@ -495,10 +517,8 @@ void SettingsTab::renderSpeed(const NodeSlices& slices, bool connected)
         speedSlider_->setValue(int(std::lround(speed_->value())));
     const std::exception_ptr failure = speed_->failure();
     speedFailure_->setVisible(bool(failure));
-    if (failure) {
+    if (failure)
         speedFailure_->setText(L10n::settingsFailure(failure));
-        style::setTextColor(speedFailure_, StatusColors::error().resolve(this));
-    }
 }
 
 void SettingsTab::renderKeyboard(const NodeSlices& slices, bool connected)
@@ -518,18 +538,16 @@ void SettingsTab::renderCrashReporting(const NodeSlices& slices, bool connected)
         return;
     crashControl_->setValue(crashSwitch_->isOn());
     crashNote_->setVisible(crashSwitch_->showsRestartNote());
-    style::setTextColor(crashNote_, Appearance::secondary(this));
     const std::exception_ptr failure = crashSwitch_->failure();
     crashFailure_->setVisible(bool(failure));
-    if (failure) {
+    if (failure)
         crashFailure_->setText(L10n::settingsFailure(failure));
-        style::setTextColor(crashFailure_, StatusColors::error().resolve(this));
-    }
 }
 
 void SettingsTab::renderListen(const NodeSlices& slices, bool connected)
 {
-    const std::optional<QString> listening = slices.configurator ? slices.configurator->listeningAddress : std::nullopt;
+    const std::optional<QString> listening =
+        slices.configurator ? slices.configurator->listeningAddress : std::nullopt;
     listenRow_->setCaption(listening ? L10n::format(u"settings.listen.current", {*listening})
                                      : L10n::text(u"settings.listen.hint"));
     const bool locked = lock_->isLocked();
@@ -549,7 +567,8 @@ void SettingsTab::renderUninstall(bool connected)
 void SettingsTab::followConfiguredAddress()
 {
     const NodeSlices slices = store_->slices();
-    const std::optional<QString> configured = slices.config ? std::optional(slices.config->listenAddress) : std::nullopt;
+    const std::optional<QString> configured =
+        slices.config ? std::optional(slices.config->listenAddress) : std::nullopt;
     if (configured == configuredAddress_)
         return;
     configuredAddress_ = configured;
@@ -573,7 +592,8 @@ void SettingsTab::flip(std::size_t index, bool wanted)
         return;
     }
     // The test reads the store when it is asked, after any unlock, not as it was at the flip.
-    runProtected(this, *lock_, [this, test = spec.protectedWhile] { return test(store_->slices()); }, change);
+    runProtected(
+        this, *lock_, [this, test = spec.protectedWhile] { return test(store_->slices()); }, change);
 }
 
 void SettingsTab::sendChange(QCoro::Task<void> change)
@@ -589,43 +609,49 @@ void SettingsTab::applyAddress()
 {
     // Sent as it stands now, whatever the field holds after an unlock.
     const QString address = addressField_->text();
-    runProtected(this, *lock_, [this] { return store_->slices().config.has_value(); },
-                 [this, address] { sendChange(store_->setListenAddress(address)); });
+    runProtected(
+        this, *lock_, [this] { return store_->slices().config.has_value(); },
+        [this, address] { sendChange(store_->setListenAddress(address)); });
 }
 
 void SettingsTab::askToUninstall()
 {
-    runProtected(this, *lock_, [this] { return !uninstalling_; }, [this] {
-        if (confirmingUninstall_)
-            return;
-        confirmingUninstall_ = true;
-        auto* alert = new QMessageBox(this);
-        alert_ = alert;
-        alert->setObjectName(QStringLiteral("uninstallAlert"));
-        alert->setIcon(QMessageBox::Warning);
-        alert->setWindowTitle(L10n::text(u"settings.uninstall.confirm.title"));
-        alert->setText(L10n::text(u"settings.uninstall.confirm.title"));
-        alert->setInformativeText(L10n::text(u"settings.uninstall.confirm.message"));
-        QPushButton* confirm = alert->addButton(L10n::text(u"settings.uninstall.confirm.button"), QMessageBox::DestructiveRole);
-        confirm->setObjectName(QStringLiteral("uninstallConfirm"));
-        QPushButton* cancel = alert->addButton(L10n::text(u"group.action.cancel"), QMessageBox::RejectRole);
-        cancel->setObjectName(QStringLiteral("uninstallCancel"));
-        alert->setDefaultButton(cancel);
-        alert->setEscapeButton(cancel);
-        alert->setAttribute(Qt::WA_DeleteOnClose);
-        alert->setWindowModality(Qt::WindowModal);
-        connect(alert, &QMessageBox::buttonClicked, this, [this, confirm](QAbstractButton* button) {
-            if (button == confirm)
-                confirmUninstall();
+    runProtected(
+        this, *lock_, [this] { return !uninstalling_; },
+        [this] {
+            if (confirmingUninstall_)
+                return;
+            confirmingUninstall_ = true;
+            auto* alert = new QMessageBox(this);
+            alert_ = alert;
+            alert->setObjectName(QStringLiteral("uninstallAlert"));
+            alert->setIcon(QMessageBox::Warning);
+            alert->setWindowTitle(L10n::text(u"settings.uninstall.confirm.title"));
+            alert->setText(L10n::text(u"settings.uninstall.confirm.title"));
+            alert->setInformativeText(L10n::text(u"settings.uninstall.confirm.message"));
+            QPushButton* confirm = alert->addButton(L10n::text(u"settings.uninstall.confirm.button"),
+                                                    QMessageBox::DestructiveRole);
+            confirm->setObjectName(QStringLiteral("uninstallConfirm"));
+            QPushButton* cancel =
+                alert->addButton(L10n::text(u"group.action.cancel"), QMessageBox::RejectRole);
+            cancel->setObjectName(QStringLiteral("uninstallCancel"));
+            alert->setDefaultButton(cancel);
+            alert->setEscapeButton(cancel);
+            alert->setAttribute(Qt::WA_DeleteOnClose);
+            alert->setWindowModality(Qt::WindowModal);
+            connect(alert, &QMessageBox::buttonClicked, this, [this, confirm](QAbstractButton* button) {
+                if (button == confirm)
+                    confirmUninstall();
+            });
+            connect(alert, &QDialog::finished, this, [this] { confirmingUninstall_ = false; });
+            alert->open();
         });
-        connect(alert, &QDialog::finished, this, [this] { confirmingUninstall_ = false; });
-        alert->open();
-    });
 }
 
 void SettingsTab::confirmUninstall()
 {
-    runProtected(this, *lock_, [this] { return !uninstalling_; }, [this] { uninstall(); });
+    runProtected(
+        this, *lock_, [this] { return !uninstalling_; }, [this] { uninstall(); });
 }
 
 void SettingsTab::uninstall()

@@ -60,6 +60,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     enum class Scope { group, thisMac };
@@ -79,6 +80,7 @@ private:
     void renderCrashReporting(const kit::NodeSlices& slices, bool connected);
     void renderListen(const kit::NodeSlices& slices, bool connected);
     void renderUninstall(bool connected);
+    void applyColors();
     void followConfiguredAddress();
     void setFailure(std::optional<QString> text);
 
@@ -102,6 +104,7 @@ private:
     bool uninstalling_ = false;
 
     FailureLine* failureLine_ = nullptr;
+    QList<QLabel*> secondaryTexts_;  // scope captions, the speed's ends, the restart note
     std::vector<ui::Switch*> switches_;  // the seven switch rows, in table order
     QHash<QWidget*, ui::Divider*> dividerBefore_;
     SettingsRow* speedRow_ = nullptr;

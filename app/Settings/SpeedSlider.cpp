@@ -92,7 +92,4 @@ void SpeedSlider::mouseReleaseEvent(QMouseEvent* event)
     finishMove();
 }
 
-void SpeedSlider::wheelEvent(QWheelEvent* event)
-{
-    event->ignore();
-}
+void SpeedSlider::wheelEvent(QWheelEvent* event) { event->ignore(); }

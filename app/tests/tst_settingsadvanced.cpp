@@ -1,6 +1,7 @@
 // The listen address and the uninstall of the Settings page, against the simulated node.
 #include "AppTestRig.h"
 #include "L10n.h"
+#include "ScenarioBuilder.h"
 #include "SessionLockViews.h"
 #include "Settings/SettingsRow.h"
 #include "Settings/SettingsTab.h"
@@ -57,16 +58,17 @@ public:
 QByteArray scenario(const QJsonObject& behaviour = {}, bool locked = false,
                     const std::function<void(QJsonObject& state, QJsonObject& root)>& edit = {})
 {
-    return demoScenario([&](QJsonObject& state, QJsonObject& root) {
-        state.insert(QStringLiteral("sessionLocked"), locked);
-        if (!behaviour.isEmpty())
-            root.insert(QStringLiteral("behaviour"), requestBehaviour(behaviour));
-        if (edit)
-            edit(state, root);
-    });
+    ScenarioBuilder builder = ScenarioBuilder::demo();
+    builder.state(QStringLiteral("sessionLocked"), locked).requests(behaviour);
+    if (edit) {
+        QJsonObject root = builder.object();
+        QJsonObject state = root.value(QStringLiteral("state")).toObject();
+        edit(state, root);
+        root.insert(QStringLiteral("state"), state);
+        builder = ScenarioBuilder(root);
+    }
+    return builder.json();
 }
-
-QJsonObject dropped() { return QJsonObject{{QStringLiteral("drop"), true}}; }
 
 }  // namespace
 
@@ -128,7 +130,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("configurator");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("listening") << "listening" << L10n::format(u"settings.listen.current", {QStringLiteral("0.0.0.0:24817")});
+        QTest::newRow("listening") << "listening"
+                                   << L10n::format(u"settings.listen.current",
+                                                   {QStringLiteral("0.0.0.0:24817")});
         QTest::newRow("not listening") << "quiet" << L10n::text(u"settings.listen.hint");
         QTest::newRow("no configurator") << "absent" << L10n::text(u"settings.listen.hint");
     }
@@ -164,7 +168,8 @@ private Q_SLOTS:
         field()->setText(QStringLiteral("127.0.0.1:5000"));
         QTest::mouseClick(apply(), Qt::LeftButton);
         QTRY_COMPARE(sent(protocol::commands::setListenAddress).size(), 1);
-        QCOMPARE(sent(protocol::commands::setListenAddress).constFirst(), (QJsonObject{{QStringLiteral("address"), QStringLiteral("127.0.0.1:5000")}}));
+        QCOMPARE(sent(protocol::commands::setListenAddress).constFirst(),
+                 (QJsonObject{{QStringLiteral("address"), QStringLiteral("127.0.0.1:5000")}}));
         // The node takes it: the caption follows, and the text equals the configuration again.
         QTRY_COMPARE(namedChild<SettingsRow>(page_.get(), "settings.listen.title")->caption(),
                      L10n::format(u"settings.listen.current", {QStringLiteral("127.0.0.1:5000")}));
@@ -185,7 +190,8 @@ private Q_SLOTS:
         QCOMPARE(sent(protocol::commands::setListenAddress).size(), 0);
         gated_->gate.release();
         QTRY_COMPARE(sent(protocol::commands::setListenAddress).size(), 1);
-        QCOMPARE(sent(protocol::commands::setListenAddress).constFirst(), (QJsonObject{{QStringLiteral("address"), QStringLiteral("0.0.0.0:24817")}}));
+        QCOMPARE(sent(protocol::commands::setListenAddress).constFirst(),
+                 (QJsonObject{{QStringLiteral("address"), QStringLiteral("0.0.0.0:24817")}}));
         QTRY_VERIFY(field()->isEnabled());
         QVERIFY(!apply()->isEnabled());
     }
@@ -207,7 +213,8 @@ private Q_SLOTS:
         QTest::mouseClick(apply(), Qt::LeftButton);
         QTRY_VERIFY(page_->failure());
         QCOMPARE(*page_->failure(), L10n::text(u"settings.listen.invalid"));
-        QCOMPARE(sent(protocol::commands::setListenAddress).constFirst(), (QJsonObject{{QStringLiteral("address"), typed}}));
+        QCOMPARE(sent(protocol::commands::setListenAddress).constFirst(),
+                 (QJsonObject{{QStringLiteral("address"), typed}}));
         // Nothing the user typed is lost.
         QCOMPARE(field()->text(), typed);
         QCOMPARE(rig_->store->slices().config->listenAddress, QStringLiteral("0.0.0.0:24817"));
@@ -225,7 +232,8 @@ private Q_SLOTS:
         QTRY_VERIFY(discovery->done);
         QTRY_VERIFY(!rig_->store->slices().config->discovery);
         QCOMPARE(field()->text(), QStringLiteral("10.0.0.9:1"));
-        auto zarp = probe(other.setZarpSettings(ZarpSettingsChange{std::nullopt, false, std::nullopt, std::nullopt, std::nullopt}));
+        auto zarp = probe(other.setZarpSettings(
+            ZarpSettingsChange{std::nullopt, false, std::nullopt, std::nullopt, std::nullopt}));
         QTRY_VERIFY(zarp->done);
         QCOMPARE(field()->text(), QStringLiteral("10.0.0.9:1"));
         // A new configured address replaces it.
@@ -238,12 +246,16 @@ private Q_SLOTS:
     void configGoingAndComing()
     {
         QVERIFY(open(scenario({}, false, [](QJsonObject& state, QJsonObject& root) {
-            const QJsonObject config = state.value(QStringLiteral("slices")).toObject().value(QStringLiteral("config")).toObject();
+            const QJsonObject config =
+                state.value(QStringLiteral("slices")).toObject().value(QStringLiteral("config")).toObject();
             const auto step = [](int at, const QJsonValue& config) {
                 return QJsonObject{{QStringLiteral("atMs"), at},
-                                   {QStringLiteral("state"), QJsonObject{{QStringLiteral("slices"), QJsonObject{{QStringLiteral("config"), config}}}}}};
+                                   {QStringLiteral("state"),
+                                    QJsonObject{{QStringLiteral("slices"),
+                                                 QJsonObject{{QStringLiteral("config"), config}}}}}};
             };
-            root.insert(QStringLiteral("timeline"), QJsonArray{step(400, QJsonValue::Null), step(900, config)});
+            root.insert(QStringLiteral("timeline"),
+                        QJsonArray{step(400, QJsonValue::Null), step(900, config)});
         })));
         field()->setText(QStringLiteral("typed"));
         QTRY_VERIFY(!rig_->store->slices().config);
@@ -267,7 +279,8 @@ private Q_SLOTS:
 
     void pageDestroyedDuringAnApply()
     {
-        QVERIFY(open(scenario({{protocol::commands::setListenAddress, answeredAfter(300)}})));
+        QVERIFY(
+            open(scenario({{protocol::commands::setListenAddress, ScenarioBuilder::answeredAfter(300)}})));
         field()->setText(QStringLiteral("127.0.0.1:7000"));
         QTest::mouseClick(apply(), Qt::LeftButton);
         QTRY_COMPARE(sent(protocol::commands::setListenAddress).size(), 1);
@@ -277,7 +290,7 @@ private Q_SLOTS:
 
     void uninstallRemovesAndBringsOnboardingBack()
     {
-        QVERIFY(open(scenario({{protocol::commands::removeNode, answeredAfter(300)}}), 0ms));
+        QVERIFY(open(scenario({{protocol::commands::removeNode, ScenarioBuilder::answeredAfter(300)}}), 0ms));
         QVERIFY(!rig_->onboarding->presented());
         QCOMPARE(uninstallButton()->text(), L10n::text(u"settings.uninstall.button"));
         QTest::mouseClick(uninstallButton(), Qt::LeftButton);
@@ -300,10 +313,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("unregistered");
         const IPCFailure busy{QStringLiteral("busy"), QStringLiteral("sharing is running")};
-        QTest::newRow("node refuses") << failingWith(busy) << QString() << L10n::removalFailure(NodeRemovalError::ipc(busy)) << 0;
-        QTest::newRow("unregister fails") << QJsonObject() << QStringLiteral("Unit trevalo-node.service is masked.")
-                                          << L10n::format(u"settings.uninstall.error.unregister", {QStringLiteral("Unit trevalo-node.service is masked.")}) << 1;
-        QTest::newRow("node dies") << dropped() << QString() << L10n::text(u"error.command.unexpected") << 0;
+        QTest::newRow("node refuses") << ScenarioBuilder::failingWith(busy) << QString()
+                                      << L10n::removalFailure(NodeRemovalError::ipc(busy)) << 0;
+        QTest::newRow("unregister fails")
+            << QJsonObject() << QStringLiteral("Unit trevalo-node.service is masked.")
+            << L10n::format(u"settings.uninstall.error.unregister",
+                            {QStringLiteral("Unit trevalo-node.service is masked.")})
+            << 1;
+        QTest::newRow("node dies") << ScenarioBuilder::dropping() << QString()
+                                   << L10n::text(u"error.command.unexpected") << 0;
     }
 
     void uninstallFailures()
@@ -313,7 +331,8 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(int, unregistered);
         service_->refusal = refusal;
-        QVERIFY(open(scenario(removal.isEmpty() ? QJsonObject() : QJsonObject{{protocol::commands::removeNode, removal}})));
+        QVERIFY(open(scenario(removal.isEmpty() ? QJsonObject()
+                                                : QJsonObject{{protocol::commands::removeNode, removal}})));
         QTest::mouseClick(uninstallButton(), Qt::LeftButton);
         answerAlert("uninstallConfirm");
         QTRY_VERIFY_WITH_TIMEOUT(page_->failure(), 10000);
@@ -338,7 +357,8 @@ private Q_SLOTS:
     void aSecondConfirmationDuringTheRemovalDoesNothing()
     {
         gated_ = std::make_shared<GatedApproval>();
-        QVERIFY(open(scenario({{protocol::commands::removeNode, answeredAfter(1500)}}, true)));
+        QVERIFY(
+            open(scenario({{protocol::commands::removeNode, ScenarioBuilder::answeredAfter(1500)}}, true)));
         QTest::mouseClick(uninstallButton(), Qt::LeftButton);
         QTRY_COMPARE(gated_->asked.load(), 1);
         gated_->gate.release();
@@ -365,7 +385,7 @@ private Q_SLOTS:
 
     void pageDestroyedDuringTheUninstall()
     {
-        QVERIFY(open(scenario({{protocol::commands::removeNode, answeredAfter(300)}}), 0ms));
+        QVERIFY(open(scenario({{protocol::commands::removeNode, ScenarioBuilder::answeredAfter(300)}}), 0ms));
         QTest::mouseClick(uninstallButton(), Qt::LeftButton);
         answerAlert("uninstallConfirm");
         QVERIFY(page_->isUninstalling());
@@ -386,7 +406,8 @@ private Q_SLOTS:
         QAccessibleInterface* field = QAccessible::queryAccessibleInterface(this->field());
         QCOMPARE(field->role(), QAccessible::EditableText);
         QCOMPARE(field->text(QAccessible::Name), L10n::text(u"settings.listen.title"));
-        QCOMPARE(QAccessible::queryAccessibleInterface(apply())->text(QAccessible::Name), L10n::text(u"settings.listen.apply"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(apply())->text(QAccessible::Name),
+                 L10n::text(u"settings.listen.apply"));
     }
 };
 

@@ -3,6 +3,7 @@
 #include "AppTestRig.h"
 #include "L10n.h"
 #include "MainView.h"
+#include "ScenarioBuilder.h"
 #include "Settings/LayoutToggleControl.h"
 #include "Settings/SettingsRow.h"
 #include "Settings/SettingsTab.h"
@@ -39,28 +40,32 @@ const Qt::KeyboardModifiers ctrlAlt = Qt::ControlModifier | Qt::AltModifier;
 
 QJsonObject chordJson(int keyCode, std::uint32_t modifiers)
 {
-    return QJsonObject{{QStringLiteral("chord"), QJsonObject{{QStringLiteral("keyCode"), keyCode},
-                                                             {QStringLiteral("modifiers"), qint64(modifiers)}}}};
+    return QJsonObject{
+        {QStringLiteral("chord"), QJsonObject{{QStringLiteral("keyCode"), keyCode},
+                                              {QStringLiteral("modifiers"), qint64(modifiers)}}}};
 }
 
-QByteArray scenario(const std::function<void(QJsonObject& slices)>& editSlices, const QJsonObject& behaviour = {})
+QByteArray scenario(const std::function<void(QJsonObject& slices)>& editSlices,
+                    const QJsonObject& behaviour = {})
 {
-    return demoScenario([&](QJsonObject& state, QJsonObject& root) {
-        QJsonObject slices = state.value(QStringLiteral("slices")).toObject();
-        if (editSlices)
-            editSlices(slices);
-        state.insert(QStringLiteral("slices"), slices);
-        if (!behaviour.isEmpty())
-            root.insert(QStringLiteral("behaviour"), requestBehaviour(behaviour));
-    });
+    return ScenarioBuilder::demo()
+        .editState([&](QJsonObject& state) {
+            QJsonObject slices = state.value(QStringLiteral("slices")).toObject();
+            if (editSlices)
+                editSlices(slices);
+            state.insert(QStringLiteral("slices"), slices);
+        })
+        .requests(behaviour)
+        .json();
 }
 
 // The demo with a custom chord, Ctrl+Alt+K, in force.
 void customChord(QJsonObject& slices)
 {
     QJsonObject config = slices.value(QStringLiteral("config")).toObject();
-    config.insert(QStringLiteral("layoutToggle"),
-                  chordJson(40, ChordModifiers::control | ChordModifiers::option).value(QStringLiteral("chord")));
+    config.insert(
+        QStringLiteral("layoutToggle"),
+        chordJson(40, ChordModifiers::control | ChordModifiers::option).value(QStringLiteral("chord")));
     slices.insert(QStringLiteral("config"), config);
 }
 
@@ -83,7 +88,10 @@ private:
         return QTest::qWaitForWindowExposed(page_.get());
     }
 
-    LayoutToggleControl* control() const { return namedChild<LayoutToggleControl>(page_.get(), "layoutToggle"); }
+    LayoutToggleControl* control() const
+    {
+        return namedChild<LayoutToggleControl>(page_.get(), "layoutToggle");
+    }
     QComboBox* picker() const { return namedChild<QComboBox>(page_.get(), "layoutTogglePicker"); }
     QPushButton* cancel() const { return namedChild<QPushButton>(page_.get(), "layoutToggleCancel"); }
     QList<QJsonObject> sent() const { return rig_->sim->argsOf(QStringLiteral("setLayoutToggle")); }
@@ -112,7 +120,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("configurator");  // "detected", "none", "absent"
         QTest::addColumn<QString>("caption");
-        QTest::newRow("detected") << "detected" << L10n::format(u"settings.keyboard.detected", {QStringLiteral("Ctrl+Shift+Space")});
+        QTest::newRow("detected") << "detected"
+                                  << L10n::format(u"settings.keyboard.detected",
+                                                  {QStringLiteral("Ctrl+Shift+Space")});
         QTest::newRow("none detected") << "none" << L10n::text(u"settings.keyboard.notDetected");
         QTest::newRow("no configurator") << "absent" << L10n::text(u"settings.keyboard.notDetected");
     }
@@ -135,7 +145,7 @@ private Q_SLOTS:
 
     void pickerShowsWhatIsInForce()
     {
-        QVERIFY(open(demoScenario()));
+        QVERIFY(open(ScenarioBuilder::demo().json()));
         auto* change = namedChild<QPushButton>(page_.get(), "layoutToggleChange");
         QCOMPARE(picker()->currentIndex(), 0);
         QCOMPARE(picker()->itemText(0), L10n::text(u"settings.keyboard.useDetected"));
@@ -160,13 +170,18 @@ private Q_SLOTS:
         QTest::addColumn<int>("keyCode");
         QTest::addColumn<uint>("chordModifiers");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("Ctrl+Alt+K") << 37u << int(Qt::Key_K) << int(ctrlAlt) << 40 << uint(ChordModifiers::control | ChordModifiers::option) << "Ctrl+Alt+K";
-        QTest::newRow("Super+Space") << 57u << int(Qt::Key_Space) << int(Qt::MetaModifier) << 49 << uint(ChordModifiers::command) << "Super+Space";
+        QTest::newRow("Ctrl+Alt+K") << 37u << int(Qt::Key_K) << int(ctrlAlt) << 40
+                                    << uint(ChordModifiers::control | ChordModifiers::option) << "Ctrl+Alt+K";
+        QTest::newRow("Super+Space") << 57u << int(Qt::Key_Space) << int(Qt::MetaModifier) << 49
+                                     << uint(ChordModifiers::command) << "Super+Space";
         // By position: the key right of Tab is Q on a US keyboard, whatever the layout says.
-        QTest::newRow("AZERTY A is Q") << 16u << int(Qt::Key_A) << int(Qt::ControlModifier) << 12 << uint(ChordModifiers::control) << "Ctrl+Q";
-        QTest::newRow("Shift+F5") << 63u << int(Qt::Key_F5) << int(Qt::ShiftModifier) << 96 << uint(ChordModifiers::shift) << "Shift+F5";
-        QTest::newRow("synthesised, by Qt key") << 0u << int(Qt::Key_Exclam) << int(Qt::ControlModifier | Qt::ShiftModifier) << 18
-                                                << uint(ChordModifiers::control | ChordModifiers::shift) << "Ctrl+Shift+1";
+        QTest::newRow("AZERTY A is Q") << 16u << int(Qt::Key_A) << int(Qt::ControlModifier) << 12
+                                       << uint(ChordModifiers::control) << "Ctrl+Q";
+        QTest::newRow("Shift+F5") << 63u << int(Qt::Key_F5) << int(Qt::ShiftModifier) << 96
+                                  << uint(ChordModifiers::shift) << "Shift+F5";
+        QTest::newRow("synthesised, by Qt key")
+            << 0u << int(Qt::Key_Exclam) << int(Qt::ControlModifier | Qt::ShiftModifier) << 18
+            << uint(ChordModifiers::control | ChordModifiers::shift) << "Ctrl+Shift+1";
     }
 
     void recordingSendsTheChord()
@@ -177,7 +192,7 @@ private Q_SLOTS:
         QFETCH(int, keyCode);
         QFETCH(uint, chordModifiers);
         QFETCH(QString, shown);
-        QVERIFY(open(demoScenario()));
+        QVERIFY(open(ScenarioBuilder::demo().json()));
         startRecording();
         QTest::qWait(50);
         QCOMPARE(sent().size(), 0);
@@ -197,7 +212,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("modifiers");
         QTest::newRow("Escape") << 1u << int(Qt::NoModifier);
         QTest::newRow("Ctrl+Escape") << 1u << int(Qt::ControlModifier);
-        QTest::newRow("Ctrl+Alt+Shift+Super+Escape") << 1u << int(ctrlAlt | Qt::ShiftModifier | Qt::MetaModifier);
+        QTest::newRow("Ctrl+Alt+Shift+Super+Escape")
+            << 1u << int(ctrlAlt | Qt::ShiftModifier | Qt::MetaModifier);
         QTest::newRow("synthesised Escape") << 0u << int(Qt::AltModifier);
     }
 
@@ -205,7 +221,7 @@ private Q_SLOTS:
     {
         QFETCH(quint32, evdev);
         QFETCH(int, modifiers);
-        QVERIFY(open(demoScenario()));
+        QVERIFY(open(ScenarioBuilder::demo().json()));
         startRecording();
         press(cancel(), evdev, Qt::Key_Escape, Qt::KeyboardModifiers(modifiers));
         QVERIFY(!control()->isRecording());
@@ -216,16 +232,16 @@ private Q_SLOTS:
 
     void pressesThatGiveNoChord()
     {
-        QVERIFY(open(demoScenario()));
+        QVERIFY(open(ScenarioBuilder::demo().json()));
         startRecording();
         auto* field = namedChild<QLineEdit>(page_.get(), "listenAddress");
         const QString text = field->text();
-        press(field, 42, Qt::Key_Shift, Qt::ShiftModifier);               // Shift alone
-        press(field, 29, Qt::Key_Control, Qt::ControlModifier);           // Ctrl alone
-        press(field, 30, Qt::Key_A, Qt::ShiftModifier);                   // Shift+A types a capital
-        press(field, 30, Qt::Key_A, Qt::NoModifier);                      // a plain key
-        press(field, 58, Qt::Key_CapsLock, Qt::NoModifier);               // no chord key
-        press(field, 0, Qt::Key_VolumeUp, Qt::ControlModifier);            // no chord key
+        press(field, 42, Qt::Key_Shift, Qt::ShiftModifier);      // Shift alone
+        press(field, 29, Qt::Key_Control, Qt::ControlModifier);  // Ctrl alone
+        press(field, 30, Qt::Key_A, Qt::ShiftModifier);          // Shift+A types a capital
+        press(field, 30, Qt::Key_A, Qt::NoModifier);             // a plain key
+        press(field, 58, Qt::Key_CapsLock, Qt::NoModifier);      // no chord key
+        press(field, 0, Qt::Key_VolumeUp, Qt::ControlModifier);  // no chord key
         // Each was swallowed, and the prompt stays.
         QVERIFY(control()->isRecording());
         QCOMPARE(field->text(), text);
@@ -235,7 +251,7 @@ private Q_SLOTS:
 
     void anAppShortcutIsRecordedNotRun()
     {
-        QVERIFY(open(demoScenario()));
+        QVERIFY(open(ScenarioBuilder::demo().json()));
         page_.reset();
         MainView view(rig_->env);
         view.resize(911, 660);
@@ -261,7 +277,7 @@ private Q_SLOTS:
 
     void aPressInAnotherWindowIsConsumed()
     {
-        QVERIFY(open(demoScenario()));
+        QVERIFY(open(ScenarioBuilder::demo().json()));
         QWidget other;
         auto* field = new QLineEdit(&other);
         other.show();
@@ -278,7 +294,7 @@ private Q_SLOTS:
 
     void twoFastPressesSendOneChord()
     {
-        QVERIFY(open(demoScenario()));
+        QVERIFY(open(ScenarioBuilder::demo().json()));
         auto* field = namedChild<QLineEdit>(page_.get(), "listenAddress");
         field->clear();
         startRecording();
@@ -289,12 +305,13 @@ private Q_SLOTS:
         QCOMPARE(field->text(), QStringLiteral("x"));
         QTRY_COMPARE(sent().size(), 1);
         QTest::qWait(200);
-        QCOMPARE(sent(), (QList<QJsonObject>{chordJson(40, ChordModifiers::control | ChordModifiers::option)}));
+        QCOMPARE(sent(),
+                 (QList<QJsonObject>{chordJson(40, ChordModifiers::control | ChordModifiers::option)}));
     }
 
     void cancelWorksWhileDisconnected()
     {
-        QVERIFY(open(demoScenario()));
+        QVERIFY(open(ScenarioBuilder::demo().json()));
         startRecording();
         rig_->sim->kill();
         QTRY_VERIFY(rig_->store->link() != NodeLink::connected);
@@ -308,7 +325,7 @@ private Q_SLOTS:
 
     void chordRecordedWhileDisconnectedFailsWithItsText()
     {
-        QVERIFY(open(demoScenario()));
+        QVERIFY(open(ScenarioBuilder::demo().json()));
         startRecording();
         rig_->sim->kill();
         QTRY_VERIFY(rig_->store->link() != NodeLink::connected);
@@ -321,13 +338,14 @@ private Q_SLOTS:
     void pickingTheDetectedChord()
     {
         // Already in use: nothing to send.
-        QVERIFY(open(demoScenario()));
+        QVERIFY(open(ScenarioBuilder::demo().json()));
         Q_EMIT picker()->activated(0);
         QVERIFY(!control()->isRecording());
         QTest::qWait(100);
         QCOMPARE(sent().size(), 0);
 
-        QVERIFY(open(scenario(customChord, {{QStringLiteral("setLayoutToggle"), answeredAfter(300)}})));
+        QVERIFY(open(scenario(customChord,
+                              {{QStringLiteral("setLayoutToggle"), ScenarioBuilder::answeredAfter(300)}})));
         Q_EMIT picker()->activated(0);
         QVERIFY(!control()->isRecording());
         QTRY_COMPARE(sent().size(), 1);
@@ -339,7 +357,8 @@ private Q_SLOTS:
 
     void refusedChangeShowsInTheFailureLine()
     {
-        QVERIFY(open(scenario({}, {{QStringLiteral("setLayoutToggle"), failingWith({QStringLiteral("busy"), {}})}})));
+        QVERIFY(open(scenario({}, {{QStringLiteral("setLayoutToggle"),
+                                    ScenarioBuilder::failingWith({QStringLiteral("busy"), {}})}})));
         startRecording();
         press(cancel(), 37, Qt::Key_K, ctrlAlt);
         QTRY_VERIFY(page_->failure());
@@ -356,7 +375,7 @@ private Q_SLOTS:
 
     void controlsInTheAccessibilityTree()
     {
-        QVERIFY(open(demoScenario()));
+        QVERIFY(open(ScenarioBuilder::demo().json()));
         QAccessibleInterface* pickerAccess = QAccessible::queryAccessibleInterface(picker());
         QCOMPARE(pickerAccess->role(), QAccessible::ComboBox);
         // Named by what it shows, described by the row's title.
@@ -372,7 +391,7 @@ private Q_SLOTS:
 
     void pageDestroyedWhileRecording()
     {
-        QVERIFY(open(demoScenario()));
+        QVERIFY(open(ScenarioBuilder::demo().json()));
         QWidget other;
         auto* field = new QLineEdit(&other);
         other.show();

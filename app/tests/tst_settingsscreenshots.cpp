@@ -2,6 +2,8 @@
 // recording in progress, and the failure lines.
 #include "AppTestRig.h"
 #include "L10n.h"
+#include "MainView.h"
+#include "ScenarioBuilder.h"
 #include "Settings/LayoutToggleControl.h"
 #include "Settings/SettingsTab.h"
 #include "TestPalettes.h"
@@ -52,8 +54,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("state");
         QTest::addColumn<bool>("dark");
         for (const char* state : {"page", "recording", "failures"}) {
-            QTest::newRow(qPrintable(QStringLiteral("%1-light").arg(QLatin1String(state)))) << QString::fromLatin1(state) << false;
-            QTest::newRow(qPrintable(QStringLiteral("%1-dark").arg(QLatin1String(state)))) << QString::fromLatin1(state) << true;
+            QTest::newRow(qPrintable(QStringLiteral("%1-light").arg(QLatin1String(state))))
+                << QString::fromLatin1(state) << false;
+            QTest::newRow(qPrintable(QStringLiteral("%1-dark").arg(QLatin1String(state))))
+                << QString::fromLatin1(state) << true;
         }
     }
 
@@ -62,14 +66,15 @@ private Q_SLOTS:
         QFETCH(QString, state);
         QFETCH(bool, dark);
         AppRig rig;
-        QByteArray scenario = demoScenario();
+        QByteArray scenario = ScenarioBuilder::demo().json();
         if (state == QLatin1String("failures")) {
-            scenario = demoScenario([](QJsonObject&, QJsonObject& root) {
-                root.insert(QStringLiteral("behaviour"),
-                            requestBehaviour({{QStringLiteral("setZarpSettings"), failingWith({QStringLiteral("busy"), QStringLiteral("the group is changing its settings")})},
-                                              {QStringLiteral("setCrashReportingConsent"), failingWith({QStringLiteral("internal"), {}})},
-                                              {QStringLiteral("setListenAddress"), failingWith({QStringLiteral("invalid_listen_address"), {}})}}));
-            });
+            scenario =
+                ScenarioBuilder::demo()
+                    .fail(QStringLiteral("setZarpSettings"),
+                          {QStringLiteral("busy"), QStringLiteral("the group is changing its settings")})
+                    .fail(QStringLiteral("setCrashReportingConsent"), {QStringLiteral("internal"), {}})
+                    .fail(QStringLiteral("setListenAddress"), {QStringLiteral("invalid_listen_address"), {}})
+                    .json();
         }
         QVERIFY2(rig.serve(scenario), rig.simErrors().constData());
         QApplication::setPalette(windowPalette(dark));
@@ -96,7 +101,34 @@ private Q_SLOTS:
         const QImage image = page.grab().toImage();
         QVERIFY(!image.isNull());
         QVERIFY2(distinctColours(image) > 20, "the page looks blank");
-        QVERIFY(image.save(out_.filePath(QStringLiteral("settings-%1.png").arg(QString::fromLatin1(QTest::currentDataTag())))));
+        QVERIFY(image.save(out_.filePath(
+            QStringLiteral("settings-%1.png").arg(QString::fromLatin1(QTest::currentDataTag())))));
+    }
+
+    // The page where a person meets it: in the window, at the window's first size.
+    void inTheWindow_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+
+    void inTheWindow()
+    {
+        QFETCH(bool, dark);
+        AppRig rig;
+        QVERIFY2(rig.serve(ScenarioBuilder::demo().json()), rig.simErrors().constData());
+        QApplication::setPalette(windowPalette(dark));
+        MainView view(rig.env);
+        view.resize(911, 660);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.setTab(MainTab::settings);
+        QVERIFY(qobject_cast<SettingsTab*>(view.currentPage()));
+        QTest::qWait(300);
+        const QImage image = view.grab().toImage();
+        QVERIFY2(distinctColours(image) > 20, "the window looks blank");
+        QVERIFY(image.save(out_.filePath(QStringLiteral("settings-window-%1.png").arg(QString::fromLatin1(QTest::currentDataTag())))));
     }
 
 private:

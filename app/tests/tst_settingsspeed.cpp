@@ -2,6 +2,7 @@
 // makes itself, against the simulated node.
 #include "AppTestRig.h"
 #include "L10n.h"
+#include "ScenarioBuilder.h"
 #include "Settings/SettingsRow.h"
 #include "Settings/SettingsTab.h"
 #include "Settings/SpeedSlider.h"
@@ -29,17 +30,14 @@ namespace {
 
 QByteArray demoWith(const QJsonObject& behaviour)
 {
-    return demoScenario([&](QJsonObject&, QJsonObject& root) {
-        if (!behaviour.isEmpty())
-            root.insert(QStringLiteral("behaviour"), requestBehaviour(behaviour));
-    });
+    return ScenarioBuilder::demo().requests(behaviour).json();
 }
 
 void wheel(QWidget* target, int steps)
 {
     const QPointF at = QRectF(target->rect()).center();
-    QWheelEvent event(at, target->mapToGlobal(at), QPoint(), QPoint(0, -120 * steps), Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
+    QWheelEvent event(at, target->mapToGlobal(at), QPoint(), QPoint(0, -120 * steps), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
     // As from the mouse: only such a wheel event goes on to the parents the target leaves it to
     // (sendEvent would mark it synthesised).
     QSpontaneKeyEvent::setSpontaneous(&event);
@@ -83,7 +81,7 @@ private Q_SLOTS:
     void editorsComeWithTheFirstShow()
     {
         AppRig rig;
-        QVERIFY2(rig.serve(demoScenario()), rig.simErrors().constData());
+        QVERIFY2(rig.serve(ScenarioBuilder::demo().json()), rig.simErrors().constData());
         SettingsTab page(rig.env);
         QVERIFY(!page.speedEditor());
         QVERIFY(!page.crashSwitch());
@@ -108,7 +106,7 @@ private Q_SLOTS:
 
     void sliderRangeAndCaptions()
     {
-        QVERIFY(open(demoScenario()));
+        QVERIFY(open(ScenarioBuilder::demo().json()));
         QCOMPARE(slider()->minimum(), 0);
         QCOMPARE(slider()->maximum(), 3000);
         QCOMPARE(slider()->value(), 1500);
@@ -121,7 +119,7 @@ private Q_SLOTS:
 
     void mouseDragCommitsOnce()
     {
-        QVERIFY(open(demoScenario()));
+        QVERIFY(open(ScenarioBuilder::demo().json()));
         SpeedSlider* s = slider();
         QSignalSpy drags(page_->speedEditor(), &kit::CrossingSpeedEditor::valueChanged);
         QSignalSpy releases(s, &SpeedSlider::released);
@@ -146,7 +144,7 @@ private Q_SLOTS:
 
     void keyboardStepCommits()
     {
-        QVERIFY(open(demoScenario()));
+        QVERIFY(open(ScenarioBuilder::demo().json()));
         slider()->setFocus();
         QTest::keyClick(slider(), Qt::Key_Right);
         QTRY_COMPARE(speedsSent().size(), 1);
@@ -159,7 +157,7 @@ private Q_SLOTS:
 
     void wheelScrollsThePage()
     {
-        QVERIFY(open(demoScenario(), {720, 400}));
+        QVERIFY(open(ScenarioBuilder::demo().json(), {720, 400}));
         QScrollBar* bar = namedChild<QScrollArea>(page_.get(), "settingsScroll")->verticalScrollBar();
         QVERIFY(bar->maximum() > 0);
         QCOMPARE(bar->value(), 0);
@@ -180,7 +178,8 @@ private Q_SLOTS:
 
     void failedCommitShowsUnderTheRow()
     {
-        QVERIFY(open(demoWith({{protocol::commands::setZarpSettings, failingWith({QStringLiteral("busy"), {}})}})));
+        QVERIFY(open(demoWith({{protocol::commands::setZarpSettings,
+                                ScenarioBuilder::failingWith({QStringLiteral("busy"), {}})}})));
         slider()->setFocus();
         QTest::keyClick(slider(), Qt::Key_PageUp);
         auto* line = namedChild<QLabel>(page_.get(), "speedFailure");
@@ -193,11 +192,7 @@ private Q_SLOTS:
 
     void disabledWithoutTheSettings()
     {
-        QVERIFY(open(demoScenario([](QJsonObject& state, QJsonObject&) {
-            QJsonObject slices = state.value(QStringLiteral("slices")).toObject();
-            slices.remove(QStringLiteral("settings"));
-            state.insert(QStringLiteral("slices"), slices);
-        })));
+        QVERIFY(open(ScenarioBuilder::demo().slice(QStringLiteral("settings"), QJsonValue::Null).json()));
         QVERIFY(!slider()->isEnabled());
         QVERIFY(!namedChild<QLabel>(page_.get(), "speedSlow")->isEnabled());
         QVERIFY(!namedChild<QLabel>(page_.get(), "speedFast")->isEnabled());
@@ -205,7 +200,7 @@ private Q_SLOTS:
 
     void sliderInTheAccessibilityTree()
     {
-        QVERIFY(open(demoScenario()));
+        QVERIFY(open(ScenarioBuilder::demo().json()));
         QAccessibleInterface* access = QAccessible::queryAccessibleInterface(slider());
         QVERIFY(access);
         QCOMPARE(access->role(), QAccessible::Slider);
@@ -221,7 +216,7 @@ private Q_SLOTS:
 
     void pageDestroyedDuringACommit()
     {
-        QVERIFY(open(demoWith({{protocol::commands::setZarpSettings, answeredAfter(300)}})));
+        QVERIFY(open(demoWith({{protocol::commands::setZarpSettings, ScenarioBuilder::answeredAfter(300)}})));
         slider()->setFocus();
         QTest::keyClick(slider(), Qt::Key_Left);
         QTRY_COMPARE(speedsSent().size(), 1);
@@ -231,7 +226,7 @@ private Q_SLOTS:
 
     void crashReportingChoiceGoesToTheNode()
     {
-        QVERIFY(open(demoScenario()));
+        QVERIFY(open(ScenarioBuilder::demo().json()));
         auto* toggle = namedChild<ui::Switch>(page_.get(), "settings.crashReporting.title.switch");
         auto* note = namedChild<QLabel>(page_.get(), "crashReportingRestart");
         QVERIFY(toggle->value());
@@ -251,14 +246,17 @@ private Q_SLOTS:
     void crashReportingFailureShowsUnderItsRow()
     {
         // The process starts with reporting off; then it is turned on elsewhere.
-        QVERIFY(open(demoScenario([](QJsonObject& state, QJsonObject& root) {
-            state.insert(QStringLiteral("crashReportingConsent"), QStringLiteral("declined"));
-            root.insert(QStringLiteral("timeline"),
-                        QJsonArray{QJsonObject{{QStringLiteral("atMs"), 100},
-                                               {QStringLiteral("state"), QJsonObject{{QStringLiteral("crashReportingConsent"), QStringLiteral("allowed")}}}}});
-            root.insert(QStringLiteral("behaviour"),
-                        requestBehaviour({{protocol::commands::setCrashReportingConsent, failingWith({QStringLiteral("internal"), {}})}}));
-        })));
+        QVERIFY(open(ScenarioBuilder::demo()
+                         .state(QStringLiteral("crashReportingConsent"), QStringLiteral("declined"))
+                         .editRoot([](QJsonObject& root) {
+                             const QJsonObject allowed{
+                                 {QStringLiteral("crashReportingConsent"), QStringLiteral("allowed")}};
+                             root.insert(QStringLiteral("timeline"),
+                                         QJsonArray{QJsonObject{{QStringLiteral("atMs"), 100},
+                                                                {QStringLiteral("state"), allowed}}});
+                         })
+                         .fail(protocol::commands::setCrashReportingConsent, {QStringLiteral("internal"), {}})
+                         .json()));
         auto* toggle = namedChild<ui::Switch>(page_.get(), "settings.crashReporting.title.switch");
         auto* note = namedChild<QLabel>(page_.get(), "crashReportingRestart");
         auto* failure = namedChild<QLabel>(page_.get(), "crashReportingFailure");

@@ -1,15 +1,19 @@
 // The Settings page's frame and its seven switches, as real widgets against the simulated
 // node, which records what each change sent.
 #include "AppTestRig.h"
+#include "Appearance.h"
 #include "L10n.h"
+#include "ScenarioBuilder.h"
 #include "Settings/FailureLine.h"
 #include "Settings/SettingsRow.h"
 #include "Settings/SettingsTab.h"
+#include "StatusColors.h"
 #include "TaskProbe.h"
 #include "kit/Protocol.h"
 #include "ui/Switch.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -49,21 +53,25 @@ QJsonObject with(QJsonObject object, const QString& key, const QJsonValue& value
 }
 
 // The demo with some of its slices edited and some request behaviours.
-QByteArray scenario(const std::function<void(QJsonObject& slices)>& editSlices, const QJsonObject& behaviour = {},
-                    bool locked = false)
+QByteArray scenario(const std::function<void(QJsonObject& slices)>& editSlices,
+                    const QJsonObject& behaviour = {}, bool locked = false)
 {
-    return demoScenario([&](QJsonObject& state, QJsonObject& root) {
-        QJsonObject slices = state.value(QStringLiteral("slices")).toObject();
-        if (editSlices)
-            editSlices(slices);
-        state.insert(QStringLiteral("slices"), slices);
-        state.insert(QStringLiteral("sessionLocked"), locked);
-        if (!behaviour.isEmpty())
-            root.insert(QStringLiteral("behaviour"), requestBehaviour(behaviour));
-    });
+    return ScenarioBuilder::demo()
+        .editState([&](QJsonObject& state) {
+            QJsonObject slices = state.value(QStringLiteral("slices")).toObject();
+            if (editSlices)
+                editSlices(slices);
+            state.insert(QStringLiteral("slices"), slices);
+        })
+        .state(QStringLiteral("sessionLocked"), locked)
+        .requests(behaviour)
+        .json();
 }
 
-QJsonObject times(QJsonObject behaviour, int n) { return with(std::move(behaviour), QStringLiteral("times"), n); }
+QJsonObject times(QJsonObject behaviour, int n)
+{
+    return with(std::move(behaviour), QStringLiteral("times"), n);
+}
 
 }  // namespace
 
@@ -89,15 +97,21 @@ private:
 
     QList<QJsonObject> sent(const QString& command) const { return rig_->sim->argsOf(command); }
 
+    QPalette palette_;
     std::shared_ptr<GatedApproval> gated_;
     std::unique_ptr<AppRig> rig_;
     std::unique_ptr<SettingsTab> page_;
 
 private Q_SLOTS:
-    void initTestCase() { L10n::install(*QCoreApplication::instance()); }
+    void initTestCase()
+    {
+        L10n::install(*QCoreApplication::instance());
+        palette_ = QApplication::palette();
+    }
 
     void cleanup()
     {
+        QApplication::setPalette(palette_);
         if (gated_)
             gated_->gate.release(100);
         page_.reset();
@@ -107,13 +121,14 @@ private Q_SLOTS:
 
     void sectionsAndCaptions()
     {
-        QVERIFY(open(demoScenario()));
+        QVERIFY(open(ScenarioBuilder::demo().json()));
         QStringList titles;
         for (const QLabel* label : page_->findChildren<QLabel*>(QStringLiteral("sectionTitle")))
             titles << label->text();
-        QCOMPARE(titles, (QStringList{L10n::text(u"settings.moving.title"), L10n::text(u"settings.experimental.title"),
-                                      L10n::text(u"settings.clipboard.title"), L10n::text(u"settings.keyboard.title"),
-                                      L10n::text(u"settings.advanced.title")}));
+        QCOMPARE(titles, (QStringList{
+                             L10n::text(u"settings.moving.title"), L10n::text(u"settings.experimental.title"),
+                             L10n::text(u"settings.clipboard.title"), L10n::text(u"settings.keyboard.title"),
+                             L10n::text(u"settings.advanced.title")}));
         QStringList scopes;
         for (const QLabel* label : page_->findChildren<QLabel*>(QStringLiteral("scopeCaption")))
             scopes << label->text();
@@ -125,7 +140,8 @@ private Q_SLOTS:
         auto* drift = namedChild<SettingsRow>(page_.get(), "settings.moving.cornerDrift");
         QCOMPARE(drift->title(), L10n::text(u"settings.moving.cornerDrift"));
         QCOMPARE(drift->caption(), L10n::text(u"settings.moving.cornerDrift.hint"));
-        QAccessibleInterface* title = QAccessible::queryAccessibleInterface(namedChild<QLabel>(page_.get(), "settingsTitle"));
+        QAccessibleInterface* title =
+            QAccessible::queryAccessibleInterface(namedChild<QLabel>(page_.get(), "settingsTitle"));
         QCOMPARE(title->role(), QAccessible::Heading);
         QCOMPARE(title->text(QAccessible::Name), L10n::text(u"tabs.settings"));
 
@@ -134,10 +150,17 @@ private Q_SLOTS:
             const QWidget* row = page_->findChild<QWidget*>(QString::fromLatin1(name));
             return row->mapTo(page_.get(), QPoint()).y();
         };
-        const char* order[] = {"settings.moving.speed", "settings.moving.systemTransitions", "settings.moving.cornerDrift",
-                               "settings.experimental.cornerTilt", "settings.experimental.physicalGlimmetSize",
-                               "settings.clipboard.share", "settings.clipboard.concealed", "settings.keyboard.layoutToggle",
-                               "settings.advanced.discovery", "settings.crashReporting.title", "settings.listen.title",
+        const char* order[] = {"settings.moving.speed",
+                               "settings.moving.systemTransitions",
+                               "settings.moving.cornerDrift",
+                               "settings.experimental.cornerTilt",
+                               "settings.experimental.physicalGlimmetSize",
+                               "settings.clipboard.share",
+                               "settings.clipboard.concealed",
+                               "settings.keyboard.layoutToggle",
+                               "settings.advanced.discovery",
+                               "settings.crashReporting.title",
+                               "settings.listen.title",
                                "settings.uninstall.title"};
         for (std::size_t i = 1; i < std::size(order); ++i)
             QVERIFY2(top(order[i - 1]) < top(order[i]), order[i]);
@@ -154,7 +177,7 @@ private Q_SLOTS:
     void columnStaysCentred()
     {
         QFETCH(int, pageWidth);
-        QVERIFY(open(demoScenario()));
+        QVERIFY(open(ScenarioBuilder::demo().json()));
         page_->resize(pageWidth, 700);
         const QWidget* column = namedChild<QWidget>(page_.get(), "settingsColumn");
         const QWidget* viewport = namedChild<QScrollArea>(page_.get(), "settingsScroll")->viewport();
@@ -163,6 +186,24 @@ private Q_SLOTS:
         const int left = column->mapTo(viewport, QPoint()).x();
         const int right = viewport->width() - left - column->width();
         QVERIFY2(std::abs(left - right) <= 2, qPrintable(QStringLiteral("%1 / %2").arg(left).arg(right)));
+    }
+
+    void textsFollowTheAppearance()
+    {
+        QVERIFY(open(ScenarioBuilder::demo().json()));
+        QPalette dark = palette_;
+        dark.setColor(QPalette::Window, QColor(40, 40, 42));
+        dark.setColor(QPalette::WindowText, QColor(255, 255, 255, 217));
+        QApplication::setPalette(dark);
+        // The change reaches the widgets through the event loop.
+        QTRY_VERIFY(Appearance::isDark(page_.get()));
+        QTRY_COMPARE(namedChild<QLabel>(page_.get(), "speedFailure")->palette().color(QPalette::WindowText),
+                     StatusColors::error().dark);
+        const QColor secondary = Appearance::secondary(page_.get());
+        QCOMPARE(namedChild<QLabel>(page_.get(), "scopeCaption")->palette().color(QPalette::WindowText), secondary);
+        QCOMPARE(namedChild<QLabel>(page_.get(), "speedSlow")->palette().color(QPalette::WindowText), secondary);
+        QCOMPARE(namedChild<SettingsRow>(page_.get(), "settings.moving.cornerDrift")->captionLabel()->palette().color(QPalette::WindowText),
+                 secondary);
     }
 
     void switchesShowTheReportedValues()
@@ -198,8 +239,10 @@ private Q_SLOTS:
     void absentSettingsBlock()
     {
         QVERIFY(open(scenario([](QJsonObject& slices) { slices.remove(QStringLiteral("settings")); })));
-        for (const char* row : {"settings.moving.systemTransitions", "settings.moving.cornerDrift", "settings.experimental.cornerTilt",
-                                "settings.experimental.physicalGlimmetSize", "settings.clipboard.share", "settings.clipboard.concealed"}) {
+        for (const char* row :
+             {"settings.moving.systemTransitions", "settings.moving.cornerDrift",
+              "settings.experimental.cornerTilt", "settings.experimental.physicalGlimmetSize",
+              "settings.clipboard.share", "settings.clipboard.concealed"}) {
             QVERIFY2(!switchOf(page_.get(), row)->value(), row);
             QVERIFY2(!switchOf(page_.get(), row)->isEnabled(), row);
         }
@@ -226,10 +269,11 @@ private Q_SLOTS:
 
     void disconnectedKeepsTheLastValues()
     {
-        QVERIFY(open(demoScenario()));
+        QVERIFY(open(ScenarioBuilder::demo().json()));
         rig_->sim->kill();
         QTRY_VERIFY(rig_->store->link() != NodeLink::connected);
-        for (const char* row : {"settings.moving.cornerDrift", "settings.clipboard.share", "settings.advanced.discovery"}) {
+        for (const char* row :
+             {"settings.moving.cornerDrift", "settings.clipboard.share", "settings.advanced.discovery"}) {
             QVERIFY2(!switchOf(page_.get(), row)->isEnabled(), row);
             QVERIFY2(switchOf(page_.get(), row)->value(), row);
         }
@@ -244,10 +288,12 @@ private Q_SLOTS:
             QTest::newRow(title) << QString::fromLatin1(title) << command
                                  << QJsonObject{{QString::fromLatin1(field), value}};
         };
-        row("settings.moving.systemTransitions", protocol::commands::setZarpSettings, "systemTransitions", false);
+        row("settings.moving.systemTransitions", protocol::commands::setZarpSettings, "systemTransitions",
+            false);
         row("settings.moving.cornerDrift", protocol::commands::setZarpSettings, "cornerDrift", false);
         row("settings.experimental.cornerTilt", protocol::commands::setZarpSettings, "cornerTilt", true);
-        row("settings.experimental.physicalGlimmetSize", protocol::commands::setZarpSettings, "physicalGlimmetSize", true);
+        row("settings.experimental.physicalGlimmetSize", protocol::commands::setZarpSettings,
+            "physicalGlimmetSize", true);
         row("settings.clipboard.share", protocol::commands::setClipboardSharing, "relay", false);
         row("settings.clipboard.concealed", protocol::commands::setClipboardSharing, "relayConcealed", true);
         row("settings.advanced.discovery", QStringLiteral("setDiscovery"), "enabled", false);
@@ -259,7 +305,7 @@ private Q_SLOTS:
         QFETCH(QString, command);
         QFETCH(QJsonObject, args);
         // The reply comes late, so the switch is seen waiting for the node.
-        QVERIFY(open(scenario({}, {{command, times(answeredAfter(300), 1)}})));
+        QVERIFY(open(scenario({}, {{command, times(ScenarioBuilder::answeredAfter(300), 1)}})));
         ui::Switch* toggle = page_->findChild<ui::Switch*>(row + QStringLiteral(".switch"));
         const bool before = toggle->value();
         QTest::mouseClick(toggle, Qt::LeftButton);
@@ -276,14 +322,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("text");
         QTest::newRow("node failure") << "busy" << L10n::ipcFailure({QStringLiteral("busy"), {}});
-        QTest::newRow("settings gone") << "settings_unavailable" << L10n::ipcFailure({QStringLiteral("settings_unavailable"), {}});
+        QTest::newRow("settings gone")
+            << "settings_unavailable" << L10n::ipcFailure({QStringLiteral("settings_unavailable"), {}});
     }
 
     void refusedChangeKeepsTheSwitch()
     {
         QFETCH(QString, code);
         QFETCH(QString, text);
-        QVERIFY(open(scenario({}, {{protocol::commands::setZarpSettings, failingWith({code, {}})}})));
+        QVERIFY(open(
+            scenario({}, {{protocol::commands::setZarpSettings, ScenarioBuilder::failingWith({code, {}})}})));
         ui::Switch* drift = switchOf(page_.get(), "settings.moving.cornerDrift");
         QTest::mouseClick(drift, Qt::LeftButton);
         QTRY_VERIFY(page_->failure());
@@ -300,7 +348,8 @@ private Q_SLOTS:
 
     void nodeDyingMidChange()
     {
-        QVERIFY(open(scenario({}, {{protocol::commands::setZarpSettings, answeredAfter(2000)}})));
+        QVERIFY(open(
+            scenario({}, {{protocol::commands::setZarpSettings, ScenarioBuilder::answeredAfter(2000)}})));
         ui::Switch* drift = switchOf(page_.get(), "settings.moving.cornerDrift");
         QTest::mouseClick(drift, Qt::LeftButton);
         QTRY_COMPARE(sent(protocol::commands::setZarpSettings).size(), 1);
@@ -314,7 +363,10 @@ private Q_SLOTS:
     void twoQuickFlipsSendTwoRequests()
     {
         // The first fails late and the second succeeds; the failure written last is the one shown.
-        QVERIFY(open(scenario({}, {{protocol::commands::setZarpSettings, times(with(failingWith({QStringLiteral("busy"), {}}), QStringLiteral("delayMs"), 200), 1)}})));
+        QVERIFY(open(scenario({}, {{protocol::commands::setZarpSettings,
+                                    times(with(ScenarioBuilder::failingWith({QStringLiteral("busy"), {}}),
+                                               QStringLiteral("delayMs"), 200),
+                                          1)}})));
         ui::Switch* drift = switchOf(page_.get(), "settings.moving.cornerDrift");
         ui::Switch* tilt = switchOf(page_.get(), "settings.experimental.cornerTilt");
         QTest::mouseClick(drift, Qt::LeftButton);
@@ -337,7 +389,8 @@ private Q_SLOTS:
         QCOMPARE(sent(protocol::commands::setClipboardSharing).size(), 0);
         gated_->gate.release();
         QTRY_COMPARE(sent(protocol::commands::setClipboardSharing).size(), 1);
-        QCOMPARE(sent(protocol::commands::setClipboardSharing).constFirst(), (QJsonObject{{QStringLiteral("relay"), false}}));
+        QCOMPARE(sent(protocol::commands::setClipboardSharing).constFirst(),
+                 (QJsonObject{{QStringLiteral("relay"), false}}));
         QTRY_VERIFY(!switchOf(page_.get(), "settings.clipboard.share")->value());
         // The other switches never ask.
         QTest::mouseClick(switchOf(page_.get(), "settings.moving.cornerDrift"), Qt::LeftButton);
@@ -363,7 +416,8 @@ private Q_SLOTS:
         gated_->gate.release();
         QTRY_VERIFY(!rig_->lock->isLocked());
         QTest::qWait(200);
-        QCOMPARE(sent(protocol::commands::setClipboardSharing), (QList<QJsonObject>{{{QStringLiteral("relay"), false}}}));
+        QCOMPARE(sent(protocol::commands::setClipboardSharing),
+                 (QList<QJsonObject>{{{QStringLiteral("relay"), false}}}));
         QVERIFY(!switchOf(page_.get(), "settings.clipboard.concealed")->value());
     }
 
@@ -371,7 +425,10 @@ private Q_SLOTS:
     {
         gated_ = std::make_shared<GatedApproval>();
         gated_->approve = false;
-        QVERIFY(open(scenario({}, {{protocol::commands::setZarpSettings, failingWith({QStringLiteral("busy"), {}})}}, true)));
+        QVERIFY(open(scenario({},
+                              {{protocol::commands::setZarpSettings,
+                                ScenarioBuilder::failingWith({QStringLiteral("busy"), {}})}},
+                              true)));
         // A failure from before stays: the refused unlock shows on the lock button instead.
         QTest::mouseClick(switchOf(page_.get(), "settings.moving.cornerDrift"), Qt::LeftButton);
         QTRY_VERIFY(page_->failure());
@@ -388,7 +445,7 @@ private Q_SLOTS:
 
     void switchesInTheAccessibilityTree()
     {
-        QVERIFY(open(demoScenario()));
+        QVERIFY(open(ScenarioBuilder::demo().json()));
         ui::Switch* drift = switchOf(page_.get(), "settings.moving.cornerDrift");
         QAccessibleInterface* access = QAccessible::queryAccessibleInterface(drift);
         QVERIFY(access);
@@ -401,14 +458,17 @@ private Q_SLOTS:
         actions->doAction(QAccessibleActionInterface::toggleAction());
         QTRY_COMPARE(sent(protocol::commands::setZarpSettings).size(), 1);
         QTRY_VERIFY(!access->state().checked);
-        QCOMPARE(QAccessible::queryAccessibleInterface(switchOf(page_.get(), "settings.crashReporting.title"))->text(QAccessible::Name),
+        QCOMPARE(QAccessible::queryAccessibleInterface(switchOf(page_.get(), "settings.crashReporting.title"))
+                     ->text(QAccessible::Name),
                  L10n::text(u"settings.crashReporting.title"));
     }
 
     void pageDestroyedWhileAChangeIsUnderWay()
     {
-        QVERIFY(open(scenario({}, {{protocol::commands::setZarpSettings, failingWith({QStringLiteral("busy"), {}})},
-                                   {protocol::commands::setClipboardSharing, answeredAfter(200)}})));
+        QVERIFY(open(
+            scenario({}, {{protocol::commands::setZarpSettings,
+                           ScenarioBuilder::failingWith({QStringLiteral("busy"), {}})},
+                          {protocol::commands::setClipboardSharing, ScenarioBuilder::answeredAfter(200)}})));
         QTest::mouseClick(switchOf(page_.get(), "settings.moving.cornerDrift"), Qt::LeftButton);
         QTest::mouseClick(switchOf(page_.get(), "settings.clipboard.share"), Qt::LeftButton);
         page_.reset();
