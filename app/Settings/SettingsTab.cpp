@@ -103,7 +103,7 @@ QCoro::Task<void> removeThisComputer(QPointer<kit::NodeStore> store,
     auto removal = store->removeNode(*registration);
     co_await removal;
     if (onboarding)
-        onboarding->update();
+        onboarding->refresh();
 }
 
 QString removalText(std::exception_ptr error)
