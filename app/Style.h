@@ -78,6 +78,39 @@ struct StatusCardStyle {
 };
 inline constexpr StatusCardStyle statusCard{};
 
+struct OnboardingStyle {
+    int columnWidth = 540;
+    QMargins page{40, 24, 40, 24};
+    int spacing = 14;
+    int headerSpacing = 6;
+    int iconSize = 64;
+    qreal titlePixels = 17;     // title 2, semibold
+    qreal bodyPixels = 13;
+    qreal captionPixels = 11;
+    qreal symbolPixels = 20;    // title 3 symbols in their 32-point frame
+    int buttonsTopPadding = 6;
+    int largeControlHeight = 28;
+    // The checklist card.
+    qreal cardRadius = 10;
+    qreal cardFillAlpha = 0.05;
+    qreal cardBorderAlpha = 0.10;
+    qreal blockedOpacity = 0.4;  // while a move comes first
+    // Rows.
+    QMargins row{14, 12, 14, 12};
+    int rowSpacing = 12;
+    int tileSize = 32;
+    qreal tileRadius = 7;
+    qreal tileFillAlpha = 0.08;
+    int textSpacing = 2;
+    int trailingGap = 12;
+    int trailingSpacing = 4;  // note above its button
+    int spinnerSpacing = 8;
+    // The move card, in the error colour.
+    qreal moveFillAlpha = 0.14;
+    qreal moveBorderAlpha = 0.45;
+};
+inline constexpr OnboardingStyle onboarding{};
+
 struct FeedbackStyle {
     int columnMaxWidth = 660;
     QMargins columnPadding{24, 22, 24, 22};

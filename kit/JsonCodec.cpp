@@ -179,6 +179,13 @@ constexpr Names<CrashReportingConsent, 2> consentNames{{
     {CrashReportingConsent::declined, "declined"},
 }};
 
+constexpr Names<InputAccess, 4> inputAccessNames{{
+    {InputAccess::pending, "pending"},
+    {InputAccess::granted, "granted"},
+    {InputAccess::missing, "missing"},
+    {InputAccess::paused, "paused"},
+}};
+
 }  // namespace
 
 QString requestKindName(IPCRequest::Kind kind)
@@ -748,6 +755,13 @@ QJsonValue encode(const CrashReportingConsent& value) { return nameOf(consentNam
 template <> CrashReportingConsent decode<CrashReportingConsent>(const QJsonValue& json, const QString& path)
 {
     return enumOf(consentNames, json, path);
+}
+
+QJsonValue encode(const InputAccess& value) { return nameOf(inputAccessNames, value); }
+
+template <> InputAccess decode<InputAccess>(const QJsonValue& json, const QString& path)
+{
+    return enumOf(inputAccessNames, json, path);
 }
 
 }  // namespace kit::json

@@ -55,6 +55,7 @@ TREVALO_KIT_JSON_TYPE(IPCRequest)
 TREVALO_KIT_JSON_TYPE(OpenedJoinRequest)
 TREVALO_KIT_JSON_TYPE(UpdateNotice)
 TREVALO_KIT_JSON_TYPE(CrashReportingConsent)
+TREVALO_KIT_JSON_TYPE(InputAccess)
 TREVALO_KIT_JSON_TYPE(ArrangementState)
 TREVALO_KIT_JSON_TYPE(CrossingPreviewRequest)
 

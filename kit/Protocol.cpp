@@ -147,6 +147,12 @@ StatePush parseState(const QJsonObject& o)
     else if (!locked.isUndefined())
         push.sessionLocked = boolAt(o, QStringLiteral("sessionLocked"));
 
+    const QJsonValue access = o.value(QStringLiteral("inputAccess"));
+    if (access.isNull())
+        push.inputAccess.emplace(std::nullopt);
+    else if (!access.isUndefined())
+        push.inputAccess.emplace(json::decode<InputAccess>(access, QStringLiteral("inputAccess")));
+
     // A full push stands for the whole state: whatever it leaves out is absent.
     if (push.full) {
         const QStringList names = sliceNames();
@@ -161,6 +167,8 @@ StatePush parseState(const QJsonObject& o)
             push.crashReportingConsent.emplace(std::nullopt);
         if (!push.sessionLocked)
             push.sessionLocked = false;
+        if (!push.inputAccess)
+            push.inputAccess.emplace(std::nullopt);
     }
     return push;
 }
@@ -190,6 +198,8 @@ QJsonObject serializeState(const StatePush& push)
                  *push.crashReportingConsent ? json::encode(**push.crashReportingConsent) : QJsonValue());
     if (push.sessionLocked)
         o.insert(QStringLiteral("sessionLocked"), *push.sessionLocked);
+    if (push.inputAccess)
+        o.insert(QStringLiteral("inputAccess"), *push.inputAccess ? json::encode(**push.inputAccess) : QJsonValue());
     return o;
 }
 

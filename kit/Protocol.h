@@ -77,6 +77,7 @@ struct StatePush {
     std::optional<std::optional<UpdateNotice>> updateNotice;                    // outer: present in the message
     std::optional<std::optional<CrashReportingConsent>> crashReportingConsent;  // outer: present in the message
     std::optional<bool> sessionLocked;
+    std::optional<std::optional<InputAccess>> inputAccess;  // outer: present in the message
     bool operator==(const StatePush&) const = default;
 };
 

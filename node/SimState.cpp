@@ -144,6 +144,7 @@ SimState::SimState(const protocol::StatePush& initial, Instant now)
     , overview_(initial.overview.value_or(StatusOverview{}))
     , updateNotice_(initial.updateNotice.value_or(std::nullopt))
     , consent_(initial.crashReportingConsent.value_or(std::nullopt))
+    , inputAccess_(initial.inputAccess.value_or(std::nullopt))
     , sessionLocked_(initial.sessionLocked.value_or(false))
 {
     const protocol::DeadlinesReport report = initial.deadlines.value_or(protocol::DeadlinesReport{});
@@ -172,6 +173,12 @@ void SimState::applyChange(const protocol::StatePush& change, Instant now)
         consent_ = *change.crashReportingConsent;
     if (change.sessionLocked)
         sessionLocked_ = *change.sessionLocked;
+    if (change.inputAccess) {
+        inputAccess_ = *change.inputAccess;
+        // Losing the access stops sharing until someone resumes it.
+        if (inputAccess_ == InputAccess::paused)
+            overview_.running = false;
+    }
 
     // Deadlines follow the listed requests: a named one gets the given deadline, a new one the
     // default window, the others keep theirs.
@@ -255,16 +262,15 @@ std::optional<IPCFailure> SimState::applyRequest(const IPCRequest& request, Inst
 {
     using Kind = IPCRequest::Kind;
     switch (request.kind) {
+    case Kind::resumeSharing:
+        return resumeSharing();
     case Kind::pauseSharing:
-    case Kind::resumeSharing: {
-        const bool run = request.kind == Kind::resumeSharing;
-        if (overview_.running != run) {
-            overview_.running = run;
+        if (overview_.running != false) {
+            overview_.running = false;
             refreshOverview();
             changed();
         }
         return std::nullopt;
-    }
     case Kind::joinNode: {
         const auto discovered = slices_.discovered.value_or(QList<DiscoveredNode>{});
         const bool known = std::any_of(discovered.begin(), discovered.end(),
@@ -490,6 +496,23 @@ void SimState::removeNode()
     changed();
 }
 
+std::optional<IPCFailure> SimState::resumeSharing()
+{
+    if (inputAccess_ == InputAccess::missing)
+        return failure(codes::notReady, QStringLiteral("the service has no access to the input devices"));
+    // Sharing that stopped when the access was lost starts again once it is back.
+    if (inputAccess_ == InputAccess::paused) {
+        inputAccess_ = InputAccess::granted;
+        changed();
+    }
+    if (overview_.running != true) {
+        overview_.running = true;
+        refreshOverview();
+        changed();
+    }
+    return std::nullopt;
+}
+
 bool SimState::expire(Instant now)
 {
     bool any = false;
@@ -579,6 +602,7 @@ protocol::StatePush SimState::fullPush(Instant now) const
     push.deadlines = deadlines;
     push.updateNotice = updateNotice_;
     push.crashReportingConsent = consent_;
+    push.inputAccess = inputAccess_;
     push.sessionLocked = sessionLocked_;
     return push;
 }

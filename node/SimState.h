@@ -71,6 +71,8 @@ private:
     std::optional<kit::IPCFailure> setListenAddress(const QJsonObject& args);
     std::optional<kit::IPCFailure> setCrashReportingConsent(const QJsonObject& args);
     void removeNode();
+    // Resuming depends on the input access the node reports.
+    std::optional<kit::IPCFailure> resumeSharing();
     // Arrangement commands (SimArrangement.cpp); none when `command` is no arrangement command.
     std::optional<std::optional<kit::IPCFailure>> applyArrangement(const kit::protocol::Command& command, kit::Instant now);
     void rememberReportedSizes();
@@ -87,6 +89,7 @@ private:
     QSet<quint64> expiredRequests_;
     std::optional<kit::UpdateNotice> updateNotice_;
     std::optional<kit::CrashReportingConsent> consent_;
+    std::optional<kit::InputAccess> inputAccess_;
     bool sessionLocked_ = false;
     bool removed_ = false;
     quint64 revision_ = 0;
