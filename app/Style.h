@@ -78,6 +78,70 @@ struct StatusCardStyle {
 };
 inline constexpr StatusCardStyle statusCard{};
 
+// The Group page: its column, cards, rows and tiles, and the type they use.
+struct GroupStyle {
+    int columnMaxWidth = 660;
+    QMargins columnPadding{24, 22, 24, 22};
+    int sectionSpacing = 20;  // between the column's sections
+    int titleSpacing = 8;     // from a section's title to its panel
+
+    qreal headlinePixels = 13;  // semibold
+    qreal calloutPixels = 12;
+    qreal captionPixels = 11;
+    qreal title3Pixels = 15;
+
+    int cardPadding = 12;
+    int cardIconWidth = 27;
+    int cardIconSpacing = 9;
+    int cardTextSpacing = 4;
+    int cardControlSpacing = 8;
+    int cardMinGap = 10;  // between the texts and the controls in one row
+    int cardStackSpacing = 10;
+    qreal cardRadius = 10;
+    qreal cardFillAlpha = 0.11;
+    qreal cardBorderAlpha = 0.35;
+    qreal cardHighlightAlpha = 0.9;
+    qreal cardBorderWidth = 1;
+    qreal cardHighlightWidth = 2;
+
+    QMargins codePadding{8, 5, 8, 5};
+    qreal codeRadius = 6;
+    qreal codeFillAlpha = 0.08;
+
+    int rowInset = 12;
+    int rowSpacing = 12;
+    int rowTextSpacing = 3;
+    int statusColumnWidth = 170;
+    int actionColumnWidth = 110;
+    int statusSpacing = 6;
+    int dotSize = 7;
+    qreal offlineOpacity = 0.5;
+
+    int deviceTile = 32;
+    qreal deviceRadius = 8;
+    qreal deviceFillAlpha = 0.06;
+
+    int thisMacInset = 14;
+    int thisMacSpacing = 14;
+    int thisMacTextWidth = 210;
+    int actionTopInset = 7;
+    int networkNameMaxWidth = 110;
+    int networkSpacing = 6;  // between the address list and the caption
+    int addressSpacing = 6;
+    int addressRowSpacing = 2;
+    int copyButtonSize = 14;
+    qreal copyGlyphPixels = 11;
+
+    QFont headline() const { return font(headlinePixels, QFont::DemiBold); }
+    QFont callout() const { return font(calloutPixels); }
+    QFont caption() const { return font(captionPixels); }
+    QFont name() const { return font(headlinePixels, QFont::Medium); }
+    // Monospaced letters or digits (captions, countdowns, addresses) at a size.
+    QFont monospaced(qreal pixels, QFont::Weight weight = QFont::Normal) const;
+    QFont codeFont() const { return monospaced(title3Pixels, QFont::DemiBold); }
+};
+inline constexpr GroupStyle group{};
+
 struct OnboardingStyle {
     int columnWidth = 540;
     QMargins page{40, 24, 40, 24};
