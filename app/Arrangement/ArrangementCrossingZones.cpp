@@ -6,6 +6,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <cmath>
 
 using namespace kit;
 using CanvasPalette::at;
@@ -125,14 +126,23 @@ void ArrangementCanvasRenderer::drawZone(QPainter& painter, const ZarpZone& z, S
         triangle.lineTo(P1);
         triangle.lineTo(P2);
         triangle.closeSubpath();
-        // A gradient from a point to itself has no direction: then no shading.
+        // A gradient from a point to itself has no direction: then no shading. The shading
+        // covers only the stretch from P3 to E (never padded beyond it), inside the triangle.
         if (P3 != E) {
             QLinearGradient shade(P3, E);
             shade.setColorAt(0, at(color, 0.28 * k));
             shade.setColorAt(1, at(color, 0));
+            const QPointF u = E - P3;
+            const double length = std::hypot(u.x(), u.y());
+            const QPointF across = QPointF(-u.y(), u.x()) / length * (length + QLineF(P3, P2).length() + 1);
+            QPainterPath stretch(P3 - across);
+            stretch.lineTo(E - across);
+            stretch.lineTo(E + across);
+            stretch.lineTo(P3 + across);
+            stretch.closeSubpath();
             painter.save();
             painter.setClipPath(triangle, Qt::IntersectClip);
-            painter.fillPath(triangle, shade);
+            painter.fillPath(stretch, shade);
             painter.restore();
         }
         line(painter, P3, P2, at(color, 0.09 * k), 1);

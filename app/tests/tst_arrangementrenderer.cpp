@@ -465,7 +465,9 @@ private slots:
         z.end = 180;
         z.depth = depth;
         z.wedgesOnly = wedgesOnly;
-        z.wedges = {ZarpWedge{120, 130, 120, 16, true}, ZarpWedge{170, 180, 180, 16, false}};
+        // One ear at an end, and one wedge with its apex over the middle of its base (half of
+        // its triangle lies beyond the shaded stretch).
+        z.wedges = {ZarpWedge{120, 130, 120, 16, true}, ZarpWedge{160, 180, 170, 16, false}};
         Frame f;
         f.layout = ArrangementLayout();
         RecordingPaintDevice d(QSize(400, 400));
@@ -482,12 +484,22 @@ private slots:
         QCOMPARE(strokedWith(d, alpha(colors.crossing, 0.09), 1).size(),
                  sideLines + 2);  // + the wedge spines
         QCOMPARE(strokedWith(d, alpha(colors.crossing, 0.05), 1).size(), 2);
-        // Wedge shading is clipped to its triangle and runs from the apex's foot to the fade end.
+        // Wedge shading is clipped to its triangle and covers only the stretch from the apex's
+        // foot to the fade end: nothing of it lies beyond either.
         const QList<Shape> shades = gradients(d);
         QCOMPARE(shades.size(), 2);
         for (const Shape& s : shades) {
             QVERIFY(s.clipped);
-            QVERIFY(s.clip.boundingRect().adjusted(-0.01, -0.01, 0.01, 0.01).contains(s.path.boundingRect()));
+            const auto* g = static_cast<const QLinearGradient*>(s.brush.gradient());
+            const QPointF axis = g->finalStop() - g->start();
+            const double length2 = QPointF::dotProduct(axis, axis);
+            const QPainterPath painted = s.path.intersected(s.clip);
+            QVERIFY(!painted.isEmpty());
+            for (int i = 0; i < painted.elementCount(); ++i) {
+                const QPointF p(painted.elementAt(i).x, painted.elementAt(i).y);
+                const double t = QPointF::dotProduct(p - g->start(), axis) / length2;
+                QVERIFY2(t > -1e-6 && t < 1 + 1e-6, qPrintable(QString::number(t)));
+            }
         }
     }
 
@@ -514,7 +526,7 @@ private slots:
         }
         QRectF all;
         for (const Shape& s : d.shapes)
-            all = all.united(s.path.boundingRect());
+            all = all.united((s.clipped ? s.path.intersected(s.clip) : s.path).boundingRect());
         // Everything lies outside the screen, against the right edge.
         const QRectF inside = screen.adjusted(0.5, 0.5, -0.5, -0.5);
         QVERIFY(!all.intersects(inside));
