@@ -192,12 +192,19 @@ kit::OnboardingSystem thisMac(std::function<QString()> helpPage) {
 
 void setRunningInstance(SingleInstance* instance) { runningInstance = instance; }
 
+void identifyApplication()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("trevalo"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TREVALO_VERSION));
+}
+
 int run(int argc, char** argv) {
     if (selectsRemovalMode(argc, argv))
         return removeNode();
 
     PreviewGPU::prepareApplication();
     QApplication qapp(argc, argv);
+    identifyApplication();
     L10n::install(qapp);
 
     const QStringList links = SingleInstance::linksIn(QCoreApplication::arguments());
