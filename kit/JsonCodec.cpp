@@ -570,13 +570,6 @@ template <> NodeSettings decode<NodeSettings>(const QJsonValue& json, const QStr
     return s;
 }
 
-QJsonValue encode(const GlimmetCatalogueState& value) { return value.raw; }
-
-template <> GlimmetCatalogueState decode<GlimmetCatalogueState>(const QJsonValue& json, const QString& path)
-{
-    return GlimmetCatalogueState{objectOf(json, path)};
-}
-
 QJsonValue encode(const NodeSlices& value)
 {
     QJsonObject o;

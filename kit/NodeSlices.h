@@ -2,6 +2,7 @@
 
 #include "kit/Chord.h"
 #include "kit/Errors.h"
+#include "kit/GlimmetCatalogue.h"
 #include "kit/Identifiers.h"
 
 #include <QJsonObject>
@@ -92,12 +93,6 @@ struct NodeSettings {
 
     static constexpr double minZarpSpeed = 0;
     static constexpr double maxZarpSpeed = 3000;
-};
-
-// The glimmet catalogue as the node reports it; kept opaque until the picker reads it.
-struct GlimmetCatalogueState {
-    QJsonObject raw;
-    bool operator==(const GlimmetCatalogueState&) const = default;
 };
 
 // The store's snapshot; every part may be absent.

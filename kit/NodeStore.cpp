@@ -539,6 +539,11 @@ QCoro::Task<void> NodeStore::removeNode(ServiceRegistration& registration)
         throw NodeRemovalError::unexpected();
 }
 
+QCoro::Task<void> NodeStore::sendCommand(QString name, QJsonObject args)
+{
+    auto task = plainCommand(d->submit(protocol::Command{std::move(name), std::move(args)}));
+    co_await task;
+}
 
 QCoro::Task<void> NodeStore::lockSession()
 {

@@ -8,6 +8,7 @@
 #include "kit/StatusOverview.h"
 #include "kit/StoreValues.h"
 
+#include <QJsonObject>
 #include <QObject>
 #include <QProperty>
 #include <QUrl>
@@ -98,6 +99,10 @@ public:
     // Removes this computer's node, then unregisters the service on a worker thread (it
     // blocks); `registration` must outlive the task. Throws only NodeRemovalError.
     QCoro::Task<void> removeNode(ServiceRegistration& registration);
+
+    // A command of the kit's own models (the glimmet picker's): its name and arguments as
+    // PROTOCOL.md lists them. Same contract as perform.
+    QCoro::Task<void> sendCommand(QString name, QJsonObject args);
 
     // The session lock lives in the node; used by SessionLock. Throw NodeCommandError.
     QCoro::Task<void> lockSession();

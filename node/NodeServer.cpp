@@ -256,6 +256,7 @@ NodeServer::NodeServer(Scenario scenario, QObject* parent)
     deadlineTimer_.setSingleShot(true);
     deadlineTimer_.setTimerType(Qt::PreciseTimer);
     connect(&deadlineTimer_, &QTimer::timeout, this, &NodeServer::deadlineReached);
+    state_.setGlimmetReloads(std::move(scenario.glimmetReloads));
     // A deadline may already be over when the scenario starts.
     state_.expire(now());
     scheduleDeadline();

@@ -35,6 +35,7 @@ QStringList knownCommandNames()
           << protocol::commands::setListenAddress << protocol::commands::setCrashReportingConsent
           << protocol::commands::removeNode
           << protocol::commands::lockSession << protocol::commands::unlockSession;
+    names << SimGlimmets::commandNames();
     return names;
 }
 
@@ -172,6 +173,37 @@ RequestBehaviour decodeBehaviour(const QJsonValue& value, const QString& path)
     return behaviour;
 }
 
+// behaviour.glimmetReload: [{"loadingMs": N, "catalogue": {...}}, ...]
+QList<GlimmetReloadStep> decodeGlimmetReloads(const QJsonValue& value)
+{
+    const QString path = QStringLiteral("behaviour.glimmetReload");
+    if (value.isUndefined())
+        return {};
+    if (!value.isArray())
+        throw ScenarioError(path, QStringLiteral("expected an array"));
+    QList<GlimmetReloadStep> steps;
+    const QJsonArray array = value.toArray();
+    for (qsizetype i = 0; i < array.size(); ++i) {
+        const QString at = QStringLiteral("%1[%2]").arg(path).arg(i);
+        if (!array.at(i).isObject())
+            throw ScenarioError(at, QStringLiteral("expected an object"));
+        const QJsonObject object = array.at(i).toObject();
+        checkKeys(object, at, {QStringLiteral("loadingMs"), QStringLiteral("catalogue")});
+        GlimmetReloadStep step;
+        if (object.contains(QStringLiteral("loadingMs")))
+            step.loadingMs = readInt(object.value(QStringLiteral("loadingMs")), at + QStringLiteral(".loadingMs"), 0, 600000);
+        if (object.contains(QStringLiteral("catalogue"))) {
+            try {
+                step.catalogue = json::decode<GlimmetCatalogueState>(object.value(QStringLiteral("catalogue")), at + QStringLiteral(".catalogue"));
+            } catch (const json::DecodeError& e) {
+                throw ScenarioError(e.field, e.problem);
+            }
+        }
+        steps.append(step);
+    }
+    return steps;
+}
+
 // The longest a timeline may run, so that a typo cannot schedule a change for next year.
 constexpr int maxTimelineMs = 24 * 3600 * 1000;
 
@@ -233,7 +265,8 @@ Scenario parseScenario(const QByteArray& json)
         const QJsonValue behaviour = root.value(QStringLiteral("behaviour"));
         if (!behaviour.isObject())
             throw ScenarioError(QStringLiteral("behaviour"), QStringLiteral("expected an object"));
-        checkKeys(behaviour.toObject(), QStringLiteral("behaviour"), {QStringLiteral("requests")});
+        checkKeys(behaviour.toObject(), QStringLiteral("behaviour"), {QStringLiteral("requests"), QStringLiteral("glimmetReload")});
+        scenario.glimmetReloads = decodeGlimmetReloads(behaviour.toObject().value(QStringLiteral("glimmetReload")));
         const QJsonValue requests = behaviour.toObject().value(QStringLiteral("requests"));
         if (!requests.isUndefined()) {
             if (!requests.isObject())

@@ -4,6 +4,7 @@
 // The format is described in scenarios/README.md.
 
 #include "kit/Protocol.h"
+#include "node/SimGlimmets.h"
 
 #include <QHash>
 #include <QList>
@@ -32,6 +33,7 @@ struct TimelineStep {
 struct Scenario {
     kit::protocol::StatePush state;              // always a full push
     QHash<QString, RequestBehaviour> behaviours; // by command name
+    QList<GlimmetReloadStep> glimmetReloads;     // what each reload of the catalogue does
     QList<TimelineStep> timeline;                // in time order
 };
 

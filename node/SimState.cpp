@@ -215,6 +215,13 @@ std::optional<IPCFailure> SimState::apply(const Command& command, Instant now)
     if (request)
         return applyRequest(*request, now);
 
+    if (SimGlimmets::handles(command.name)) {
+        bool glimmetsChanged = false;
+        auto result = glimmets_.apply(slices_.catalogue, command, now, glimmetsChanged);
+        if (glimmetsChanged)
+            changed();
+        return result;
+    }
     if (command.name == protocol::commands::setZarpSettings)
         return setZarpSettings(command.args);
     if (command.name == protocol::commands::setClipboardSharing)
@@ -514,6 +521,8 @@ bool SimState::expire(Instant now)
         refreshOverview();
         any = true;
     }
+    if (glimmets_.finishReload(slices_.catalogue, now))
+        any = true;
     if (any)
         changed();
     return any;
@@ -522,6 +531,8 @@ bool SimState::expire(Instant now)
 std::optional<Instant> SimState::nextDeadline() const
 {
     std::optional<Instant> next = outgoingDeadline_;
+    if (const auto reload = glimmets_.reloadDue(); reload && (!next || *reload < *next))
+        next = reload;
     for (auto it = incomingDeadlines_.cbegin(); it != incomingDeadlines_.cend(); ++it) {
         const Instant at = expiredRequests_.contains(it.key()) ? it.value() + expiredShownFor : it.value();
         if (!next || at < *next)

@@ -5,6 +5,7 @@
 
 #include "kit/FailureCodes.h"
 #include "kit/Protocol.h"
+#include "node/SimGlimmets.h"
 
 #include <QHash>
 #include <QSet>
@@ -52,6 +53,7 @@ public:
     // Grows by one with every change, so a caller can tell whether to push.
     quint64 revision() const { return revision_; }
     const kit::NodeSlices& slices() const { return slices_; }
+    void setGlimmetReloads(QList<GlimmetReloadStep> steps) { glimmets_.setReloadScript(std::move(steps)); }
     const kit::StatusOverview& overview() const { return overview_; }
     bool removed() const { return removed_; }
 
@@ -69,6 +71,7 @@ private:
     void changed() { ++revision_; }
 
     kit::NodeSlices slices_;
+    SimGlimmets glimmets_;
     kit::StatusOverview overview_;
     QHash<quint64, kit::Instant> incomingDeadlines_;
     std::optional<kit::Instant> outgoingDeadline_;

@@ -101,7 +101,12 @@ NodeSlices fullSlices()
     s.networkAccess = NetworkAccessStatus{{{QStringLiteral("eth0"), QStringLiteral("Wired"), {QStringLiteral("10.0.0.1"), QStringLiteral("fe80::1")}}}};
     s.settings = NodeSettings{1500.5, true, false, true, false, true, false};
     s.config = NodeConfig{QStringLiteral(":4000"), true, chord(0, ChordModifiers::option)};
-    s.catalogue = GlimmetCatalogueState{QJsonObject{{QStringLiteral("glimmets"), QJsonArray{1, 2}}}};
+    GlimmetCatalogueState catalogue;
+    catalogue.status = GlimmetCatalogueStatus::ready;
+    catalogue.glimmets = {CatalogueGlimmet{QStringLiteral("spiral"), QStringLiteral("Spiral"),
+                                           GlimmetDeclaration{QStringLiteral("1.0"), true, {}, {}, {}}}};
+    catalogue.chosenID = QStringLiteral("spiral");
+    s.catalogue = catalogue;
     return s;
 }
 
@@ -211,8 +216,9 @@ void TestCodec::roundTrips_data()
     roundTrip("settings", NodeSettings{3000, false, true, false, true, false, true},
               R"({"zarpSpeed":3000,"systemTransitions":false,"cornerDrift":true,"cornerTilt":false,"physicalGlimmetSize":true,"relay":false,"relayConcealed":true})");
     roundTrip("settings fractional speed", *fullSlices().settings);
-    roundTrip("catalogue", *fullSlices().catalogue, R"({"glimmets":[1,2]})");
-    roundTrip("catalogue empty", GlimmetCatalogueState{}, "{}");
+    roundTrip("catalogue", *fullSlices().catalogue);
+    roundTrip("catalogue empty", GlimmetCatalogueState{},
+              R"({"status":"loading","glimmets":[],"favourites":[],"chosenID":"","mode":"same","newerBuiltins":[],"skipped":[]})");
 
     roundTrip("slices all absent", NodeSlices{}, "{}");
     roundTrip("slices all present", fullSlices());

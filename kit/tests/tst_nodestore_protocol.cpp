@@ -507,7 +507,8 @@ private Q_SLOTS:
         // A marker push after the one under test tells when the store has read both.
         peer.send(FakePeer::stateLine(push));
         protocol::StatePush marker;
-        marker.slices.values.catalogue = GlimmetCatalogueState{QJsonObject{{QStringLiteral("marker"), true}}};
+        marker.slices.values.catalogue = GlimmetCatalogueState{};
+        marker.slices.values.catalogue->chosenID = QStringLiteral("marker");
         marker.slices.present = {QStringLiteral("catalogue")};
         peer.send(FakePeer::stateLine(marker));
         QTRY_VERIFY_WITH_TIMEOUT(store->slices().catalogue.has_value(), 10000);

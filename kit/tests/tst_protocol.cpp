@@ -35,7 +35,8 @@ NodeSlices someSlices()
     s.networkAccess = NetworkAccessStatus{};
     s.settings = NodeSettings{};
     s.config = NodeConfig{QStringLiteral(":1"), true, std::nullopt};
-    s.catalogue = GlimmetCatalogueState{QJsonObject{{QStringLiteral("k"), 1}}};
+    s.catalogue = GlimmetCatalogueState{};
+    s.catalogue->chosenID = QStringLiteral("k");
     return s;
 }
 

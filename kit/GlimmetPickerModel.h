@@ -1,0 +1,91 @@
+#pragma once
+
+#include "kit/GlimmetPicker.h"
+
+#include <QObject>
+#include <QProperty>
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
+#include <exception>
+#include <memory>
+
+namespace kit {
+
+class NodeStore;
+
+// The Glimmet page's model: the picker snapshot and the commands that change the user's choices.
+// One per page, main thread only.
+//
+// - picker follows the store's catalogue slice when settle() is called (and once when made).
+// - Commands never throw. They are sent one after the other in call order, each once the one
+//   before it has been answered, so a later action always wins. A failure lands in failure(),
+//   which the next command that succeeds clears.
+// - reload() counts as running (isReloading) until the node has answered and its catalogue is
+//   no longer loading, or the link is gone.
+// - canEdit: connected and the node reports a catalogue.
+class GlimmetPickerModel : public QObject {
+    Q_OBJECT
+
+public:
+    using NewerBuiltin = kit::NewerBuiltin;
+    using Skipped = kit::SkippedGlimmet;
+
+    GlimmetPickerModel(NodeStore& store, std::chrono::milliseconds colorSendDelay, QObject* parent = nullptr);
+    ~GlimmetPickerModel() override;
+
+    GlimmetPicker picker() const { return picker_.value(); }
+    QBindable<GlimmetPicker> bindablePicker() { return &picker_; }
+    // Null while nothing failed.
+    std::exception_ptr failure() const { return failure_.value(); }
+    QBindable<std::exception_ptr> bindableFailure() { return &failure_; }
+    bool isReloading() const { return isReloading_.value(); }
+    QBindable<bool> bindableIsReloading() { return &isReloading_; }
+    bool canEdit() const { return canEdit_.value(); }
+    QBindable<bool> bindableCanEdit() { return &canEdit_; }
+    QList<NewerBuiltin> newerBuiltins() const { return picker_.value().newerBuiltins(); }
+    QList<Skipped> skipped() const { return picker_.value().skipped(); }
+    std::chrono::milliseconds colorSendDelay() const { return colorSendDelay_; }
+
+    // Takes the store's current catalogue into the picker.
+    void settle();
+    GlimmetLook look(const PickerGlimmet& glimmet, PreviewPlace place) const;
+
+    QCoro::Task<void> choose(QString id);
+    QCoro::Task<void> setFavourite(QString id, bool favourite);
+    QCoro::Task<void> setMode(GlimmetChoiceMode mode);
+    QCoro::Task<void> reload();
+
+    // Command names and arguments (PROTOCOL.md).
+    static inline const QString chooseCommand = QStringLiteral("chooseGlimmet");
+    static inline const QString favouriteCommand = QStringLiteral("setGlimmetFavourite");
+    static inline const QString modeCommand = QStringLiteral("setGlimmetMode");
+    static inline const QString reloadCommand = QStringLiteral("reloadGlimmets");
+
+Q_SIGNALS:
+    void pickerChanged();
+    void failureChanged();
+    void isReloadingChanged();
+    void canEditChanged();
+    // settle() ran (whether or not the picker changed).
+    void settled();
+
+private:
+    QCoro::Task<void> send(QString name, QJsonObject args);
+    void updateCanEdit();
+
+    struct Line;
+    NodeStore& store_;
+    std::chrono::milliseconds colorSendDelay_;
+    std::shared_ptr<Line> line_;
+
+    Q_OBJECT_BINDABLE_PROPERTY(GlimmetPickerModel, GlimmetPicker, picker_, &GlimmetPickerModel::pickerChanged)
+    Q_OBJECT_BINDABLE_PROPERTY(GlimmetPickerModel, std::exception_ptr, failure_,
+                               &GlimmetPickerModel::failureChanged)
+    Q_OBJECT_BINDABLE_PROPERTY_WITH_ARGS(GlimmetPickerModel, bool, isReloading_, false,
+                                         &GlimmetPickerModel::isReloadingChanged)
+    Q_OBJECT_BINDABLE_PROPERTY_WITH_ARGS(GlimmetPickerModel, bool, canEdit_, false,
+                                         &GlimmetPickerModel::canEditChanged)
+};
+
+}  // namespace kit
