@@ -550,6 +550,10 @@ void MainViewTest::onboardingLayout()
     QVERIFY(!shownInWindow(view->findChild<QWidget*>(QStringLiteral("sidebar"))));
     QVERIFY(!shownInWindow(view->findChild<TitlebarStatus*>()));
     QVERIFY(!view->sidebarAction()->isVisible());
+    // Its only item hidden, the View menu goes from the menu bar too.
+    auto* viewMenu = view->findChild<QMenu*>(QStringLiteral("viewMenu"));
+    QVERIFY(viewMenu);
+    QVERIFY(!viewMenu->menuAction()->isVisible());
     QCOMPARE(view->minimumSize(), QSize(660, 520));
     QVERIFY(shownInWindow(feedbackButton));
     QCOMPARE(feedbackButton->text(), L10n::text(u"tabs.feedback"));
@@ -564,6 +568,7 @@ void MainViewTest::onboardingLayout()
     QVERIFY(!shownInWindow(feedbackButton));
     QCOMPARE(view->minimumSize(), QSize(851, 520));
     QVERIFY(view->sidebarAction()->isVisible());
+    QVERIFY(viewMenu->menuAction()->isVisible());
 }
 
 void MainViewTest::onboardingFeedbackSheet()
