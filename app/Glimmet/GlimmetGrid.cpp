@@ -97,7 +97,14 @@ GlimmetGrid::GlimmetGrid(kit::GlimmetPickerModel& model, kit::PreviewPrograms& p
     layoutContent();
 }
 
-GlimmetGrid::~GlimmetGrid() = default;
+GlimmetGrid::~GlimmetGrid()
+{
+    // Cards and the focus report changes while they go; none may reach a grid half gone.
+    focus_.disconnect(this);
+    programs_.disconnect(this);
+    cards_.clear();
+    delete takeWidget();
+}
 
 void GlimmetGrid::setSearch(const QString& search)
 {
@@ -252,6 +259,21 @@ GlimmetCard* GlimmetGrid::makeCard(const kit::PickerGlimmet& glimmet)
 
 void GlimmetGrid::refreshCards()
 {
+    // A card's load or preview may report back at once; that asks for another pass, not a nested one.
+    if (refreshing_) {
+        refreshAgain_ = true;
+        return;
+    }
+    refreshing_ = true;
+    do {
+        refreshAgain_ = false;
+        refreshPass();
+    } while (refreshAgain_);
+    refreshing_ = false;
+}
+
+void GlimmetGrid::refreshPass()
+{
     const int top = verticalScrollBar()->value();
     const int viewHeight = viewport()->height();
     // One screenful above and below stays built, so scrolling shows no gaps.
@@ -262,9 +284,11 @@ void GlimmetGrid::refreshCards()
         if (!rect.intersects(near))
             continue;
         wanted.insert(glimmet.id);
-        QPointer<GlimmetCard>& card = cards_[glimmet.id];
-        if (!card)
+        QPointer<GlimmetCard> card = cards_.value(glimmet.id);
+        if (!card) {
             card = makeCard(glimmet);
+            cards_.insert(glimmet.id, card);
+        }
         card->setGeometry(rect);
         card->choose = [this, glimmet] { choose(glimmet); };
         card->star = [this, glimmet] { star(glimmet); };
@@ -275,19 +299,17 @@ void GlimmetGrid::refreshCards()
             runTask(card, programs_.load(program));
         }
     }
-    for (auto it = cards_.begin(); it != cards_.end();) {
-        if (wanted.contains(it.key())) {
-            ++it;
+    const QStringList built = cards_.keys();
+    for (const QString& id : built) {
+        if (wanted.contains(id))
             continue;
-        }
-        if (GlimmetCard* card = it.value()) {
+        if (GlimmetCard* card = cards_.take(id)) {
             // A card may be the one whose handler is running: let it finish first.
             card->hide();
             card->deleteLater();
         }
-        if (hovered_ == it.key())
+        if (hovered_ == id)
             hovered_.reset();
-        it = cards_.erase(it);
     }
 }
 

@@ -66,6 +66,7 @@ protected:
 private:
     void layoutContent();
     void refreshCards();
+    void refreshPass();
     GlimmetCard::Inputs inputsFor(const kit::PickerGlimmet& glimmet) const;
     GlimmetCard* makeCard(const kit::PickerGlimmet& glimmet);
     void choose(const kit::PickerGlimmet& glimmet);
@@ -105,4 +106,6 @@ private:
     QLabel* noFavourites_ = nullptr;
     QLabel* noMatch_ = nullptr;
     QVariantAnimation* scroll_ = nullptr;
+    bool refreshing_ = false;
+    bool refreshAgain_ = false;
 };

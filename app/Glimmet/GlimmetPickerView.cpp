@@ -93,6 +93,8 @@ GlimmetPickerView::~GlimmetPickerView()
 {
     if (customiseWindow_)
         delete customiseWindow_.data();
+    // The parts go first, while this view is still whole for anything they report on the way.
+    delete content_;
 }
 
 GlimmetGrid* GlimmetPickerView::grid() const { return grid_; }

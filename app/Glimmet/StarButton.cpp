@@ -6,11 +6,48 @@
 #include "StatusColors.h"
 #include "Symbol.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QPainter>
 #include <QtMath>
 
+namespace {
+
+// A button whose favourite state reads as "selected".
+class StarAccessible : public QAccessibleWidget {
+public:
+    explicit StarAccessible(StarButton* star) : QAccessibleWidget(star, QAccessible::Button) {}
+    StarButton* star() const { return static_cast<StarButton*>(widget()); }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.selected = star()->favourite();
+        return s;
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& name) override
+    {
+        if (name == pressAction() && star()->isEnabled())
+            star()->click();
+    }
+};
+
+QAccessibleInterface* starFactory(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("StarButton") && object && object->isWidgetType())
+        return new StarAccessible(static_cast<StarButton*>(object));
+    return nullptr;
+}
+
+}  // namespace
+
 StarButton::StarButton(Style style, QWidget* parent) : QAbstractButton(parent), style_(style)
 {
+    static const bool installed = [] {
+        QAccessible::installFactory(starFactory);
+        return true;
+    }();
+    Q_UNUSED(installed);
     setObjectName(QStringLiteral("starButton"));
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
