@@ -387,8 +387,11 @@ void GlimmetErrorState::render()
     const auto& skipped = picker_.skipped();
     message_->setText(L10n::text(skipped.isEmpty() ? u"glimmet.empty.none" : u"glimmet.empty.skipped"));
     qDeleteAll(notices_->findChildren<Notice*>(Qt::FindDirectChildrenOnly));
-    for (const kit::SkippedGlimmet& s : skipped)
-        notices_->layout()->addWidget(new Notice(skippedText(s), notices_));
+    for (const kit::SkippedGlimmet& s : skipped) {
+        auto* notice = new Notice(skippedText(s), notices_);
+        notices_->layout()->addWidget(notice);
+        notice->show();
+    }
     notices_->setVisible(!skipped.isEmpty());
     const bool locked = lock_.isLocked();
     locked_->setVisible(locked);

@@ -116,6 +116,7 @@ void GlimmetPickerView::render()
     if (unavailable && !errorState_) {
         errorState_ = new GlimmetErrorState(*env_.lock, model_, content_);
         contentLayout_->insertWidget(contentLayout_->indexOf(footer_), errorState_, 1);
+        errorState_->show();
     } else if (!unavailable && errorState_) {
         delete errorState_.data();
     }
@@ -124,6 +125,7 @@ void GlimmetPickerView::render()
         grid_ = new GlimmetGrid(model_, programs_, thumbnails_, *focus_, content_);
         grid_->setSearch(search_);
         contentLayout_->insertWidget(contentLayout_->indexOf(footer_), grid_, 1);
+        grid_->show();
     } else if ((unavailable || loading) && grid_) {
         delete grid_.data();
     }

@@ -33,5 +33,6 @@ void GlimmetTab::showEvent(QShowEvent* event)
     if (!view_) {
         view_ = new GlimmetPickerView(env_, *model_, *programs_, *thumbnails_, this);
         layout()->addWidget(view_);
+        view_->show();  // at once, not on the layout's next turn
     }
 }
