@@ -297,30 +297,4 @@ QString onboardingFailure(const kit::OnboardingFailure& failure)
     return format(u"onboarding.error.install", {failure.detail});
 }
 
-QString warning(const kit::StatusWarning& warning)
-{
-    switch (warning.kind) {
-    case kit::StatusWarning::Kind::accessibilityMissing:
-        return text(u"status.warning.accessibilityMissing");
-    case kit::StatusWarning::Kind::controlOnly:
-        return text(u"status.warning.controlOnly");
-    case kit::StatusWarning::Kind::couldNotStart:
-        return format(u"status.warning.couldNotStart", {warning.reason});
-    }
-    return text(u"status.warning.accessibilityMissing");
-}
-
-QString shortWarning(const kit::StatusWarning& warning)
-{
-    switch (warning.kind) {
-    case kit::StatusWarning::Kind::accessibilityMissing:
-        return text(u"status.warning.accessibilityMissing.short");
-    case kit::StatusWarning::Kind::controlOnly:
-        return text(u"status.warning.controlOnly.short");
-    case kit::StatusWarning::Kind::couldNotStart:
-        return warning.reason;
-    }
-    return text(u"status.warning.accessibilityMissing.short");
-}
-
 }  // namespace L10n

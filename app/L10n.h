@@ -2,7 +2,6 @@
 
 #include "kit/ArrangementValues.h"
 #include "kit/Errors.h"
-#include "kit/StatusOverview.h"
 
 #include <QString>
 #include <QStringView>
@@ -84,8 +83,5 @@ QString settingsFailure(const std::exception& error);
 QString removalFailure(const kit::NodeRemovalError& error);
 QString onboardingFailure(const kit::OnboardingFailure& failure);
 QString ipcFailure(const kit::IPCFailure& failure);
-
-QString warning(const kit::StatusWarning& warning);
-QString shortWarning(const kit::StatusWarning& warning);
 
 }  // namespace L10n

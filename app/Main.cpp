@@ -144,6 +144,8 @@ QString installedHelpPage() {
     return findHelpPage(QCoreApplication::applicationDirPath(), sourceDir);
 }
 
+QIcon applicationIcon() { return QIcon(QStringLiteral(":/icons/trevalo.svg")); }
+
 kit::OnboardingSystem thisMac() { return thisMac(&installedHelpPage); }
 
 kit::OnboardingSystem thisMac(std::function<QString()> helpPage) {
@@ -166,26 +168,20 @@ kit::OnboardingSystem thisMac(std::function<QString()> helpPage) {
             Qt::QueuedConnection);
     };
     system.relaunch = [](const QUrl& url) {
-        QCoreApplication* app = QCoreApplication::instance();
-        if (app == nullptr)
-            return;
-        const QString program = url.toLocalFile();
-        QMetaObject::invokeMethod(
-            app,
-            [program] {
-                if (program.isEmpty())
-                    return;
-                // The new copy must find no running instance, or it would hand over to us and leave.
-                const bool wasListening = runningInstance && runningInstance->isListening();
-                if (wasListening)
-                    runningInstance->close();
-                if (QProcess::startDetached(program, {})) {
-                    QCoreApplication::quit();
-                } else if (wasListening && runningInstance) {
-                    runningInstance->listen();
-                }
-            },
-            Qt::QueuedConnection);
+        const QString program = url.isLocalFile() ? url.toLocalFile() : QString();
+        if (program.isEmpty() || QCoreApplication::instance() == nullptr)
+            return false;
+        // The new copy must find no running instance, or it would hand over to us and leave.
+        const bool wasListening = runningInstance && runningInstance->isListening();
+        if (wasListening)
+            runningInstance->close();
+        if (!QProcess::startDetached(program, {})) {
+            if (wasListening && runningInstance)
+                runningInstance->listen();
+            return false;
+        }
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
+        return true;
     };
     return system;
 }
@@ -199,6 +195,9 @@ int run(int argc, char** argv) {
     PreviewGPU::prepareApplication();
     QApplication qapp(argc, argv);
     L10n::install(qapp);
+    // The task bar and the window manager match the window to the installed desktop file.
+    QApplication::setWindowIcon(applicationIcon());
+    QGuiApplication::setDesktopFileName(QStringLiteral("trevalo"));
 
     const QStringList links = SingleInstance::linksIn(QCoreApplication::arguments());
     QString problem;

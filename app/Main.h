@@ -3,6 +3,7 @@
 #include "kit/OnboardingSystem.h"
 #include "kit/RemoveNodeCommand.h"
 
+#include <QIcon>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -29,6 +30,9 @@ void writeReportLine(int fd, const QString& line);
 
 // The report sink the removal command is given: one line to standard error.
 void reportLine(const QString& line);
+
+// The application's icon (also installed as the hicolor theme icon "trevalo").
+QIcon applicationIcon();
 
 // This computer's onboarding hooks.
 kit::OnboardingSystem thisMac();

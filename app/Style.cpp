@@ -2,6 +2,7 @@
 
 #include "Appearance.h"
 
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QScreen>
@@ -40,5 +41,15 @@ QColor withAlpha(QColor color, qreal alpha)
 }
 
 QColor tertiary(const QWidget* widget) { return withAlpha(Appearance::primary(widget), 0.3); }
+
+QFont GroupStyle::monospaced(qreal pixels, QFont::Weight weight) const
+{
+    QFont f = font(pixels, weight);
+    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    f.setFamilies(fixed.families());
+    f.setStyleHint(QFont::Monospace);
+    f.setFixedPitch(true);
+    return f;
+}
 
 }  // namespace style

@@ -78,4 +78,141 @@ struct StatusCardStyle {
 };
 inline constexpr StatusCardStyle statusCard{};
 
+// The Group page: its column, cards, rows and tiles, and the type they use.
+struct GroupStyle {
+    int columnMaxWidth = 660;
+    QMargins columnPadding{24, 22, 24, 22};
+    int sectionSpacing = 20;  // between the column's sections
+    int titleSpacing = 8;     // from a section's title to its panel
+
+    qreal headlinePixels = 13;  // semibold
+    qreal calloutPixels = 12;
+    qreal captionPixels = 11;
+    qreal title3Pixels = 15;
+
+    int cardPadding = 12;
+    int cardIconWidth = 27;
+    int cardIconSpacing = 9;
+    int cardTextSpacing = 4;
+    int cardControlSpacing = 8;
+    int cardMinGap = 10;  // between the texts and the controls in one row
+    int cardStackSpacing = 10;
+    qreal cardRadius = 10;
+    qreal cardFillAlpha = 0.11;
+    qreal cardBorderAlpha = 0.35;
+    qreal cardHighlightAlpha = 0.9;
+    qreal cardBorderWidth = 1;
+    qreal cardHighlightWidth = 2;
+
+    QMargins codePadding{8, 5, 8, 5};
+    qreal codeRadius = 6;
+    qreal codeFillAlpha = 0.08;
+
+    int rowInset = 12;
+    int rowSpacing = 12;
+    int rowTextSpacing = 3;
+    int statusColumnWidth = 170;
+    int actionColumnWidth = 110;
+    int statusSpacing = 6;
+    int dotSize = 7;
+    qreal offlineOpacity = 0.5;
+
+    int deviceTile = 32;
+    qreal deviceRadius = 8;
+    qreal deviceFillAlpha = 0.06;
+
+    int thisMacInset = 14;
+    int thisMacSpacing = 14;
+    int thisMacTextWidth = 210;
+    int actionTopInset = 7;
+    int networkNameMaxWidth = 110;
+    int networkSpacing = 6;  // between the address list and the caption
+    int addressSpacing = 6;
+    int addressRowSpacing = 2;
+    int copyButtonSize = 14;
+    qreal copyGlyphPixels = 11;
+
+    QFont headline() const { return font(headlinePixels, QFont::DemiBold); }
+    QFont callout() const { return font(calloutPixels); }
+    QFont caption() const { return font(captionPixels); }
+    QFont name() const { return font(headlinePixels, QFont::Medium); }
+    // Monospaced letters or digits (captions, countdowns, addresses) at a size.
+    QFont monospaced(qreal pixels, QFont::Weight weight = QFont::Normal) const;
+    QFont codeFont() const { return monospaced(title3Pixels, QFont::DemiBold); }
+};
+inline constexpr GroupStyle group{};
+
+struct OnboardingStyle {
+    int columnWidth = 540;
+    QMargins page{40, 24, 40, 24};
+    int spacing = 14;
+    int headerSpacing = 6;
+    int iconSize = 64;
+    qreal titlePixels = 17;     // title 2, semibold
+    qreal bodyPixels = 13;
+    qreal captionPixels = 11;
+    qreal symbolPixels = 20;    // title 3 symbols in their 32-point frame
+    int buttonsTopPadding = 6;
+    int largeControlHeight = 28;
+    // The checklist card.
+    qreal cardRadius = 10;
+    qreal cardFillAlpha = 0.05;
+    qreal cardBorderAlpha = 0.10;
+    qreal blockedOpacity = 0.4;  // while a move comes first
+    // Rows.
+    QMargins row{14, 12, 14, 12};
+    int rowSpacing = 12;
+    int tileSize = 32;
+    qreal tileRadius = 7;
+    qreal tileFillAlpha = 0.08;
+    int textSpacing = 2;
+    int trailingGap = 12;
+    int trailingSpacing = 4;  // note above its button
+    int spinnerSpacing = 8;
+    // The move card, in the error colour.
+    qreal moveFillAlpha = 0.14;
+    qreal moveBorderAlpha = 0.45;
+};
+inline constexpr OnboardingStyle onboarding{};
+
+struct FeedbackStyle {
+    int columnMaxWidth = 660;
+    QMargins columnPadding{24, 22, 24, 22};
+    int sectionSpacing = 14;
+    int groupSpacing = 6;
+    qreal largeTitlePixels = 26;
+    qreal title3Pixels = 15;
+    qreal headlinePixels = 13;
+    qreal bodyPixels = 13;
+    qreal calloutPixels = 12;
+    qreal captionPixels = 11;
+    qreal caption2Pixels = 10;
+    // Fields: the message editor, the e-mail field, thumbnails and the add tile.
+    qreal fieldRadius = 8;
+    qreal fieldFillAlpha = 0.05;
+    qreal fieldBorderAlpha = 0.11;
+    int editorHeight = 154;
+    int editorPadding = 8;
+    int emailWidth = 235;
+    QMargins emailPadding{8, 6, 8, 6};
+    QMargins rowPadding{14, 10, 14, 10};
+    int rowMinHeight = 44;
+    QSize thumbnail{104, 74};
+    int thumbnailSpacing = 10;
+    int removeCircle = 18;
+    int removeInset = 4;
+    qreal tileFillAlpha = 0.03;
+    qreal tileTargetedFillAlpha = 0.12;  // of the accent colour
+    qreal tileDashAlpha = 0.34;
+    qreal tileSymbolPixels = 17;
+    int tilePadding = 8;
+    QMargins footerPadding{24, 8, 24, 8};
+    int footerSpacing = 12;
+    int confirmationSpacing = 14;
+    qreal confirmationSymbolPixels = 42;
+    int confirmationPadding = 24;
+    int counterWarningFrom = 4501;
+};
+inline constexpr FeedbackStyle feedback{};
+
 }  // namespace style

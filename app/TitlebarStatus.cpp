@@ -2,6 +2,7 @@
 
 #include "Appearance.h"
 #include "L10n.h"
+#include "StatusWarningTexts.h"
 #include "StatusChipPresentation.h"
 #include "StatusDeviceRows.h"
 #include "kit/NodeStore.h"
@@ -51,7 +52,7 @@ QString TitlebarStatus::tooltip(const kit::StatusOverview& overview)
         }
     }
     for (const kit::StatusWarning& w : overview.warnings)
-        lines << L10n::warning(w);
+        lines << StatusWarningTexts::full(w);
     return lines.join(QLatin1Char('\n'));
 }
 

@@ -30,7 +30,7 @@ AppLocation AppLocation::applicationsFolder() {
 
 AppLocation AppLocation::of(const QString& executablePath) {
     if (executablePath.isEmpty())
-        return {Kind::elsewhere, {}};
+        return {Kind::unknown, {}};
     const QFileInfo info(executablePath);
     QString file = info.canonicalFilePath();
     if (file.isEmpty())
@@ -68,7 +68,8 @@ QString FileApplicationsMover::move(const QString& executablePath) {
         throw MoveToApplicationsError(Kind::occupied, target);
 
     // Copy beside the target under a temporary name, then rename: a half-written file never
-    // stands under the application's name.
+    // stands under the application's name. The source stays: it is the running copy, and it
+    // may sit on a medium the user wants to keep as it is.
     QString partial;
     {
         QTemporaryFile temp(folder + QStringLiteral("/.") + source.fileName() + QStringLiteral(".XXXXXX"));
@@ -98,7 +99,11 @@ QString FileApplicationsMover::move(const QString& executablePath) {
                                           QStringLiteral("The copy into %1 failed: %2").arg(folder, writeError));
         }
     }
-    if (!QFile::setPermissions(partial, source.permissions())) {
+    // The copy must start, whatever the source's bits were.
+    const QFile::Permissions permissions =
+        source.permissions() | QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser |
+        QFile::WriteUser | QFile::ExeUser;
+    if (!QFile::setPermissions(partial, permissions)) {
         QFile::remove(partial);
         throw MoveToApplicationsError(Kind::failed,
                                       QStringLiteral("The permissions of the copy in %1 could not be set").arg(folder));
@@ -109,12 +114,6 @@ QString FileApplicationsMover::move(const QString& executablePath) {
         if (QFileInfo(target).exists() || QFileInfo(target).isSymLink())
             throw MoveToApplicationsError(Kind::occupied, target);
         throw MoveToApplicationsError(Kind::failed, QStringLiteral("The copy could not be named %1").arg(target));
-    }
-    if (!QFile::remove(source.absoluteFilePath())) {
-        // Leave things as they were rather than with two copies.
-        QFile::remove(target);
-        throw MoveToApplicationsError(
-            Kind::failed, QStringLiteral("The original at %1 could not be removed").arg(source.absoluteFilePath()));
     }
     return target;
 }

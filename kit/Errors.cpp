@@ -19,6 +19,9 @@ const QStringList& knownCodes()
         codes::noSuchRequest, codes::notInGroup,     codes::alreadyInGroup,      codes::expired,
         codes::busy,          codes::internal,       codes::joinPending,         codes::notReady,
         codes::notRemovable,  codes::settingsUnavailable, codes::configUnavailable, codes::unknownCommand,
+        // Arrangement edits.
+        codes::arrangementUnavailable, codes::noSuchScreen, codes::overlappingScreens, codes::screenConnected,
+        codes::sizeNotManual,
     };
     return known;
 }

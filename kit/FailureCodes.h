@@ -27,4 +27,11 @@ inline const QString settingsUnavailable = QStringLiteral("settings_unavailable"
 inline const QString configUnavailable = QStringLiteral("config_unavailable");
 inline const QString unknownCommand = QStringLiteral("unknown_command");
 
+// Arrangement edits.
+inline const QString arrangementUnavailable = QStringLiteral("arrangement_unavailable");
+inline const QString noSuchScreen = QStringLiteral("no_such_screen");
+inline const QString overlappingScreens = QStringLiteral("overlapping_screens");
+inline const QString screenConnected = QStringLiteral("screen_connected");
+inline const QString sizeNotManual = QStringLiteral("size_not_manual");
+
 }  // namespace kit::codes

@@ -179,6 +179,13 @@ constexpr Names<CrashReportingConsent, 2> consentNames{{
     {CrashReportingConsent::declined, "declined"},
 }};
 
+constexpr Names<InputAccess, 4> inputAccessNames{{
+    {InputAccess::pending, "pending"},
+    {InputAccess::granted, "granted"},
+    {InputAccess::missing, "missing"},
+    {InputAccess::paused, "paused"},
+}};
+
 }  // namespace
 
 QString requestKindName(IPCRequest::Kind kind)
@@ -584,6 +591,8 @@ QJsonValue encode(const NodeSlices& value)
     putOptional(o, QStringLiteral("settings"), value.settings);
     putOptional(o, QStringLiteral("config"), value.config);
     putOptional(o, QStringLiteral("catalogue"), value.catalogue);
+    putOptional(o, QStringLiteral("arrangement"), value.arrangement);
+    putOptional(o, QStringLiteral("crossingPreview"), value.crossingPreview);
     return o;
 }
 
@@ -628,6 +637,8 @@ template <> NodeSlices decode<NodeSlices>(const QJsonValue& json, const QString&
     s.settings = optionalOf<NodeSettings>(o, QStringLiteral("settings"), path);
     s.config = optionalOf<NodeConfig>(o, QStringLiteral("config"), path);
     s.catalogue = optionalOf<GlimmetCatalogueState>(o, QStringLiteral("catalogue"), path);
+    s.arrangement = optionalOf<ArrangementState>(o, QStringLiteral("arrangement"), path);
+    s.crossingPreview = optionalOf<CrossingPreviewRequest>(o, QStringLiteral("crossingPreview"), path);
     return s;
 }
 
@@ -744,6 +755,13 @@ QJsonValue encode(const CrashReportingConsent& value) { return nameOf(consentNam
 template <> CrashReportingConsent decode<CrashReportingConsent>(const QJsonValue& json, const QString& path)
 {
     return enumOf(consentNames, json, path);
+}
+
+QJsonValue encode(const InputAccess& value) { return nameOf(inputAccessNames, value); }
+
+template <> InputAccess decode<InputAccess>(const QJsonValue& json, const QString& path)
+{
+    return enumOf(inputAccessNames, json, path);
 }
 
 }  // namespace kit::json

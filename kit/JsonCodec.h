@@ -55,8 +55,17 @@ TREVALO_KIT_JSON_TYPE(IPCRequest)
 TREVALO_KIT_JSON_TYPE(OpenedJoinRequest)
 TREVALO_KIT_JSON_TYPE(UpdateNotice)
 TREVALO_KIT_JSON_TYPE(CrashReportingConsent)
+TREVALO_KIT_JSON_TYPE(InputAccess)
+TREVALO_KIT_JSON_TYPE(ArrangementState)
+TREVALO_KIT_JSON_TYPE(CrossingPreviewRequest)
 
 #undef TREVALO_KIT_JSON_TYPE
+
+// A screen's frame {x, y, width, height} in millimetres: finite, width and height above 0,
+// every edge within maxArrangementCoordinate of the origin.
+inline constexpr double maxArrangementCoordinate = 1e7;
+QJsonValue encodeFrame(const QRectF& frame);
+QRectF decodeFrame(const QJsonValue& json, const QString& path);
 
 // The JSON name of a request kind ("pauseSharing"...), and back; none for an unknown name.
 QString requestKindName(IPCRequest::Kind kind);

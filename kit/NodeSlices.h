@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/ArrangementValues.h"
 #include "kit/Chord.h"
 #include "kit/Errors.h"
 #include "kit/GlimmetCatalogue.h"
@@ -105,6 +106,9 @@ struct NodeSlices {
     std::optional<NodeSettings> settings;
     std::optional<NodeConfig> config;
     std::optional<GlimmetCatalogueState> catalogue;
+    // The arrangement, and the crossing preview the node shows at the moment.
+    std::optional<ArrangementState> arrangement;
+    std::optional<CrossingPreviewRequest> crossingPreview;
     bool operator==(const NodeSlices&) const = default;
 };
 

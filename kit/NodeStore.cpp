@@ -350,6 +350,8 @@ struct NodeStore::Impl {
             ? *push.crashReportingConsent
             : (full ? std::nullopt : q->crashReportingConsent_.value());
         bool locked = push.sessionLocked ? *push.sessionLocked : (full ? false : q->sessionLocked_.value());
+        std::optional<InputAccess> access =
+            push.inputAccess ? *push.inputAccess : (full ? std::nullopt : q->inputAccess_.value());
 
         const bool slicesChanged = stage(q->slices_, std::move(slices));
         const bool overviewChanged = stage(q->overview_, std::move(overview));
@@ -357,6 +359,7 @@ struct NodeStore::Impl {
         const bool noticeChanged = stage(q->updateNotice_, std::move(notice));
         const bool consentChanged = stage(q->crashReportingConsent_, consent);
         const bool lockedChanged = stage(q->sessionLocked_, locked);
+        const bool accessChanged = stage(q->inputAccess_, access);
 
         // An observer may do anything, even destroy the store: stop as soon as it is gone.
         const QPointer<NodeStore> alive(q);
@@ -368,6 +371,7 @@ struct NodeStore::Impl {
             [&] { if (noticeChanged) store->updateNotice_.notify(); },
             [&] { if (consentChanged) store->crashReportingConsent_.notify(); },
             [&] { if (lockedChanged) store->sessionLocked_.notify(); },
+            [&] { if (accessChanged) store->inputAccess_.notify(); },
         };
         for (const auto& notify : notifications) {
             notify();
@@ -556,5 +560,6 @@ QCoro::Task<void> NodeStore::unlockSession()
     auto task = plainCommand(d->submit(protocol::Command{protocol::commands::unlockSession, {}}));
     co_await task;
 }
+
 
 }  // namespace kit

@@ -79,6 +79,9 @@ public:
     std::optional<bool> startedWithCrashReporting() const;
     bool sessionLocked() const { return sessionLocked_.value(); }
     QBindable<bool> bindableSessionLocked() { return &sessionLocked_; }
+    // Absent while the node reports nothing about it.
+    std::optional<InputAccess> inputAccess() const { return inputAccess_.value(); }
+    QBindable<std::optional<InputAccess>> bindableInputAccess() { return &inputAccess_; }
 
     // Returns once the node has handled the request. Throws NodeCommandError: notConnected at
     // once while not connected, ipc with the node's failure, unexpected when the link drops
@@ -117,6 +120,7 @@ Q_SIGNALS:
     void updateNoticeChanged();
     void crashReportingConsentChanged();
     void sessionLockedChanged();
+    void inputAccessChanged();
 
 private:
     struct Impl;
@@ -131,6 +135,7 @@ private:
     Q_OBJECT_BINDABLE_PROPERTY(NodeStore, std::optional<UpdateNotice>, updateNotice_, &NodeStore::updateNoticeChanged)
     Q_OBJECT_BINDABLE_PROPERTY(NodeStore, std::optional<CrashReportingConsent>, crashReportingConsent_, &NodeStore::crashReportingConsentChanged)
     Q_OBJECT_BINDABLE_PROPERTY_WITH_ARGS(NodeStore, bool, sessionLocked_, false, &NodeStore::sessionLockedChanged)
+    Q_OBJECT_BINDABLE_PROPERTY(NodeStore, std::optional<InputAccess>, inputAccess_, &NodeStore::inputAccessChanged)
 };
 
 }  // namespace kit

@@ -15,7 +15,9 @@ struct OnboardingSystem {
     std::shared_ptr<ServiceRegistration> registration;
     std::shared_ptr<ApplicationsMover> mover;
     std::function<void()> openAccessibilitySettings;  // any thread
-    std::function<void(const QUrl&)> relaunch;        // any thread
+    // Starts the application at the URL as a new instance: true once it started, and this one
+    // then quits from its event loop; false leaves this one running. Main thread.
+    std::function<bool(const QUrl&)> relaunch;
 };
 
 }  // namespace kit

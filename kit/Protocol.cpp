@@ -147,6 +147,12 @@ StatePush parseState(const QJsonObject& o)
     else if (!locked.isUndefined())
         push.sessionLocked = boolAt(o, QStringLiteral("sessionLocked"));
 
+    const QJsonValue access = o.value(QStringLiteral("inputAccess"));
+    if (access.isNull())
+        push.inputAccess.emplace(std::nullopt);
+    else if (!access.isUndefined())
+        push.inputAccess.emplace(json::decode<InputAccess>(access, QStringLiteral("inputAccess")));
+
     // A full push stands for the whole state: whatever it leaves out is absent.
     if (push.full) {
         const QStringList names = sliceNames();
@@ -161,6 +167,8 @@ StatePush parseState(const QJsonObject& o)
             push.crashReportingConsent.emplace(std::nullopt);
         if (!push.sessionLocked)
             push.sessionLocked = false;
+        if (!push.inputAccess)
+            push.inputAccess.emplace(std::nullopt);
     }
     return push;
 }
@@ -190,6 +198,8 @@ QJsonObject serializeState(const StatePush& push)
                  *push.crashReportingConsent ? json::encode(**push.crashReportingConsent) : QJsonValue());
     if (push.sessionLocked)
         o.insert(QStringLiteral("sessionLocked"), *push.sessionLocked);
+    if (push.inputAccess)
+        o.insert(QStringLiteral("inputAccess"), *push.inputAccess ? json::encode(**push.inputAccess) : QJsonValue());
     return o;
 }
 
@@ -199,7 +209,8 @@ QStringList sliceNames()
 {
     return {QStringLiteral("configurator"), QStringLiteral("members"),       QStringLiteral("discovered"),
             QStringLiteral("requests"),     QStringLiteral("networkAccess"), QStringLiteral("settings"),
-            QStringLiteral("config"),       QStringLiteral("catalogue")};
+            QStringLiteral("config"),       QStringLiteral("catalogue"),
+            QStringLiteral("arrangement"),  QStringLiteral("crossingPreview")};
 }
 
 void SlicesPatch::applyTo(NodeSlices& slices) const
@@ -220,6 +231,10 @@ void SlicesPatch::applyTo(NodeSlices& slices) const
         slices.config = values.config;
     if (present.contains(QStringLiteral("catalogue")))
         slices.catalogue = values.catalogue;
+    if (present.contains(QStringLiteral("arrangement")))
+        slices.arrangement = values.arrangement;
+    if (present.contains(QStringLiteral("crossingPreview")))
+        slices.crossingPreview = values.crossingPreview;
 }
 
 namespace {

@@ -77,6 +77,7 @@ struct StatePush {
     std::optional<std::optional<UpdateNotice>> updateNotice;                    // outer: present in the message
     std::optional<std::optional<CrashReportingConsent>> crashReportingConsent;  // outer: present in the message
     std::optional<bool> sessionLocked;
+    std::optional<std::optional<InputAccess>> inputAccess;  // outer: present in the message
     bool operator==(const StatePush&) const = default;
 };
 
@@ -96,6 +97,14 @@ inline const QString setCrashReportingConsent = QStringLiteral("setCrashReportin
 inline const QString removeNode = QStringLiteral("removeNode");
 inline const QString lockSession = QStringLiteral("lockSession");
 inline const QString unlockSession = QStringLiteral("unlockSession");
+
+// Arrangement commands.
+inline const QString arrangeScreens = QStringLiteral("arrangeScreens");
+inline const QString setScreenSize = QStringLiteral("setScreenSize");
+inline const QString resetScreenSize = QStringLiteral("resetScreenSize");
+inline const QString forgetScreen = QStringLiteral("forgetScreen");
+inline const QString showCrossingPreview = QStringLiteral("showCrossingPreview");
+inline const QString clearCrossingPreview = QStringLiteral("clearCrossingPreview");
 }  // namespace commands
 
 Command commandFor(const IPCRequest& request);

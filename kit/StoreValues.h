@@ -24,4 +24,8 @@ struct UpdateNotice {
 
 enum class CrashReportingConsent { allowed, declined };
 
+// The service's access to the input devices, as the node reports it. `paused`: sharing stopped
+// because the access was lost; it resumes on request once the access is back.
+enum class InputAccess { pending, granted, missing, paused };
+
 }  // namespace kit

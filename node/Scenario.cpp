@@ -35,6 +35,9 @@ QStringList knownCommandNames()
           << protocol::commands::setListenAddress << protocol::commands::setCrashReportingConsent
           << protocol::commands::removeNode
           << protocol::commands::lockSession << protocol::commands::unlockSession;
+    names << protocol::commands::arrangeScreens << protocol::commands::setScreenSize
+          << protocol::commands::resetScreenSize << protocol::commands::forgetScreen
+          << protocol::commands::showCrossingPreview << protocol::commands::clearCrossingPreview;
     names << SimGlimmets::commandNames();
     return names;
 }

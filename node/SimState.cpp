@@ -144,6 +144,7 @@ SimState::SimState(const protocol::StatePush& initial, Instant now)
     , overview_(initial.overview.value_or(StatusOverview{}))
     , updateNotice_(initial.updateNotice.value_or(std::nullopt))
     , consent_(initial.crashReportingConsent.value_or(std::nullopt))
+    , inputAccess_(initial.inputAccess.value_or(std::nullopt))
     , sessionLocked_(initial.sessionLocked.value_or(false))
 {
     const protocol::DeadlinesReport report = initial.deadlines.value_or(protocol::DeadlinesReport{});
@@ -157,6 +158,10 @@ SimState::SimState(const protocol::StatePush& initial, Instant now)
     if (joinWaits(slices_))
         outgoingDeadline_ =
             report.outgoingSecondsLeft ? deadlineAfter(now, *report.outgoingSecondsLeft) : now + joinWindow;
+    rememberReportedSizes();
+    // A preview in the scenario lapses like any other.
+    if (slices_.crossingPreview)
+        previewLapse_ = now + previewLapse;
 }
 
 void SimState::applyChange(const protocol::StatePush& change, Instant now)
@@ -168,6 +173,12 @@ void SimState::applyChange(const protocol::StatePush& change, Instant now)
         consent_ = *change.crashReportingConsent;
     if (change.sessionLocked)
         sessionLocked_ = *change.sessionLocked;
+    if (change.inputAccess) {
+        inputAccess_ = *change.inputAccess;
+        // Losing the access stops sharing until someone resumes it.
+        if (inputAccess_ == InputAccess::paused)
+            overview_.running = false;
+    }
 
     // Deadlines follow the listed requests: a named one gets the given deadline, a new one the
     // default window, the others keep theirs.
@@ -234,6 +245,8 @@ std::optional<IPCFailure> SimState::apply(const Command& command, Instant now)
         removeNode();
         return std::nullopt;
     }
+    if (auto arranged = applyArrangement(command, now))
+        return *arranged;
     if (command.name == protocol::commands::lockSession || command.name == protocol::commands::unlockSession) {
         const bool lock = command.name == protocol::commands::lockSession;
         if (sessionLocked_ != lock) {
@@ -249,16 +262,15 @@ std::optional<IPCFailure> SimState::applyRequest(const IPCRequest& request, Inst
 {
     using Kind = IPCRequest::Kind;
     switch (request.kind) {
+    case Kind::resumeSharing:
+        return resumeSharing();
     case Kind::pauseSharing:
-    case Kind::resumeSharing: {
-        const bool run = request.kind == Kind::resumeSharing;
-        if (overview_.running != run) {
-            overview_.running = run;
+        if (overview_.running != false) {
+            overview_.running = false;
             refreshOverview();
             changed();
         }
         return std::nullopt;
-    }
     case Kind::joinNode: {
         const auto discovered = slices_.discovered.value_or(QList<DiscoveredNode>{});
         const bool known = std::any_of(discovered.begin(), discovered.end(),
@@ -484,6 +496,23 @@ void SimState::removeNode()
     changed();
 }
 
+std::optional<IPCFailure> SimState::resumeSharing()
+{
+    if (inputAccess_ == InputAccess::missing)
+        return failure(codes::notReady, QStringLiteral("the service has no access to the input devices"));
+    // Sharing that stopped when the access was lost starts again once it is back.
+    if (inputAccess_ == InputAccess::paused) {
+        inputAccess_ = InputAccess::granted;
+        changed();
+    }
+    if (overview_.running != true) {
+        overview_.running = true;
+        refreshOverview();
+        changed();
+    }
+    return std::nullopt;
+}
+
 bool SimState::expire(Instant now)
 {
     bool any = false;
@@ -521,6 +550,8 @@ bool SimState::expire(Instant now)
         refreshOverview();
         any = true;
     }
+    if (expirePreview(now))
+        any = true;
     if (glimmets_.finishReload(slices_.catalogue, now))
         any = true;
     if (any)
@@ -531,6 +562,8 @@ bool SimState::expire(Instant now)
 std::optional<Instant> SimState::nextDeadline() const
 {
     std::optional<Instant> next = outgoingDeadline_;
+    if (previewLapse_ && (!next || *previewLapse_ < *next))
+        next = previewLapse_;
     if (const auto reload = glimmets_.reloadDue(); reload && (!next || *reload < *next))
         next = reload;
     for (auto it = incomingDeadlines_.cbegin(); it != incomingDeadlines_.cend(); ++it) {
@@ -555,6 +588,7 @@ protocol::StatePush SimState::fullPush(Instant now) const
         {"discovered", s.discovered.has_value()},     {"requests", s.requests.has_value()},
         {"networkAccess", s.networkAccess.has_value()}, {"settings", s.settings.has_value()},
         {"config", s.config.has_value()},             {"catalogue", s.catalogue.has_value()},
+        {"arrangement", s.arrangement.has_value()},   {"crossingPreview", s.crossingPreview.has_value()},
     };
     for (const auto& [name, present] : parts)
         if (present)
@@ -568,6 +602,7 @@ protocol::StatePush SimState::fullPush(Instant now) const
     push.deadlines = deadlines;
     push.updateNotice = updateNotice_;
     push.crashReportingConsent = consent_;
+    push.inputAccess = inputAccess_;
     push.sessionLocked = sessionLocked_;
     return push;
 }

@@ -9,6 +9,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <QSizeF>
 #include <chrono>
 #include <optional>
 
@@ -22,6 +23,8 @@ inline constexpr std::chrono::seconds expiredShownFor{5};
 inline constexpr double maxDeadlineSeconds = 1e9;
 // The address the node listens on when the configured one is empty.
 inline const QString defaultListenAddress = QStringLiteral("0.0.0.0:24817");
+// A crossing preview lapses when it is not renewed within this time.
+inline constexpr std::chrono::milliseconds previewLapse{1500};
 
 namespace codes = kit::codes;
 
@@ -55,6 +58,8 @@ public:
     const kit::NodeSlices& slices() const { return slices_; }
     void setGlimmetReloads(QList<GlimmetReloadStep> steps) { glimmets_.setReloadScript(std::move(steps)); }
     const kit::StatusOverview& overview() const { return overview_; }
+    // The crossing preview shown now.
+    const std::optional<kit::CrossingPreviewRequest>& crossingPreview() const { return slices_.crossingPreview; }
     bool removed() const { return removed_; }
 
 private:
@@ -66,6 +71,12 @@ private:
     std::optional<kit::IPCFailure> setListenAddress(const QJsonObject& args);
     std::optional<kit::IPCFailure> setCrashReportingConsent(const QJsonObject& args);
     void removeNode();
+    // Resuming depends on the input access the node reports.
+    std::optional<kit::IPCFailure> resumeSharing();
+    // Arrangement commands (SimArrangement.cpp); none when `command` is no arrangement command.
+    std::optional<std::optional<kit::IPCFailure>> applyArrangement(const kit::protocol::Command& command, kit::Instant now);
+    void rememberReportedSizes();
+    bool expirePreview(kit::Instant now);
     // Keeps the counts and the chip in line with the members and the sharing state.
     void refreshOverview();
     void changed() { ++revision_; }
@@ -78,9 +89,14 @@ private:
     QSet<quint64> expiredRequests_;
     std::optional<kit::UpdateNotice> updateNotice_;
     std::optional<kit::CrashReportingConsent> consent_;
+    std::optional<kit::InputAccess> inputAccess_;
     bool sessionLocked_ = false;
     bool removed_ = false;
     quint64 revision_ = 0;
+    // The size each screen reports of itself, for resetting a manual size (mm).
+    QHash<QString, QSizeF> reportedSizes_;
+    // A crossing preview not renewed by then is dropped.
+    std::optional<kit::Instant> previewLapse_;
 };
 
 }  // namespace node

@@ -1,8 +1,274 @@
 #include "Onboarding/OnboardingView.h"
 
+#include "AppEnvironment.h"
+#include "Appearance.h"
 #include "L10n.h"
+#include "Onboarding/MoveToApplicationsCard.h"
+#include "Onboarding/OnboardingRow.h"
+#include "Onboarding/ProminentButton.h"
+#include "StatusColors.h"
+#include "Style.h"
+#include "Tasks.h"
+#include "ui/Divider.h"
 
-OnboardingView::OnboardingView(const AppEnvironment&, QWidget* parent)
-    : PlaceholderPage(QStringLiteral("onboardingView"), L10n::text(u"onboarding.title"), parent)
+#include "kit/NodeStore.h"
+#include "kit/OnboardingModel.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+namespace {
+
+// The card the three steps sit in: a faint rounded fill with a faint edge.
+class ChecklistCard : public QWidget {
+public:
+    explicit ChecklistCard(QWidget* parent) : QWidget(parent) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QColor primary = Appearance::primary(this);
+        const QRectF shape = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        p.setPen(QPen(style::withAlpha(primary, style::onboarding.cardBorderAlpha), 1));
+        p.setBrush(style::withAlpha(primary, style::onboarding.cardFillAlpha));
+        p.drawRoundedRect(shape, style::onboarding.cardRadius, style::onboarding.cardRadius);
+    }
+    void changeEvent(QEvent* event) override
+    {
+        QWidget::changeEvent(event);
+        if (event->type() == QEvent::PaletteChange)
+            update();
+    }
+};
+
+}  // namespace
+
+OnboardingView::OnboardingView(const AppEnvironment& env, QWidget* parent)
+    : QWidget(parent), onboarding_(*env.onboarding), store_(*env.store)
 {
+    Q_ASSERT(env.onboarding && env.store);
+    setObjectName(QStringLiteral("onboardingView"));
+    const auto& s = style::onboarding;
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll);
+
+    auto* page = new QWidget(scroll);
+    page->setAutoFillBackground(false);
+    scroll->setWidget(page);
+    auto* pageLayout = new QHBoxLayout(page);
+    pageLayout->setContentsMargins(s.page);
+    pageLayout->addStretch(1);
+
+    // The column of at most 540 points stays centred in whatever space the window gives.
+    auto* column = new QWidget(page);
+    column->setObjectName(QStringLiteral("onboardingColumn"));
+    column->setMaximumWidth(s.columnWidth);
+    column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    pageLayout->addWidget(column, 100);
+    pageLayout->addStretch(1);
+
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(s.spacing);
+    layout->addStretch(1);
+    layout->addWidget(header());
+    moveCard_ = new MoveToApplicationsCard(onboarding_, column);
+    layout->addWidget(moveCard_);
+    layout->addWidget(checklistCard());
+
+    failure_ = new QLabel(column);
+    failure_->setObjectName(QStringLiteral("onboardingFailure"));
+    failure_->setTextFormat(Qt::PlainText);
+    failure_->setWordWrap(true);
+    failure_->setFont(style::font(s.bodyPixels));
+    failure_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(failure_);
+    layout->addWidget(buttons());
+    layout->addStretch(1);
+
+    connect(&onboarding_, &kit::OnboardingModel::checklistChanged, this, &OnboardingView::render);
+    connect(&onboarding_, &kit::OnboardingModel::failureChanged, this, &OnboardingView::render);
+    connect(&onboarding_, &kit::OnboardingModel::crashDataChoiceChanged, this, &OnboardingView::render);
+    // Whatever the user did elsewhere (granted access, installed the service) shows when they
+    // come back.
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            onboarding_.refresh();
+    });
+    render();
+}
+
+QWidget* OnboardingView::header()
+{
+    const auto& s = style::onboarding;
+    auto* header = new QWidget(this);
+    header->setObjectName(QStringLiteral("onboardingHeader"));
+    auto* layout = new QVBoxLayout(header);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(s.headerSpacing);
+
+    // The application's icon; without one its place stays empty.
+    auto* icon = new QLabel(header);
+    icon->setObjectName(QStringLiteral("onboardingIcon"));
+    icon->setFixedSize(s.iconSize, s.iconSize);
+    const QIcon appIcon = QApplication::windowIcon();
+    if (!appIcon.isNull())
+        icon->setPixmap(appIcon.pixmap(QSize(s.iconSize, s.iconSize), devicePixelRatioF()));
+    layout->addWidget(icon, 0, Qt::AlignHCenter);
+
+    auto* title = new QLabel(L10n::text(u"onboarding.title"), header);
+    title->setObjectName(QStringLiteral("onboardingTitle"));
+    title->setFont(style::font(s.titlePixels, QFont::DemiBold));
+    title->setAlignment(Qt::AlignHCenter);
+    title->setWordWrap(true);
+    layout->addWidget(title);
+
+    subtitle_ = new QLabel(L10n::text(u"onboarding.subtitle"), header);
+    subtitle_->setObjectName(QStringLiteral("onboardingSubtitle"));
+    subtitle_->setFont(style::font(s.bodyPixels));
+    subtitle_->setAlignment(Qt::AlignHCenter);
+    subtitle_->setWordWrap(true);
+    style::setTextColor(subtitle_, Appearance::secondary(this));
+    layout->addWidget(subtitle_);
+    return header;
+}
+
+QWidget* OnboardingView::checklistCard()
+{
+    auto* card = new ChecklistCard(this);
+    card->setObjectName(QStringLiteral("checklistCard"));
+    auto* layout = new QVBoxLayout(card);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    serviceRow_ = new OnboardingRow(u"gearshape.2", L10n::text(u"onboarding.service.title"),
+                                    L10n::text(u"onboarding.service.hint"), card);
+    serviceRow_->setObjectName(QStringLiteral("serviceRow"));
+    accessibilityRow_ = new OnboardingRow(u"accessibility", L10n::text(u"onboarding.accessibility.title"),
+                                          L10n::text(u"onboarding.accessibility.hint"), card);
+    accessibilityRow_->setObjectName(QStringLiteral("accessibilityRow"));
+    crashDataRow_ = new OnboardingRow(u"ladybug", L10n::text(u"onboarding.crashData.title"),
+                                      L10n::text(u"onboarding.crashData.hint"), card);
+    crashDataRow_->setObjectName(QStringLiteral("crashDataRow"));
+    layout->addWidget(serviceRow_);
+    layout->addWidget(new ui::Divider(card));
+    layout->addWidget(accessibilityRow_);
+    layout->addWidget(new ui::Divider(card));
+    layout->addWidget(crashDataRow_);
+
+    auto* opacity = new QGraphicsOpacityEffect(card);
+    opacity->setOpacity(1);
+    card->setGraphicsEffect(opacity);
+    checklistCard_ = card;
+    return card;
+}
+
+QWidget* OnboardingView::buttons()
+{
+    const auto& s = style::onboarding;
+    auto* row = new QWidget(this);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, s.buttonsTopPadding, 0, 0);
+
+    auto* quit = new QPushButton(L10n::text(u"onboarding.quit"), row);
+    quit->setObjectName(QStringLiteral("quitButton"));
+    quit->setMinimumHeight(s.largeControlHeight);
+    quit->setAutoDefault(false);
+    // At once, without asking: nothing is lost by quitting here.
+    connect(quit, &QPushButton::clicked, this, [] { QCoreApplication::quit(); });
+    layout->addWidget(quit);
+    layout->addStretch(1);
+
+    continue_ = new ProminentButton(L10n::text(u"onboarding.continue"), row);
+    continue_->setObjectName(QStringLiteral("continueButton"));
+    continue_->setMinimumHeight(s.largeControlHeight);
+    connect(continue_, &QPushButton::clicked, this, &OnboardingView::continueToTabs);
+    layout->addWidget(continue_);
+
+    // Return acts as Continue anywhere in the window, only while Continue may be pressed.
+    returnKey_ = new QShortcut(QKeySequence(Qt::Key_Return), this);
+    enterKey_ = new QShortcut(QKeySequence(Qt::Key_Enter), this);
+    for (QShortcut* key : {returnKey_, enterKey_}) {
+        key->setContext(Qt::WindowShortcut);
+        connect(key, &QShortcut::activated, this, [this] {
+            if (continue_->isEnabled())
+                continueToTabs();
+        });
+    }
+    return row;
+}
+
+void OnboardingView::render()
+{
+    const kit::OnboardingChecklist checklist = onboarding_.checklist();
+
+    moveCard_->setVisible(checklist.needsMove);
+    // A move comes first: the steps below wait for it and do not respond.
+    static_cast<QGraphicsOpacityEffect*>(checklistCard_->graphicsEffect())
+        ->setOpacity(checklist.needsMove ? style::onboarding.blockedOpacity : 1.0);
+    checklistCard_->setEnabled(!checklist.needsMove);
+
+    serviceRow(checklist.service);
+    accessibilityRow(checklist.accessibility, checklist.serviceDone());
+    crashDataRow(checklist);
+
+    const std::optional<kit::OnboardingFailure> failure = onboarding_.failure();
+    failure_->setText(failure ? L10n::onboardingFailure(*failure) : QString());
+    style::setTextColor(failure_, StatusColors::error().resolve(this));
+    failure_->setVisible(failure.has_value());
+
+    const bool ready = checklist.isReady();
+    continue_->setEnabled(ready);
+    returnKey_->setEnabled(ready);
+    enterKey_->setEnabled(ready);
+}
+
+void OnboardingView::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && subtitle_ && failure_) {
+        style::setTextColor(subtitle_, Appearance::secondary(this));
+        // The notes of the rows take the new colours when they are made again.
+        serviceCase_ = -1;
+        accessibilityCase_ = -1;
+        render();
+    }
+}
+
+void OnboardingView::continueToTabs()
+{
+    // No busy flag: a second press while the first runs is the model's to ignore.
+    runTask(this, onboarding_.continueToTabs());
+}
+
+namespace {
+
+QCoro::Task<void> resumeThrough(kit::NodeStore* store)
+{
+    kit::IPCRequest request = kit::IPCRequest::resumeSharing();
+    auto task = store->perform(std::move(request));
+    co_await task;
+}
+
+}  // namespace
+
+void OnboardingView::resumeSharing()
+{
+    // The row changes only when the node reports another state; a failure is dropped.
+    runTask(this, resumeThrough(&store_));
 }

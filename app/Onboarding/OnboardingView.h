@@ -1,13 +1,69 @@
 #pragma once
 
-#include "PlaceholderPage.h"
+#include "kit/OnboardingChecklist.h"
+
+#include <QWidget>
 
 struct AppEnvironment;
+class MoveToApplicationsCard;
+class OnboardingRow;
+class QLabel;
+class QPushButton;
+class QShortcut;
 
-// The onboarding flow, shown while the onboarding model asks for it; built anew each time.
-class OnboardingView : public PlaceholderPage {
+namespace kit {
+class NodeStore;
+class OnboardingModel;
+}  // namespace kit
+
+namespace ui {
+class Switch;
+}
+
+// The first-run flow, shown instead of the tabs while the onboarding model asks for it: the
+// application's icon with a welcome, the move card while a move comes first, the checklist of
+// the service, input access and crash data, the last failure, and Quit and Continue. It keeps
+// no state: everything shown is read from the model, every action goes to it (Resume alone
+// goes to the store), and it asks the model to refresh whenever the application becomes active.
+class OnboardingView : public QWidget {
     Q_OBJECT
 
 public:
     OnboardingView(const AppEnvironment& env, QWidget* parent = nullptr);
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    QWidget* header();
+    QWidget* checklistCard();
+    QWidget* buttons();
+
+    // Each sets its row's trailing control for the step's case; a case that did not change
+    // keeps its control (and its keyboard focus).
+    void serviceRow(kit::ServiceRow service);
+    void accessibilityRow(kit::AccessibilityRow accessibility, bool serviceDone);
+    void crashDataRow(const kit::OnboardingChecklist& checklist);
+
+    void render();
+    void continueToTabs();
+    void resumeSharing();
+
+    kit::OnboardingModel& onboarding_;
+    kit::NodeStore& store_;
+
+    MoveToApplicationsCard* moveCard_ = nullptr;
+    QWidget* checklistCard_ = nullptr;
+    OnboardingRow* serviceRow_ = nullptr;
+    OnboardingRow* accessibilityRow_ = nullptr;
+    OnboardingRow* crashDataRow_ = nullptr;
+    int serviceCase_ = -1;
+    int accessibilityCase_ = -1;
+    int crashDataCase_ = -1;
+    ui::Switch* crashDataSwitch_ = nullptr;
+    QLabel* subtitle_ = nullptr;
+    QLabel* failure_ = nullptr;
+    QPushButton* continue_ = nullptr;
+    QShortcut* returnKey_ = nullptr;
+    QShortcut* enterKey_ = nullptr;
 };

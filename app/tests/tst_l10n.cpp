@@ -1,4 +1,5 @@
 #include "L10n.h"
+#include "StatusWarningTexts.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -514,8 +515,8 @@ private Q_SLOTS:
         QFETCH(StatusWarning, warning);
         QFETCH(QString, full);
         QFETCH(QString, shortText);
-        QCOMPARE(L10n::warning(warning), full);
-        QCOMPARE(L10n::shortWarning(warning), shortText);
+        QCOMPARE(StatusWarningTexts::full(warning), full);
+        QCOMPARE(StatusWarningTexts::brief(warning), shortText);
         QVERIFY(full != shortText);
     }
 };

@@ -1,5 +1,6 @@
 #include "AppTestRig.h"
 #include "L10n.h"
+#include "StatusWarningTexts.h"
 #include "SessionLockViews.h"
 #include "StatusCard.h"
 #include "StatusChipPresentation.h"
@@ -226,9 +227,9 @@ void StatusCardTest::warningRows()
     WarningRow* row = rows.first();
     QCOMPARE(row->warning(), warning);
     auto* text = row->findChild<QLabel*>(QStringLiteral("warningText"));
-    QCOMPARE(text->text(), L10n::shortWarning(warning));
-    QCOMPARE(row->toolTip(), L10n::warning(warning));
-    QCOMPARE(row->accessibleName(), L10n::warning(warning));
+    QCOMPARE(text->text(), StatusWarningTexts::brief(warning));
+    QCOMPARE(row->toolTip(), StatusWarningTexts::full(warning));
+    QCOMPARE(row->accessibleName(), StatusWarningTexts::full(warning));
     const AdaptiveColor& expected = errorColoured ? StatusColors::error() : StatusColors::warning();
     QCOMPARE(text->palette().color(QPalette::WindowText), expected.resolve(&card));
     // Never more than three lines, however long the reason.

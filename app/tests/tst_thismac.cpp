@@ -179,8 +179,8 @@ private Q_SLOTS:
         const kit::OnboardingSystem system = Main::thisMac();
         QuitWatcher watcher;
         qApp->installEventFilter(&watcher);
-        // Called before the loop runs: the work is posted and happens inside the loop.
-        system.relaunch(target);
+        // Started or not is known at once; the quit itself comes from the loop.
+        QCOMPARE(system.relaunch(target), quits);
         QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
         QCoreApplication::exec();
         qApp->removeEventFilter(&watcher);
@@ -204,7 +204,7 @@ private Q_SLOTS:
         Main::setRunningInstance(&instance);
         QuitWatcher watcher;
         qApp->installEventFilter(&watcher);
-        Main::thisMac().relaunch(target);
+        QCOMPARE(Main::thisMac().relaunch(target), started);
         QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
         QCoreApplication::exec();
         qApp->removeEventFilter(&watcher);

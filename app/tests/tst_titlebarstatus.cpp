@@ -1,5 +1,6 @@
 #include "AppTestRig.h"
 #include "L10n.h"
+#include "StatusWarningTexts.h"
 #include "NodeSimProcess.h"
 #include "ScopedEnvironment.h"
 #include "StatusChipPresentation.h"
@@ -70,8 +71,8 @@ void TitlebarStatusTest::tooltipLines_data()
     QTest::newRow("everything") << o
                                 << QStringList{QStringLiteral("Studio Desk"), onlineLine(2, 4),
                                                inputLine(t("status.device.thisMac")), focusLine(QStringLiteral("Kitchen")),
-                                               L10n::warning(StatusWarning::of(StatusWarning::Kind::controlOnly)),
-                                               L10n::warning(StatusWarning::couldNotStart(warnReason))};
+                                               StatusWarningTexts::full(StatusWarning::of(StatusWarning::Kind::controlOnly)),
+                                               StatusWarningTexts::full(StatusWarning::couldNotStart(warnReason))};
 
     o = base();
     o.chip = StatusChip::of(StatusChip::Kind::unavailable);
@@ -80,7 +81,7 @@ void TitlebarStatusTest::tooltipLines_data()
     o.warnings = {StatusWarning::of(StatusWarning::Kind::accessibilityMissing)};
     QTest::newRow("unavailable: name and warnings only")
         << o << QStringList{QStringLiteral("Studio Desk"),
-                            L10n::warning(StatusWarning::of(StatusWarning::Kind::accessibilityMissing))};
+                            StatusWarningTexts::full(StatusWarning::of(StatusWarning::Kind::accessibilityMissing))};
 
     o = base();
     o.uncounted = true;

@@ -1,4 +1,5 @@
 #include "AppTestRig.h"
+#include "TestPalettes.h"
 #include "L10n.h"
 #include "MainView.h"
 
@@ -13,33 +14,6 @@ using namespace std::chrono_literals;
 using namespace apptest;
 
 namespace {
-
-// A desktop palette in the light or the dark appearance.
-QPalette windowPalette(bool dark)
-{
-    struct Role {
-        QPalette::ColorRole role;
-        QColor light;
-        QColor dark;
-    };
-    const Role roles[] = {
-        {QPalette::Window, QColor(236, 236, 236), QColor(40, 40, 42)},
-        {QPalette::WindowText, QColor(0, 0, 0, 217), QColor(255, 255, 255, 217)},
-        {QPalette::Base, Qt::white, QColor(30, 30, 32)},
-        {QPalette::AlternateBase, QColor(245, 245, 245), QColor(44, 44, 46)},
-        {QPalette::Text, Qt::black, Qt::white},
-        {QPalette::Button, QColor(246, 246, 246), QColor(60, 60, 62)},
-        {QPalette::ButtonText, Qt::black, Qt::white},
-        {QPalette::Highlight, QColor(10, 100, 220), QColor(10, 110, 230)},
-        {QPalette::HighlightedText, Qt::white, Qt::white},
-        {QPalette::Link, QColor(10, 100, 220), QColor(80, 150, 255)},
-        {QPalette::Mid, QColor(200, 200, 200), QColor(80, 80, 80)},
-    };
-    QPalette p;
-    for (const Role& r : roles)
-        p.setColor(r.role, dark ? r.dark : r.light);
-    return p;
-}
 
 // Enough different colours that something was drawn, not one flat fill.
 int distinctColours(const QImage& image)

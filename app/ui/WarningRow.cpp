@@ -1,6 +1,7 @@
 #include "ui/WarningRow.h"
 
 #include "L10n.h"
+#include "StatusWarningTexts.h"
 #include "StatusColors.h"
 #include "Style.h"
 #include "Symbol.h"
@@ -30,13 +31,13 @@ WarningRow::WarningRow(kit::StatusWarning warning, QWidget* parent)
     text_->setTextFormat(Qt::PlainText);
     text_->setWordWrap(true);
     text_->setFont(style::font(style::warningRow.textPixels));
-    text_->setText(L10n::shortWarning(warning_));
+    text_->setText(StatusWarningTexts::brief(warning_));
     // At most three lines; a longer reason is cut, the tooltip has it all.
     text_->setMaximumHeight(QFontMetrics(text_->font()).lineSpacing() * style::warningRow.maxLines + 1);
     text_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     row->addWidget(text_, 1);
 
-    const QString full = L10n::warning(warning_);
+    const QString full = StatusWarningTexts::full(warning_);
     setToolTip(full);
     setAccessibleName(full);
     applyColors();

@@ -269,6 +269,22 @@ private Q_SLOTS:
         QCOMPARE(spy.count(), 2);
     }
 
+    // The node's input-access report, and resuming after the access came back.
+    void inputAccessAndResume()
+    {
+        QVERIFY(startNode(ScenarioBuilder::demo().state(QStringLiteral("inputAccess"), QStringLiteral("paused")).json()));
+        QTRY_COMPARE_WITH_TIMEOUT(store_->link(), NodeLink::connected, 10000);
+        QCOMPARE(store_->inputAccess(), std::optional(InputAccess::paused));
+
+        QSignalSpy accessSpy(store_.get(), &NodeStore::inputAccessChanged);
+        auto resume = probe(store_->perform(IPCRequest::resumeSharing()));
+        QTRY_VERIFY_WITH_TIMEOUT(resume->done, 10000);
+        QVERIFY(!resume->error);
+        QCOMPARE(store_->inputAccess(), std::optional(InputAccess::granted));
+        QCOMPARE(accessSpy.count(), 1);
+
+    }
+
     void settingsChangeOnlyWhatIsGiven()
     {
         QVERIFY(startNode());

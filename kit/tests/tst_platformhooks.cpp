@@ -7,10 +7,15 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+#include <optional>
 #include <thread>
+
+#include <sys/resource.h>
 #include <unistd.h>
 
 using kit::AppLocation;
@@ -237,6 +242,9 @@ private Q_SLOTS:
         QTest::newRow("enable") << true << answer(0, {}, "Created symlink ...") << enableCall << QString();
         QTest::newRow("enable fails") << true << answer(1, {}, "Failed to enable unit: Unit file not found.")
                                       << enableCall << QStringLiteral("Failed to enable unit: Unit file not found.");
+        QTest::newRow("enable a masked unit")
+            << true << answer(1, {}, "Failed to enable unit: Unit file /etc/systemd/user/trevalo-node.service is masked.")
+            << enableCall << QStringLiteral("Failed to enable unit: Unit file /etc/systemd/user/trevalo-node.service is masked.");
         QTest::newRow("enable fails silently") << true << answer(4, {}, {}) << enableCall
                                                << QStringLiteral("systemctl failed with code 4");
         QTest::newRow("disable") << false << answer(0, {}, "Removed ...") << disableCall << QString();
@@ -306,7 +314,7 @@ private Q_SLOTS:
         QTest::newRow("Applications look-alike") << apps + "Old/trevalo" << K::elsewhere << apps + "Old";
         QTest::newRow("system") << "/usr/bin/trevalo" << K::elsewhere << "/usr/bin";
         QTest::newRow("dot segments") << "/media/stick/../../usr/bin/trevalo" << K::elsewhere << "/usr/bin";
-        QTest::newRow("empty") << QString() << K::elsewhere << QString();
+        QTest::newRow("empty") << QString() << K::unknown << QString();
     }
 
     void location() {
@@ -316,6 +324,7 @@ private Q_SLOTS:
         const AppLocation location = AppLocation::of(path);
         QCOMPARE(location.kind, kind);
         QCOMPARE(location.path, folder);
+        QCOMPARE(location.needsMove(), kind == AppLocation::Kind::temporary || kind == AppLocation::Kind::removable);
     }
 
     void locationHomeInsideTemp() {
@@ -332,21 +341,25 @@ private Q_SLOTS:
 
     // --- moving into ~/Applications ---
 
-    void moveCopiesAndRemoves_data() {
+    void moveCopiesAndLeavesTheSource_data() {
         QTest::addColumn<bool>("folderExists");
-        QTest::newRow("folder exists") << true;
-        QTest::newRow("folder is created") << false;
+        QTest::addColumn<bool>("sourceExecutable");
+        QTest::newRow("folder exists") << true << true;
+        QTest::newRow("folder is created") << false << true;
+        QTest::newRow("source without execute bits") << true << false;
     }
 
-    void moveCopiesAndRemoves() {
+    void moveCopiesAndLeavesTheSource() {
         QFETCH(bool, folderExists);
+        QFETCH(bool, sourceExecutable);
         QTemporaryDir root;
         QVERIFY(root.isValid());
         const QString source = root.filePath(QStringLiteral("download/trevalo"));
         QVERIFY(QDir().mkpath(root.filePath(QStringLiteral("download"))));
         const QByteArray content = QByteArray(3 << 20, 'x') + "tail";  // more than one copy chunk
-        const QFile::Permissions perms = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
-                                         QFile::ExeGroup;
+        const QFile::Permissions perms = sourceExecutable ? QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                                QFile::ReadGroup | QFile::ExeGroup
+                                                          : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
         QVERIFY(writeFile(source, content, perms));
         const QString folder = root.filePath(QStringLiteral("home/Applications"));
         if (folderExists)
@@ -356,8 +369,12 @@ private Q_SLOTS:
         const QString moved = mover.move(source);
         QCOMPARE(moved, folder + QStringLiteral("/trevalo"));
         QCOMPARE(readFile(moved), content);
-        QCOMPARE(QFile::permissions(moved) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser), perms);
-        QVERIFY(!QFile::exists(source));
+        QVERIFY(QFileInfo(moved).isExecutable());
+        QVERIFY(QFile::permissions(moved).testFlag(QFile::ExeOwner));
+        QCOMPARE(QFile::permissions(moved) & (QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther),
+                 perms & (QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther));
+        // The running copy stays where it is.
+        QCOMPARE(readFile(source), content);
         QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{QStringLiteral("trevalo")});
     }
@@ -432,9 +449,7 @@ private Q_SLOTS:
         QCOMPARE(readFile(root.filePath(QStringLiteral("trevalo"))), QByteArray("app"));
     }
 
-    void moveFromReadOnlyPlaceKeepsOneCopy() {
-        if (geteuid() == 0)
-            QSKIP("root may remove files from read-only folders");
+    void moveFromReadOnlyPlace() {
         QTemporaryDir root;
         QVERIFY(root.isValid());
         const QString media = root.filePath(QStringLiteral("media"));
@@ -443,15 +458,70 @@ private Q_SLOTS:
         QVERIFY(QFile::setPermissions(media, QFile::ReadOwner | QFile::ExeOwner));
         const QString folder = root.filePath(QStringLiteral("Applications"));
         kit::FileApplicationsMover mover({AppLocation::Kind::applicationsFolder, folder});
+        const QString moved = mover.move(media + QStringLiteral("/trevalo"));
+        QVERIFY(QFile::setPermissions(media, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QCOMPARE(readFile(moved), QByteArray("app"));
+        QCOMPARE(readFile(media + QStringLiteral("/trevalo")), QByteArray("app"));
+    }
+
+    // A folder nothing can be written into: for root only a pseudo file system is one.
+    void moveIntoUnwritableFolder() {
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        QVERIFY(writeFile(root.filePath(QStringLiteral("trevalo")), "app", executable));
+        QString folder = QStringLiteral("/proc");
+        if (geteuid() != 0) {
+            folder = root.filePath(QStringLiteral("Applications"));
+            QVERIFY(QDir().mkpath(folder));
+            QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+        }
+        kit::FileApplicationsMover mover({AppLocation::Kind::applicationsFolder, folder});
         try {
-            mover.move(media + QStringLiteral("/trevalo"));
+            mover.move(root.filePath(QStringLiteral("trevalo")));
             QFAIL("move did not throw");
         } catch (const MoveToApplicationsError& e) {
             QCOMPARE(e.kind, MoveToApplicationsError::Kind::failed);
+            QVERIFY2(e.detail.startsWith(folder + QStringLiteral(" could not be written: ")), qPrintable(e.detail));
+            QVERIFY2(e.detail.size() > folder.size() + 24, qPrintable(e.detail));  // with the system's reason
         }
-        QVERIFY(QFile::setPermissions(media, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-        QVERIFY(QFile::exists(media + QStringLiteral("/trevalo")));
-        QVERIFY(!QFile::exists(folder + QStringLiteral("/trevalo")));
+        if (geteuid() != 0)
+            QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/trevalo")));
+        QCOMPARE(readFile(root.filePath(QStringLiteral("trevalo"))), QByteArray("app"));
+    }
+
+    // The copy breaks off halfway (the file-size limit stands in for a full disk): nothing
+    // stays behind, neither under the name nor half-written beside it.
+    void interruptedCopyLeavesNothing() {
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        const QString source = root.filePath(QStringLiteral("trevalo"));
+        QVERIFY(writeFile(source, QByteArray(4 << 20, 'y'), executable));
+        const QString folder = root.filePath(QStringLiteral("Applications"));
+        QVERIFY(QDir().mkpath(folder));
+
+        rlimit before{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &before), 0);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = before;
+        small.rlim_cur = 1 << 20;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        std::optional<MoveToApplicationsError> error;
+        try {
+            kit::FileApplicationsMover({AppLocation::Kind::applicationsFolder, folder}).move(source);
+        } catch (const MoveToApplicationsError& e) {
+            error = e;
+        }
+        setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, oldHandler);
+
+        QVERIFY(error);
+        QCOMPARE(error->kind, MoveToApplicationsError::Kind::failed);
+        QVERIFY2(error->detail.startsWith(QStringLiteral("The copy into %1 failed: ").arg(folder)),
+                 qPrintable(error->detail));
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System),
+                 QStringList{});
+        QCOMPARE(QFileInfo(source).size(), qint64(4 << 20));
     }
 };
 

@@ -64,6 +64,7 @@ StatePush fullPush()
     p.updateNotice.emplace(UpdateNotice{QStringLiteral("3.0"), QStringLiteral("n"), QUrl(QStringLiteral("https://example.org/d"))});
     p.crashReportingConsent.emplace(CrashReportingConsent::declined);
     p.sessionLocked = true;
+    p.inputAccess.emplace(InputAccess::paused);
     return p;
 }
 
@@ -118,7 +119,8 @@ void TestProtocol::roundTrip_data()
         p.sessionLocked = false;
         p.updateNotice.emplace(std::nullopt);
         p.crashReportingConsent.emplace(std::nullopt);
-        QTest::newRow("state cleared notice and consent") << Message(p);
+        p.inputAccess.emplace(std::nullopt);
+        QTest::newRow("state cleared notice, consent and input access") << Message(p);
     }
     {
         StatePush p;
@@ -187,6 +189,8 @@ void TestProtocol::badLines_data()
     QTest::newRow("bad update notice") << QByteArray(R"({"type":"state","full":false,"updateNotice":{}})") << QStringLiteral("updateNotice.version");
     QTest::newRow("unknown consent") << QByteArray(R"({"type":"state","full":false,"crashReportingConsent":"later"})") << QStringLiteral("crashReportingConsent");
     QTest::newRow("session lock as text") << QByteArray(R"({"type":"state","full":false,"sessionLocked":"no"})") << QStringLiteral("sessionLocked");
+    QTest::newRow("unknown input access") << QByteArray(R"({"type":"state","full":false,"inputAccess":"maybe"})") << QStringLiteral("inputAccess");
+    QTest::newRow("input access as flag") << QByteArray(R"({"type":"state","full":false,"inputAccess":true})") << QStringLiteral("inputAccess");
 }
 
 void TestProtocol::badLines()
@@ -213,6 +217,7 @@ void TestProtocol::minimalFullPushMeansEverythingAbsent()
     QVERIFY(push.updateNotice.has_value() && !push.updateNotice->has_value());
     QVERIFY(push.crashReportingConsent.has_value() && !push.crashReportingConsent->has_value());
     QCOMPARE(push.sessionLocked, std::optional<bool>(false));
+    QVERIFY(push.inputAccess.has_value() && !push.inputAccess->has_value());
 
     NodeSlices slices = someSlices();
     push.slices.applyTo(slices);
@@ -228,6 +233,7 @@ void TestProtocol::partialPushNullAndMissing()
     QVERIFY(!push.deadlines);
     QVERIFY(!push.crashReportingConsent);
     QVERIFY(!push.sessionLocked);
+    QVERIFY(!push.inputAccess);
     QVERIFY(push.updateNotice.has_value() && !push.updateNotice->has_value());
 
     const NodeSlices before = someSlices();

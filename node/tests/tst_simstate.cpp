@@ -36,6 +36,12 @@ node::Scenario fixture(const QString& name)
         s.settings.reset();
         s.config.reset();
     }
+    // A computer being set up: input access as named, no crash-reporting consent yet.
+    if (name.startsWith(QLatin1String("access "))) {
+        const QString access = name.mid(7);
+        scenario.state.inputAccess.emplace(json::decode<InputAccess>(access, QStringLiteral("test")));
+        scenario.state.crashReportingConsent.emplace(std::nullopt);
+    }
     return scenario;
 }
 
@@ -124,6 +130,10 @@ QString probe(const SimState& state, const QString& what)
     }
     if (what == QLatin1String("listen"))
         return s.config->listenAddress + QLatin1Char('|') + s.configurator->listeningAddress.value_or(QStringLiteral("none"));
+    if (what == QLatin1String("access")) {
+        const auto access = state.fullPush(t0).inputAccess.value_or(std::nullopt);
+        return access ? json::encode(*access).toString() : QStringLiteral("absent");
+    }
     if (what == QLatin1String("consent")) {
         const auto consent = state.fullPush(t0).crashReportingConsent.value_or(std::nullopt);
         if (!consent)
@@ -299,6 +309,12 @@ private Q_SLOTS:
         row("removal drops the requests", "demo", {"removeNode"}, "", "requests", "absent");
         row("removal makes the node unavailable", "demo", {"removeNode"}, "", "chip", "unavailable");
         row("removed node stays unavailable", "demo", {"removeNode", "resumeSharing"}, "", "chip", "unavailable");
+        row("resume refused without input access", "access missing", {"resumeSharing"}, "not_ready", "access", "missing");
+        row("resume once access is back", "access paused", {"resumeSharing"}, "", "access", "granted");
+        row("resume once access is back runs", "access paused", {"pauseSharing", "resumeSharing"}, "", "running", "true");
+        row("resume while access is checked", "access pending", {"pauseSharing", "resumeSharing"}, "", "access", "pending");
+        row("pause keeps the access", "demo", {"pauseSharing"}, "", "access", "granted");
+        row("consent stored on a computer being set up", "access granted", {"setCrashReportingConsent {\"consent\":\"allowed\"}"}, "", "consent", "allowed");
         row("lock", "demo", {"lockSession"}, "", "locked", "locked");
         row("unlock", "demo", {"lockSession", "unlockSession"}, "", "locked", "unlocked");
         row("unknown command", "demo", {"fly"}, "unknown_command", "counts", "3/4");
@@ -633,6 +649,7 @@ private Q_SLOTS:
         QCOMPARE(push.slices.values, scenario.state.slices.values);
         QCOMPARE(push.overview, scenario.state.overview);
         QCOMPARE(push.crashReportingConsent, scenario.state.crashReportingConsent);
+        QCOMPARE(push.inputAccess, scenario.state.inputAccess);
         QCOMPARE(push.updateNotice, scenario.state.updateNotice);
         // What goes on the wire reads back as the same state.
         const auto parsed = std::get<protocol::StatePush>(protocol::parse(protocol::serialize(push).chopped(1)));

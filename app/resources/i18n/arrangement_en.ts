@@ -123,5 +123,25 @@
         <source>Zoom Out</source>
         <translation>Zoom Out</translation>
     </message>
+    <message id="error.ipc.arrangement_unavailable">
+        <source>The arrangement isn’t available right now.</source>
+        <translation>The arrangement isn’t available right now.</translation>
+    </message>
+    <message id="error.ipc.no_such_screen">
+        <source>That screen is no longer in the arrangement.</source>
+        <translation>That screen is no longer in the arrangement.</translation>
+    </message>
+    <message id="error.ipc.overlapping_screens">
+        <source>Screens can’t overlap.</source>
+        <translation>Screens can’t overlap.</translation>
+    </message>
+    <message id="error.ipc.screen_connected">
+        <source>Only a disconnected screen can be forgotten.</source>
+        <translation>Only a disconnected screen can be forgotten.</translation>
+    </message>
+    <message id="error.ipc.size_not_manual">
+        <source>This screen’s size wasn’t set by hand.</source>
+        <translation>This screen’s size wasn’t set by hand.</translation>
+    </message>
 </context>
 </TS>

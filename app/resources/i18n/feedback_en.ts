@@ -8,8 +8,8 @@
         <translation>Include diagnostics</translation>
     </message>
     <message id="feedback.diagnostics.kinds">
-        <source>Version, system and group state; never your clipboard or typed text.</source>
-        <translation>Version, system and group state; never your clipboard or typed text.</translation>
+        <source>App and system versions, language, screen sizes and whether Trevalo is connected.</source>
+        <translation>App and system versions, language, screen sizes and whether Trevalo is connected.</translation>
     </message>
     <message id="feedback.done">
         <source>Done</source>
@@ -24,8 +24,8 @@
         <translation>Optional, unless you’d like an answer.</translation>
     </message>
     <message id="feedback.error.app">
-        <source>Trevalo couldn’t prepare the message.</source>
-        <translation>Trevalo couldn’t prepare the message.</translation>
+        <source>This copy of Trevalo has no valid version number, so it can’t send feedback.</source>
+        <translation>This copy of Trevalo has no valid version number, so it can’t send feedback.</translation>
     </message>
     <message id="feedback.error.connection">
         <source>The connection to the feedback service failed.</source>
@@ -36,12 +36,12 @@
         <translation>The reply address isn’t valid.</translation>
     </message>
     <message id="feedback.error.endpoint">
-        <source>The feedback service isn’t configured.</source>
-        <translation>The feedback service isn’t configured.</translation>
+        <source>No usable feedback service is set up for this copy of Trevalo.</source>
+        <translation>No usable feedback service is set up for this copy of Trevalo.</translation>
     </message>
     <message id="feedback.error.length">
-        <source>The message is too long.</source>
-        <translation>The message is too long.</translation>
+        <source>The message must be 50 to 5,000 characters long.</source>
+        <translation>The message must be 50 to 5,000 characters long.</translation>
     </message>
     <message id="feedback.error.offline">
         <source>You appear to be offline.</source>
@@ -52,8 +52,8 @@
         <translation>Too many messages were sent. Please try again later.</translation>
     </message>
     <message id="feedback.error.request">
-        <source>The feedback service refused the message.</source>
-        <translation>The feedback service refused the message.</translation>
+        <source>The message holds something that can’t be sent. Check the text, the reply address and the screenshots.</source>
+        <translation>The message holds something that can’t be sent. Check the text, the reply address and the screenshots.</translation>
     </message>
     <message id="feedback.error.requestSize">
         <source>The message and its screenshots are too large.</source>
@@ -76,8 +76,8 @@
         <translation>A screenshot is too large.</translation>
     </message>
     <message id="feedback.error.server">
-        <source>The feedback service had a problem. Please try again later.</source>
-        <translation>The feedback service had a problem. Please try again later.</translation>
+        <source>The feedback service couldn’t take the message. Please try again later.</source>
+        <translation>The feedback service couldn’t take the message. Please try again later.</translation>
     </message>
     <message id="feedback.error.timedOut">
         <source>The feedback service didn’t answer in time.</source>
@@ -134,20 +134,20 @@
         <translation>Remove %1</translation>
     </message>
     <message id="feedback.screenshot.tooLarge">
-        <source>That screenshot is too large.</source>
-        <translation>That screenshot is too large.</translation>
+        <source>“%1” is too large to attach.</source>
+        <translation>“%1” is too large to attach.</translation>
     </message>
     <message id="feedback.screenshot.tooMany">
-        <source>No more screenshots can be attached.</source>
-        <translation>No more screenshots can be attached.</translation>
+        <source>“%1” wasn’t attached: a message takes up to three screenshots.</source>
+        <translation>“%1” wasn’t attached: a message takes up to three screenshots.</translation>
     </message>
     <message id="feedback.screenshot.unreadable">
-        <source>That file couldn’t be read.</source>
-        <translation>That file couldn’t be read.</translation>
+        <source>“%1” couldn’t be read as an image.</source>
+        <translation>“%1” couldn’t be read as an image.</translation>
     </message>
     <message id="feedback.screenshot.unsupported">
-        <source>Only PNG and JPEG images can be attached.</source>
-        <translation>Only PNG and JPEG images can be attached.</translation>
+        <source>“%1” isn’t a PNG or JPEG image.</source>
+        <translation>“%1” isn’t a PNG or JPEG image.</translation>
     </message>
     <message id="feedback.send">
         <source>Send</source>

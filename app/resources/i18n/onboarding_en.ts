@@ -68,12 +68,12 @@
         <translation>Move</translation>
     </message>
     <message id="onboarding.move.hint">
-        <source>Move Trevalo to %1 to keep it up to date.</source>
-        <translation>Move Trevalo to %1 to keep it up to date.</translation>
+        <source>Trevalo runs from %1. Move it into your Applications folder first.</source>
+        <translation>Trevalo runs from %1. Move it into your Applications folder first.</translation>
     </message>
     <message id="onboarding.move.title">
-        <source>Move to Applications</source>
-        <translation>Move to Applications</translation>
+        <source>Move Trevalo to your Applications folder</source>
+        <translation>Move Trevalo to your Applications folder</translation>
     </message>
     <message id="onboarding.quit">
         <source>Quit</source>

@@ -67,7 +67,7 @@ void AppRig::makeModels()
     system.registration = service;
     system.mover = std::make_shared<NoMove>();
     system.openAccessibilitySettings = [this] { ++accessibilityOpened; };
-    system.relaunch = [](const QUrl&) {};
+    system.relaunch = [](const QUrl&) { return false; };
     onboarding = std::make_unique<kit::OnboardingModel>(*store, system, grace_);
     editor = std::make_unique<kit::ArrangementEditor>(*store, std::chrono::seconds(1));
     crossingPreview = std::make_unique<kit::CrossingPreviewPublisher>(*store, std::chrono::milliseconds(50),

@@ -43,15 +43,17 @@ public:
 // re-evaluation asks).
 class CountingService : public kit::ServiceRegistration {
 public:
-    void registerService() override {}
+    void registerService() override { ++registered; }
     void unregisterService() override {}
     kit::ServiceState status() override
     {
         ++asked;
         return kit::ServiceState::running;
     }
-    void openLoginItems() override {}
+    void openLoginItems() override { ++loginItemsOpened; }
     std::atomic<int> asked{0};
+    std::atomic<int> registered{0};
+    std::atomic<int> loginItemsOpened{0};
 };
 
 class NoMove : public kit::ApplicationsMover {

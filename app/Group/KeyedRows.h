@@ -1,0 +1,76 @@
+#pragma once
+
+#include "ui/Divider.h"
+
+#include <QBoxLayout>
+#include <QHash>
+#include <QList>
+#include <functional>
+
+// Rows of a panel kept by identity: a push that changes a row's values updates that same row
+// in place, rows come and go with the list, and dividers (when asked for) stand between rows only.
+template <typename Key, typename Row>
+class KeyedRows {
+public:
+    // The rows go into `layout` from position `first` on.
+    explicit KeyedRows(QBoxLayout* layout, int first = 0, bool dividers = true)
+        : layout_(layout), first_(first), withDividers_(dividers)
+    {
+    }
+
+    // Makes the rows stand for `keys` in that order. `make` builds a missing row; `render`
+    // fills every row of the list, new or kept, with the index of its key.
+    void sync(const QList<Key>& keys, const std::function<Row*()>& make,
+              const std::function<void(Row*, int)>& render)
+    {
+        QHash<Key, Row*> kept;
+        QList<Row*> ordered;
+        for (int i = 0; i < keys.size(); ++i) {
+            // A key listed twice is shown once: two rows cannot both be that member.
+            if (kept.contains(keys[i]))
+                continue;
+            Row* row = rows_.take(keys[i]);
+            if (!row)
+                row = make();
+            kept.insert(keys[i], row);
+            ordered.append(row);
+            render(row, i);
+        }
+        qDeleteAll(rows_);
+        rows_ = kept;
+        const qsizetype wanted = withDividers_ ? std::max<qsizetype>(0, ordered.size() - 1) : 0;
+        while (dividers_.size() > wanted)
+            delete dividers_.takeLast();
+        while (dividers_.size() < wanted)
+            dividers_.append(new ui::Divider(layout_->parentWidget()));
+        // Row, divider, row ...: put each where it belongs, moving only what is out of place.
+        int at = first_;
+        for (int i = 0; i < ordered.size(); ++i) {
+            if (i > 0 && withDividers_)
+                place(dividers_[i - 1], at++);
+            place(ordered[i], at++);
+        }
+        order_ = ordered;
+    }
+
+    Row* row(const Key& key) const { return rows_.value(key); }
+    const QList<Row*>& rows() const { return order_; }
+    // The layout positions these rows and dividers take.
+    int span() const { return int(order_.size() + dividers_.size()); }
+
+private:
+    void place(QWidget* widget, int at)
+    {
+        if (layout_->indexOf(widget) == at)
+            return;
+        layout_->removeWidget(widget);
+        layout_->insertWidget(at, widget);
+    }
+
+    QBoxLayout* layout_;
+    int first_;
+    bool withDividers_;
+    QHash<Key, Row*> rows_;
+    QList<Row*> order_;
+    QList<ui::Divider*> dividers_;
+};

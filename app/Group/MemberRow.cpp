@@ -1,0 +1,94 @@
+#include "Group/MemberRow.h"
+
+#include "Group/DeviceIcon.h"
+#include "Group/ElidedLabel.h"
+#include "Group/GroupPresentation.h"
+#include "Group/SectionTitle.h"
+#include "Group/StatusDot.h"
+#include "Group/Tone.h"
+#include "L10n.h"
+#include "SessionLockViews.h"
+#include "Style.h"
+#include "kit/MemberSubtitle.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+MemberRow::MemberRow(kit::SessionLock& lock, QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("memberRow"));
+    auto* row = new QHBoxLayout(this);
+    const int inset = style::group.rowInset;
+    row->setContentsMargins(inset, inset, inset, inset);
+    row->setSpacing(style::group.rowSpacing);
+
+    icon_ = new DeviceIcon(this);
+    row->addWidget(icon_);
+
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(style::group.rowTextSpacing);
+    name_ = new ElidedLabel(this);
+    name_->setObjectName(QStringLiteral("memberName"));
+    name_->setFont(style::group.name());
+    texts->addWidget(name_);
+    subtitle_ = group::plainLabel(this);
+    subtitle_->setObjectName(QStringLiteral("memberSubtitle"));
+    subtitle_->setFont(style::group.callout());
+    group::setTone(subtitle_, group::Tone::secondary);
+    texts->addWidget(subtitle_);
+    hint_ = group::plainLabel(this);
+    hint_->setObjectName(QStringLiteral("memberHint"));
+    hint_->setText(L10n::text(u"group.members.inputUnavailable.hint"));
+    hint_->setFont(style::group.caption());
+    hint_->setWordWrap(true);
+    group::setTone(hint_, group::Tone::secondary);
+    texts->addWidget(hint_);
+    row->addLayout(texts, 1);
+
+    auto* status = new QWidget(this);
+    status->setFixedWidth(style::group.statusColumnWidth);
+    auto* statusRow = new QHBoxLayout(status);
+    statusRow->setContentsMargins(0, 0, 0, 0);
+    statusRow->setSpacing(style::group.statusSpacing);
+    dot_ = new StatusDot(status);
+    statusRow->addWidget(dot_, 0, Qt::AlignVCenter);
+    status_ = group::plainLabel(status);
+    status_->setObjectName(QStringLiteral("memberStatus"));
+    status_->setWordWrap(true);
+    group::setTone(status_, group::Tone::secondary);
+    statusRow->addWidget(status_, 1);
+    row->addWidget(status);
+
+    auto* action = new QWidget(this);
+    action->setFixedWidth(style::group.actionColumnWidth);
+    auto* actionRow = new QHBoxLayout(action);
+    actionRow->setContentsMargins(0, 0, 0, 0);
+    actionRow->setSpacing(6);
+    actionRow->addStretch(1);
+    remove_ = new QPushButton(L10n::text(u"group.members.remove"), action);
+    remove_->setObjectName(QStringLiteral("removeButton"));
+    actionRow->addWidget(remove_);
+    actionRow->addWidget(new LockGlyph(lock, action));
+    row->addWidget(action);
+
+    connect(remove_, &QPushButton::clicked, this, &MemberRow::removeRequested);
+}
+
+void MemberRow::render(const kit::MemberStatus& member, bool canRemove)
+{
+    member_ = member;
+    const group::MemberState state = group::memberStateOf(member);
+    const bool offline = state == group::MemberState::offline;
+    icon_->setDimmed(offline);
+    name_->setFullText(member.name);
+    group::setTone(name_, offline ? group::Tone::dimmed : group::Tone::primary);
+    subtitle_->setText(kit::memberSubtitle(member.model, member.os));
+    subtitle_->setToolTip(member.detail);
+    hint_->setVisible(state == group::MemberState::inputUnavailable);
+    dot_->setColor(group::memberDotColor(state, this));
+    status_->setText(group::memberStateText(state));
+    remove_->setEnabled(canRemove);
+    setAccessibleName(member.name);
+}

@@ -1,0 +1,43 @@
+#include "Group/MembersSection.h"
+
+#include "Group/GroupPanel.h"
+#include "Group/MemberRow.h"
+#include "Group/SectionTitle.h"
+#include "Style.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+
+QVBoxLayout* panelBody(GroupPanel* panel) { return panel->body(); }
+
+}  // namespace
+
+MembersSection::MembersSection(kit::SessionLock& lock, QWidget* parent)
+    : QWidget(parent), lock_(lock), panel_(new GroupPanel(this)), rows_(panelBody(panel_))
+{
+    setObjectName(QStringLiteral("membersSection"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(style::group.titleSpacing);
+    column->addWidget(group::sectionTitle(u"group.others.title", this));
+    panel_->setObjectName(QStringLiteral("membersPanel"));
+    column->addWidget(panel_);
+}
+
+void MembersSection::render(const QList<kit::MemberStatus>& others, bool canRemove)
+{
+    QList<QString> ids;
+    for (const kit::MemberStatus& member : others)
+        ids.append(member.id.text);
+    rows_.sync(
+        ids,
+        [this] {
+            auto* row = new MemberRow(lock_, panel_);
+            connect(row, &MemberRow::removeRequested, this,
+                    [this, row] { Q_EMIT removeRequested(row->member()); });
+            return row;
+        },
+        [&](MemberRow* row, int i) { row->render(others.at(i), canRemove); });
+}

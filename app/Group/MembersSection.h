@@ -1,0 +1,32 @@
+#pragma once
+
+#include "Group/KeyedRows.h"
+#include "kit/NodeSlices.h"
+
+#include <QWidget>
+
+class GroupPanel;
+class MemberRow;
+
+namespace kit {
+class SessionLock;
+}
+
+// The other members of this computer's group, one row each, in the node's order.
+class MembersSection : public QWidget {
+    Q_OBJECT
+
+public:
+    MembersSection(kit::SessionLock& lock, QWidget* parent = nullptr);
+
+    void render(const QList<kit::MemberStatus>& others, bool canRemove);
+    const QList<MemberRow*>& rows() const { return rows_.rows(); }
+
+Q_SIGNALS:
+    void removeRequested(const kit::MemberStatus& member);
+
+private:
+    kit::SessionLock& lock_;
+    GroupPanel* panel_ = nullptr;
+    KeyedRows<QString, MemberRow> rows_;
+};

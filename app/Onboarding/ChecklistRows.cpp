@@ -1,0 +1,195 @@
+// The trailing controls of the checklist's three rows, by each step's case.
+#include "Onboarding/DoneMark.h"
+#include "Onboarding/OnboardingRow.h"
+#include "Onboarding/OnboardingView.h"
+
+#include "Appearance.h"
+#include "L10n.h"
+#include "StatusColors.h"
+#include "Style.h"
+#include "ui/Spinner.h"
+#include "ui/Switch.h"
+
+#include "kit/OnboardingModel.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel* note(const QString& text, const QColor& colour, qreal pixels, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setFont(style::font(pixels));
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    style::setTextColor(label, colour);
+    return label;
+}
+
+QPushButton* button(const QString& text, const char* name, QWidget* parent)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+// A note above a button, both at the trailing edge.
+QWidget* noteAbove(QLabel* caption, QPushButton* action, const char* name)
+{
+    auto* box = new QWidget;
+    box->setObjectName(QString::fromLatin1(name));
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(style::onboarding.trailingSpacing);
+    caption->setParent(box);
+    action->setParent(box);
+    layout->addWidget(caption, 0, Qt::AlignRight);
+    layout->addWidget(action, 0, Qt::AlignRight);
+    return box;
+}
+
+// A spinner beside what is going on, and maybe a button after them.
+QWidget* busy(const QString& text, QPushButton* action, const char* name, QWidget* colourSource)
+{
+    auto* box = new QWidget;
+    box->setObjectName(QString::fromLatin1(name));
+    auto* layout = new QHBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(style::onboarding.spinnerSpacing);
+    layout->addWidget(new ui::Spinner(box), 0, Qt::AlignVCenter);
+    layout->addWidget(note(text, Appearance::secondary(colourSource), style::onboarding.bodyPixels, box), 0,
+                      Qt::AlignVCenter);
+    if (action) {
+        action->setParent(box);
+        layout->addWidget(action, 0, Qt::AlignVCenter);
+    }
+    return box;
+}
+
+DoneMark* doneMark(const QString& text, const char* name)
+{
+    auto* mark = new DoneMark(text);
+    mark->setObjectName(QString::fromLatin1(name));
+    return mark;
+}
+
+}  // namespace
+
+void OnboardingView::serviceRow(kit::ServiceRow service)
+{
+    using Row = kit::ServiceRow;
+    // Both finished cases look alike.
+    const int key = service == Row::doneLegacySocket ? int(Row::done) : int(service);
+    if (key == serviceCase_)
+        return;
+    serviceCase_ = key;
+    switch (service) {
+    case Row::notInstalled: {
+        QPushButton* install = button(L10n::text(u"onboarding.service.install"), "installButton", nullptr);
+        connect(install, &QPushButton::clicked, this, [this] { onboarding_.install(); });
+        serviceRow_->setTrailing(install);
+        return;
+    }
+    case Row::needsApproval: {
+        QPushButton* open =
+            button(L10n::text(u"onboarding.service.openLoginItems"), "openLoginItemsButton", nullptr);
+        connect(open, &QPushButton::clicked, this, [this] {
+            if (const auto& registration = onboarding_.system().registration)
+                registration->openLoginItems();
+        });
+        serviceRow_->setTrailing(
+            noteAbove(note(L10n::text(u"onboarding.service.allowInLoginItems"),
+                           StatusColors::warning().resolve(this), style::onboarding.captionPixels, nullptr),
+                      open, "allowInLoginItems"));
+        return;
+    }
+    case Row::starting:
+        serviceRow_->setTrailing(
+            busy(L10n::text(u"onboarding.service.starting"), nullptr, "serviceStarting", this));
+        return;
+    case Row::done:
+    case Row::doneLegacySocket: {
+        const QString done = L10n::text(u"onboarding.service.done");
+        serviceRow_->setTrailing(doneMark(done, "serviceDone"), done);
+        return;
+    }
+    }
+}
+
+void OnboardingView::accessibilityRow(kit::AccessibilityRow accessibility, bool serviceDone)
+{
+    using Row = kit::AccessibilityRow;
+    // The pending case reads differently before and after the service is done.
+    const int key = accessibility == Row::pending && serviceDone ? 100 : int(accessibility);
+    if (key == accessibilityCase_)
+        return;
+    accessibilityCase_ = key;
+    const auto openHelp = [this] {
+        QPushButton* open =
+            button(L10n::text(u"onboarding.accessibility.open"), "openAccessibilityButton", nullptr);
+        connect(open, &QPushButton::clicked, this, [this] {
+            if (onboarding_.system().openAccessibilitySettings)
+                onboarding_.system().openAccessibilitySettings();
+        });
+        return open;
+    };
+    switch (accessibility) {
+    case Row::granted: {
+        const QString done = L10n::text(u"onboarding.accessibility.done");
+        accessibilityRow_->setTrailing(doneMark(done, "accessibilityDone"), done);
+        return;
+    }
+    case Row::missing:
+        accessibilityRow_->setTrailing(openHelp());
+        return;
+    case Row::paused: {
+        QPushButton* resume = button(L10n::text(u"status.popover.resume"), "resumeButton", nullptr);
+        connect(resume, &QPushButton::clicked, this, &OnboardingView::resumeSharing);
+        accessibilityRow_->setTrailing(
+            noteAbove(note(L10n::text(u"onboarding.accessibility.paused"), Appearance::secondary(this),
+                           style::onboarding.captionPixels, nullptr),
+                      resume, "accessibilityPaused"));
+        return;
+    }
+    case Row::pending:
+        if (serviceDone) {
+            accessibilityRow_->setTrailing(busy(L10n::text(u"onboarding.accessibility.checking"), openHelp(),
+                                                "accessibilityChecking", this));
+        } else {
+            QLabel* after = note(L10n::text(u"onboarding.accessibility.afterService"),
+                                 Appearance::secondary(this), style::onboarding.captionPixels, nullptr);
+            after->setObjectName(QStringLiteral("accessibilityAfterService"));
+            accessibilityRow_->setTrailing(after);
+        }
+        return;
+    }
+}
+
+void OnboardingView::crashDataRow(const kit::OnboardingChecklist& checklist)
+{
+    if (checklist.crashData == kit::CrashDataRow::done) {
+        if (crashDataCase_ != int(kit::CrashDataRow::done)) {
+            crashDataCase_ = int(kit::CrashDataRow::done);
+            crashDataSwitch_ = nullptr;
+            const QString done = L10n::text(u"onboarding.crashData.done");
+            crashDataRow_->setTrailing(doneMark(done, "crashDataDone"), done);
+        }
+        return;
+    }
+    // Locked and choosing share the switch; it stays, so it keeps its focus across pushes.
+    if (!crashDataSwitch_) {
+        crashDataCase_ = int(kit::CrashDataRow::choosing);
+        crashDataSwitch_ = new ui::Switch;
+        crashDataSwitch_->setObjectName(QStringLiteral("crashDataSwitch"));
+        crashDataSwitch_->setAccessibleName(L10n::text(u"onboarding.crashData.title"));
+        connect(crashDataSwitch_, &ui::Switch::toggleRequested, this,
+                [this](bool wanted) { onboarding_.setCrashDataChoice(wanted); });
+        crashDataRow_->setTrailing(crashDataSwitch_);
+    }
+    crashDataSwitch_->setValue(onboarding_.crashDataChoice());
+    crashDataSwitch_->setEnabled(checklist.isReady());
+}

@@ -1,0 +1,42 @@
+#include "Onboarding/DoneMark.h"
+
+#include "StatusColors.h"
+#include "Style.h"
+#include "Symbol.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+
+DoneMark::DoneMark(const QString& text, QWidget* parent) : QWidget(parent)
+{
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(style::onboarding.trailingSpacing);
+    icon_ = new QLabel(this);
+    icon_->setAccessibleName(QString());
+    text_ = new QLabel(text, this);
+    text_->setFont(style::font(style::onboarding.bodyPixels));
+    layout->addWidget(icon_);
+    layout->addWidget(text_);
+    setAccessibleName(text);
+    paintColours();
+}
+
+QString DoneMark::text() const { return text_->text(); }
+
+void DoneMark::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        paintColours();
+}
+
+void DoneMark::paintColours()
+{
+    const QColor colour = StatusColors::success().resolve(this);
+    const int size = int(style::onboarding.bodyPixels) + 1;
+    icon_->setPixmap(
+        Symbol::pixmap(u"checkmark.circle.fill", colour, QSize(size, size), devicePixelRatioF()));
+    style::setTextColor(text_, colour);
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+
+// A finished step's mark: a filled check and a short text, both in the success colour.
+class DoneMark : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit DoneMark(const QString& text, QWidget* parent = nullptr);
+    QString text() const;
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void paintColours();
+
+    QLabel* icon_ = nullptr;
+    QLabel* text_ = nullptr;
+};

@@ -1,0 +1,97 @@
+#include "Onboarding/OnboardingRow.h"
+
+#include "Appearance.h"
+#include "Style.h"
+#include "Symbol.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+
+// The step's symbol on a faint rounded tile.
+class SymbolTile : public QWidget {
+public:
+    SymbolTile(QStringView symbol, QWidget* parent) : QWidget(parent), symbol_(symbol.toString())
+    {
+        setFixedSize(style::onboarding.tileSize, style::onboarding.tileSize);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QColor primary = Appearance::primary(this);
+        p.setPen(Qt::NoPen);
+        p.setBrush(style::withAlpha(primary, style::onboarding.tileFillAlpha));
+        p.drawRoundedRect(QRectF(rect()), style::onboarding.tileRadius, style::onboarding.tileRadius);
+        const qreal glyph = style::onboarding.symbolPixels;
+        const QRectF area((width() - glyph) / 2, (height() - glyph) / 2, glyph, glyph);
+        Symbol::paint(p, area, symbol_, primary);
+    }
+    void changeEvent(QEvent* event) override
+    {
+        QWidget::changeEvent(event);
+        if (event->type() == QEvent::PaletteChange)
+            update();
+    }
+
+private:
+    QString symbol_;
+};
+
+}  // namespace
+
+OnboardingRow::OnboardingRow(QStringView symbol, const QString& title, const QString& hint, QWidget* parent)
+    : QWidget(parent), hint_(hint)
+{
+    const auto& s = style::onboarding;
+    layout_ = new QHBoxLayout(this);
+    layout_->setContentsMargins(s.row);
+    layout_->setSpacing(s.rowSpacing);
+    layout_->addWidget(new SymbolTile(symbol, this), 0, Qt::AlignVCenter);
+
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(s.textSpacing);
+    title_ = new QLabel(title, this);
+    title_->setFont(style::font(s.bodyPixels));
+    title_->setWordWrap(true);
+    hintLabel_ = new QLabel(hint, this);
+    hintLabel_->setObjectName(QStringLiteral("hint"));
+    hintLabel_->setFont(style::font(s.captionPixels));
+    hintLabel_->setWordWrap(true);
+    style::setTextColor(hintLabel_, Appearance::secondary(this));
+    texts->addWidget(title_);
+    texts->addWidget(hintLabel_);
+    layout_->addLayout(texts, 1);
+    layout_->addSpacing(s.trailingGap);
+
+    setAccessibleName(title);
+    setAccessibleDescription(hint);
+}
+
+QString OnboardingRow::title() const { return title_->text(); }
+
+void OnboardingRow::setTrailing(QWidget* trailing, const QString& doneText)
+{
+    if (trailing_ != trailing) {
+        delete trailing_;
+        trailing_ = trailing;
+        if (trailing_) {
+            layout_->addWidget(trailing_, 0, Qt::AlignVCenter | Qt::AlignRight);
+            trailing_->show();  // at once, also when the row is already on screen
+        }
+    }
+    setAccessibleDescription(doneText.isEmpty() ? hint_ : doneText);
+}
+
+void OnboardingRow::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        style::setTextColor(hintLabel_, Appearance::secondary(this));
+}

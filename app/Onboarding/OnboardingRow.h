@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class QHBoxLayout;
+class QLabel;
+
+// One step of the onboarding checklist: a symbol tile, the step's title above its hint, and a
+// trailing control that says where the step stands (a button, a note, a spinner, a done mark).
+// The row names itself by its title for assistive technology; its description is the hint, or
+// the done text once the step is done.
+class OnboardingRow : public QWidget {
+    Q_OBJECT
+
+public:
+    OnboardingRow(QStringView symbol, const QString& title, const QString& hint, QWidget* parent = nullptr);
+
+    // Replaces the trailing control (the previous one is deleted); `doneText` non-empty marks
+    // the step done.
+    void setTrailing(QWidget* trailing, const QString& doneText = {});
+    QWidget* trailing() const { return trailing_; }
+    QString title() const;
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    QString hint_;
+    QLabel* hintLabel_ = nullptr;
+    QLabel* title_ = nullptr;
+    QHBoxLayout* layout_ = nullptr;
+    QWidget* trailing_ = nullptr;
+};

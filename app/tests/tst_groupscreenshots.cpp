@@ -1,0 +1,126 @@
+// The Group page as a person sees it, in light and dark, saved under the build tree's
+// screenshots/ for review.
+
+#include "AppTestRig.h"
+#include "Group/GroupCard.h"
+#include "Group/GroupTab.h"
+#include "L10n.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPalette>
+#include <QSet>
+#include <QTest>
+#include <QUrl>
+
+using namespace apptest;
+
+namespace {
+
+QPalette windowPalette(bool dark)
+{
+    struct Role {
+        QPalette::ColorRole role;
+        QColor light;
+        QColor dark;
+    };
+    const Role roles[] = {
+        {QPalette::Window, QColor(236, 236, 236), QColor(40, 40, 42)},
+        {QPalette::WindowText, QColor(0, 0, 0, 217), QColor(255, 255, 255, 217)},
+        {QPalette::Base, Qt::white, QColor(30, 30, 32)},
+        {QPalette::AlternateBase, QColor(245, 245, 245), QColor(44, 44, 46)},
+        {QPalette::Text, Qt::black, Qt::white},
+        {QPalette::Button, QColor(246, 246, 246), QColor(60, 60, 62)},
+        {QPalette::ButtonText, Qt::black, Qt::white},
+        {QPalette::Highlight, QColor(10, 100, 220), QColor(10, 110, 230)},
+        {QPalette::HighlightedText, Qt::white, Qt::white},
+        {QPalette::Link, QColor(10, 100, 220), QColor(80, 150, 255)},
+        {QPalette::Mid, QColor(200, 200, 200), QColor(80, 80, 80)},
+        {QPalette::PlaceholderText, QColor(0, 0, 0, 110), QColor(255, 255, 255, 110)},
+    };
+    QPalette p;
+    for (const Role& r : roles)
+        p.setColor(r.role, dark ? r.dark : r.light);
+    return p;
+}
+
+int distinctColours(const QImage& image)
+{
+    QSet<QRgb> seen;
+    for (int y = 0; y < image.height(); y += 3)
+        for (int x = 0; x < image.width(); x += 3)
+            seen.insert(image.pixel(x, y));
+    return int(seen.size());
+}
+
+}  // namespace
+
+class GroupScreenshotsTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        L10n::install(*QCoreApplication::instance());
+        out_ = QDir(QStringLiteral(TREVALO_BINARY_DIR "/screenshots"));
+        QVERIFY(out_.mkpath(QStringLiteral(".")));
+    }
+
+    void grab_data()
+    {
+        QTest::addColumn<QString>("scenario");
+        QTest::addColumn<bool>("opened");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("dark");
+        for (const bool dark : {false, true}) {
+            const char* tone = dark ? "dark" : "light";
+            QTest::addRow("alone-%s", tone) << "alone.json" << false << 720 << dark;
+            QTest::addRow("requests-%s", tone) << "group-requests.json" << true << 720 << dark;
+            QTest::addRow("waiting-%s", tone) << "join-waiting.json" << false << 720 << dark;
+            QTest::addRow("failure-%s", tone) << "join-failed.json" << false << 720 << dark;
+            QTest::addRow("narrow-%s", tone) << "group-requests.json" << false << 600 << dark;
+        }
+    }
+
+    void grab()
+    {
+        QFETCH(QString, scenario);
+        QFETCH(bool, opened);
+        QFETCH(int, width);
+        QFETCH(bool, dark);
+        QApplication::setPalette(windowPalette(dark));
+        AppRig rig;
+        QVERIFY2(rig.serveFile(QStringLiteral(TREVALO_SCENARIOS_DIR "/") + scenario),
+                 rig.simErrors().constData());
+        QTRY_VERIFY(rig.store->slices().members.has_value());
+        if (opened)
+            rig.store->handleJoinURL(QUrl(QStringLiteral(
+                "trevalo://"
+                "join-request?id=1&requester=node-porch&caption=porch.local%20192.168.1.40&code=K7Q2MX")));
+
+        QWidget window;
+        window.setAutoFillBackground(true);
+        auto* page = new GroupTab(rig.env, &window);
+        window.resize(width, 900);
+        page->resize(window.size());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::qWait(200);
+        if (width < 700) {
+            const auto cards = page->findChildren<GroupCard*>();
+            QVERIFY(!cards.isEmpty());
+            QVERIFY(
+                std::all_of(cards.begin(), cards.end(), [](const GroupCard* c) { return c->isStacked(); }));
+        }
+        const QImage image = window.grab().toImage();
+        QVERIFY2(distinctColours(image) > 20, "the page looks blank");
+        QVERIFY(image.save(
+            out_.filePath(QStringLiteral("group-%1.png").arg(QString::fromLatin1(QTest::currentDataTag())))));
+    }
+
+private:
+    QDir out_;
+};
+
+QTEST_MAIN(GroupScreenshotsTest)
+#include "tst_groupscreenshots.moc"

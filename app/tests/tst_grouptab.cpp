@@ -1,0 +1,835 @@
+// The Group page as real widgets against the simulated node: the sections per state, the
+// cards and their countdowns, joining, copying, members, and what happens when the node or
+// the page goes away mid-request.
+
+#include "AppTestRig.h"
+#include "Appearance.h"
+#include "Group/CodeChip.h"
+#include "Group/CopyAddressButton.h"
+#include "Group/DeviceIcon.h"
+#include "Group/ElidedLabel.h"
+#include "Group/GroupCard.h"
+#include "Group/GroupPresentation.h"
+#include "Group/GroupTab.h"
+#include "Group/JoinFailureCard.h"
+#include "Group/JoinWaitingCard.h"
+#include "Group/MemberRow.h"
+#include "Group/NearbyRow.h"
+#include "Group/RequestCard.h"
+#include "Group/StatusDot.h"
+#include "GroupPageRig.h"
+#include "L10n.h"
+#include "ScenarioBuilder.h"
+#include "StatusColors.h"
+#include "ui/Divider.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+using namespace apptest;
+using namespace std::chrono_literals;
+
+namespace {
+
+template <typename T>
+T* child(const QObject* parent, const char* name)
+{
+    return parent->findChild<T*>(QString::fromLatin1(name));
+}
+
+bool shown(const QWidget* page, const char* name)
+{
+    const auto* w = child<QWidget>(page, name);
+    return w && w->isVisibleTo(page->window());
+}
+
+RequestCard* cardOf(const GroupTab* page, quint64 id)
+{
+    for (RequestCard* card : page->findChildren<RequestCard*>())
+        if (card->request().id == id)
+            return card;
+    return nullptr;
+}
+
+QList<RequestCard*> cardsInOrder(const GroupTab* page)
+{
+    QList<RequestCard*> cards = page->findChildren<RequestCard*>();
+    std::sort(cards.begin(), cards.end(), [](RequestCard* a, RequestCard* b) { return a->y() < b->y(); });
+    return cards;
+}
+
+QList<MemberRow*> memberRows(const GroupTab* page)
+{
+    QList<MemberRow*> rows = page->findChildren<MemberRow*>();
+    std::sort(rows.begin(), rows.end(), [](MemberRow* a, MemberRow* b) { return a->y() < b->y(); });
+    return rows;
+}
+
+MemberRow* memberRow(const GroupTab* page, const char* id)
+{
+    for (MemberRow* row : page->findChildren<MemberRow*>())
+        if (row->member().id.text == QLatin1String(id))
+            return row;
+    return nullptr;
+}
+
+QByteArray json(const QJsonObject& o) { return QJsonDocument(o).toJson(); }
+
+QJsonObject withSlices(QJsonObject state, const std::function<void(QJsonObject&)>& edit)
+{
+    QJsonObject slices = state.value(QStringLiteral("slices")).toObject();
+    edit(slices);
+    state.insert(QStringLiteral("slices"), slices);
+    return state;
+}
+
+QJsonObject editedScenario(const QString& file, const std::function<void(QJsonObject& slices)>& edit)
+{
+    return ScenarioBuilder::shipped(file)
+        .editState([&](QJsonObject& state) { state = withSlices(state, edit); })
+        .object();
+}
+
+QJsonObject member(const char* id, const char* name, bool online, bool input)
+{
+    return QJsonObject{{QStringLiteral("id"), QString::fromLatin1(id)},
+                       {QStringLiteral("name"), QString::fromUtf8(name)},
+                       {QStringLiteral("detail"), QStringLiteral("10.0.0.9:24817")},
+                       {QStringLiteral("online"), online},
+                       {QStringLiteral("inputAvailable"), input},
+                       {QStringLiteral("isThisMac"), false},
+                       {QStringLiteral("model"), QStringLiteral("Laptop")},
+                       {QStringLiteral("os"), QStringLiteral("Fedora 39")}};
+}
+
+QJsonObject thisComputer()
+{
+    return QJsonObject{{QStringLiteral("id"), QStringLiteral("node-studio")},
+                       {QStringLiteral("name"), QStringLiteral("Studio Desk")},
+                       {QStringLiteral("detail"), QStringLiteral("192.168.1.20:24817")},
+                       {QStringLiteral("online"), true},
+                       {QStringLiteral("inputAvailable"), true},
+                       {QStringLiteral("isThisMac"), true},
+                       {QStringLiteral("model"), QStringLiteral("Desktop")},
+                       {QStringLiteral("os"), QStringLiteral("Debian 12")}};
+}
+
+QJsonObject requestJson(int id, const QString& name, const char* code)
+{
+    return QJsonObject{{QStringLiteral("id"), id},
+                       {QStringLiteral("requesterID"), QStringLiteral("node-r%1").arg(id)},
+                       {QStringLiteral("requesterName"), name},
+                       {QStringLiteral("caption"), QStringLiteral("r%1.local").arg(id)},
+                       {QStringLiteral("code"), QString::fromLatin1(code)}};
+}
+
+QAccessibleInterface* accessible(QWidget* w) { return QAccessible::queryAccessibleInterface(w); }
+
+}  // namespace
+
+class GroupTabTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { L10n::install(*QCoreApplication::instance()); }
+
+    // What the page shows for each kind of state the node can report.
+    void sectionsByState_data()
+    {
+        QTest::addColumn<QByteArray>("scenario");
+        QTest::addColumn<int>("requestCards");
+        QTest::addColumn<QString>("ownJoin");  // none, waiting, failure
+        QTest::addColumn<bool>("thisMac");
+        QTest::addColumn<bool>("joining");
+        QTest::addColumn<bool>("members");
+        QTest::addColumn<bool>("leave");
+
+        const auto file = [](const char* name) {
+            return json(ScenarioBuilder::shipped(QString::fromLatin1(name)).object());
+        };
+        QTest::newRow("alone, two nearby")
+            << file("alone.json") << 0 << "none" << true << true << false << false;
+        QTest::newRow("group of four, two requests")
+            << file("group-requests.json") << 2 << "none" << true << false << true << true;
+        QTest::newRow("own join waiting")
+            << file("join-waiting.json") << 0 << "waiting" << true << true << false << false;
+        QTest::newRow("own join failed")
+            << file("join-failed.json") << 0 << "failure" << true << true << false << false;
+        QTest::newRow("no member list") << json(editedScenario(
+            QStringLiteral("demo.json"), [](QJsonObject& s) { s.remove(QStringLiteral("members")); }))
+                                        << 1 << "none" << false << false << false << false;
+        QTest::newRow("no member list, join waiting") << json(
+            ScenarioBuilder::shipped(QStringLiteral("join-waiting.json"))
+                .editState([](QJsonObject& state) {
+                    state = withSlices(state, [](QJsonObject& s) { s.remove(QStringLiteral("members")); });
+                })
+                .object()) << 0 << "waiting" << false << false
+                                                      << false << false;
+        QTest::newRow("empty member list")
+            << json(editedScenario(QStringLiteral("alone.json"),
+                                   [](QJsonObject& s) { s.insert(QStringLiteral("members"), QJsonArray{}); }))
+            << 0 << "none" << false << true << false << false;
+        QTest::newRow("group of two") << json(editedScenario(
+            QStringLiteral("alone.json"),
+            [](QJsonObject& s) {
+                s.insert(QStringLiteral("members"),
+                         QJsonArray{thisComputer(), member("node-den", "Den Laptop", true, true)});
+            })) << 0 << "none" << true << false
+                                      << true << true;
+    }
+
+    void sectionsByState()
+    {
+        QFETCH(QByteArray, scenario);
+        QFETCH(int, requestCards);
+        QFETCH(QString, ownJoin);
+        QFETCH(bool, thisMac);
+        QFETCH(bool, joining);
+        QFETCH(bool, members);
+        QFETCH(bool, leave);
+
+        AppRig rig;
+        QVERIFY2(rig.serve(scenario), rig.simErrors().constData());
+        ShownPage page(rig.env);
+        QCOMPARE(int(page.page->findChildren<RequestCard*>().size()), requestCards);
+        const QString own = shown(page.page, "joinWaitingCard")   ? QStringLiteral("waiting")
+                            : shown(page.page, "joinFailureCard") ? QStringLiteral("failure")
+                                                                  : QStringLiteral("none");
+        QCOMPARE(own, ownJoin);
+        QCOMPARE(shown(page.page, "thisMacSection"), thisMac);
+        QCOMPARE(shown(page.page, "joiningSection"), joining);
+        QCOMPARE(shown(page.page, "membersSection"), members);
+        QCOMPARE(shown(page.page, "leaveButton"), leave);
+        QVERIFY(!shown(page.page, "actionFailureLine"));
+        // The own join stands under the requests in a group, above the ways to join when alone.
+        if (ownJoin != QLatin1String("none") && joining)
+            QVERIFY(child<QWidget>(page.page, "ownJoinSlot")->y()
+                    > child<QWidget>(page.page, "thisMacSection")->y());
+        if (ownJoin != QLatin1String("none") && !thisMac)
+            QVERIFY(child<QWidget>(page.page, "ownJoinSlot")->y() < 40);
+    }
+
+    void countdownsFollowTheClock_data()
+    {
+        QTest::addColumn<int>("secondsLeft");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("answerable");
+        QTest::newRow("125") << 125 << "2 min 5 s left" << true;
+        QTest::newRow("59") << 59 << "0 min 59 s left" << true;
+        QTest::newRow("1") << 1 << "0 min 1 s left" << true;
+        QTest::newRow("0") << 0 << L10n::text(u"group.request.expired") << false;
+        QTest::newRow("past") << -30 << L10n::text(u"group.request.expired") << false;
+    }
+
+    void countdownsFollowTheClock()
+    {
+        QFETCH(int, secondsLeft);
+        QFETCH(QString, text);
+        QFETCH(bool, answerable);
+        AppRig rig;
+        QVERIFY2(rig.serveFile(QStringLiteral(TREVALO_SCENARIOS_DIR "/group-requests.json")),
+                 rig.simErrors().constData());
+        ShownPage page(rig.env);
+        RequestCard* card = cardOf(page.page, 2);
+        QVERIFY(card);
+        const kit::Instant deadline = rig.store->joinDeadlines().incoming.value(2);
+        kit::Instant now = deadline - std::chrono::seconds(secondsLeft);
+        page.page->setClock([&now] { return now; });
+        QCOMPARE(child<QLabel>(card, "requestDeadline")->text(), text);
+        QCOMPARE(child<QPushButton>(card, "approveButton")->isEnabled(), answerable);
+        QCOMPARE(child<QPushButton>(card, "rejectButton")->isEnabled(), answerable);
+        // The countdown is part of what the card says to a screen reader.
+        QVERIFY2(accessible(card)->text(QAccessible::Description).contains(text),
+                 qPrintable(accessible(card)->text(QAccessible::Description)));
+        // The one-second tick reads the clock again.
+        now += 1s;
+        const QString later = group::deadlineText(secondsLeft - 1);
+        QTRY_COMPARE_WITH_TIMEOUT(child<QLabel>(card, "requestDeadline")->text(), later, 3000);
+    }
+
+    void countdownRunsOnlyWhileShown()
+    {
+        AppRig rig;
+        QVERIFY2(rig.serveFile(QStringLiteral(TREVALO_SCENARIOS_DIR "/group-requests.json")),
+                 rig.simErrors().constData());
+        ShownPage page(rig.env);
+        int reads = 0;
+        page.page->setClock([&reads] {
+            ++reads;
+            return kit::MonotonicClock::now();
+        });
+        page.window.hide();
+        reads = 0;
+        QTest::qWait(1300);
+        QCOMPARE(reads, 0);
+        page.window.show();
+        QTRY_VERIFY_WITH_TIMEOUT(reads > 0, 3000);
+    }
+
+    void codeChips()
+    {
+        AppRig rig;
+        QVERIFY2(rig.serveFile(QStringLiteral(TREVALO_SCENARIOS_DIR "/group-requests.json")),
+                 rig.simErrors().constData());
+        ShownPage page(rig.env);
+        auto* chip = child<CodeChip>(cardOf(page.page, 1), "codeChip");
+        QCOMPARE(chip->text(), QStringLiteral("K7Q 2MX"));
+        QCOMPARE(accessible(chip)->text(QAccessible::Name),
+                 L10n::format(u"group.request.code", {QStringLiteral("K7Q 2MX")}));
+        QCOMPARE(accessible(chip)->role(), QAccessible::StaticText);
+    }
+
+    // The opened request comes first with the strong border, and is scrolled to when it
+    // arrives after it was opened.
+    void openedRequestFirstAndScrolledTo()
+    {
+        RecordingNode node(ScenarioBuilder::shipped(QStringLiteral("group-requests.json")).object());
+        QVERIFY(node.listen());
+        PageModels models(node.socketPath());
+        QVERIFY(models.connect());
+        ShownPage page(models.env, QSize(720, 420));
+        QScrollBar* bar = page.page->scrollArea()->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 100);
+        const auto requests = [](QJsonArray list) {
+            return QJsonObject{{QStringLiteral("slices"), QJsonObject{{QStringLiteral("requests"), list}}}};
+        };
+        const QJsonArray three{requestJson(1, QStringLiteral("Porch Tablet"), "K7Q2MX"),
+                               requestJson(2, QStringLiteral("Shed Workstation"), "W4RT9B"),
+                               requestJson(3, QStringLiteral("Loft Laptop"), "P9LM3C")};
+
+        // Opened before it is listed: nothing to scroll to yet.
+        bar->setValue(bar->maximum());
+        models.store->handleJoinURL(QUrl(
+            QStringLiteral("trevalo://join-request?id=3&requester=node-r3&caption=r3.local&code=P9LM3C")));
+        QTRY_VERIFY(models.store->openedJoinRequest());
+        QCOMPARE(bar->value(), bar->maximum());
+
+        node.push(requests(three));
+        QTRY_VERIFY(cardOf(page.page, 3));
+        QTRY_COMPARE(cardsInOrder(page.page).first()->request().id, quint64(3));
+        const QList<RequestCard*> cards = cardsInOrder(page.page);
+        QCOMPARE(cards.size(), 3);
+        QCOMPARE(cards[1]->request().id, quint64(1));
+        QCOMPARE(cards[2]->request().id, quint64(2));
+        QVERIFY(cards[0]->isHighlighted());
+        QVERIFY(!cards[1]->isHighlighted());
+        QVERIFY(!cards[2]->isHighlighted());
+        QCOMPARE(bar->value(), cards[0]->mapTo(page.page->scrollArea()->widget(), QPoint()).y());
+
+        // Later changes of the list leave the view where the user puts it.
+        bar->setValue(bar->maximum());
+        const int scrolled = bar->value();
+        QJsonArray four = three;
+        four.append(requestJson(4, QStringLiteral("Hall Tablet"), "Q2W3E4"));
+        node.push(requests(four));
+        QTRY_VERIFY(cardOf(page.page, 4));
+        QCOMPARE(bar->value(), scrolled);
+    }
+
+    void openingAListedRequestScrollsAtOnce()
+    {
+        AppRig rig;
+        QVERIFY2(rig.serveFile(QStringLiteral(TREVALO_SCENARIOS_DIR "/group-requests.json")),
+                 rig.simErrors().constData());
+        ShownPage page(rig.env, QSize(720, 420));
+        QScrollBar* bar = page.page->scrollArea()->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 100);
+        bar->setValue(bar->maximum());
+        rig.store->handleJoinURL(QUrl(QStringLiteral(
+            "trevalo://"
+            "join-request?id=2&requester=node-shed&caption=shed.local%20192.168.1.41&code=W4RT9B")));
+        QTRY_VERIFY(cardOf(page.page, 2)->isHighlighted());
+        QCOMPARE(cardsInOrder(page.page).first()->request().id, quint64(2));
+        QCOMPARE(bar->value(), cardOf(page.page, 2)->mapTo(page.page->scrollArea()->widget(), QPoint()).y());
+    }
+
+    // The address is sent as typed; the node trims it and keeps it as it came.
+    void joinByAddressWithBlanksReachesTheNode()
+    {
+        AppRig rig;
+        QVERIFY2(rig.serveFile(QStringLiteral(TREVALO_SCENARIOS_DIR "/alone.json")),
+                 rig.simErrors().constData());
+        ShownPage page(rig.env);
+        auto* field = child<QLineEdit>(page.page, "addressField");
+        QTest::keyClicks(field, QStringLiteral("  studio.local:24817 "));
+        child<QPushButton>(page.page, "addressJoinButton")->click();
+        QTRY_VERIFY(shown(page.page, "joinWaitingCard"));
+        QCOMPARE(rig.store->slices().configurator->join->target, QStringLiteral("  studio.local:24817 "));
+        QCOMPARE(field->text(), QStringLiteral("  studio.local:24817 "));
+        // Waiting: no other join can start.
+        QVERIFY(!page.page->canJoin());
+        QVERIFY(!child<QPushButton>(page.page, "addressJoinButton")->isEnabled());
+        for (NearbyRow* row : page.page->findChildren<NearbyRow*>())
+            QVERIFY(!child<QPushButton>(row, "nearbyJoinButton")->isEnabled());
+        QCOMPARE(accessible(child<CodeChip>(page.page->findChild<JoinWaitingCard*>(), "codeChip"))
+                     ->text(QAccessible::Name),
+                 L10n::format(u"group.request.code",
+                              {group::shownCode(rig.store->slices().configurator->join->code)}));
+    }
+
+    void invalidAddressRetryFocusesTheField()
+    {
+        AppRig rig;
+        QVERIFY2(rig.serveFile(QStringLiteral(TREVALO_SCENARIOS_DIR "/alone.json")),
+                 rig.simErrors().constData());
+        ShownPage page(rig.env);
+        auto* field = child<QLineEdit>(page.page, "addressField");
+        QTest::keyClicks(field, QStringLiteral("bad_host!"));
+        QTest::keyClick(field, Qt::Key_Return);
+        QTRY_VERIFY(shown(page.page, "joinFailureCard"));
+        QVERIFY(!page.page->isBusy());
+        const QString text = child<QLabel>(page.page, "failureText")->text();
+        QVERIFY2(text.startsWith(L10n::text(u"error.ipc.invalid_address")), qPrintable(text));
+        child<QPushButton>(page.page, "nearbyJoinButton")->setFocus();
+        child<QPushButton>(page.page, "retryButton")->click();
+        QTRY_VERIFY(field->hasFocus());
+        QTest::qWait(200);
+        // Nothing was sent again: still no waiting join, the card stays.
+        QVERIFY(!rig.store->slices().configurator->join);
+        QVERIFY(shown(page.page, "joinFailureCard"));
+        QVERIFY(!page.page->isBusy());
+    }
+
+    // A join that failed here, then a join the node reports waiting after all: cancelling it
+    // also clears the stale failure.
+    void cancelClearsAStaleFailure()
+    {
+        const QJsonObject scenario = ScenarioBuilder::shipped(QStringLiteral("alone.json")).object();
+        RecordingNode node(scenario);
+        QVERIFY(node.listen());
+        node.failNext(QStringLiteral("joinByAddress"), {QStringLiteral("busy"), {}});
+        PageModels models(node.socketPath());
+        QVERIFY(models.connect());
+        ShownPage page(models.env);
+        QTest::keyClicks(child<QLineEdit>(page.page, "addressField"), QStringLiteral("studio.local"));
+        child<QPushButton>(page.page, "addressJoinButton")->click();
+        QTRY_VERIFY(shown(page.page, "joinFailureCard"));
+        QVERIFY(shown(page.page, "retryButton"));
+
+        const QJsonObject idle = scenario.value(QStringLiteral("state"))
+                                     .toObject()
+                                     .value(QStringLiteral("slices"))
+                                     .toObject()
+                                     .value(QStringLiteral("configurator"))
+                                     .toObject();
+        QJsonObject waiting = idle;
+        waiting.insert(QStringLiteral("join"),
+                       QJsonObject{{QStringLiteral("kind"), QStringLiteral("waiting")},
+                                   {QStringLiteral("target"), QStringLiteral("studio.local")},
+                                   {QStringLiteral("code"), QStringLiteral("ABCDEF")}});
+        node.push(
+            QJsonObject{{QStringLiteral("slices"), QJsonObject{{QStringLiteral("configurator"), waiting}}}});
+        QTRY_VERIFY(shown(page.page, "joinWaitingCard"));
+        QVERIFY(!shown(page.page, "joinFailureCard"));
+        child<QPushButton>(page.page, "cancelJoinButton")->click();
+        QTRY_VERIFY(!page.page->isBusy());
+        node.push(
+            QJsonObject{{QStringLiteral("slices"), QJsonObject{{QStringLiteral("configurator"), idle}}}});
+        QTRY_VERIFY(!shown(page.page, "joinWaitingCard"));
+        QVERIFY(!shown(page.page, "joinFailureCard"));
+        QCOMPARE(node.commands(),
+                 (QStringList{"joinByAddress {\"address\":\"studio.local\"}", "cancelJoin {}"}));
+    }
+
+    void copyPutsExactlyTheAddressOnTheClipboard()
+    {
+        AppRig rig;
+        QVERIFY2(rig.serveFile(QStringLiteral(TREVALO_SCENARIOS_DIR "/alone.json")),
+                 rig.simErrors().constData());
+        ShownPage page(rig.env);
+        QGuiApplication::clipboard()->setText(QStringLiteral("something else"));
+        QList<CopyAddressButton*> buttons = page.page->findChildren<CopyAddressButton*>();
+        std::sort(buttons.begin(), buttons.end(), [](auto* a, auto* b) {
+            return a->mapToGlobal(QPoint()).y() < b->mapToGlobal(QPoint()).y();
+        });
+        QCOMPARE(buttons.size(), 5);
+        CopyAddressButton* first = buttons.first();
+        // IPv4 first, link-local last, though the node listed link-local first.
+        QCOMPARE(first->address(), QStringLiteral("192.168.1.20"));
+        QCOMPARE(buttons.at(2)->address(), QStringLiteral("fe80::1c2a:3bff:fe4d:5e6f"));
+        QCOMPARE(accessible(first)->text(QAccessible::Name),
+                 L10n::format(u"group.thisMac.copyAddress", {QStringLiteral("192.168.1.20")}));
+        QCOMPARE(first->toolTip(), accessible(first)->text(QAccessible::Name));
+
+        QElapsedTimer clock;
+        clock.start();
+        QTest::mouseClick(first, Qt::LeftButton);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("192.168.1.20"));
+        QCOMPARE(QGuiApplication::clipboard()->mimeData()->formats(), QStringList{"text/plain"});
+        QVERIFY(first->isConfirming());
+        QTest::qWait(1000);
+        // A second click (here from the accessibility tree) keeps the checkmark until 1.5 s
+        // after it, past the first click's 1.5 s.
+        accessible(first)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        const qint64 second = clock.elapsed();
+        QVERIFY(first->isConfirming());
+        QTest::qWait(int(std::max<qint64>(0, 1700 - clock.elapsed())));
+        if (clock.elapsed() - second < CopyAddressButton::confirmationMs - 100)
+            QVERIFY(first->isConfirming());
+        QTRY_VERIFY_WITH_TIMEOUT(!first->isConfirming(), 3000);
+        QVERIFY(clock.elapsed() - second >= CopyAddressButton::confirmationMs - 50);
+        QVERIFY(!buttons.at(1)->isConfirming());
+    }
+
+    void networksAndCaption()
+    {
+        const QJsonObject networks{
+            {QStringLiteral("interfaces"),
+             QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("eth0")},
+                                    {QStringLiteral("name"), QStringLiteral("Ethernet")},
+                                    {QStringLiteral("addresses"),
+                                     QJsonArray{QStringLiteral("10.0.0.1"), QStringLiteral("10.0.0.2"),
+                                                QStringLiteral("10.0.0.3")}}},
+                        QJsonObject{{QStringLiteral("id"), QStringLiteral("tun0")},
+                                    {QStringLiteral("name"), QStringLiteral("VPN")},
+                                    {QStringLiteral("addresses"), QJsonArray{}}}}}};
+        AppRig rig;
+        QVERIFY2(rig.serve(json(editedScenario(
+                     QStringLiteral("demo.json"),
+                     [&](QJsonObject& s) { s.insert(QStringLiteral("networkAccess"), networks); }))),
+                 rig.simErrors().constData());
+        ShownPage page(rig.env);
+        QList<QLabel*> names = page.page->findChildren<QLabel*>(QStringLiteral("networkName"));
+        std::sort(names.begin(), names.end(), [](auto* a, auto* b) {
+            return a->mapToGlobal(QPoint()).y() < b->mapToGlobal(QPoint()).y();
+        });
+        // One network with three addresses: its name once, a tooltip on every row; the VPN
+        // without addresses shows nothing.
+        QCOMPARE(names.size(), 3);
+        QCOMPARE(names[0]->text(), QStringLiteral("Ethernet"));
+        QCOMPARE(names[1]->text(), QString());
+        QCOMPARE(names[2]->text(), QString());
+        for (QLabel* name : names)
+            QCOMPARE(name->toolTip(), QStringLiteral("Ethernet"));
+        QVERIFY(!accessible(names[0])->state().invisible);
+        QVERIFY(accessible(names[1])->state().invisible);
+        QCOMPARE(child<QLabel>(page.page, "thisMacCaption")->text(), L10n::text(u"group.thisMac.caption"));
+        QVERIFY(!shown(page.page, "noNetwork"));
+        QCOMPARE(child<QLabel>(page.page, "thisMacSubtitle")->text(), QStringLiteral("Desktop · Debian 12"));
+        QCOMPARE(child<QLabel>(page.page, "thisMacSubtitle")->toolTip(),
+                 QStringLiteral("192.168.1.20:24817"));
+    }
+
+    void noNetworksOrNoneReported_data()
+    {
+        QTest::addColumn<bool>("reported");
+        QTest::newRow("none") << true;
+        QTest::newRow("not reported") << false;
+    }
+
+    void noNetworksOrNoneReported()
+    {
+        QFETCH(bool, reported);
+        AppRig rig;
+        QVERIFY2(rig.serve(json(editedScenario(QStringLiteral("alone.json"),
+                                               [&](QJsonObject& s) {
+                                                   if (reported)
+                                                       s.insert(QStringLiteral("networkAccess"),
+                                                                QJsonObject{{QStringLiteral("interfaces"),
+                                                                             QJsonArray{}}});
+                                                   else
+                                                       s.remove(QStringLiteral("networkAccess"));
+                                               }))),
+                 rig.simErrors().constData());
+        ShownPage page(rig.env);
+        QCOMPARE(shown(page.page, "networkColumn"), reported);
+        QCOMPARE(shown(page.page, "noNetwork"), reported);
+        QVERIFY(!shown(page.page, "thisMacCaption"));
+        QVERIFY(page.page->findChildren<CopyAddressButton*>().isEmpty()
+                || !shown(page.page, "copyAddressButton"));
+    }
+
+    void memberRowsShowTheirState()
+    {
+        AppRig rig;
+        QVERIFY2(rig.serve(json(editedScenario(QStringLiteral("demo.json"),
+                                               [](QJsonObject& s) {
+                                                   s.insert(QStringLiteral("members"),
+                                                            QJsonArray{thisComputer(),
+                                                                       member("a", "Online One", true, true),
+                                                                       member("b", "No Input", true, false),
+                                                                       member("c", "Gone", false, false)});
+                                               }))),
+                 rig.simErrors().constData());
+        ShownPage page(rig.env);
+        const QList<MemberRow*> rows = memberRows(page.page);
+        QCOMPARE(rows.size(), 3);
+        // Dividers only between rows.
+        QCOMPARE(int(child<QWidget>(page.page, "membersPanel")->findChildren<ui::Divider*>().size()), 2);
+        struct Expected {
+            group::MemberState state;
+            bool hint;
+            bool dimmed;
+        };
+        const Expected expected[] = {{group::MemberState::online, false, false},
+                                     {group::MemberState::inputUnavailable, true, false},
+                                     {group::MemberState::offline, false, true}};
+        for (int i = 0; i < 3; ++i) {
+            MemberRow* row = rows[i];
+            QCOMPARE(child<QLabel>(row, "memberStatus")->text(), group::memberStateText(expected[i].state));
+            QCOMPARE(child<StatusDot>(row, "statusDot")->color(),
+                     group::memberDotColor(expected[i].state, row));
+            QCOMPARE(child<QLabel>(row, "memberHint")->isVisibleTo(row), expected[i].hint);
+            QCOMPARE(child<DeviceIcon>(row, "deviceIcon")->isDimmed(), expected[i].dimmed);
+            QCOMPARE(child<QLabel>(row, "memberSubtitle")->text(), QStringLiteral("Laptop · Fedora 39"));
+            // Every member can be removed, offline ones too.
+            QVERIFY(child<QPushButton>(row, "removeButton")->isEnabled());
+            QCOMPARE(child<QWidget>(row, "statusDot")->parentWidget()->width(), 170);
+        }
+        QCOMPARE(child<StatusDot>(rows[2], "statusDot")->color(), Appearance::gray());
+    }
+
+    // A push that changes one member updates its row; the others stay the same widgets.
+    void rowsAreUpdatedInPlace()
+    {
+        const QJsonArray before{thisComputer(), member("a", "A", true, true), member("b", "B", true, true)};
+        const QJsonArray after{thisComputer(), member("a", "A", false, true), member("b", "B", true, true)};
+        RecordingNode node(ScenarioBuilder::demo().slice(QStringLiteral("members"), before).object());
+        QVERIFY(node.listen());
+        PageModels models(node.socketPath());
+        QVERIFY(models.connect());
+        ShownPage page(models.env);
+        const QPointer<MemberRow> a = memberRow(page.page, "a");
+        const QPointer<MemberRow> b = memberRow(page.page, "b");
+        const QPointer<RequestCard> card = cardOf(page.page, 1);
+        QVERIFY(a && b && card);
+        QCOMPARE(child<QLabel>(a.data(), "memberStatus")->text(), L10n::text(u"group.members.online"));
+        node.push(QJsonObject{{QStringLiteral("slices"), QJsonObject{{QStringLiteral("members"), after}}}});
+        QTRY_COMPARE(child<QLabel>(a.data(), "memberStatus")->text(), L10n::text(u"group.members.offline"));
+        QCOMPARE(memberRow(page.page, "a"), a.data());
+        QCOMPARE(memberRow(page.page, "b"), b.data());
+        QCOMPARE(cardOf(page.page, 1), card.data());
+    }
+
+    void typingWhileTheNodePushes()
+    {
+        RecordingNode node(ScenarioBuilder::shipped(QStringLiteral("alone.json")).object());
+        QVERIFY(node.listen());
+        PageModels models(node.socketPath());
+        QVERIFY(models.connect());
+        ShownPage page(models.env, QSize(720, 300));
+        auto* field = child<QLineEdit>(page.page, "addressField");
+        QScrollBar* bar = page.page->scrollArea()->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 20);
+        bar->setValue(bar->maximum() / 2);
+        const int scrolled = bar->value();
+
+        // The node pushes every 100 ms: a nearby computer's name and group change each time.
+        int pushes = 0;
+        QTimer pushing;
+        QObject::connect(&pushing, &QTimer::timeout, [&] {
+            ++pushes;
+            const QJsonArray nearby{
+                QJsonObject{{QStringLiteral("id"), QStringLiteral("node-den")},
+                            {QStringLiteral("name"), QStringLiteral("Den Laptop %1").arg(pushes)},
+                            {QStringLiteral("groupSize"), pushes},
+                            {QStringLiteral("alone"), pushes % 2 == 0}},
+                QJsonObject{{QStringLiteral("id"), QStringLiteral("node-office")},
+                            {QStringLiteral("name"), QStringLiteral("Office Tower")},
+                            {QStringLiteral("groupSize"), 3},
+                            {QStringLiteral("alone"), false}}};
+            node.push(
+                QJsonObject{{QStringLiteral("slices"), QJsonObject{{QStringLiteral("discovered"), nearby}}}});
+        });
+        pushing.start(100);
+        field->setFocus();
+        const QString typed = QStringLiteral("studio.local:24817");
+        for (const QChar c : typed) {
+            QTest::keyClicks(field, QString(c));
+            QTest::qWait(60);
+        }
+        QTest::keyClick(field, Qt::Key_Left);
+        QTest::keyClick(field, Qt::Key_Left);
+        QTest::qWait(400);
+        pushing.stop();
+        QVERIFY(pushes >= 10);
+        QTRY_VERIFY(child<QLabel>(page.page, "nearbyName")->text().startsWith(QStringLiteral("Den Laptop ")));
+        QCOMPARE(field->text(), typed);
+        QVERIFY(field->hasFocus());
+        QCOMPARE(field->cursorPosition(), int(typed.size()) - 2);
+        QCOMPARE(bar->value(), scrolled);
+        QCOMPARE(int(page.page->findChildren<NearbyRow*>().size()), 2);
+        QVERIFY(child<QPushButton>(page.page, "addressJoinButton")->isEnabled());
+    }
+
+    // The node dies with a request under way: the failure line, busy cleared, and the controls
+    // back once the link is.
+    void nodeDiesMidRequest()
+    {
+        const QJsonObject scenario = ScenarioBuilder::shipped(QStringLiteral("group-requests.json"))
+                                         .answerAfter(QStringLiteral("rejectJoin"), 5000)
+                                         .object();
+        AppRig rig;
+        QVERIFY2(rig.serve(json(scenario)), rig.simErrors().constData());
+        ShownPage page(rig.env);
+        auto* reject = child<QPushButton>(cardOf(page.page, 2), "rejectButton");
+        reject->click();
+        QVERIFY(page.page->isBusy());
+        QVERIFY(!reject->isEnabled());
+        QVERIFY(!child<QPushButton>(page.page, "leaveButton")->isEnabled());
+        rig.sim->kill();
+        QTRY_VERIFY_WITH_TIMEOUT(!page.page->isBusy(), 10000);
+        QVERIFY(shown(page.page, "actionFailureLine"));
+        QCOMPARE(child<QLabel>(page.page, "actionFailureText")->text(),
+                 L10n::commandFailure(kit::NodeCommandError::unexpected()));
+        QVERIFY(!reject->isEnabled());
+        QVERIFY(rig.sim->restart());
+        QTRY_COMPARE_WITH_TIMEOUT(rig.store->link(), kit::NodeLink::connected, 15000);
+        QTRY_VERIFY(child<QPushButton>(cardOf(page.page, 2), "rejectButton")->isEnabled());
+        QVERIFY(child<QPushButton>(page.page, "leaveButton")->isEnabled());
+        // The failure stays until the next request starts.
+        QVERIFY(shown(page.page, "actionFailureLine"));
+    }
+
+    void pageDestroyedDuringARequestAndACopy()
+    {
+        const QJsonObject scenario = ScenarioBuilder::shipped(QStringLiteral("group-requests.json"))
+                                         .answerAfter(QStringLiteral("rejectJoin"), 400)
+                                         .object();
+        AppRig rig;
+        QVERIFY2(rig.serve(json(scenario)), rig.simErrors().constData());
+        auto page = std::make_unique<ShownPage>(rig.env);
+        QTest::mouseClick(page->page->findChild<CopyAddressButton*>(), Qt::LeftButton);
+        child<QPushButton>(cardOf(page->page, 2), "rejectButton")->click();
+        page.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(rig.store->slices().requests->size() == 1, 5000);
+        QTest::qWait(CopyAddressButton::confirmationMs + 200);
+    }
+
+    void namesShownVerbatim()
+    {
+        const QString odd = QStringLiteral("%1 <b>Bold</b> %2");
+        const QString longName = QStringLiteral(
+            "The computer with a very long name that goes on and on and on and does not end anytime soon");
+        AppRig rig;
+        QVERIFY2(rig.serve(json(editedScenario(
+                     QStringLiteral("demo.json"),
+                     [&](QJsonObject& s) {
+                         s.insert(QStringLiteral("requests"), QJsonArray{requestJson(1, odd, "ABCDEF")});
+                         QJsonObject lengthy = member("a", "", true, true);
+                         lengthy.insert(QStringLiteral("name"), longName);
+                         s.insert(QStringLiteral("members"), QJsonArray{thisComputer(), lengthy});
+                     }))),
+                 rig.simErrors().constData());
+        ShownPage page(rig.env, QSize(640, 700));
+        auto* title = child<ElidedLabel>(cardOf(page.page, 1), "requestTitle");
+        QCOMPARE(title->fullText(), L10n::format(u"group.request.title", {odd}));
+        QVERIFY(title->fullText().contains(odd));
+        QCOMPARE(title->textFormat(), Qt::PlainText);
+        auto* name = child<ElidedLabel>(memberRow(page.page, "a"), "memberName");
+        QTRY_VERIFY(name->isElided());
+        QCOMPARE(name->toolTip(), longName);
+        QCOMPARE(accessible(name)->text(QAccessible::Name), longName);
+    }
+
+    void cardsWrapWhenNarrow()
+    {
+        AppRig rig;
+        QVERIFY2(rig.serveFile(QStringLiteral(TREVALO_SCENARIOS_DIR "/join-waiting.json")),
+                 rig.simErrors().constData());
+        ShownPage page(rig.env, QSize(900, 700));
+        auto* card = page.page->findChild<JoinWaitingCard*>();
+        QTRY_VERIFY(!card->isStacked());
+        auto* cancel = child<QPushButton>(card, "cancelJoinButton");
+        auto* compare = child<QLabel>(card, "waitingCompare");
+        QCOMPARE(cancel->mapTo(card, QPoint()).y() < compare->mapTo(card, QPoint()).y() + compare->height(),
+                 true);
+        page.window.resize(560, 700);
+        QTRY_VERIFY(card->isStacked());
+        QTRY_VERIFY(cancel->mapTo(card, QPoint()).y()
+                    > compare->mapTo(card, QPoint()).y() + compare->height() - 1);
+        // The controls stand at the trailing edge.
+        QVERIFY(cancel->mapTo(card, QPoint()).x() + cancel->width() >= card->width() - 12 - 2);
+        page.window.resize(900, 700);
+        QTRY_VERIFY(!card->isStacked());
+    }
+
+    void nearbyState_data()
+    {
+        QTest::addColumn<bool>("configurator");
+        QTest::addColumn<bool>("searching");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("spinner");
+        QTest::newRow("searching") << true << true << L10n::text(u"group.nearby.searching") << true;
+        QTest::newRow("not searching") << true << false << L10n::text(u"group.nearby.inactive") << false;
+        QTest::newRow("no configurator") << false << false << L10n::text(u"group.nearby.inactive") << false;
+    }
+
+    void nearbyState()
+    {
+        QFETCH(bool, configurator);
+        QFETCH(bool, searching);
+        QFETCH(QString, text);
+        QFETCH(bool, spinner);
+        AppRig rig;
+        QVERIFY2(rig.serve(json(editedScenario(QStringLiteral("alone.json"),
+                                               [&](QJsonObject& s) {
+                                                   s.remove(QStringLiteral("discovered"));
+                                                   if (!configurator) {
+                                                       s.remove(QStringLiteral("configurator"));
+                                                       return;
+                                                   }
+                                                   QJsonObject c =
+                                                       s.value(QStringLiteral("configurator")).toObject();
+                                                   c.insert(QStringLiteral("searching"), searching);
+                                                   s.insert(QStringLiteral("configurator"), c);
+                                               }))),
+                 rig.simErrors().constData());
+        ShownPage page(rig.env);
+        QVERIFY(shown(page.page, "nearbyState"));
+        QCOMPARE(child<QLabel>(page.page, "nearbyStateText")->text(), text);
+        QCOMPARE(shown(page.page, "spinner"), spinner);
+        // An absent list shows like an empty one: the state line, one divider, the address row.
+        QCOMPARE(int(child<QWidget>(page.page, "nearbyPanel")->findChildren<ui::Divider*>().size()), 1);
+        QVERIFY(!configurator == !page.page->canJoin());
+        QCOMPARE(page.page->canJoin(), configurator);
+    }
+
+    void accessibility()
+    {
+        AppRig rig;
+        QVERIFY2(rig.serveFile(QStringLiteral(TREVALO_SCENARIOS_DIR "/group-requests.json")),
+                 rig.simErrors().constData());
+        ShownPage page(rig.env);
+        RequestCard* card = cardOf(page.page, 1);
+        QAccessibleInterface* approve = accessible(child<QPushButton>(card, "approveButton"));
+        QCOMPARE(approve->role(), QAccessible::Button);
+        QCOMPARE(approve->text(QAccessible::Name), L10n::text(u"group.request.approve"));
+        QVERIFY(
+            approve->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        QCOMPARE(accessible(card)->text(QAccessible::Name),
+                 L10n::format(u"group.request.title", {QStringLiteral("Porch Tablet")}));
+        QCOMPARE(accessible(child<QPushButton>(memberRow(page.page, "node-kitchen"), "removeButton"))
+                     ->text(QAccessible::Name),
+                 L10n::text(u"group.members.remove"));
+        QVERIFY(accessible(child<DeviceIcon>(page.page, "deviceIcon"))->state().invisible);
+        const QList<QLabel*> labels = page.page->findChildren<QLabel*>();
+        const auto heading = std::find_if(labels.begin(), labels.end(), [](QLabel* l) {
+            return l->text() == L10n::text(u"group.thisMac.title");
+        });
+        QVERIFY(heading != labels.end());
+        QCOMPARE(accessible(*heading)->role(), QAccessible::Heading);
+        QCOMPARE(accessible(*heading)->text(QAccessible::Name), L10n::text(u"group.thisMac.title"));
+
+        // Pressing Reject from the accessibility tree sends it like a click.
+        accessible(child<QPushButton>(cardOf(page.page, 2), "rejectButton"))
+            ->actionInterface()
+            ->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_VERIFY(!cardOf(page.page, 2));
+    }
+};
+
+QTEST_MAIN(GroupTabTest)
+#include "tst_grouptab.moc"
