@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QJsonObject>
 #include <QLabel>
 #include <QPainter>
 #include <QTest>
@@ -41,7 +42,19 @@ QPalette appearance(bool dark)
     return p;
 }
 
-QByteArray scenarioFile(const QString& name) { return ScenarioBuilder::shipped(name).json(); }
+// The demo (so the window shows its tabs, not the first-run flow) with another scenario's catalogue.
+ScenarioBuilder demoWithCatalogueOf(const QString& name)
+{
+    const QJsonObject other = ScenarioBuilder::shipped(name).object();
+    const QJsonValue catalogue = other.value(QStringLiteral("state"))
+                                     .toObject()
+                                     .value(QStringLiteral("slices"))
+                                     .toObject()
+                                     .value(QStringLiteral("catalogue"));
+    ScenarioBuilder demo = ScenarioBuilder::demo();
+    demo.slice(QStringLiteral("catalogue"), catalogue);
+    return demo;
+}
 
 }  // namespace
 
@@ -88,7 +101,7 @@ void GlimmetScreenshots::grab()
     AppRig rig;
     QByteArray json;
     if (scenario == QLatin1String("loading")) {
-        json = ScenarioBuilder::shipped(QStringLiteral("glimmets-ready.json"))
+        json = demoWithCatalogueOf(QStringLiteral("glimmets-ready.json"))
                    .editState([](QJsonObject& s) {
                        QJsonObject slices = s.value(QStringLiteral("slices")).toObject();
                        QJsonObject catalogue = slices.value(QStringLiteral("catalogue")).toObject();
@@ -98,7 +111,7 @@ void GlimmetScreenshots::grab()
                    })
                    .json();
     } else {
-        json = scenarioFile(scenario);
+        json = demoWithCatalogueOf(scenario).json();
     }
     QVERIFY2(rig.serve(json), rig.simErrors().constData());
 
