@@ -372,8 +372,10 @@ void TestGlimmetGrid::hoverPlaysOneCardWhileTheRingStays()
     GlimmetCard* b = f.grid->card(QStringLiteral("g0"));
     QVERIFY(b->inputs().animated);  // the cursor's card plays while nothing is hovered
     GlimmetCard* a = f.grid->card(QStringLiteral("g2"));
-    QTest::mouseMove(a, a->rect().center());
-    QTRY_COMPARE(f.grid->hovered(), std::optional<QString>(QStringLiteral("g2")));
+    // The pointer enters the card (sent as the window system would, so other tests' pointers cannot interfere).
+    QEnterEvent enter(QPointF(a->rect().center()), QPointF(a->rect().center()), QPointF(a->mapToGlobal(a->rect().center())));
+    QApplication::sendEvent(a, &enter);
+    QCOMPARE(f.grid->hovered(), std::optional<QString>(QStringLiteral("g2")));
     QVERIFY(a->inputs().animated);
     QVERIFY(a->livePreview());
     QVERIFY(!b->inputs().animated);
@@ -384,6 +386,11 @@ void TestGlimmetGrid::hoverPlaysOneCardWhileTheRingStays()
     for (GlimmetCard* card : f.grid->builtCards())
         animated += card->inputs().animated ? 1 : 0;
     QCOMPARE(animated, 1);
+    // Leaving hands the live preview back to the cursor's card.
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(a, &leave);
+    QVERIFY(!f.grid->hovered());
+    QVERIFY(f.grid->card(QStringLiteral("g0"))->inputs().animated);
 }
 
 void TestGlimmetGrid::starFlash()
