@@ -215,4 +215,33 @@ struct FeedbackStyle {
 };
 inline constexpr FeedbackStyle feedback{};
 
+// The Settings page: a centred column of titled cards of rows.
+struct SettingsPageStyle {
+    int maxColumnWidth = 660;
+    QMargins margins{24, 22, 24, 22};
+    int spacing = 8;
+    qreal titlePixels = 26;
+    int sectionGap = 12;     // above each section
+    int sectionSpacing = 6;  // title, card and scope caption
+    qreal sectionTitlePixels = 13;
+    qreal captionPixels = 11;
+    int scopeInset = 4;
+    int controlSpacing = 6;  // between a control and its lock glyph
+    int rowNoteInset = 14;   // caption lines under a row
+    int rowNoteBottom = 8;
+    int sliderWidth = 180;
+    int addressWidth = 160;
+};
+inline constexpr SettingsPageStyle settingsPage{};
+
+struct SettingsRowStyle {
+    QMargins padding{14, 10, 14, 10};
+    int spacing = 12;
+    int captionSpacing = 2;
+    qreal titlePixels = 13;
+    qreal captionPixels = 11;
+    int minimumHeight = 44;
+};
+inline constexpr SettingsRowStyle settingsRow{};
+
 }  // namespace style

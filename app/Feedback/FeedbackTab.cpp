@@ -4,6 +4,7 @@
 #include "Appearance.h"
 #include "Feedback/FeedbackAttachments.h"
 #include "Feedback/FeedbackField.h"
+#include "Feedback/FeedbackHeading.h"
 #include "Feedback/FeedbackText.h"
 #include "L10n.h"
 #include "StatusColors.h"
@@ -164,7 +165,8 @@ QWidget* FeedbackTab::buildIntro(QWidget* parent)
 {
     auto* intro = new QWidget(parent);
     auto* layout = column(intro, style::feedback.groupSpacing);
-    auto* title = label(L10n::text(u"tabs.feedback"), style::feedback.largeTitlePixels, QFont::Bold, intro);
+    auto* title = new FeedbackHeading(L10n::text(u"tabs.feedback"),
+                                      style::font(style::feedback.largeTitlePixels, QFont::Bold), intro);
     title->setObjectName(QStringLiteral("feedbackTitle"));
     auto* line = label(L10n::text(u"feedback.intro"), style::feedback.bodyPixels, QFont::Normal, intro);
     line->setObjectName(QStringLiteral("feedbackIntro"));
@@ -219,6 +221,8 @@ QWidget* FeedbackTab::buildMessageEditor(QWidget* parent)
     messageEditor_->setFont(style::font(style::feedback.bodyPixels));
     messageEditor_->setPlaceholderText(L10n::text(u"feedback.message.placeholder"));
     messageEditor_->setTabChangesFocus(true);
+    messageEditor_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    messageEditor_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     messageEditor_->viewport()->setAutoFillBackground(false);
     messageEditor_->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; }"));
     messageEditor_->document()->setDocumentMargin(0);
@@ -377,7 +381,8 @@ QWidget* FeedbackTab::buildConfirmation()
     confirmationSymbol_ = new QLabel(page);
     confirmationSymbol_->setAlignment(Qt::AlignCenter);
     outer->addWidget(confirmationSymbol_);
-    auto* sent = label(L10n::text(u"feedback.sent"), style::feedback.title3Pixels, QFont::DemiBold, page);
+    auto* sent = new FeedbackHeading(L10n::text(u"feedback.sent"),
+                                     style::font(style::feedback.title3Pixels, QFont::DemiBold), page);
     sent->setObjectName(QStringLiteral("sentTitle"));
     sent->setAlignment(Qt::AlignCenter);
     sent->setWordWrap(true);

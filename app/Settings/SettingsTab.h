@@ -1,13 +1,127 @@
 #pragma once
 
-#include "PlaceholderPage.h"
+#include "kit/Chord.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <qcoro/qcorotask.h>
+#include <span>
+#include <vector>
 
 struct AppEnvironment;
+class FailureLine;
+class LayoutToggleControl;
+class LockGlyph;
+class QLabel;
+class QLineEdit;
+class QMessageBox;
+class QPushButton;
+class QScrollArea;
+class QStackedWidget;
+class QVBoxLayout;
+class SettingsRow;
+class SpeedSlider;
 
-// The Settings page. Built afresh each time its tab is selected.
-class SettingsTab : public PlaceholderPage {
+namespace kit {
+class CrashReportingSwitch;
+class CrossingSpeedEditor;
+class NodeStore;
+class OnboardingModel;
+class SessionLock;
+struct NodeSlices;
+}  // namespace kit
+
+namespace ui {
+class Divider;
+class Switch;
+}  // namespace ui
+
+// The Settings page. It shows what the store reports and sends each change at once; a
+// failed change shows in the failure line under the title (or, for the crossing speed and
+// crash reporting, under their rows). Built afresh each time its tab is selected; its
+// crossing-speed editor and crash-reporting switch are made when it is first shown.
+class SettingsTab : public QWidget {
     Q_OBJECT
 
 public:
     SettingsTab(const AppEnvironment& env, QWidget* parent = nullptr);
+    ~SettingsTab() override;
+
+    kit::CrossingSpeedEditor* speedEditor() const { return speed_.get(); }
+    kit::CrashReportingSwitch* crashSwitch() const { return crashSwitch_.get(); }
+    std::optional<QString> failure() const { return failure_; }
+    bool isUninstalling() const { return uninstalling_; }
+    // The confirmation of the uninstall while it is open.
+    QMessageBox* uninstallAlert() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    enum class Scope { group, thisMac };
+    struct SwitchRow;
+    static std::span<const SwitchRow> switchRows();
+
+    QWidget* section(const QString& title, Scope scope, const QList<QWidget*>& rows);
+    SettingsRow* toggleRow(std::size_t row);
+    QWidget* note(const QString& objectName, QWidget* parent);
+    void setRowShown(QWidget* row, bool shown);
+
+    void makeEditors();
+    void render();
+    void renderSwitches(const kit::NodeSlices& slices, bool connected);
+    void renderSpeed(const kit::NodeSlices& slices, bool connected);
+    void renderKeyboard(const kit::NodeSlices& slices, bool connected);
+    void renderCrashReporting(const kit::NodeSlices& slices, bool connected);
+    void renderListen(const kit::NodeSlices& slices, bool connected);
+    void renderUninstall(bool connected);
+    void applyColors();
+    void followConfiguredAddress();
+    void setFailure(std::optional<QString> text);
+
+    void flip(std::size_t row, bool wanted);
+    // Clears the failure line and shows the failure when the started change is refused.
+    void sendChange(QCoro::Task<void> change);
+    void applyAddress();
+    void askToUninstall();
+    void confirmUninstall();
+    void uninstall();
+
+    kit::NodeStore* store_ = nullptr;
+    kit::OnboardingModel* onboarding_ = nullptr;
+    kit::SessionLock* lock_ = nullptr;
+
+    std::unique_ptr<kit::CrossingSpeedEditor> speed_;
+    std::unique_ptr<kit::CrashReportingSwitch> crashSwitch_;
+    std::optional<QString> failure_;
+    std::optional<QString> configuredAddress_;  // the last one copied into the field
+    bool confirmingUninstall_ = false;
+    bool uninstalling_ = false;
+
+    FailureLine* failureLine_ = nullptr;
+    QList<QLabel*> secondaryTexts_;  // scope captions, the speed's ends, the restart note
+    std::vector<ui::Switch*> switches_;  // the seven switch rows, in table order
+    QHash<QWidget*, ui::Divider*> dividerBefore_;
+    SettingsRow* speedRow_ = nullptr;
+    QWidget* speedControl_ = nullptr;
+    SpeedSlider* speedSlider_ = nullptr;
+    QLabel* speedFailure_ = nullptr;
+    SettingsRow* keyboardRow_ = nullptr;
+    LayoutToggleControl* layoutToggle_ = nullptr;
+    QWidget* crashRows_ = nullptr;
+    ui::Switch* crashControl_ = nullptr;
+    QLabel* crashNote_ = nullptr;
+    QLabel* crashFailure_ = nullptr;
+    SettingsRow* listenRow_ = nullptr;
+    QWidget* listenControl_ = nullptr;
+    QLineEdit* addressField_ = nullptr;
+    QPushButton* applyButton_ = nullptr;
+    QStackedWidget* uninstallControl_ = nullptr;
+    QPushButton* uninstallButton_ = nullptr;
+    QPointer<QMessageBox> alert_;
 };

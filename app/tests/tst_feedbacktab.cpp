@@ -458,6 +458,10 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(tab.get()));
         const auto iface = [](QWidget* w) { return QAccessible::queryAccessibleInterface(w); };
 
+        QAccessibleInterface* title = iface(namedChild<QLabel>(tab.get(), "feedbackTitle"));
+        QCOMPARE(title->role(), QAccessible::Heading);
+        QCOMPARE(title->text(QAccessible::Name), text("tabs.feedback"));
+
         QAccessibleInterface* picker = iface(namedChild<QComboBox>(tab.get(), "topicPicker"));
         QCOMPARE(picker->role(), QAccessible::ComboBox);
         // Named by its entry, labelled by the heading.
@@ -511,6 +515,9 @@ private Q_SLOTS:
         send->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         QTRY_COMPARE(form_->state(), FeedbackSendState::sent());
 
+        QAccessibleInterface* sent = iface(namedChild<QLabel>(tab.get(), "sentTitle"));
+        QCOMPARE(sent->role(), QAccessible::Heading);
+        QCOMPARE(sent->text(QAccessible::Name), text("feedback.sent"));
         QAccessibleInterface* another = iface(namedChild<QPushButton>(tab.get(), "sendAnotherButton"));
         QCOMPARE(another->text(QAccessible::Name), text("feedback.send.another"));
         another->actionInterface()->doAction(QAccessibleActionInterface::pressAction());

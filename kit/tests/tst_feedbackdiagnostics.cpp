@@ -34,5 +34,13 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestFeedbackDiagnostics)
+// Screens without a display: the kit's tests also run where there is none.
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    TestFeedbackDiagnostics test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_feedbackdiagnostics.moc"

@@ -2,7 +2,6 @@
 // against the simulated node (which records what it was sent) and with a store set by hand.
 #include "NodeSimProcess.h"
 #include "ScenarioBuilder.h"
-#include "NodeSimProcess.h"
 #include "ScopedEnvironment.h"
 #include "TaskProbe.h"
 
@@ -35,7 +34,9 @@ QJsonObject delayed(int ms) { return QJsonObject{{QStringLiteral("delayMs"), ms}
 
 QByteArray demoWithConsent(const char* consent)
 {
-    return ScenarioBuilder::demo().state(QStringLiteral("crashReportingConsent"), QString::fromLatin1(consent)).json();
+    return ScenarioBuilder::demo()
+        .state(QStringLiteral("crashReportingConsent"), QString::fromLatin1(consent))
+        .json();
 }
 
 NodeSlices withSpeed(std::optional<double> speed)
@@ -172,7 +173,8 @@ private Q_SLOTS:
     {
         QJsonObject behaviour = failing("busy");
         behaviour.insert(QStringLiteral("times"), 1);
-        QVERIFY(serve(ScenarioBuilder::demo().requests({{protocol::commands::setZarpSettings, behaviour}}).json()));
+        QVERIFY(serve(
+            ScenarioBuilder::demo().requests({{protocol::commands::setZarpSettings, behaviour}}).json()));
         CrossingSpeedEditor editor(*store_);
         QSignalSpy failures(&editor, &CrossingSpeedEditor::failureChanged);
         editor.drag(100);
@@ -201,7 +203,8 @@ private Q_SLOTS:
     {
         QJsonObject behaviour = delayed(300);
         behaviour.insert(QStringLiteral("times"), 1);
-        QVERIFY(serve(ScenarioBuilder::demo().requests({{protocol::commands::setZarpSettings, behaviour}}).json()));
+        QVERIFY(serve(
+            ScenarioBuilder::demo().requests({{protocol::commands::setZarpSettings, behaviour}}).json()));
         CrossingSpeedEditor editor(*store_);
         editor.drag(1000);
         auto first = probe(editor.release());
@@ -216,7 +219,8 @@ private Q_SLOTS:
 
     void editorDestroyedDuringACommit()
     {
-        QVERIFY(serve(ScenarioBuilder::demo().requests({{protocol::commands::setZarpSettings, delayed(200)}}).json()));
+        QVERIFY(serve(
+            ScenarioBuilder::demo().requests({{protocol::commands::setZarpSettings, delayed(200)}}).json()));
         auto editor = std::make_unique<CrossingSpeedEditor>(*store_);
         editor->drag(100);
         auto release = probe(editor->release());
@@ -264,9 +268,10 @@ private Q_SLOTS:
 
     void noConsentYetCountsAsStartedWithout()
     {
-        const QByteArray scenario = ScenarioBuilder::demo()
-                                        .editState([](QJsonObject& state) { state.remove(QStringLiteral("crashReportingConsent")); })
-                                        .json();
+        const QByteArray scenario =
+            ScenarioBuilder::demo()
+                .editState([](QJsonObject& state) { state.remove(QStringLiteral("crashReportingConsent")); })
+                .json();
         idle();
         QCOMPARE(store_->startedWithCrashReporting(), std::nullopt);
         QVERIFY(serve(scenario));
@@ -282,7 +287,9 @@ private Q_SLOTS:
     {
         QJsonObject behaviour = failing("internal");
         behaviour.insert(QStringLiteral("times"), 1);
-        QVERIFY(serve(ScenarioBuilder::demo().requests({{protocol::commands::setCrashReportingConsent, behaviour}}).json()));
+        QVERIFY(serve(ScenarioBuilder::demo()
+                          .requests({{protocol::commands::setCrashReportingConsent, behaviour}})
+                          .json()));
         CrashReportingSwitch crashSwitch(*store_);
         QSignalSpy failures(&crashSwitch, &CrashReportingSwitch::failureChanged);
         auto failed = probe(crashSwitch.set(false));
@@ -310,7 +317,9 @@ private Q_SLOTS:
 
     void switchDestroyedDuringAChange()
     {
-        QVERIFY(serve(ScenarioBuilder::demo().requests({{protocol::commands::setCrashReportingConsent, delayed(200)}}).json()));
+        QVERIFY(serve(ScenarioBuilder::demo()
+                          .requests({{protocol::commands::setCrashReportingConsent, delayed(200)}})
+                          .json()));
         auto crashSwitch = std::make_unique<CrashReportingSwitch>(*store_);
         auto set = probe(crashSwitch->set(false));
         crashSwitch.reset();

@@ -77,15 +77,10 @@ void LivePreview::setSubject(std::optional<PreviewSubject> subject)
     if (subject == subject_)
         return;
     subject_ = std::move(subject);
-    if (timer_.isActive())
-        return;  // the next tick shows it
-    // Paused: draw the new glimmet at once, so it is what shows when the preview comes back.
-    if (isValid() && width() > 8 && height() > 8) {
-        makeCurrent();
-        drawFrame();
-        doneCurrent();
-    }
-    update();
+    // With the timer running the next tick shows it; paused, the frame is drawn as soon as
+    // the window can show it.
+    if (!timer_.isActive())
+        update();
 }
 
 void LivePreview::initializeGL()
