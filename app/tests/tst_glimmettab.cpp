@@ -729,7 +729,7 @@ void TestGlimmetTab::errorScreenGivesWayAfterReload()
     QTRY_VERIFY_WITH_TIMEOUT(view->grid(), 5000);
     QVERIFY(!view->errorState());
     QTRY_VERIFY(cardOf(view, QStringLiteral("spiral")));
-    QVERIFY(small->button()->isEnabled());
+    QTRY_VERIFY(small->button()->isEnabled());  // once the reload has finished
 }
 
 void TestGlimmetTab::heldArrowAgainstSlowNode()
