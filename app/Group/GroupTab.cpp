@@ -421,6 +421,14 @@ void GroupTab::hideEvent(QHideEvent* event)
     tick_.stop();
 }
 
+void GroupTab::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // Colours worked out when drawn (the failure line, the status dots) follow light and dark.
+    if (event->type() == QEvent::PaletteChange)
+        render();
+}
+
 // --- sending
 
 void GroupTab::perform(kit::IPCRequest request)

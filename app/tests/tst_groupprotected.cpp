@@ -166,6 +166,9 @@ private Q_SLOTS:
         QVERIFY(models.connect());
         ShownPage shown(models.env);
         QTRY_VERIFY(nearbyRow(shown.page, "node-den"));
+        // Locked: the field cannot be edited, but the Join buttons still ask for the unlock.
+        QVERIFY(!child<QLineEdit>(shown.page, "addressField")->isEnabled());
+        QVERIFY(child<QPushButton>(nearbyRow(shown.page, "node-den"), "nearbyJoinButton")->isEnabled());
         child<QPushButton>(nearbyRow(shown.page, "node-den"), "nearbyJoinButton")->click();
         QTRY_VERIFY(models.approval->isAsking());
         node.push(slicesPush("discovered", QJsonArray{}));

@@ -41,6 +41,10 @@ QPalette windowPalette(bool dark)
     QPalette p;
     for (const Role& r : roles)
         p.setColor(r.role, dark ? r.dark : r.light);
+    // Disabled controls look it, as on the desktop.
+    const QColor faded = dark ? QColor(255, 255, 255, 90) : QColor(0, 0, 0, 90);
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(QPalette::Disabled, role, faded);
     return p;
 }
 

@@ -221,6 +221,28 @@ private Q_SLOTS:
             QVERIFY(child<QWidget>(page.page, "ownJoinSlot")->y() < 40);
     }
 
+    void columnIsCentredAndAtMost660Wide_data()
+    {
+        QTest::addColumn<int>("windowWidth");
+        QTest::newRow("wide") << 1100;
+        QTest::newRow("just wide enough") << 708;
+        QTest::newRow("narrower") << 650;
+    }
+
+    void columnIsCentredAndAtMost660Wide()
+    {
+        QFETCH(int, windowWidth);
+        AppRig rig;
+        QVERIFY2(rig.serveFile(QStringLiteral(TREVALO_SCENARIOS_DIR "/demo.json")), rig.simErrors().constData());
+        ShownPage page(rig.env, QSize(windowWidth, 900));
+        auto* column = child<QWidget>(page.page, "groupColumn");
+        // 24 points of padding on either side; never wider than 660.
+        const int viewport = page.page->scrollArea()->viewport()->width();
+        QTRY_COMPARE(column->width(), std::min(660, viewport - 48));
+        const int left = column->mapTo(page.page->scrollArea()->viewport(), QPoint()).x();
+        QVERIFY(std::abs(left - (viewport - column->width() - left)) <= 1);
+    }
+
     void countdownsFollowTheClock_data()
     {
         QTest::addColumn<int>("secondsLeft");

@@ -11,17 +11,21 @@ vec4 main_(vec2 p)
     float size = slider(2);
     vec2 origin = crossingPoint();
     vec2 forward = heading();
+    float ahead = atan(forward.y, forward.x);
+    float reach = 3.0 * size;  // past this a spark adds nothing visible
     float heat = 0.0;
     float alpha = 0.0;
     for (int i = 0; i < 40; ++i) {
         if (i >= count)
             break;
         float fi = float(i) + sceneSeed() * 13.0;
-        float angle = (hash11(fi) - 0.5) * 2.4 + atan(forward.y, forward.x);
+        float angle = (hash11(fi) - 0.5) * 2.4 + ahead;
         float speed = (0.45 + hash11(fi + 7.0)) * spread * 1.6;
         vec2 dir = vec2(cos(angle), sin(angle));
         vec2 at = origin + unit * (dir * speed * t + vec2(0.0, 60.0 * t * t));
         float d = length(p - at) / unit;
+        if (d > reach)
+            continue;
         float spark = exp(-d * d / (size * size * 0.5));
         float life = 1.0 - smoothstep(0.4 + 0.5 * hash11(fi + 3.0), 1.0, age);
         alpha += spark * life;

@@ -1,0 +1,337 @@
+#include "Arrangement/ArrangementCanvasRenderer.h"
+
+#include "L10n.h"
+#include "Style.h"
+
+#include <QFontMetricsF>
+#include <QLocale>
+#include <QPainter>
+#include <QPainterPath>
+#include <cmath>
+
+using namespace kit;
+using CanvasPalette::at;
+
+namespace {
+
+constexpr double frameMargin = 8;
+constexpr double captionBand = 18;
+const QString separator = QStringLiteral(" \u00B7 ");
+
+bool isFinite(double v) { return std::isfinite(v); }
+
+void fillPath(QPainter& painter, const QPainterPath& path, const QColor& color)
+{
+    painter.fillPath(path, color);
+}
+
+void strokePath(QPainter& painter, const QPainterPath& path, const QColor& color, double width)
+{
+    painter.strokePath(path, QPen(color, width));
+}
+
+QPainterPath rounded(const QRectF& rect, double radius)
+{
+    QPainterPath path;
+    path.addRoundedRect(rect, radius, radius);
+    return path;
+}
+
+// One line of text in `rect`, from its top left, cut short with an ellipsis when too long.
+void drawLine(QPainter& painter, const QRectF& rect, const QString& text, const QFont& font,
+              const QColor& color)
+{
+    if (!(rect.width() > 0))
+        return;  // a zero-width line shows nothing, not even an ellipsis
+    painter.setFont(font);
+    painter.setPen(color);
+    const QString shown = QFontMetricsF(font).elidedText(text, Qt::ElideRight, rect.width());
+    if (!shown.isEmpty())
+        painter.drawText(rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, shown);
+}
+
+// A drop shadow under `shape`: black at 0.6 at the centre, blurred over 12 points, 6 points down.
+void drawShadow(QPainter& painter, const QRectF& shape, double radius)
+{
+    constexpr int layers = 6;
+    constexpr double blur = 12;
+    const QRectF base = shape.translated(0, 6);
+    for (int i = layers; i >= 1; --i) {
+        const double grow = blur * (i - 0.5) / layers - blur / 2;
+        fillPath(painter, rounded(base.adjusted(-grow, -grow, grow, grow), radius + std::max(grow, 0.0)),
+                 QColor::fromRgbF(0, 0, 0, 0.14f));
+    }
+}
+
+}  // namespace
+
+ArrangementCanvasRenderer::ArrangementCanvasRenderer(ArrangementLayout layout, Viewport viewport,
+                                                     std::optional<ArrangementSelection> selection,
+                                                     ArrangementOrder order,
+                                                     std::optional<DragSubject> dragging,
+                                                     std::optional<ScreenID> resizing, QSizeF size)
+    : layout_(std::move(layout)),
+      viewport_(viewport),
+      selection_(std::move(selection)),
+      order_(std::move(order)),
+      dragging_(std::move(dragging)),
+      resizing_(std::move(resizing)),
+      size_(size)
+{
+}
+
+QRectF ArrangementCanvasRenderer::minimapRect() const { return QRectF(size_.width() - 128, 8, 120, 70); }
+
+QRectF ArrangementCanvasRenderer::frameRect(const NodeID& device) const
+{
+    const QRectF d = viewport_.toView(layout_.bounds(device));
+    return QRectF(d.left() - frameMargin, d.top() - frameMargin - captionBand, d.width() + 2 * frameMargin,
+                  d.height() + 2 * frameMargin + captionBand);
+}
+
+QRectF ArrangementCanvasRenderer::visibleRect() const { return viewport_.visibleRect(size_); }
+
+bool ArrangementCanvasRenderer::isDim(const ArrangedScreen& screen) const
+{
+    return screen.availability != DeviceAvailability::available || screen.disconnected;
+}
+
+void ArrangementCanvasRenderer::draw(QPainter& painter, const CanvasPalette::Resolved& colors) const
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillRect(QRectF(0, 0, size_.width(), size_.height()), colors.background);
+    drawDotGrid(painter, colors);
+    for (const NodeID& id : order_.deviceIDs(layout_))
+        if (const ArrangedDevice* d = layout_.device(id))
+            drawFrame(painter, colors, *d);
+    for (const ScreenID& id : order_.screenIDs(layout_))
+        if (const ArrangedScreen* s = layout_.screen(id))
+            drawScreen(painter, colors, *s);
+    if (resizing_)
+        if (const ArrangedScreen* s = layout_.screen(*resizing_))
+            drawDiagonal(painter, colors, *s);
+    drawZarpZones(painter, colors, selection_ ? selection_->screenID() : std::nullopt);
+    drawMinimap(painter, colors);
+    painter.restore();
+}
+
+void ArrangementCanvasRenderer::drawDotGrid(QPainter& painter, const CanvasPalette::Resolved& colors) const
+{
+    const double scale = viewport_.scale;
+    if (!(scale > 0) || !isFinite(scale) || !(size_.width() > 0) || !(size_.height() > 0))
+        return;
+    const QRectF v = visibleRect();
+    if (!isFinite(v.left()) || !isFinite(v.top()) || !isFinite(v.right()) || !isFinite(v.bottom()))
+        return;
+    double spacing = 20;
+    while (scale * spacing < minDotSpacing && isFinite(spacing))
+        spacing *= 2;
+    if (!isFinite(spacing))
+        return;
+    // Whole grid indices, never more than the view can hold: huge offsets lose precision
+    // but can never make the loop endless.
+    const double firstColumn = std::floor(v.left() / spacing);
+    const double firstRow = std::floor(v.top() / spacing);
+    const double maxColumns = std::floor(size_.width() / (scale * spacing)) + 2;
+    const double maxRows = std::floor(size_.height() / (scale * spacing)) + 2;
+    const double columns = std::min(std::floor(v.right() / spacing) - firstColumn + 1, maxColumns);
+    const double rows = std::min(std::floor(v.bottom() / spacing) - firstRow + 1, maxRows);
+    if (!(columns > 0) || !(rows > 0))
+        return;
+    // One batch for every dot: round points one point across, centred on the grid points
+    // (a path of thousands of ovals costs the rasteriser a second).
+    QPolygonF dots;
+    dots.reserve(qsizetype(columns * rows));
+    for (qint64 i = 0; i < qint64(columns); ++i) {
+        const double x = (firstColumn + double(i)) * spacing;
+        for (qint64 j = 0; j < qint64(rows); ++j) {
+            const double y = (firstRow + double(j)) * spacing;
+            dots.append(QPointF(scale * x + viewport_.offset.x(), scale * y + viewport_.offset.y()));
+        }
+    }
+    painter.save();
+    painter.setPen(QPen(colors.dot, 1, Qt::SolidLine, Qt::RoundCap));
+    painter.drawPoints(dots);
+    painter.restore();
+}
+
+void ArrangementCanvasRenderer::drawFrame(QPainter& painter, const CanvasPalette::Resolved& colors,
+                                          const ArrangedDevice& device) const
+{
+    if (!device.isFramed)
+        return;
+    const bool dim = device.availability != DeviceAvailability::available;
+    const QRectF f = frameRect(device.id);
+    const QPainterPath path = rounded(f, 10);
+    fillPath(painter, path, at(colors.ink, dim ? 0.02 : 0.05));
+    if (selection_ && selection_->isDevice(device.id))
+        strokePath(painter, path, colors.accent, 2);
+    else
+        strokePath(painter, path, at(colors.ink, dim ? 0.12 : 0.25), 1);
+    QString caption = device.name;
+    if (const auto badge = L10n::badge(device.availability))
+        caption += separator + *badge;
+    drawLine(painter, QRectF(f.left() + 8, f.top() + 3, f.width() - 16, 14), caption,
+             style::font(11, QFont::DemiBold), dim ? colors.dimLabel : at(colors.ink, 0.8));
+}
+
+void ArrangementCanvasRenderer::drawScreen(QPainter& painter, const CanvasPalette::Resolved& colors,
+                                           const ArrangedScreen& arranged) const
+{
+    const Screen& s = arranged.screen;
+    const QRectF r = viewport_.toView(s.frame);
+    const bool dim = isDim(arranged);
+    const bool dragged = dragging_ && (dragging_->isScreen(s.id) || dragging_->isDevice(s.deviceID));
+    const QPainterPath path = rounded(r, 4);
+    if (dragged)
+        drawShadow(painter, r, 4);
+    fillPath(painter, path, at(colors.screenFill, dim ? 0.4 : dragged ? 0.8 : 1));
+    if (s.geometry && s.geometry->hasMenuBar && r.height() > 12)
+        painter.fillRect(QRectF(r.left(), r.top(), r.width(), std::min(r.height() * 0.125, 5.0)),
+                         at(colors.ink, dim ? 0.12 : 0.3));
+    if (selection_ && selection_->isScreen(s.id))
+        strokePath(painter, path, colors.accent, 2);
+    else
+        strokePath(painter, path, at(colors.ink, dim ? 0.15 : 0.3), 1);
+
+    painter.save();
+    painter.setClipRect(r.adjusted(2, 2, -2, -2));
+    struct Line {
+        QString text;
+        QFont font;
+    };
+    QList<Line> lines;
+    const ArrangedDevice* device = layout_.device(s.deviceID);
+    if (device && !device->isFramed)
+        lines.append({device->name, style::font(11, QFont::Bold)});
+    lines.append({L10n::screenLabel(arranged.label), style::font(11)});
+    const QColor labelColor = dim ? colors.dimLabel : at(colors.ink, 0.9);
+    double y = r.bottom() - 6;
+    for (auto it = lines.crbegin(); it != lines.crend(); ++it) {
+        const double height = it->font.pixelSize() + 3;
+        y -= height;
+        drawLine(painter, QRectF(r.left() + 7, y, std::max(r.width() - 14, 0.0), height), it->text, it->font,
+                 labelColor);
+    }
+    if (const auto badge = L10n::badge(arranged))
+        drawBadge(painter, colors, *badge, r);
+    painter.restore();
+}
+
+void ArrangementCanvasRenderer::drawBadge(QPainter& painter, const CanvasPalette::Resolved& colors,
+                                          const QString& text, const QRectF& r) const
+{
+    const QFont font = style::font(9.5, QFont::DemiBold);
+    const QFontMetricsF metrics(font);
+    const double w = metrics.horizontalAdvance(text);
+    const double h = metrics.height();
+    const QRectF pill(r.right() - w - 16, r.top() + 8, w + 10, h + 2);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colors.badgeFill);
+    painter.drawRoundedRect(pill, pill.height() * 0.5, pill.height() * 0.5);
+    painter.setBrush(Qt::NoBrush);
+    painter.setFont(font);
+    painter.setPen(at(colors.ink, 0.85));
+    painter.drawText(QRectF(pill.left() + 5, pill.top() + 1, w + 1, h),
+                     Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+}
+
+void ArrangementCanvasRenderer::drawDiagonal(QPainter& painter, const CanvasPalette::Resolved& colors,
+                                             const ArrangedScreen& arranged) const
+{
+    const Screen& s = arranged.screen;
+    const QString text = Screen::diagonalText(s.diagonalInches(), QLocale());
+    QFont font = style::font(20, QFont::DemiBold);
+    font.setStyleHint(QFont::SansSerif);
+    const QFontMetricsF metrics(font);
+    const double w = metrics.horizontalAdvance(text);
+    const double h = metrics.height();
+    const QPointF c = viewport_.toView(s.frame).center();
+    const QRectF pill(c.x() - w / 2 - 10, c.y() - h / 2 - 4, w + 20, h + 8);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colors.badgeFill);
+    painter.drawRoundedRect(pill, 8, 8);
+    painter.setBrush(Qt::NoBrush);
+    painter.setFont(font);
+    painter.setPen(colors.ink);
+    painter.drawText(QRectF(pill.left() + 10, pill.top() + 4, w + 1, h),
+                     Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+}
+
+void ArrangementCanvasRenderer::drawMinimap(QPainter& painter, const CanvasPalette::Resolved& colors) const
+{
+    const QRectF m = minimapRect();
+    const QPainterPath path = rounded(m, 6);
+    fillPath(painter, path, colors.minimapFill);
+    strokePath(painter, path, at(colors.ink, 0.15), 1);
+    const QRectF v = visibleRect();
+    const QRectF bounds = layout_.bounds();
+    const QRectF world = bounds.isNull() ? v : bounds.united(v);
+    if (!(world.width() > 0) || !(world.height() > 0) || !isFinite(world.width())
+        || !isFinite(world.height()))
+        return;
+    const QRectF inner = m.adjusted(2, 2, -2, -2);
+    const double k = std::min(inner.width() / world.width(), inner.height() / world.height());
+    const auto place = [&](const QRectF& f) {
+        return QRectF(inner.left() + (f.left() - world.left()) * k, inner.top() + (f.top() - world.top()) * k,
+                      f.width() * k, f.height() * k);
+    };
+    painter.save();
+    painter.setClipPath(path);
+    for (const ArrangedScreen& s : layout_.screens())
+        painter.fillRect(place(s.screen.frame), at(colors.minimapScreen, isDim(s) ? 0.45 : 1));
+    QPainterPath visible;
+    visible.addRect(place(v));
+    strokePath(painter, visible, colors.accent, 1);
+    painter.restore();
+}
+
+std::optional<ArrangementCanvasRenderer::Handle> ArrangementCanvasRenderer::corner(QPointF p) const
+{
+    if (!selection_)
+        return std::nullopt;
+    const auto id = selection_->screenID();
+    const ArrangedScreen* s = id ? layout_.screen(*id) : nullptr;
+    if (!s || !s->screen.geometry || !(s->screen.geometry->width > 0) || !(s->screen.geometry->height > 0)
+        || minimapRect().contains(p))
+        return std::nullopt;
+    const QRectF r = viewport_.toView(s->screen.frame);
+    std::optional<Handle> best;
+    double bestDistance = 0;
+    for (ResizeCorner c : allResizeCorners) {
+        const QPointF q = cornerPoint(c, r);
+        if (!(std::abs(q.x() - p.x()) <= handleReach && std::abs(q.y() - p.y()) <= handleReach))
+            continue;
+        const double d = std::hypot(q.x() - p.x(), q.y() - p.y());
+        if (!best || d < bestDistance) {
+            best = Handle{*id, c};
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
+std::optional<ArrangementCanvasRenderer::Hit> ArrangementCanvasRenderer::hit(QPointF p) const
+{
+    if (minimapRect().contains(p))
+        return Hit{Hit::Kind::minimap, {}, {}};
+    const auto found = order_.hit(
+        p, layout_,
+        [this](const ScreenID& id) -> std::optional<QRectF> {
+            const ArrangedScreen* s = layout_.screen(id);
+            return s ? std::optional(viewport_.toView(s->screen.frame)) : std::nullopt;
+        },
+        [this](const NodeID& id) -> std::optional<QRectF> {
+            const ArrangedDevice* d = layout_.device(id);
+            return d && d->isFramed ? std::optional(frameRect(id)) : std::nullopt;
+        });
+    if (!found)
+        return std::nullopt;
+    if (const auto screen = found->screenID()) {
+        const ArrangedScreen* s = layout_.screen(*screen);
+        return s ? std::optional(Hit{Hit::Kind::screen, *s, {}}) : std::nullopt;
+    }
+    const ArrangedDevice* d = layout_.device(*found->deviceID());
+    return d ? std::optional(Hit{Hit::Kind::frame, {}, *d}) : std::nullopt;
+}

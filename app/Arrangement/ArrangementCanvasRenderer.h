@@ -1,0 +1,77 @@
+#pragma once
+
+#include "Arrangement/CanvasPalette.h"
+#include "kit/ArrangementLayout.h"
+
+#include <QSizeF>
+
+class QPainter;
+
+// One frame of the arrangement canvas: everything a paint or a pointer event needs, built
+// afresh for each and thrown away after. Draws into a painter and answers hit tests; changes
+// nothing else. View coordinates: points, origin top left, y down.
+class ArrangementCanvasRenderer {
+public:
+    struct Hit {
+        enum class Kind { screen, frame, minimap };
+        Kind kind = Kind::minimap;
+        kit::ArrangedScreen screen;  // screen only
+        kit::ArrangedDevice device;  // frame only
+    };
+    struct Handle {
+        kit::ScreenID screen;
+        kit::ResizeCorner corner;
+        bool operator==(const Handle&) const = default;
+    };
+
+    ArrangementCanvasRenderer(kit::ArrangementLayout layout, kit::Viewport viewport,
+                              std::optional<kit::ArrangementSelection> selection, kit::ArrangementOrder order,
+                              std::optional<kit::DragSubject> dragging, std::optional<kit::ScreenID> resizing,
+                              QSizeF size);
+
+    void draw(QPainter& painter, const CanvasPalette::Resolved& colors) const;
+    std::optional<Handle> corner(QPointF point) const;
+    std::optional<Hit> hit(QPointF point) const;
+
+    // The minimap's place: 120 × 70 points, 8 in from the top and right edges.
+    QRectF minimapRect() const;
+    // A framed device's frame: 8 points round its screens, 26 above them (with the caption).
+    QRectF frameRect(const kit::NodeID& device) const;
+    // The visible canvas rectangle.
+    QRectF visibleRect() const;
+
+    // The handles' reach: a point within this many points of a corner, in x and y.
+    static constexpr double handleReach = 9;
+    // Grid dots are never closer than this on screen.
+    static constexpr double minDotSpacing = 8;
+
+    void drawDotGrid(QPainter& painter, const CanvasPalette::Resolved& colors) const;
+    void drawFrame(QPainter& painter, const CanvasPalette::Resolved& colors,
+                   const kit::ArrangedDevice& device) const;
+    void drawScreen(QPainter& painter, const CanvasPalette::Resolved& colors,
+                    const kit::ArrangedScreen& screen) const;
+    void drawDiagonal(QPainter& painter, const CanvasPalette::Resolved& colors,
+                      const kit::ArrangedScreen& screen) const;
+    void drawMinimap(QPainter& painter, const CanvasPalette::Resolved& colors) const;
+    // Crossing zones and walls (ArrangementCrossingZones.cpp).
+    void drawZarpZones(QPainter& painter, const CanvasPalette::Resolved& colors,
+                       const std::optional<kit::ScreenID>& selected) const;
+    void drawZarpZone(QPainter& painter, const CanvasPalette::Resolved& colors, const kit::CrossingRun& run,
+                      const kit::Screen& screen, bool strong) const;
+    // One zone's band and wedges along `edge` of `frame` (canvas units).
+    void drawZone(QPainter& painter, const kit::ZarpZone& zone, kit::ScreenEdge edge, const QRectF& frame,
+                  const QColor& color, bool strong) const;
+
+private:
+    bool isDim(const kit::ArrangedScreen& screen) const;
+    void drawBadge(QPainter& painter, const CanvasPalette::Resolved& colors, const QString& text,
+                   const QRectF& rect) const;
+
+    kit::ArrangementLayout layout_;
+    kit::Viewport viewport_;
+    std::optional<kit::ArrangementSelection> selection_;
+    kit::ArrangementOrder order_;
+    std::optional<kit::DragSubject> dragging_;
+    std::optional<kit::ScreenID> resizing_;
+    QSizeF size_;
+};

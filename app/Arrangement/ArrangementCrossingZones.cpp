@@ -1,0 +1,151 @@
+// The crossing zones and walls of the arrangement canvas: every stretch of a screen's edge that
+// leads to another screen as a translucent band, and the selected screen's walls as red lines.
+
+#include "Arrangement/ArrangementCanvasRenderer.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <cmath>
+
+using namespace kit;
+using CanvasPalette::at;
+
+namespace {
+
+constexpr double weak = 0.2;
+
+struct EdgeFrame {
+    double line;  // across-coordinate of the edge
+    double out;   // +1 right and below, −1 left and above
+    bool vertical;
+};
+
+EdgeFrame edgeFrame(ScreenEdge edge, const QRectF& f)
+{
+    switch (edge) {
+    case ScreenEdge::right:
+        return {f.x() + f.width(), 1, true};
+    case ScreenEdge::left:
+        return {f.x(), -1, true};
+    case ScreenEdge::below:
+        return {f.y() + f.height(), 1, false};
+    case ScreenEdge::above:
+        return {f.y(), -1, false};
+    }
+    return {f.x() + f.width(), 1, true};
+}
+
+void line(QPainter& painter, QPointF a, QPointF b, const QColor& color, double width)
+{
+    QPainterPath path(a);
+    path.lineTo(b);
+    painter.strokePath(path, QPen(color, width));
+}
+
+}  // namespace
+
+void ArrangementCanvasRenderer::drawZarpZones(QPainter& painter, const CanvasPalette::Resolved& colors,
+                                              const std::optional<ScreenID>& selected) const
+{
+    const auto runsOf = [this](const ScreenID& id) {
+        return CrossingPreview::runs(id, layout_.topology(), layout_.excludedDevices());
+    };
+    for (const ArrangedScreen& s : layout_.screens()) {
+        if (selected && s.screen.id == *selected)
+            continue;
+        for (const CrossingRun& run : runsOf(s.screen.id)) {
+            if (!run.target || (selected && *run.target == *selected))
+                continue;
+            drawZarpZone(painter, colors, run, s.screen, false);
+        }
+    }
+    if (!selected)
+        return;
+    const ArrangedScreen* chosen = layout_.screen(*selected);
+    if (!chosen)
+        return;
+    for (const ArrangedScreen& s : layout_.screens()) {
+        if (s.screen.id == *selected)
+            continue;
+        for (const CrossingRun& run : runsOf(s.screen.id))
+            if (run.target && *run.target == *selected)
+                drawZarpZone(painter, colors, run, s.screen, true);
+    }
+    for (const CrossingRun& run : runsOf(*selected))
+        drawZarpZone(painter, colors, run, chosen->screen, true);
+}
+
+void ArrangementCanvasRenderer::drawZarpZone(QPainter& painter, const CanvasPalette::Resolved& colors,
+                                             const CrossingRun& run, const Screen& screen, bool strong) const
+{
+    if (!run.target) {
+        if (!strong)
+            return;
+        const EdgeFrame e = edgeFrame(run.edge, screen.frame);
+        const auto p = [&](double t) {
+            return viewport_.toView(e.vertical ? QPointF(e.line, t) : QPointF(t, e.line));
+        };
+        line(painter, p(run.start), p(run.end), colors.wall, 3);
+        return;
+    }
+    drawZone(painter, ZarpZone(run), run.edge, screen.frame, strong ? colors.crossing : colors.ink, strong);
+}
+
+void ArrangementCanvasRenderer::drawZone(QPainter& painter, const ZarpZone& z, ScreenEdge edge,
+                                         const QRectF& frame, const QColor& color, bool strong) const
+{
+    const EdgeFrame e = edgeFrame(edge, frame);
+    const double k = strong ? 1 : weak;
+    // The view point at along-coordinate t, the distance d out from the edge.
+    const auto P = [&](double t, double d) {
+        const double n = e.line + e.out * d;
+        return viewport_.toView(e.vertical ? QPointF(n, t) : QPointF(t, n));
+    };
+    if (!z.wedgesOnly) {
+        const QPointF A = P(z.start, 0), B = P(z.end, 0), C = P(z.end, z.depth), D = P(z.start, z.depth);
+        QPainterPath band(A);
+        band.lineTo(B);
+        band.lineTo(C);
+        band.lineTo(D);
+        band.closeSubpath();
+        painter.fillPath(band, at(color, 0.28 * k));
+        const double w = strong ? 1.5 : 1;
+        line(painter, A, B, at(color, 0.9 * k), w);
+        if (z.depth > 0) {
+            line(painter, D, C, at(color, 0.9 * k), w);
+            line(painter, A, D, at(color, 0.09 * k), 1);
+            line(painter, B, C, at(color, 0.09 * k), 1);
+        }
+    }
+    for (const ZarpWedge& wedge : z.wedges) {
+        const QPointF P0 = P(wedge.baseStart, 0), P1 = P(wedge.baseEnd, 0);
+        const QPointF P2 = P(wedge.apexAlong, wedge.apexDepth), P3 = P(wedge.apexAlong, 0);
+        const QPointF E = wedge.fadesToEnd ? P1 : P0;
+        QPainterPath triangle(P0);
+        triangle.lineTo(P1);
+        triangle.lineTo(P2);
+        triangle.closeSubpath();
+        // A gradient from a point to itself has no direction: then no shading. The shading
+        // covers only the stretch from P3 to E (never padded beyond it), inside the triangle.
+        if (P3 != E) {
+            QLinearGradient shade(P3, E);
+            shade.setColorAt(0, at(color, 0.28 * k));
+            shade.setColorAt(1, at(color, 0));
+            const QPointF u = E - P3;
+            const double length = std::hypot(u.x(), u.y());
+            const QPointF across = QPointF(-u.y(), u.x()) / length * (length + QLineF(P3, P2).length() + 1);
+            QPainterPath stretch(P3 - across);
+            stretch.lineTo(E - across);
+            stretch.lineTo(E + across);
+            stretch.lineTo(P3 + across);
+            stretch.closeSubpath();
+            painter.save();
+            painter.setClipPath(triangle, Qt::IntersectClip);
+            painter.fillPath(stretch, shade);
+            painter.restore();
+        }
+        line(painter, P3, P2, at(color, 0.09 * k), 1);
+        line(painter, E, P2, at(color, 0.05 * k), 1);
+    }
+}

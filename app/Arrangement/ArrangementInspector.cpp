@@ -1,0 +1,135 @@
+#include "Arrangement/ArrangementInspector.h"
+
+#include "Appearance.h"
+#include "Arrangement/ArrangementCanvasState.h"
+#include "Arrangement/InspectorLine.h"
+#include "L10n.h"
+#include "Style.h"
+#include "kit/ArrangementEditor.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLocale>
+#include <QVBoxLayout>
+
+using namespace kit;
+
+namespace {
+
+const QString separator = QStringLiteral(" \u00B7 ");
+
+QString sizeSummary(const ArrangedScreen& s)
+{
+    return s.screen.sizeSummary(L10n::resolution(s.screen), QLocale());
+}
+
+QString crossingText(const ArrangementLayout& layout, const ArrangedScreen& screen)
+{
+    if (const auto reason = L10n::excludedReason(screen))
+        return *reason;
+    QStringList entries;
+    for (const CrossingTarget& target : layout.crossingTargets(screen.screen.id)) {
+        const ArrangedScreen* s = layout.screen(target.screen);
+        const ArrangedDevice* d = s ? layout.device(s->screen.deviceID) : nullptr;
+        if (!s || !d)
+            continue;
+        entries << L10n::format(u"arrangement.inspector.crossing",
+                                {L10n::screenLabel(s->label), d->name, L10n::edge(target.edge)});
+    }
+    if (entries.isEmpty())
+        return L10n::text(u"arrangement.inspector.noCrossings");
+    return L10n::format(u"arrangement.inspector.crossesTo", {entries.join(QStringLiteral(", "))});
+}
+
+ArrangementInspector::Texts hint()
+{
+    return {QString(), L10n::text(u"arrangement.inspector.hint"), QString()};
+}
+
+}  // namespace
+
+ArrangementInspector::Texts
+ArrangementInspector::textsFor(const std::optional<ArrangementLayout>& layout,
+                               const std::optional<ArrangementSelection>& selection)
+{
+    if (!layout || !selection)
+        return hint();
+    if (const auto id = selection->deviceID()) {
+        const ArrangedDevice* d = layout->device(*id);
+        if (!d)
+            return hint();
+        QStringList displays;
+        for (const ScreenID& sid : d->screenIDs)
+            if (const ArrangedScreen* s = layout->screen(sid))
+                displays << L10n::screenLabel(s->label) + QStringLiteral(" (") + sizeSummary(*s)
+                                + QLatin1Char(')');
+        return {d->name, L10n::badge(d->availability).value_or(QString()),
+                L10n::format(u"arrangement.inspector.displays", {displays.join(separator)})};
+    }
+    const ArrangedScreen* s = layout->screen(*selection->screenID());
+    const ArrangedDevice* d = s ? layout->device(s->screen.deviceID) : nullptr;
+    if (!s || !d)
+        return hint();
+    QStringList parts;
+    if (const auto badge = L10n::badge(*s))
+        parts << *badge;
+    parts << d->name << sizeSummary(*s);
+    QString detail = crossingText(*layout, *s);
+    if (d->availability == DeviceAvailability::offline)
+        detail += separator + L10n::text(u"arrangement.inspector.offlineScreensMoveTogether");
+    return {L10n::screenLabel(s->label), parts.join(separator), detail};
+}
+
+ArrangementInspector::ArrangementInspector(ArrangementEditor& editor, ArrangementCanvasState& state,
+                                           QWidget* parent)
+    : QWidget(parent), editor_(editor), state_(state)
+{
+    setObjectName(QStringLiteral("arrangementInspector"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(3);
+    auto* first = new QHBoxLayout;
+    first->setSpacing(6);
+    title_ = new InspectorLine(this);
+    title_->setObjectName(QStringLiteral("inspectorTitle"));
+    title_->setFont(style::font(13, QFont::Bold));
+    titleDetail_ = new InspectorLine(this);
+    titleDetail_->setObjectName(QStringLiteral("inspectorTitleDetail"));
+    detail_ = new InspectorLine(this);
+    detail_->setObjectName(QStringLiteral("inspectorDetail"));
+    first->addWidget(title_);
+    first->addWidget(titleDetail_, 1);
+    column->addLayout(first);
+    column->addWidget(detail_);
+    // Two lines whatever is selected, so the bar keeps its height.
+    setFixedHeight(QFontMetrics(title_->font()).height() + QFontMetrics(detail_->font()).height() + 3);
+    connect(&editor_, &ArrangementEditor::layoutChanged, this, &ArrangementInspector::refresh);
+    connect(&state_, &ArrangementCanvasState::pickingChanged, this, &ArrangementInspector::refresh);
+    refresh();
+}
+
+ArrangementInspector::Texts ArrangementInspector::texts() const
+{
+    return {title_->text(), titleDetail_->text(), detail_->text()};
+}
+
+void ArrangementInspector::refresh()
+{
+    const Texts t = textsFor(editor_.layout(), state_.picking().selection);
+    title_->setText(t.title);
+    title_->setVisible(!t.title.isEmpty());
+    title_->setAccessibleName(t.title);
+    titleDetail_->setText(t.titleDetail);
+    titleDetail_->setAccessibleName(t.titleDetail);
+    detail_->setText(t.detail);
+    detail_->setAccessibleName(t.detail);
+    style::setTextColor(titleDetail_, Appearance::secondary(this));
+    style::setTextColor(detail_, Appearance::secondary(this));
+}
+
+void ArrangementInspector::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::LocaleChange)
+        refresh();
+    QWidget::changeEvent(event);
+}

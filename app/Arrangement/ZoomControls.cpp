@@ -1,0 +1,73 @@
+#include "Arrangement/ZoomControls.h"
+
+#include "Appearance.h"
+#include "Arrangement/ArrangementCanvasState.h"
+#include "L10n.h"
+#include "Style.h"
+#include "Symbol.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QToolButton>
+#include <cmath>
+
+namespace {
+
+QToolButton* zoomButton(QWidget* parent, const char* objectName, QStringView symbol, const QString& label)
+{
+    auto* b = new QToolButton(parent);
+    b->setObjectName(QString::fromLatin1(objectName));
+    b->setAutoRaise(true);
+    b->setIcon(Symbol::icon(symbol, Appearance::primary(parent)));
+    b->setAccessibleName(label);
+    b->setToolTip(label);
+    return b;
+}
+
+}  // namespace
+
+ZoomControls::ZoomControls(ArrangementCanvasState& state, QWidget* parent) : QWidget(parent), state_(state)
+{
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(2);
+    out_ = zoomButton(this, "zoomOut", u"minus", L10n::text(u"arrangement.zoom.out"));
+    in_ = zoomButton(this, "zoomIn", u"plus", L10n::text(u"arrangement.zoom.in"));
+    percent_ = new QLabel(this);
+    percent_->setObjectName(QStringLiteral("zoomPercent"));
+    percent_->setMinimumWidth(44);
+    percent_->setAlignment(Qt::AlignCenter);
+    row->addWidget(out_);
+    row->addWidget(percent_);
+    row->addWidget(in_);
+    connect(out_, &QToolButton::clicked, this, [this] { state_.zoom(outStep); });
+    connect(in_, &QToolButton::clicked, this, [this] { state_.zoom(inStep); });
+    connect(&state_, &ArrangementCanvasState::viewportChanged, this, &ZoomControls::refresh);
+    refresh();
+}
+
+QString ZoomControls::percentText() const
+{
+    const kit::Viewport v = state_.viewport();
+    const QLocale locale;
+    return locale.toString(qint64(std::llround(v.scale / v.fitScale * 100))) + locale.percent();
+}
+
+void ZoomControls::refresh()
+{
+    percent_->setText(percentText());
+    percent_->setAccessibleName(percent_->text());
+    style::setTextColor(percent_, Appearance::secondary(this));
+}
+
+void ZoomControls::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LocaleChange || event->type() == QEvent::PaletteChange) {
+        out_->setIcon(Symbol::icon(u"minus", Appearance::primary(this)));
+        in_->setIcon(Symbol::icon(u"plus", Appearance::primary(this)));
+        refresh();
+    }
+    QWidget::changeEvent(event);
+}
