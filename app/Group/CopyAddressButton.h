@@ -17,7 +17,6 @@ public:
     QString address() const { return address_; }
     // The checkmark shows.
     bool isConfirming() const { return confirmation_.isActive(); }
-    bool isHovering() const { return hovering_; }
 
     QSize sizeHint() const override;
 

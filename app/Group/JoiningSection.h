@@ -33,7 +33,6 @@ public:
     void render(const State& state);
 
     QLineEdit* addressField() const { return address_; }
-    const QList<NearbyRow*>& rows() const { return rows_.rows(); }
 
 Q_SIGNALS:
     void joinNodeRequested(const kit::NodeID& id);

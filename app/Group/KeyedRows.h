@@ -55,8 +55,6 @@ public:
 
     Row* row(const Key& key) const { return rows_.value(key); }
     const QList<Row*>& rows() const { return order_; }
-    // The layout positions these rows and dividers take.
-    int span() const { return int(order_.size() + dividers_.size()); }
 
 private:
     void place(QWidget* widget, int at)

@@ -20,7 +20,6 @@ public:
     MembersSection(kit::SessionLock& lock, QWidget* parent = nullptr);
 
     void render(const QList<kit::MemberStatus>& others, bool canRemove);
-    const QList<MemberRow*>& rows() const { return rows_.rows(); }
 
 Q_SIGNALS:
     void removeRequested(const kit::MemberStatus& member);

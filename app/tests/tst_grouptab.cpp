@@ -233,7 +233,8 @@ private Q_SLOTS:
     {
         QFETCH(int, windowWidth);
         AppRig rig;
-        QVERIFY2(rig.serveFile(QStringLiteral(TREVALO_SCENARIOS_DIR "/demo.json")), rig.simErrors().constData());
+        QVERIFY2(rig.serveFile(QStringLiteral(TREVALO_SCENARIOS_DIR "/demo.json")),
+                 rig.simErrors().constData());
         ShownPage page(rig.env, QSize(windowWidth, 900));
         auto* column = child<QWidget>(page.page, "groupColumn");
         // 24 points of padding on either side; never wider than 660.

@@ -60,8 +60,7 @@ struct Page {
         view = new OnboardingView(rig.env, &window);
         view->resize(window.size());
         window.show();
-        window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
     }
 
     void set(const OnboardingChecklist& checklist)
@@ -434,7 +433,9 @@ void OnboardingViewTest::returnActsAsContinue()
     Page page(rig);
     QTRY_VERIFY(rig.onboarding->presented());
     QCOMPARE(page.continueButton()->isEnabled(), leaves);
-    // Return in the window, with the focus on another control.
+    // Return in the active window, with the focus on another control.
+    page.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&page.window));
     page.child<QPushButton>("quitButton")->setFocus();
     QTest::keyClick(&page.window, Qt::Key_Return);
     if (leaves) {

@@ -172,7 +172,7 @@ struct Fixture {
         sim->setScenario(sim->writeScenario(scenario));
         registration->onRegister = [this] {
             QMetaObject::invokeMethod(
-                qApp, [this] { sim->start(); }, Qt::BlockingQueuedConnection);
+                QCoreApplication::instance(), [this] { sim->start(); }, Qt::BlockingQueuedConnection);
         };
         build(sim->socketPath(), grace);
         return true;
