@@ -27,6 +27,7 @@ struct Host {
 
     explicit Host(QSize size, LivePreview::Role role = LivePreview::Role::card)
     {
+        keepFocusElsewhere(window);
         window.resize(size.width() + 20, size.height() + 20);
         preview = new LivePreview(role, &window);
         preview->setGeometry(10, 10, size.width(), size.height());
@@ -405,6 +406,7 @@ void LivePreviewTest::addedToAWindowAlreadyShown()
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
     layout->addWidget(new QLabel(QStringLiteral("Before the preview")));
+    keepFocusElsewhere(window);
     window.resize(340, 220);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -434,6 +436,7 @@ void LivePreviewTest::movingIntoAWindowReadsItsState()
 
     // Into a minimised window: it stays paused until the window is shown normally.
     QWidget minimised;
+    keepFocusElsewhere(minimised);
     minimised.resize(320, 160);
     minimised.showMinimized();
     QTest::qWait(50);
@@ -472,6 +475,7 @@ void LivePreviewTest::destroyedWhileDrawingIsSafe()
     // Its window goes from inside a frame.
     {
         auto* window = new QWidget;
+        keepFocusElsewhere(*window);
         window->resize(320, 160);
         auto* preview = new LivePreview(LivePreview::Role::stage, window);
         preview->setGeometry(10, 10, 300, 140);

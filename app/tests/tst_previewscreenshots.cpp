@@ -72,6 +72,7 @@ void PreviewScreenshotsTest::liveFrames()
     const auto subject = shippedSubject(glimmet, 0.42);
     QVERIFY(subject);
     QWidget window;
+    keepFocusElsewhere(window);
     window.resize(700, 160);
     LivePreview preview(LivePreview::Role::card, &window);
     preview.setGeometry(10, 10, 680, 140);

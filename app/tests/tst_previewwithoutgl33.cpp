@@ -32,6 +32,7 @@ void PreviewWithoutGL33Test::liveViewShowsBackdropAndPointer()
     const auto spiral = shippedSubject(QStringLiteral("spiral"));
     QVERIFY(spiral);
     QWidget window;
+    keepFocusElsewhere(window);
     window.resize(640, 160);
     double now = 50;
     LivePreview plain(LivePreview::Role::card, &window);

@@ -97,9 +97,7 @@ void LivePreview::resizeGL(int, int)
     screens_[1].reset();
 }
 
-void LivePreview::paintGL() { drawFrame(); }
-
-void LivePreview::drawFrame()
+void LivePreview::paintGL()
 {
     auto* gl = context()->extraFunctions();
     gl->glClearColor(0, 0, 0, 0);

@@ -60,7 +60,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void drawFrame();
     void watchWindow();
     void updateTimer();
     bool windowShowing() const;

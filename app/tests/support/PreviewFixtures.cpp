@@ -89,6 +89,12 @@ QImage OffscreenTarget::read()
     return fbo_->toImage(true).convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
+void keepFocusElsewhere(QWidget& window)
+{
+    window.setAttribute(Qt::WA_ShowWithoutActivating);
+    window.setWindowFlag(Qt::WindowDoesNotAcceptFocus);
+}
+
 void saveShot(const QImage& image, const QString& name)
 {
     const QString dir = QStringLiteral(TREVALO_BINARY_DIR "/screenshots");

@@ -49,6 +49,10 @@ private:
     std::unique_ptr<QOpenGLFramebufferObject> fbo_;
 };
 
+// A test window that never takes the keyboard focus, so tests running beside it on the same
+// display keep theirs.
+void keepFocusElsewhere(QWidget& window);
+
 // Writes a PNG under the build tree's screenshots/.
 void saveShot(const QImage& image, const QString& name);
 
