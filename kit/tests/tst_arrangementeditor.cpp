@@ -56,6 +56,12 @@ struct Rig {
         });
     }
 
+    ~Rig()
+    {
+        // Commits still waiting end before the editor goes, as the store's do.
+        link->answerAll(IPCFailure{codes::unexpected, {}});
+    }
+
     QRectF frame(const ScreenID& id) const { return editor->layout()->screen(id)->screen.frame; }
 
     // Drags c by (dx, dy) millimetres at a zoom where snapping reaches 8 mm, and releases.

@@ -22,6 +22,12 @@ ArrangementPageRig::ArrangementPageRig(std::optional<ArrangementState> state)
     env.crossingPreview = publisher.get();
 }
 
+ArrangementPageRig::~ArrangementPageRig()
+{
+    // Commands still waiting end before the models go, as the store's do.
+    node->answerAll(IPCFailure{codes::unexpected, {}});
+}
+
 QStringList ArrangementPageRig::previewsSent() const
 {
     QStringList out;

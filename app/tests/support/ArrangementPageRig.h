@@ -23,6 +23,7 @@ struct ArrangementPageRig {
     AppEnvironment env;
 
     explicit ArrangementPageRig(std::optional<kit::ArrangementState> state);
+    ~ArrangementPageRig();
     // The screen of every preview sent so far, "-" for each withdrawal.
     QStringList previewsSent() const;
 };

@@ -45,4 +45,10 @@ void FakeArrangementLink::answer(qsizetype index, std::optional<IPCFailure> erro
         w.resume();
 }
 
+void FakeArrangementLink::answerAll(const IPCFailure& error)
+{
+    for (qsizetype i = 0; i < sent.size(); ++i)
+        answer(i, error);
+}
+
 }  // namespace kit::testing

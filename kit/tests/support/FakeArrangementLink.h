@@ -28,6 +28,8 @@ public:
     void setArrangement(std::optional<ArrangementState> state);
     // Answers the index-th command sent (in send order); with an error it fails.
     void answer(qsizetype index, std::optional<IPCFailure> error = std::nullopt);
+    // Fails every command not answered yet, so that no caller waits past the test.
+    void answerAll(const IPCFailure& error);
     // From now on: answer every command at once / refuse every command as not connected.
     bool answerAtOnce = false;
     bool disconnected = false;
