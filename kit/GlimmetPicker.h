@@ -3,6 +3,7 @@
 // The glimmet picker's snapshot: what the Glimmet page shows, read from the catalogue slice.
 
 #include "kit/GlimmetCatalogue.h"
+#include "kit/PreviewProgramID.h"
 
 #include <QList>
 #include <QMap>
@@ -20,6 +21,9 @@ struct PickerGlimmet {
     bool isFavourite = false;
     GlimmetDeclaration declaration;
     bool operator==(const PickerGlimmet&) const = default;
+
+    // The identity of its preview program: the id and the declaration, field for field.
+    PreviewProgramID programID() const { return PreviewProgramID{id, declaration}; }
 };
 
 // Where a glimmet's preview is drawn; each place has its own look.

@@ -81,12 +81,14 @@ void TestGlimmetPicker::catalogueRoundTrips()
     GlimmetCatalogueState c = twoGlimmets();
     c.favourites = {QStringLiteral("ripple"), QStringLiteral("elsewhere")};
     c.mode = GlimmetChoiceMode::randomFavourite;
-    c.newerBuiltins = {NewerBuiltin{QStringLiteral("n"), QStringLiteral("Nova"), QStringLiteral("2.0"), std::nullopt}};
+    c.newerBuiltins = {
+        NewerBuiltin{QStringLiteral("n"), QStringLiteral("Nova"), QStringLiteral("2.0"), std::nullopt}};
     c.skipped = {SkippedGlimmet{QStringLiteral("s"), QStringLiteral("Smoke"), QStringLiteral("bad shader")}};
     const QJsonObject encoded = catalogueJson(c);
     QCOMPARE(encoded.value(QStringLiteral("mode")).toString(), QStringLiteral("random_favourite"));
-    const auto decoded = json::decode<GlimmetCatalogueState>(
-        QJsonDocument::fromJson(QJsonDocument(encoded).toJson()).object(), QStringLiteral("slices.catalogue"));
+    const auto decoded =
+        json::decode<GlimmetCatalogueState>(QJsonDocument::fromJson(QJsonDocument(encoded).toJson()).object(),
+                                            QStringLiteral("slices.catalogue"));
     QVERIFY(decoded == c);
 }
 
@@ -110,21 +112,26 @@ void TestGlimmetPicker::malformedCatalogues_data()
         });
     };
     const QString root = QStringLiteral("slices.catalogue");
-    QTest::newRow("unknown mode") << edited([](QJsonObject& o) { o.insert(QStringLiteral("mode"), QStringLiteral("randomFavourite")); })
-                                  << root + QStringLiteral(".mode");
-    QTest::newRow("unknown status") << edited([](QJsonObject& o) { o.insert(QStringLiteral("status"), QStringLiteral("busy")); })
-                                    << root + QStringLiteral(".status");
+    QTest::newRow("unknown mode") << edited([](QJsonObject& o) {
+        o.insert(QStringLiteral("mode"), QStringLiteral("randomFavourite"));
+    }) << root + QStringLiteral(".mode");
+    QTest::newRow("unknown status") << edited([](QJsonObject& o) {
+        o.insert(QStringLiteral("status"), QStringLiteral("busy"));
+    }) << root + QStringLiteral(".status");
     QTest::newRow("missing chosen id") << edited([](QJsonObject& o) { o.remove(QStringLiteral("chosenID")); })
                                        << root + QStringLiteral(".chosenID");
-    QTest::newRow("duplicate glimmet id") << editGlimmet(1, [](QJsonObject& g) { g.insert(QStringLiteral("id"), QStringLiteral("spiral")); })
-                                          << root + QStringLiteral(".glimmets[1].id");
-    QTest::newRow("glimmet without name") << editGlimmet(0, [](QJsonObject& g) { g.remove(QStringLiteral("name")); })
-                                          << root + QStringLiteral(".glimmets[0].name");
-    QTest::newRow("empty glimmet id") << editGlimmet(0, [](QJsonObject& g) { g.insert(QStringLiteral("id"), QString()); })
-                                      << root + QStringLiteral(".glimmets[0].id");
-    QTest::newRow("duplicate favourite")
-        << edited([](QJsonObject& o) { o.insert(QStringLiteral("favourites"), QJsonArray{QStringLiteral("a"), QStringLiteral("a")}); })
-        << root + QStringLiteral(".favourites[1]");
+    QTest::newRow("duplicate glimmet id")
+        << editGlimmet(1, [](QJsonObject& g) { g.insert(QStringLiteral("id"), QStringLiteral("spiral")); })
+        << root + QStringLiteral(".glimmets[1].id");
+    QTest::newRow("glimmet without name")
+        << editGlimmet(0, [](QJsonObject& g) { g.remove(QStringLiteral("name")); })
+        << root + QStringLiteral(".glimmets[0].name");
+    QTest::newRow("empty glimmet id")
+        << editGlimmet(0, [](QJsonObject& g) { g.insert(QStringLiteral("id"), QString()); })
+        << root + QStringLiteral(".glimmets[0].id");
+    QTest::newRow("duplicate favourite") << edited([](QJsonObject& o) {
+        o.insert(QStringLiteral("favourites"), QJsonArray{QStringLiteral("a"), QStringLiteral("a")});
+    }) << root + QStringLiteral(".favourites[1]");
     QTest::newRow("duplicate slot key") << editGlimmet(0, [](QJsonObject& g) {
         QJsonArray slotList = g.value(QStringLiteral("slots")).toArray();
         slotList.append(slotList.at(0));
@@ -210,15 +217,22 @@ void TestGlimmetPicker::sections_data()
     QTest::addColumn<QStringList>("favourites");
     QTest::addColumn<QStringList>("others");
     QTest::newRow("empty search") << QString() << QStringList{QStringLiteral("b"), QStringLiteral("d")}
-                                  << QStringList{QStringLiteral("a"), QStringLiteral("c"), QStringLiteral("e")};
+                                  << QStringList{QStringLiteral("a"), QStringLiteral("c"),
+                                                 QStringLiteral("e")};
     QTest::newRow("case") << QStringLiteral("FLAME") << QStringList{QStringLiteral("d")} << QStringList{};
-    QTest::newRow("accents in the name") << QStringLiteral("eclat") << QStringList{} << QStringList{QStringLiteral("c")};
-    QTest::newRow("accents in the search") << QStringLiteral("ÉCLÀT") << QStringList{} << QStringList{QStringLiteral("c")};
-    QTest::newRow("spaces around") << QStringLiteral("  rip ") << QStringList{QStringLiteral("b")} << QStringList{};
-    QTest::newRow("inside a word") << QStringLiteral("ame") << QStringList{QStringLiteral("d")} << QStringList{};
+    QTest::newRow("accents in the name")
+        << QStringLiteral("eclat") << QStringList{} << QStringList{QStringLiteral("c")};
+    QTest::newRow("accents in the search")
+        << QStringLiteral("ÉCLÀT") << QStringList{} << QStringList{QStringLiteral("c")};
+    QTest::newRow("spaces around") << QStringLiteral("  rip ") << QStringList{QStringLiteral("b")}
+                                   << QStringList{};
+    QTest::newRow("inside a word") << QStringLiteral("ame") << QStringList{QStringLiteral("d")}
+                                   << QStringList{};
     QTest::newRow("no match") << QStringLiteral("zzz") << QStringList{} << QStringList{};
-    QTest::newRow("only spaces") << QStringLiteral("   ") << QStringList{QStringLiteral("b"), QStringLiteral("d")}
-                                 << QStringList{QStringLiteral("a"), QStringLiteral("c"), QStringLiteral("e")};
+    QTest::newRow("only spaces") << QStringLiteral("   ")
+                                 << QStringList{QStringLiteral("b"), QStringLiteral("d")}
+                                 << QStringList{QStringLiteral("a"), QStringLiteral("c"),
+                                                QStringLiteral("e")};
 }
 
 void TestGlimmetPicker::sections()
@@ -226,11 +240,13 @@ void TestGlimmetPicker::sections()
     QFETCH(QString, search);
     QFETCH(QStringList, favourites);
     QFETCH(QStringList, others);
-    const GlimmetPicker picker(readyCatalogue(
-        {testGlimmet(QStringLiteral("a"), QStringLiteral("Spiral")), testGlimmet(QStringLiteral("b"), QStringLiteral("Ripple")),
-         testGlimmet(QStringLiteral("c"), QStringLiteral("Éclat")), testGlimmet(QStringLiteral("d"), QStringLiteral("Flame")),
-         testGlimmet(QStringLiteral("e"), QStringLiteral("Comet"))},
-        {QStringLiteral("d"), QStringLiteral("b"), QStringLiteral("elsewhere")}));
+    const GlimmetPicker picker(
+        readyCatalogue({testGlimmet(QStringLiteral("a"), QStringLiteral("Spiral")),
+                        testGlimmet(QStringLiteral("b"), QStringLiteral("Ripple")),
+                        testGlimmet(QStringLiteral("c"), QStringLiteral("Éclat")),
+                        testGlimmet(QStringLiteral("d"), QStringLiteral("Flame")),
+                        testGlimmet(QStringLiteral("e"), QStringLiteral("Comet"))},
+                       {QStringLiteral("d"), QStringLiteral("b"), QStringLiteral("elsewhere")}));
     const GlimmetSections s = picker.sections(search);
     QCOMPARE(ids(s.favourites), favourites);
     QCOMPARE(ids(s.others), others);
@@ -246,16 +262,20 @@ void TestGlimmetPicker::pool_data()
     QTest::addColumn<QStringList>("pool");
     QTest::addColumn<bool>("empty");
     const auto ready = GlimmetCatalogueStatus::ready;
-    QTest::newRow("same: the chosen one") << ready << GlimmetChoiceMode::same << QStringList{QStringLiteral("b")}
-                                          << QStringList{QStringLiteral("a")} << false;
-    QTest::newRow("random favourite") << ready << GlimmetChoiceMode::randomFavourite << QStringList{QStringLiteral("b")}
-                                      << QStringList{QStringLiteral("b")} << false;
+    QTest::newRow("same: the chosen one")
+        << ready << GlimmetChoiceMode::same << QStringList{QStringLiteral("b")}
+        << QStringList{QStringLiteral("a")} << false;
+    QTest::newRow("random favourite")
+        << ready << GlimmetChoiceMode::randomFavourite << QStringList{QStringLiteral("b")}
+        << QStringList{QStringLiteral("b")} << false;
     QTest::newRow("random favourite, favourites elsewhere only")
-        << ready << GlimmetChoiceMode::randomFavourite << QStringList{QStringLiteral("gone")} << QStringList{} << true;
+        << ready << GlimmetChoiceMode::randomFavourite << QStringList{QStringLiteral("gone")} << QStringList{}
+        << true;
     QTest::newRow("random all") << ready << GlimmetChoiceMode::randomAll << QStringList{}
                                 << QStringList{QStringLiteral("a"), QStringLiteral("b")} << false;
-    QTest::newRow("loading warns of nothing") << GlimmetCatalogueStatus::loading << GlimmetChoiceMode::randomFavourite
-                                              << QStringList{} << QStringList{} << false;
+    QTest::newRow("loading warns of nothing")
+        << GlimmetCatalogueStatus::loading << GlimmetChoiceMode::randomFavourite << QStringList{}
+        << QStringList{} << false;
 }
 
 void TestGlimmetPicker::pool()
@@ -265,8 +285,9 @@ void TestGlimmetPicker::pool()
     QFETCH(QStringList, favourites);
     QFETCH(QStringList, pool);
     QFETCH(bool, empty);
-    GlimmetCatalogueState c = readyCatalogue(
-        {testGlimmet(QStringLiteral("a"), QStringLiteral("A")), testGlimmet(QStringLiteral("b"), QStringLiteral("B"))}, favourites);
+    GlimmetCatalogueState c = readyCatalogue({testGlimmet(QStringLiteral("a"), QStringLiteral("A")),
+                                              testGlimmet(QStringLiteral("b"), QStringLiteral("B"))},
+                                             favourites);
     c.status = status;
     c.mode = mode;
     const GlimmetPicker picker(c);
@@ -292,8 +313,9 @@ void TestGlimmetPicker::chosenGlimmetMissingHere()
 
 void TestGlimmetPicker::stagePaletteNamesWhatTheStageDraws()
 {
-    const GlimmetPicker picker(readyCatalogue({testGlimmet(QStringLiteral("a"), QStringLiteral("A"), 3),
-                                               testGlimmet(QStringLiteral("none"), QStringLiteral("None"), 0)}));
+    const GlimmetPicker picker(
+        readyCatalogue({testGlimmet(QStringLiteral("a"), QStringLiteral("A"), 3),
+                        testGlimmet(QStringLiteral("none"), QStringLiteral("None"), 0)}));
     const PickerGlimmet g = pickerGlimmet(picker, QStringLiteral("a"));
     const GlimmetLook stage = picker.look(g, PreviewPlace::stage);
     QCOMPARE(stage.palettes.size(), 3);
@@ -336,7 +358,8 @@ void TestGlimmetPicker::commandsAreSentInCallOrder()
     QTest::qWait(100);
     QCOMPARE(peer.requests().size(), 1);
     QCOMPARE(peer.requests().at(0).command.name, GlimmetPickerModel::chooseCommand);
-    QCOMPARE(peer.requests().at(0).command.args.value(QStringLiteral("id")).toString(), QStringLiteral("ripple"));
+    QCOMPARE(peer.requests().at(0).command.args.value(QStringLiteral("id")).toString(),
+             QStringLiteral("ripple"));
     peer.send(FakePeer::replyLine(peer.requests().at(0).id));
     QTRY_COMPARE(peer.requests().size(), 2);
     QVERIFY(first->done);
@@ -345,7 +368,8 @@ void TestGlimmetPicker::commandsAreSentInCallOrder()
     QCOMPARE(peer.requests().at(1).command.args.value(QStringLiteral("favourite")).toBool(), true);
     peer.send(FakePeer::replyLine(peer.requests().at(1).id));
     QTRY_COMPARE(peer.requests().size(), 3);
-    QCOMPARE(peer.requests().at(2).command.args.value(QStringLiteral("mode")).toString(), QStringLiteral("random_all"));
+    QCOMPARE(peer.requests().at(2).command.args.value(QStringLiteral("mode")).toString(),
+             QStringLiteral("random_all"));
     peer.send(FakePeer::replyLine(peer.requests().at(2).id));
     QTRY_VERIFY(third->done);
     QVERIFY(!first->error && !second->error && !third->error);
@@ -355,9 +379,12 @@ void TestGlimmetPicker::commandsAreSentInCallOrder()
 void TestGlimmetPicker::failureClearedByTheNextSuccess()
 {
     std::optional<NodeSimProcess> sim;
-    const QJsonObject failOnce{{QStringLiteral("fail"), QJsonObject{{QStringLiteral("code"), QStringLiteral("busy")}}},
-                               {QStringLiteral("times"), 1}};
-    QVERIFY(startServing(sim, ScenarioBuilder(catalogueScenario(twoGlimmets())).request(GlimmetPickerModel::chooseCommand, failOnce).json()));
+    const QJsonObject failOnce{
+        {QStringLiteral("fail"), QJsonObject{{QStringLiteral("code"), QStringLiteral("busy")}}},
+        {QStringLiteral("times"), 1}};
+    QVERIFY(startServing(sim, ScenarioBuilder(catalogueScenario(twoGlimmets()))
+                                  .request(GlimmetPickerModel::chooseCommand, failOnce)
+                                  .json()));
     ScopedEnvironment socket("TREVALO_NODE_SOCKET", sim->socketPath().toUtf8());
     NodeStore store(quickRetry);
     store.start();
@@ -408,13 +435,15 @@ void TestGlimmetPicker::reloadRunsUntilTheCatalogueHasLoaded()
     GlimmetCatalogueState unavailable = readyCatalogue({});
     unavailable.status = GlimmetCatalogueStatus::unavailable;
     unavailable.chosenID = QStringLiteral("spiral");
-    unavailable.skipped = {SkippedGlimmet{QStringLiteral("smoke"), QStringLiteral("Smoke"), QStringLiteral("no program")}};
+    unavailable.skipped = {
+        SkippedGlimmet{QStringLiteral("smoke"), QStringLiteral("Smoke"), QStringLiteral("no program")}};
     GlimmetCatalogueState after = twoGlimmets();
     QJsonObject scenario = catalogueScenario(unavailable);
-    scenario.insert(QStringLiteral("behaviour"),
-                    QJsonObject{{QStringLiteral("glimmetReload"),
-                                 QJsonArray{QJsonObject{{QStringLiteral("loadingMs"), 400},
-                                                        {QStringLiteral("catalogue"), json::encode(after)}}}}});
+    scenario.insert(
+        QStringLiteral("behaviour"),
+        QJsonObject{{QStringLiteral("glimmetReload"),
+                     QJsonArray{QJsonObject{{QStringLiteral("loadingMs"), 400},
+                                            {QStringLiteral("catalogue"), json::encode(after)}}}}});
     std::optional<NodeSimProcess> sim;
     QVERIFY(startServing(sim, QJsonDocument(scenario).toJson()));
     ScopedEnvironment socket("TREVALO_NODE_SOCKET", sim->socketPath().toUtf8());

@@ -63,27 +63,40 @@ void TestSimGlimmets::commands_data()
     const QString mode = GlimmetPickerModel::modeCommand;
     const QStringList favs{QStringLiteral("ripple")};
 
-    QTest::newRow("choose") << c << command(choose, {{QStringLiteral("id"), QStringLiteral("ripple")}}) << QString()
-                            << QStringLiteral("ripple") << favs << QStringLiteral("same");
-    QTest::newRow("choose an unknown id") << c << command(choose, {{QStringLiteral("id"), QStringLiteral("nova")}})
-                                          << QStringLiteral("bad_request") << QStringLiteral("spiral") << favs << QStringLiteral("same");
-    QTest::newRow("choose without id") << c << command(choose, {}) << QStringLiteral("bad_request") << QStringLiteral("spiral")
-                                       << favs << QStringLiteral("same");
-    QTest::newRow("choose while loading") << loading << command(choose, {{QStringLiteral("id"), QStringLiteral("ripple")}})
-                                          << QStringLiteral("not_ready") << QStringLiteral("spiral") << favs << QStringLiteral("same");
-    QTest::newRow("no catalogue") << std::optional<GlimmetCatalogueState>() << command(mode, {{QStringLiteral("mode"), QStringLiteral("same")}})
+    QTest::newRow("choose") << c << command(choose, {{QStringLiteral("id"), QStringLiteral("ripple")}})
+                            << QString() << QStringLiteral("ripple") << favs << QStringLiteral("same");
+    QTest::newRow("choose an unknown id")
+        << c << command(choose, {{QStringLiteral("id"), QStringLiteral("nova")}})
+        << QStringLiteral("bad_request") << QStringLiteral("spiral") << favs << QStringLiteral("same");
+    QTest::newRow("choose without id") << c << command(choose, {}) << QStringLiteral("bad_request")
+                                       << QStringLiteral("spiral") << favs << QStringLiteral("same");
+    QTest::newRow("choose while loading")
+        << loading << command(choose, {{QStringLiteral("id"), QStringLiteral("ripple")}})
+        << QStringLiteral("not_ready") << QStringLiteral("spiral") << favs << QStringLiteral("same");
+    QTest::newRow("no catalogue") << std::optional<GlimmetCatalogueState>()
+                                  << command(mode, {{QStringLiteral("mode"), QStringLiteral("same")}})
                                   << QStringLiteral("not_ready") << QString() << QStringList() << QString();
-    QTest::newRow("star") << c << command(star, {{QStringLiteral("id"), QStringLiteral("spiral")}, {QStringLiteral("favourite"), true}})
-                          << QString() << QStringLiteral("spiral") << QStringList{QStringLiteral("ripple"), QStringLiteral("spiral")}
+    QTest::newRow("star") << c
+                          << command(star, {{QStringLiteral("id"), QStringLiteral("spiral")},
+                                            {QStringLiteral("favourite"), true}})
+                          << QString() << QStringLiteral("spiral")
+                          << QStringList{QStringLiteral("ripple"), QStringLiteral("spiral")}
                           << QStringLiteral("same");
-    QTest::newRow("unstar") << c << command(star, {{QStringLiteral("id"), QStringLiteral("ripple")}, {QStringLiteral("favourite"), false}})
-                            << QString() << QStringLiteral("spiral") << QStringList() << QStringLiteral("same");
-    QTest::newRow("star, flag missing") << c << command(star, {{QStringLiteral("id"), QStringLiteral("spiral")}})
-                                        << QStringLiteral("bad_request") << QStringLiteral("spiral") << favs << QStringLiteral("same");
-    QTest::newRow("mode") << c << command(mode, {{QStringLiteral("mode"), QStringLiteral("random_favourite")}}) << QString()
-                          << QStringLiteral("spiral") << favs << QStringLiteral("random_favourite");
-    QTest::newRow("mode by case name") << c << command(mode, {{QStringLiteral("mode"), QStringLiteral("randomAll")}})
-                                       << QStringLiteral("bad_request") << QStringLiteral("spiral") << favs << QStringLiteral("same");
+    QTest::newRow("unstar") << c
+                            << command(star, {{QStringLiteral("id"), QStringLiteral("ripple")},
+                                              {QStringLiteral("favourite"), false}})
+                            << QString() << QStringLiteral("spiral") << QStringList()
+                            << QStringLiteral("same");
+    QTest::newRow("star, flag missing")
+        << c << command(star, {{QStringLiteral("id"), QStringLiteral("spiral")}})
+        << QStringLiteral("bad_request") << QStringLiteral("spiral") << favs << QStringLiteral("same");
+    QTest::newRow("mode") << c
+                          << command(mode, {{QStringLiteral("mode"), QStringLiteral("random_favourite")}})
+                          << QString() << QStringLiteral("spiral") << favs
+                          << QStringLiteral("random_favourite");
+    QTest::newRow("mode by case name")
+        << c << command(mode, {{QStringLiteral("mode"), QStringLiteral("randomAll")}})
+        << QStringLiteral("bad_request") << QStringLiteral("spiral") << favs << QStringLiteral("same");
 }
 
 void TestSimGlimmets::commands()
@@ -117,10 +130,11 @@ void TestSimGlimmets::reloadFollowsTheScript()
     GlimmetCatalogueState unavailable = catalogue();
     unavailable.status = GlimmetCatalogueStatus::unavailable;
     unavailable.glimmets.clear();
-    unavailable.skipped = {SkippedGlimmet{QStringLiteral("smoke"), QStringLiteral("Smoke"), QStringLiteral("broken")}};
+    unavailable.skipped = {
+        SkippedGlimmet{QStringLiteral("smoke"), QStringLiteral("Smoke"), QStringLiteral("broken")}};
     SimState state(withCatalogue(unavailable), start);
     GlimmetCatalogueState ready = catalogue();
-    ready.favourites.clear();   // the user's choices are not the script's
+    ready.favourites.clear();  // the user's choices are not the script's
     ready.chosenID = QStringLiteral("ripple");
     state.setGlimmetReloads({GlimmetReloadStep{500, std::nullopt}, GlimmetReloadStep{200, ready}});
 
@@ -154,11 +168,11 @@ void TestSimGlimmets::scenarioReloadScript_data()
                                    << QStringLiteral("behaviour.glimmetReload[0].after");
     QTest::newRow("negative time") << QJsonValue(QJsonArray{QJsonObject{{QStringLiteral("loadingMs"), -1}}})
                                    << QStringLiteral("behaviour.glimmetReload[0].loadingMs");
-    QTest::newRow("bad catalogue")
-        << QJsonValue(QJsonArray{QJsonObject{{QStringLiteral("catalogue"), QJsonObject{{QStringLiteral("status"), QStringLiteral("ready")}}}}})
-        << QStringLiteral("behaviour.glimmetReload[0].catalogue.chosenID");
-    QTest::newRow("fine") << QJsonValue(QJsonArray{QJsonObject{{QStringLiteral("loadingMs"), 10},
-                                                               {QStringLiteral("catalogue"), json::encode(catalogue())}}})
+    QTest::newRow("bad catalogue") << QJsonValue(QJsonArray{QJsonObject{
+        {QStringLiteral("catalogue"), QJsonObject{{QStringLiteral("status"), QStringLiteral("ready")}}}}})
+                                   << QStringLiteral("behaviour.glimmetReload[0].catalogue.chosenID");
+    QTest::newRow("fine") << QJsonValue(QJsonArray{QJsonObject{
+        {QStringLiteral("loadingMs"), 10}, {QStringLiteral("catalogue"), json::encode(catalogue())}}})
                           << QString();
 }
 

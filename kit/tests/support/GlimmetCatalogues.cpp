@@ -11,14 +11,15 @@ CatalogueGlimmet testGlimmet(const QString& id, const QString& name, int palette
     g.name = name;
     g.declaration.version = QStringLiteral("1.0");
     g.declaration.builtin = true;
-    g.declaration.sliders = {GlimmetSlider{QStringLiteral("size"), QStringLiteral("Size"), QString(), 10, 90, 40}};
+    g.declaration.sliders = {
+        GlimmetSlider{QStringLiteral("size"), QStringLiteral("Size"), QString(), 10, 90, 40}};
     g.declaration.colorSlots = {GlimmetSlot{QStringLiteral("core"), QStringLiteral("Core")},
                                 GlimmetSlot{QStringLiteral("edge"), QStringLiteral("Edge")}};
     for (int i = 0; i < paletteCount; ++i) {
         const quint8 v = quint8(40 * (i + 1));
-        g.declaration.palettes.append(DeclaredPalette{QStringLiteral("%1 %2").arg(name).arg(i + 1),
-                                                      {{QStringLiteral("core"), RGB8{v, 0, 0}},
-                                                       {QStringLiteral("edge"), RGB8{0, v, 0}}}});
+        g.declaration.palettes.append(DeclaredPalette{
+            QStringLiteral("%1 %2").arg(name).arg(i + 1),
+            {{QStringLiteral("core"), RGB8{v, 0, 0}}, {QStringLiteral("edge"), RGB8{0, v, 0}}}});
     }
     return g;
 }
@@ -48,7 +49,8 @@ QList<CatalogueGlimmet> manyGlimmets(int count)
 QJsonObject catalogueScenario(const GlimmetCatalogueState& catalogue)
 {
     return QJsonObject{{QStringLiteral("state"),
-                        QJsonObject{{QStringLiteral("slices"), QJsonObject{{QStringLiteral("catalogue"), json::encode(catalogue)}}},
+                        QJsonObject{{QStringLiteral("slices"),
+                                     QJsonObject{{QStringLiteral("catalogue"), json::encode(catalogue)}}},
                                     {QStringLiteral("sessionLocked"), false}}}};
 }
 

@@ -11,7 +11,8 @@ namespace kit::testing {
 CatalogueGlimmet testGlimmet(const QString& id, const QString& name, int paletteCount = 2);
 
 // A ready catalogue of the given glimmets, the first one chosen, in the "same" mode.
-GlimmetCatalogueState readyCatalogue(const QList<CatalogueGlimmet>& glimmets, const QStringList& favourites = {});
+GlimmetCatalogueState readyCatalogue(const QList<CatalogueGlimmet>& glimmets,
+                                     const QStringList& favourites = {});
 
 // `count` glimmets with ids "g000"... and names "Glimmet 000"..., "spiral" first.
 QList<CatalogueGlimmet> manyGlimmets(int count);

@@ -1,0 +1,314 @@
+#include "Glimmet/GlimmetCard.h"
+
+#include "Appearance.h"
+#include "Glimmet/GlimmetStyle.h"
+#include "Glimmet/Preview/LivePreview.h"
+#include "Glimmet/Preview/PreviewThumbnails.h"
+#include "Glimmet/Preview/SceneBackdrop.h"
+#include "Glimmet/Preview/SceneLayout.h"
+#include "Glimmet/Preview/ScenePointer.h"
+#include "Glimmet/StarButton.h"
+#include "L10n.h"
+#include "Style.h"
+#include "kit/PreviewScene.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVariantAnimation>
+#include <QWindow>
+
+namespace {
+
+namespace g = style::glimmet;
+constexpr int outset = g::keyboardRingOutset;
+constexpr int pad = g::cardPadding;
+
+QFont nameFont(bool selected)
+{
+    return style::font(g::bodyPixels, selected ? QFont::DemiBold : QFont::Normal);
+}
+
+// A card is one button for assistive technology: its label, choose as the press, and star.
+class CardAccessible : public QAccessibleWidget {
+public:
+    explicit CardAccessible(GlimmetCard* card) : QAccessibleWidget(card, QAccessible::Button) {}
+
+    GlimmetCard* card() const { return static_cast<GlimmetCard*>(widget()); }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return card()->accessibilityText();
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.selectable = true;
+        s.selected = card()->inputs().selected;
+        return s;
+    }
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QStringList actionNames() const override { return {pressAction(), card()->starActionName()}; }
+    QString localizedActionDescription(const QString& name) const override { return name; }
+    void doAction(const QString& name) override
+    {
+        if (name == pressAction()) {
+            if (card()->choose)
+                card()->choose();
+        } else if (name == card()->starActionName()) {
+            if (card()->star)
+                card()->star();
+        }
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+};
+
+QAccessibleInterface* cardFactory(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("GlimmetCard") && object && object->isWidgetType())
+        return new CardAccessible(static_cast<GlimmetCard*>(object));
+    return nullptr;
+}
+
+}  // namespace
+
+GlimmetCard::GlimmetCard(PreviewThumbnails& thumbnails, QWidget* parent)
+    : QWidget(parent), thumbnails_(thumbnails)
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(cardFactory);
+        return true;
+    }();
+    Q_UNUSED(installed);
+    setObjectName(QStringLiteral("glimmetCard"));
+    setMouseTracking(true);
+    setFocusPolicy(Qt::NoFocus);
+    star_ = new StarButton(StarButton::Style::card, this);
+    star_->setFocusPolicy(Qt::NoFocus);
+    connect(star_, &QAbstractButton::clicked, this, [this] {
+        if (star)
+            star();
+    });
+    flashAnimation_ = new QVariantAnimation(this);
+    flashAnimation_->setDuration(600);
+    flashAnimation_->setEasingCurve(QEasingCurve::OutCubic);
+    connect(flashAnimation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+        flash_ = v.toReal();
+        update();
+    });
+    connect(&thumbnails_, &PreviewThumbnails::picturesChanged, this, [this] {
+        if (!inputs_.animated)
+            update();
+    });
+}
+
+void GlimmetCard::set(const Inputs& inputs)
+{
+    const bool subjectChanged = inputs.subject != inputs_.subject;
+    const bool flashChanged = inputs.flashing != inputs_.flashing;
+    inputs_ = inputs;
+    star_->set(inputs.glimmet.isFavourite, inputs.glimmet.name);
+    if (inputs.animated) {
+        if (!live_) {
+            live_ = new LivePreview(LivePreview::Role::card, this);
+            live_->setAttribute(Qt::WA_TransparentForMouseEvents);
+            live_->show();
+            star_->raise();
+        }
+        live_->setSubject(inputs.subject);
+    } else if (live_) {
+        delete live_.data();
+    }
+    if (flashChanged) {
+        flashAnimation_->stop();
+        flashAnimation_->setStartValue(flash_);
+        flashAnimation_->setEndValue(inputs.flashing ? 1.0 : 0.0);
+        flashAnimation_->start();
+    }
+    if (subjectChanged)
+        requestThumbnail();
+    placeChildren();
+    update();
+}
+
+double GlimmetCard::scale() const
+{
+    if (const QWindow* w = window() ? window()->windowHandle() : nullptr)
+        return w->devicePixelRatio();
+    return devicePixelRatioF();
+}
+
+void GlimmetCard::requestThumbnail()
+{
+    if (inputs_.subject)
+        thumbnails_.request(*inputs_.subject, scale());
+}
+
+QString GlimmetCard::accessibilityText(const Inputs& inputs)
+{
+    QStringList parts{inputs.glimmet.name};
+    if (inputs.glimmet.isFavourite)
+        parts << L10n::text(u"glimmet.card.favourite");
+    if (inputs.inPool)
+        parts << L10n::text(*inputs.inPool ? u"glimmet.badge.inPool" : u"glimmet.badge.notInPool");
+    if (inputs.selected)
+        parts << L10n::text(u"glimmet.card.selected");
+    return parts.join(QStringLiteral(", "));
+}
+
+QString GlimmetCard::starActionName() const
+{
+    return L10n::text(inputs_.glimmet.isFavourite ? u"glimmet.star.remove" : u"glimmet.star.add");
+}
+
+QRectF GlimmetCard::pictureArea(double cardWidth)
+{
+    const double w = std::max(0.0, cardWidth - 2 * pad);
+    return {double(pad), double(pad), w, w / g::pictureAspect};
+}
+
+int GlimmetCard::cardHeight(double cardWidth, const QFont& font)
+{
+    const QFontMetrics m(font);
+    return int(std::ceil(pictureArea(cardWidth).bottom() + 5 + m.height() + pad));
+}
+
+QPointF GlimmetCard::stillPointerTip(QSizeF area, const kit::PreviewWindow& window)
+{
+    const SceneLayout layout = SceneLayout::of(area);
+    const double w = layout.screenWidthUnits();
+    const kit::PreviewScene scene(window, kit::PreviewPath{0.25 * w, 52.5, 1.5 * w, 93, w, 1});
+    return layout.tip(scene.pointer(scene.thumbnailTime()));
+}
+
+LivePreview* GlimmetCard::livePreview() const { return live_; }
+
+QRect GlimmetCard::cardRect() const { return rect().adjusted(outset, outset, -outset, -outset); }
+
+void GlimmetCard::resizeEvent(QResizeEvent*) { placeChildren(); }
+
+void GlimmetCard::placeChildren()
+{
+    const QRect card = cardRect();
+    const QRectF picture = pictureArea(card.width()).translated(card.topLeft());
+    const QSize s = star_->sizeHint();
+    star_->setGeometry(int(picture.right()) - 5 - s.width(), int(picture.top()) + 5, s.width(), s.height());
+    if (live_)
+        live_->setGeometry(picture.toAlignedRect());
+}
+
+void GlimmetCard::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF card = cardRect();
+    const QColor accent = palette().color(QPalette::Highlight);
+    const QColor primary = Appearance::primary(this);
+    if (inputs_.selected) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(style::withAlpha(accent, 0.10));
+        p.drawRoundedRect(card, 10, 10);
+    }
+
+    const QRectF picture = pictureArea(card.width()).translated(card.topLeft());
+    if (!inputs_.animated) {
+        QPainterPath clip;
+        clip.addRoundedRect(picture, 6, 6);
+        p.save();
+        p.setClipPath(clip);
+        SceneBackdrop::paint(p, picture);
+        const auto pictures = inputs_.subject ? thumbnails_.picture(*inputs_.subject, scale()) : std::nullopt;
+        if (pictures) {
+            const SceneLayout layout = SceneLayout::of(picture.size());
+            p.drawImage(layout.screen(kit::PreviewScene::Screen::left).translated(picture.topLeft()),
+                        pictures->left);
+            p.drawImage(layout.screen(kit::PreviewScene::Screen::right).translated(picture.topLeft()),
+                        pictures->right);
+        }
+        const kit::PreviewWindow window =
+            inputs_.subject ? inputs_.subject->program.window : kit::PreviewWindow::defaults();
+        const QPointF tip = stillPointerTip(picture.size(), window) + picture.topLeft();
+        ScenePointer::paint(p, tip, picture.height() / kit::PreviewScene::unitsPerScreenHeight);
+        p.restore();
+    }
+
+    const QFont font = nameFont(inputs_.selected);
+    p.setFont(font);
+    p.setPen(primary);
+    const QFontMetrics m(font);
+    const QRectF nameRect(card.left() + pad + 2, picture.bottom() + 5, card.width() - 2 * pad - 4,
+                          m.height());
+    p.drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter,
+               m.elidedText(inputs_.glimmet.name, Qt::ElideRight, int(nameRect.width())));
+
+    if (inputs_.selected) {
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(accent, 2.5));
+        p.drawRoundedRect(card.adjusted(1.25, 1.25, -1.25, -1.25), 10 - 1.25, 10 - 1.25);
+    }
+    if (inputs_.keyboard) {
+        QPen ring(style::withAlpha(primary, 0.75), 1.5, Qt::CustomDashLine, Qt::FlatCap, Qt::MiterJoin);
+        ring.setDashPattern({4 / 1.5, 3 / 1.5});
+        p.setBrush(Qt::NoBrush);
+        p.setPen(ring);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), 12, 12);
+    }
+    if (flash_ > 0) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(style::withAlpha(accent, 0.28 * flash_));
+        p.drawRoundedRect(card, 10, 10);
+    }
+}
+
+void GlimmetCard::mousePressEvent(QMouseEvent* event)
+{
+    pressed_ = event->button() == Qt::LeftButton && cardRect().contains(event->position().toPoint());
+    event->accept();
+}
+
+void GlimmetCard::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool click =
+        pressed_ && event->button() == Qt::LeftButton && cardRect().contains(event->position().toPoint());
+    pressed_ = false;
+    if (click && choose)
+        choose();
+}
+
+QMenu* GlimmetCard::makeMenu()
+{
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("cardMenu"));
+    QAction* starAction = menu->addAction(starActionName());
+    starAction->setObjectName(QStringLiteral("cardMenuStar"));
+    connect(starAction, &QAction::triggered, this, [this] {
+        if (star)
+            star();
+    });
+    QAction* use = menu->addAction(L10n::text(u"glimmet.card.use"));
+    use->setObjectName(QStringLiteral("cardMenuUse"));
+    use->setEnabled(!inputs_.selected);
+    connect(use, &QAction::triggered, this, [this] {
+        if (choose)
+            choose();
+    });
+    return menu;
+}
+
+void GlimmetCard::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu* menu = makeMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+void GlimmetCard::enterEvent(QEnterEvent*) { Q_EMIT hoverEntered(); }
+
+void GlimmetCard::leaveEvent(QEvent*) { Q_EMIT hoverLeft(); }

@@ -1,0 +1,221 @@
+#include "Glimmet/GlimmetModeRow.h"
+
+#include "Appearance.h"
+#include "Glimmet/GlimmetStyle.h"
+#include "Glimmet/PickerFocus.h"
+#include "L10n.h"
+#include "Style.h"
+#include "Tasks.h"
+#include "kit/GlimmetPickerModel.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+
+constexpr int segmentPadX = 10;
+constexpr int segmentPadY = 3;
+constexpr int controlPadding = 2;
+
+QFont segmentFont(bool selected)
+{
+    return style::font(style::glimmet::bodyPixels, selected ? QFont::DemiBold : QFont::Normal);
+}
+
+}  // namespace
+
+const QList<GlimmetModeControl::Entry>& GlimmetModeControl::modes()
+{
+    static const QList<Entry> table{
+        {kit::GlimmetChoiceMode::same, QT_TRID_NOOP("glimmet.mode.same"),
+         QT_TRID_NOOP("glimmet.mode.same.help")},
+        {kit::GlimmetChoiceMode::randomFavourite, QT_TRID_NOOP("glimmet.mode.randomFavourite"),
+         QT_TRID_NOOP("glimmet.mode.randomFavourite.help")},
+        {kit::GlimmetChoiceMode::randomAll, QT_TRID_NOOP("glimmet.mode.randomAll"),
+         QT_TRID_NOOP("glimmet.mode.randomAll.help")},
+    };
+    return table;
+}
+
+ModeSegment::ModeSegment(kit::GlimmetChoiceMode mode, QWidget* parent) : QAbstractButton(parent), mode_(mode)
+{
+    setCheckable(true);
+    setFocusPolicy(Qt::NoFocus);
+    for (const auto& entry : GlimmetModeControl::modes()) {
+        if (entry.mode == mode) {
+            setText(L10n::text(QString::fromLatin1(entry.titleKey)));
+            setToolTip(L10n::text(QString::fromLatin1(entry.helpKey)));
+            setAccessibleDescription(toolTip());
+        }
+    }
+    setObjectName(QStringLiteral("modeSegment_") + kit::rawValue(mode));
+}
+
+QSize ModeSegment::sizeHint() const
+{
+    // Wide enough for the semibold face, so selecting never moves the others.
+    const QFontMetrics m(segmentFont(true));
+    return {m.horizontalAdvance(text()) + 2 * segmentPadX, m.height() + 2 * segmentPadY};
+}
+
+void ModeSegment::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = rect();
+    if (!isEnabled())
+        p.setOpacity(0.5);
+    if (isChecked()) {
+        // The highlight: control colour with a faint shadow below.
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0, 0, 0, int(0.18 * 255)));
+        p.drawRoundedRect(r.translated(0, 0.5), 5, 5);
+        p.setBrush(palette().color(QPalette::Button));
+        p.drawRoundedRect(r, 5, 5);
+    }
+    p.setFont(segmentFont(isChecked()));
+    p.setPen(Appearance::primary(this));
+    p.drawText(r, Qt::AlignCenter, text());
+}
+
+GlimmetModeControl::GlimmetModeControl(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("modeControl"));
+    setAccessibleName(L10n::text(u"glimmet.mode.label"));
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(controlPadding, controlPadding, controlPadding, controlPadding);
+    layout->setSpacing(0);
+    for (const Entry& entry : modes()) {
+        auto* segment = new ModeSegment(entry.mode, this);
+        // Checked by the published mode only: a click is a request, not a change.
+        connect(segment, &QAbstractButton::clicked, this, [this, segment] {
+            segment->setChecked(segment->mode() == mode_);
+            Q_EMIT modeRequested(segment->mode());
+        });
+        layout->addWidget(segment);
+        segments_.append(segment);
+    }
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setFocusPolicy(Qt::StrongFocus);
+    setMode(mode_);
+}
+
+void GlimmetModeControl::setMode(kit::GlimmetChoiceMode mode)
+{
+    mode_ = mode;
+    for (ModeSegment* s : segments_)
+        s->setChecked(s->mode() == mode);
+    update();
+}
+
+ModeSegment* GlimmetModeControl::segment(kit::GlimmetChoiceMode mode) const
+{
+    for (ModeSegment* s : segments_)
+        if (s->mode() == mode)
+            return s;
+    return nullptr;
+}
+
+void GlimmetModeControl::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    if (!isEnabled() || (key != Qt::Key_Left && key != Qt::Key_Right)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    // Steps from the published mode, so quick repeats step from the same place.
+    const auto& table = modes();
+    qsizetype current = 0;
+    for (qsizetype i = 0; i < table.size(); ++i)
+        if (table[i].mode == mode_)
+            current = i;
+    const qsizetype next = key == Qt::Key_Left ? std::max<qsizetype>(current - 1, 0)
+                                               : std::min<qsizetype>(current + 1, table.size() - 1);
+    Q_EMIT modeRequested(table[next].mode);
+    event->accept();
+}
+
+void GlimmetModeControl::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::EnabledChange)
+        setFocusPolicy(isEnabled() ? Qt::StrongFocus : Qt::NoFocus);
+    QWidget::changeEvent(event);
+}
+
+void GlimmetModeControl::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    if (!isEnabled())
+        p.setOpacity(0.5);
+    const QColor primary = Appearance::primary(this);
+    p.setBrush(style::withAlpha(primary, 0.07));
+    p.setPen(QPen(style::withAlpha(primary, 0.10), 1));
+    p.drawRoundedRect(r, 7, 7);
+    if (hasFocus()) {
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(palette().color(QPalette::Highlight), 2));
+        p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 7, 7);
+    }
+}
+
+GlimmetSearchField::GlimmetSearchField(QWidget* parent) : QLineEdit(parent)
+{
+    setObjectName(QStringLiteral("glimmetSearch"));
+    setPlaceholderText(L10n::text(u"glimmet.search.prompt"));
+    setAccessibleName(L10n::text(u"glimmet.search.label"));
+    setMinimumWidth(96);
+    setMaximumWidth(170);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+void GlimmetSearchField::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        if (text().isEmpty()) {
+            event->ignore();
+            return;
+        }
+        clear();
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+GlimmetModeRow::GlimmetModeRow(kit::GlimmetPickerModel& model, PickerFocus& focus, QWidget* parent)
+    : QWidget(parent), model_(model)
+{
+    setObjectName(QStringLiteral("glimmetModeRow"));
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(10);
+    label_ = new QLabel(L10n::text(u"glimmet.mode.label"), this);
+    label_->setObjectName(QStringLiteral("modeLabel"));
+    style::setTextColor(label_, Appearance::secondary(this));
+    label_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    control_ = new GlimmetModeControl(this);
+    search_ = new GlimmetSearchField(this);
+    layout->addWidget(label_);
+    layout->addWidget(control_);
+    layout->addSpacing(8);
+    layout->addStretch(1);
+    layout->addWidget(search_);
+    focus.bind(PickerFocus::Target::modes, control_);
+    focus.bind(PickerFocus::Target::search, search_);
+
+    connect(control_, &GlimmetModeControl::modeRequested, this,
+            [this](kit::GlimmetChoiceMode mode) { runTask(this, model_.setMode(mode)); });
+    connect(search_, &QLineEdit::textChanged, this, &GlimmetModeRow::searchChanged);
+}
+
+void GlimmetModeRow::setPicker(const kit::GlimmetPicker& picker)
+{
+    control_->setMode(picker.mode());
+    control_->setEnabled(picker.status() == kit::GlimmetCatalogueStatus::ready);
+    search_->setVisible(picker.status() != kit::GlimmetCatalogueStatus::unavailable);
+}

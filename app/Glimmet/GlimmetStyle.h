@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QColor>
+
+// The Glimmet page's type sizes, metrics and fixed colours.
+namespace style::glimmet {
+
+// Text styles in logical pixels.
+inline constexpr qreal headlinePixels = 13;
+inline constexpr qreal calloutPixels = 12;
+inline constexpr qreal captionPixels = 10;
+inline constexpr qreal caption2Pixels = 10;
+inline constexpr qreal title3Pixels = 15;
+inline constexpr qreal bodyPixels = 13;
+
+inline constexpr int stageHeight = 140;
+inline constexpr qreal stageRadius = 10;
+// The empty-pool capsule.
+inline const QColor emptyPoolText = QColor::fromRgbF(1.0f, 0.85f, 0.55f);
+inline const QColor emptyPoolFill = QColor::fromRgbF(0.25f, 0.17f, 0.02f, 0.85f);
+inline const QColor emptyPoolBorder = QColor::fromRgbF(0.85f, 0.6f, 0.2f, 0.8f);
+
+// The grid's columns: max(2, trunc((width + 12) / 148)), 12 points apart.
+inline constexpr int cardStride = 148;
+inline constexpr int cardSpacing = 12;
+inline constexpr int gridSidePadding = 20;
+inline constexpr int gridTopPadding = 12;
+inline constexpr int sectionSpacing = 10;
+inline constexpr int initialGridWidth = 620;
+inline constexpr double pictureAspect = 2.1;
+inline constexpr int cardPadding = 5;
+inline constexpr int keyboardRingOutset = 3;
+
+}  // namespace style::glimmet

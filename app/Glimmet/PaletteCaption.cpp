@@ -1,0 +1,27 @@
+#include "Glimmet/PaletteCaption.h"
+
+#include "Glimmet/Preview/PreviewClock.h"
+#include "L10n.h"
+
+PaletteCaption::PaletteCaption(QWidget* parent) : ElidedText(parent)
+{
+    setObjectName(QStringLiteral("paletteCaption"));
+    setSecondary(true);
+    connect(&PreviewClock::shared(), &PreviewClock::stageLegChanged, this, &PaletteCaption::render);
+}
+
+void PaletteCaption::set(const kit::GlimmetPicker& picker, const kit::PickerGlimmet& glimmet)
+{
+    picker_ = picker;
+    glimmet_ = glimmet;
+    render();
+}
+
+void PaletteCaption::render()
+{
+    if (!glimmet_)
+        return;
+    const auto palette = picker_.stagePalette(*glimmet_, PreviewClock::shared().stageLeg());
+    setText(L10n::format(u"glimmet.name.palette", {palette ? palette->name : QString()}));
+    Q_EMIT rebuilt();
+}
