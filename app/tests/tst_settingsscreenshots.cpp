@@ -128,7 +128,8 @@ private Q_SLOTS:
         QTest::qWait(300);
         const QImage image = view.grab().toImage();
         QVERIFY2(distinctColours(image) > 20, "the window looks blank");
-        QVERIFY(image.save(out_.filePath(QStringLiteral("settings-window-%1.png").arg(QString::fromLatin1(QTest::currentDataTag())))));
+        QVERIFY(image.save(out_.filePath(
+            QStringLiteral("settings-window-%1.png").arg(QString::fromLatin1(QTest::currentDataTag())))));
     }
 
 private:
