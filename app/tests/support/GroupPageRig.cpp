@@ -117,7 +117,8 @@ PageModels::~PageModels()
 {
     // A held unlock must end before the lock and its worker go.
     approval->answer(false);
-    QTest::qWaitFor([this] { return !approval->isAsking(); }, 5000);
+    if (!QTest::qWaitFor([this] { return !approval->isAsking(); }, 5000))
+        qWarning("the held unlock did not end");
     lock.reset();
     store.reset();
 }
@@ -136,9 +137,11 @@ ShownPage::ShownPage(const AppEnvironment& env, QSize size)
     layout->addWidget(page);
     window.resize(size);
     window.show();
-    QTest::qWaitForWindowExposed(&window);
+    if (!QTest::qWaitForWindowExposed(&window))
+        qWarning("the page's window was not exposed");
     window.activateWindow();
-    QTest::qWaitForWindowActive(&window);
+    if (!QTest::qWaitForWindowActive(&window))
+        qWarning("the page's window did not become active");
 }
 
 }  // namespace apptest
