@@ -178,6 +178,11 @@ void AuroraWordmark::placeBands()
 
 void AuroraWordmark::refresh()
 {
+    // The setting matters only while sharing runs; from then on the bands follow each change.
+    if (m_running && !m_followsReduceMotion) {
+        m_followsReduceMotion = true;
+        connect(&ReduceMotion::monitor(), &ReduceMotion::Monitor::changed, this, &AuroraWordmark::refresh);
+    }
     const bool dark = isDark();
     const AuroraColors colors = palette(m_chip, dark);
     const bool animated = isAnimated();

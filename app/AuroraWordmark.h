@@ -62,4 +62,5 @@ private:
     AuroraCurtain* m_right = nullptr;
     mutable QImage m_nameCache;
     mutable QString m_nameCacheKey;
+    bool m_followsReduceMotion = false;
 };

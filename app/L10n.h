@@ -1,6 +1,5 @@
 #pragma once
 
-#include "kit/ArrangementValues.h"
 #include "kit/Errors.h"
 
 #include <QString>
@@ -61,19 +60,6 @@ void install(QCoreApplication& app);
 // The localiser handed to kit::IPCFailure::message: looks every key up as a plain key.
 QString localize(const QString& key);
 
-std::optional<QString> badge(kit::DeviceAvailability availability);
-std::optional<QString> badge(const kit::ArrangedScreen& screen);
-QString screenLabel(const kit::ScreenLabel& label);
-
-// "W × H" in pixels. Each dimension takes the pixel count, else the geometry, else the frame's
-// millimetres at 96 dpi, rounded half away from zero. A dimension that is not finite or does not
-// fit a 64-bit integer shows an em dash.
-QString resolution(const kit::Screen& screen);
-// One dimension as resolution() rounds it; nothing when it is not finite or out of range.
-std::optional<qint64> roundedPixels(double value);
-
-std::optional<QString> excludedReason(const kit::ArrangedScreen& screen);
-QString edge(kit::ScreenEdge edge);
 
 // Failure texts; a null error pointer counts as an unexpected failure.
 QString commandFailure(std::exception_ptr error);

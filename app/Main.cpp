@@ -188,12 +188,19 @@ kit::OnboardingSystem thisMac(std::function<QString()> helpPage) {
 
 void setRunningInstance(SingleInstance* instance) { runningInstance = instance; }
 
+void identifyApplication()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("trevalo"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TREVALO_VERSION));
+}
+
 int run(int argc, char** argv) {
     if (selectsRemovalMode(argc, argv))
         return removeNode();
 
     PreviewGPU::prepareApplication();
     QApplication qapp(argc, argv);
+    identifyApplication();
     L10n::install(qapp);
     // The task bar and the window manager match the window to the installed desktop file.
     QApplication::setWindowIcon(applicationIcon());

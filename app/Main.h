@@ -49,6 +49,10 @@ QString installedHelpPage();
 // hand over to this one and leave.
 void setRunningInstance(SingleInstance* instance);
 
+// Gives the application object its name and this build's version (feedback messages and crash
+// reports carry it). The entry calls it first thing in application mode.
+void identifyApplication();
+
 // The whole entry: command mode or the application. Returns the process status.
 int run(int argc, char** argv);
 

@@ -26,6 +26,8 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 bool reduceMotion() { return ReduceMotion::enabled(); }
@@ -52,8 +54,9 @@ MainView::MainView(const AppEnvironment& env, QWidget* parent) : QMainWindow(par
     layouts_->addWidget(onboardingLayout_);
     setCentralWidget(layouts_);
 
-    auto* viewMenu = menuBar()->addMenu(L10n::text(u"menu.view"));
-    viewMenu->addAction(toolbar_->sidebarAction());
+    viewMenu_ = menuBar()->addMenu(L10n::text(u"menu.view"));
+    viewMenu_->setObjectName(QStringLiteral("viewMenu"));
+    viewMenu_->addAction(toolbar_->sidebarAction());
 
     kit::NodeStore& store = *env_.store;
     // Each changed part re-evaluates the onboarding model once, as two separate observers would.
@@ -194,6 +197,10 @@ void MainView::applySidebar()
     const bool presented = env_.onboarding->presented();
     sidebar_->setVisible(sidebarShown_);
     toolbar_->apply(presented, sidebarShown_);
+    // A menu whose every item is hidden is not shown either.
+    const QList<QAction*> items = viewMenu_->actions();
+    viewMenu_->menuAction()->setVisible(
+        std::any_of(items.cbegin(), items.cend(), [](const QAction* item) { return item->isVisible(); }));
     // The group row counts down only while it can be seen.
     sidebar_->setBadgeTicking(!presented && sidebarShown_);
     applyMinimumSize();

@@ -9,6 +9,7 @@
 #include <optional>
 
 class QAction;
+class QMenu;
 #include <QDialog>
 class QStackedWidget;
 class QVBoxLayout;
@@ -74,6 +75,7 @@ private:
 
     MainToolbar* toolbar_ = nullptr;
     QStackedWidget* layouts_ = nullptr;
+    QMenu* viewMenu_ = nullptr;
     QWidget* splitLayout_ = nullptr;
     QWidget* onboardingLayout_ = nullptr;
     Sidebar* sidebar_ = nullptr;

@@ -1,9 +1,12 @@
 #include "ReduceMotion.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QPointer>
 #include <QStandardPaths>
 
 namespace ReduceMotion {
@@ -16,6 +19,15 @@ int parseGsettingsAnswer(const char* text)
     if (answer == "true")
         return 0;
     return -1;
+}
+
+int parseMonitorLine(const char* text)
+{
+    const QByteArray line(text);
+    const qsizetype colon = line.indexOf(':');
+    if (colon < 0 || line.left(colon).trimmed() != "enable-animations")
+        return -1;
+    return parseGsettingsAnswer(line.mid(colon + 1).constData());
 }
 
 int parseGtkSettings(const char* text)
@@ -38,51 +50,124 @@ int parseGtkSettings(const char* text)
 
 namespace {
 
-int fromGsettings()
-{
-    const QString exe = QStandardPaths::findExecutable(QStringLiteral("gsettings"));
-    if (exe.isEmpty())
-        return -1;
-    QProcess p;
-    p.start(exe, {QStringLiteral("get"), QStringLiteral("org.gnome.desktop.interface"),
-                  QStringLiteral("enable-animations")});
-    // Bounded: a hung settings daemon must not freeze the window for long.
-    if (!p.waitForFinished(400)) {
-        p.kill();
-        p.waitForFinished(100);
-        return -1;
-    }
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return -1;
-    return parseGsettingsAnswer(p.readAllStandardOutput().constData());
-}
-
-int fromGtkFile()
-{
-    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    for (const char* dir : {"gtk-4.0", "gtk-3.0"}) {
-        QFile f(QDir(config).filePath(QString::fromLatin1(dir) + QStringLiteral("/settings.ini")));
-        if (f.open(QIODevice::ReadOnly)) {
-            const int r = parseGtkSettings(f.read(64 * 1024).constData());
-            if (r >= 0)
-                return r;
-        }
-    }
-    return -1;
-}
-
-bool desktopSetting()
-{
-    static const bool cached = [] {
-        int r = fromGsettings();
-        if (r < 0)
-            r = fromGtkFile();
-        return r == 1;
-    }();
-    return cached;
-}
+const QStringList gtkFolders{QStringLiteral("gtk-4.0"), QStringLiteral("gtk-3.0")};
+const QStringList schemaAndKey{QStringLiteral("org.gnome.desktop.interface"),
+                               QStringLiteral("enable-animations")};
 
 }  // namespace
+
+Monitor::Monitor(QString gsettings, QString configFolder, QObject* parent)
+    : QObject(parent), configFolder_(std::move(configFolder)), watcher_(new QFileSystemWatcher(this))
+{
+    connect(watcher_, &QFileSystemWatcher::fileChanged, this, [this] { watchGtkFiles(); });
+    connect(watcher_, &QFileSystemWatcher::directoryChanged, this, [this] { watchGtkFiles(); });
+    watchGtkFiles();
+
+    if (gsettings.isEmpty())
+        return;
+    // Both run as children; their answers arrive through the event loop.
+    connect(&get_, &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) {
+        // A change the monitor reported meanwhile is newer than this answer.
+        if (status == QProcess::NormalExit && code == 0 && !monitored_)
+            setGsettingsAnswer(parseGsettingsAnswer(get_.readAllStandardOutput().constData()));
+    });
+    get_.setStandardInputFile(QProcess::nullDevice());
+    get_.start(gsettings, QStringList{QStringLiteral("get")} + schemaAndKey);
+
+    connect(&monitor_, &QProcess::readyReadStandardOutput, this, [this] {
+        monitorOutput_ += monitor_.readAllStandardOutput();
+        qsizetype end;
+        while ((end = monitorOutput_.indexOf('\n')) >= 0) {
+            const int answer = parseMonitorLine(monitorOutput_.left(end).constData());
+            monitorOutput_.remove(0, end + 1);
+            if (answer >= 0) {
+                monitored_ = true;
+                setGsettingsAnswer(answer);
+            }
+        }
+        // A line that never ends is no answer.
+        if (monitorOutput_.size() > 4096)
+            monitorOutput_.clear();
+    });
+    monitor_.setStandardInputFile(QProcess::nullDevice());
+    monitor_.setProcessChannelMode(QProcess::SeparateChannels);
+    monitor_.start(gsettings, QStringList{QStringLiteral("monitor")} + schemaAndKey);
+}
+
+Monitor::~Monitor()
+{
+    for (QProcess* child : {&get_, &monitor_}) {
+        child->disconnect(this);
+        if (child->state() != QProcess::NotRunning) {
+            child->kill();
+            child->waitForFinished(1000);
+        }
+    }
+}
+
+bool Monitor::reduced() const { return reduced_; }
+
+void Monitor::watchGtkFiles()
+{
+    // Editors replace the file, and it may not exist yet: watch the folders, and the files anew.
+    QStringList paths;
+    for (const QString& folder : gtkFolders) {
+        const QString dir = QDir(configFolder_).filePath(folder);
+        paths << dir << dir + QStringLiteral("/settings.ini");
+    }
+    paths << configFolder_;
+    QStringList missing;
+    for (const QString& path : std::as_const(paths)) {
+        if (QFileInfo::exists(path) && !watcher_->files().contains(path)
+            && !watcher_->directories().contains(path))
+            missing << path;
+    }
+    if (!missing.isEmpty())
+        watcher_->addPaths(missing);
+    readGtkFiles();
+}
+
+void Monitor::readGtkFiles()
+{
+    int answer = -1;
+    for (const QString& folder : gtkFolders) {
+        QFile f(QDir(configFolder_).filePath(folder + QStringLiteral("/settings.ini")));
+        if (f.open(QIODevice::ReadOnly)) {
+            answer = parseGtkSettings(f.read(64 * 1024).constData());
+            if (answer >= 0)
+                break;
+        }
+    }
+    gtkAnswer_ = answer;
+    update();
+}
+
+void Monitor::setGsettingsAnswer(int answer)
+{
+    gsettingsAnswer_ = answer;
+    update();
+}
+
+void Monitor::update()
+{
+    const int answer = gsettingsAnswer_ >= 0 ? gsettingsAnswer_ : gtkAnswer_;
+    const bool reduced = answer == 1;
+    if (reduced == reduced_)
+        return;
+    reduced_ = reduced;
+    Q_EMIT changed();
+}
+
+Monitor& monitor()
+{
+    static QPointer<Monitor> instance;
+    if (!instance) {
+        instance = new Monitor(QStandardPaths::findExecutable(QStringLiteral("gsettings")),
+                               QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation),
+                               QCoreApplication::instance());
+    }
+    return *instance;
+}
 
 bool enabled()
 {
@@ -91,7 +176,7 @@ bool enabled()
         return true;
     if (forced == "0")
         return false;
-    return desktopSetting();
+    return monitor().reduced();
 }
 
 }  // namespace ReduceMotion

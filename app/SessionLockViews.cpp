@@ -1,6 +1,7 @@
 #include "SessionLockViews.h"
 
 #include "L10n.h"
+#include "StatusColors.h"
 #include "Symbol.h"
 #include "Tasks.h"
 #include "kit/SessionLock.h"
@@ -10,6 +11,35 @@
 #include <QLabel>
 #include <QPainter>
 #include <QTimer>
+
+namespace {
+
+// The failure's warning triangle, in the warning colour whatever the state of the button it
+// belongs to: the button is disabled while a toggle runs, and a label's picture would grey.
+class FailureIcon : public QWidget {
+public:
+    FailureIcon(int side, QWidget* parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("lockFailureIcon"));
+        setFixedSize(side, side);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        Symbol::paint(p, rect(), u"exclamationmark.triangle", StatusColors::warning().resolve(this));
+    }
+    void changeEvent(QEvent* event) override
+    {
+        QWidget::changeEvent(event);
+        if (event->type() == QEvent::PaletteChange)
+            update();
+    }
+};
+
+}  // namespace
 
 LockPresentation LockPresentation::of(bool locked)
 {
@@ -90,11 +120,8 @@ void SessionLockButton::syncPopover()
     auto* row = new QHBoxLayout(content);
     row->setContentsMargins(14, 14, 14, 14);
     row->setSpacing(6);
-    auto* icon = new QLabel(content);
     const int iconSize = fontMetrics().height();
-    icon->setPixmap(Symbol::pixmap(QStringLiteral("exclamationmark.triangle"), palette().color(QPalette::WindowText),
-                                   QSize(iconSize, iconSize), devicePixelRatioF()));
-    row->addWidget(icon, 0, Qt::AlignTop);
+    row->addWidget(new FailureIcon(iconSize, content), 0, Qt::AlignTop);
     auto* text = new QLabel(L10n::ipcFailure(*failure), content);
     text->setObjectName(QStringLiteral("lockFailureText"));
     text->setTextFormat(Qt::PlainText);

@@ -68,7 +68,9 @@ StatusCard::StatusCard(const AppEnvironment& env, QWidget* parent)
     : QWidget(parent), store_(*env.store), onboarding_(*env.onboarding)
 {
     setObjectName(QStringLiteral("statusCard"));
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    // Not capped at the size hint: wrapped texts need the height their width gives them, which
+    // the hint does not know (the column's stretch takes any spare height, not the card).
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

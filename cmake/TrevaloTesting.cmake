@@ -1,3 +1,7 @@
+# Each test runs on an X server of its own when Xvfb is there (tests that show windows would
+# otherwise take each other's focus when run in parallel on one display).
+find_program(TREVALO_XVFB Xvfb)
+
 # Every tests/tst_*.cpp next to a component becomes one QTest executable and one CTest test.
 # Files in tests/support/ are shared by the tests of that component.
 #
@@ -21,7 +25,11 @@ function(trevalo_add_tests)
     add_executable(${exe} "${src}")
     target_link_libraries(${exe} PRIVATE ${ARG_LIBS} ${support_target} Qt6::Test)
     trevalo_test_definitions(${exe})
-    add_test(NAME ${ARG_PREFIX}.${name} COMMAND ${exe})
+    if(TREVALO_XVFB)
+      add_test(NAME ${ARG_PREFIX}.${name} COMMAND "${PROJECT_SOURCE_DIR}/cmake/own-display.sh" $<TARGET_FILE:${exe}>)
+    else()
+      add_test(NAME ${ARG_PREFIX}.${name} COMMAND ${exe})
+    endif()
     set_tests_properties(${ARG_PREFIX}.${name} PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 240)
   endforeach()
 endfunction()

@@ -2,6 +2,7 @@
 
 #include "Arrangement/ArrangementCanvasState.h"
 #include "Arrangement/ArrangementCanvasView.h"
+#include "Arrangement/ArrangementTexts.h"
 #include "L10n.h"
 #include "kit/ArrangementEditor.h"
 
@@ -38,15 +39,15 @@ public:
         if (!s)
             return {};
         if (t == QAccessible::Name)
-            return L10n::screenLabel(s->label);
+            return ArrangementTexts::screenLabel(s->label);
         if (t == QAccessible::Description) {
             const ArrangedDevice* d = layout->device(s->screen.deviceID);
             QStringList parts;
             if (d)
                 parts << d->name;
-            if (const auto badge = L10n::badge(*s))
+            if (const auto badge = ArrangementTexts::badge(*s))
                 parts << *badge;
-            parts << s->screen.sizeSummary(L10n::resolution(s->screen), QLocale());
+            parts << s->screen.sizeSummary(ArrangementTexts::resolution(s->screen), QLocale());
             return parts.join(QStringLiteral(" \u00B7 "));
         }
         return {};

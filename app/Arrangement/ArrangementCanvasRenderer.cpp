@@ -1,5 +1,6 @@
 #include "Arrangement/ArrangementCanvasRenderer.h"
 
+#include "Arrangement/ArrangementTexts.h"
 #include "L10n.h"
 #include "Style.h"
 
@@ -170,7 +171,7 @@ void ArrangementCanvasRenderer::drawFrame(QPainter& painter, const CanvasPalette
     else
         strokePath(painter, path, at(colors.ink, dim ? 0.12 : 0.25), 1);
     QString caption = device.name;
-    if (const auto badge = L10n::badge(device.availability))
+    if (const auto badge = ArrangementTexts::badge(device.availability))
         caption += separator + *badge;
     drawLine(painter, QRectF(f.left() + 8, f.top() + 3, f.width() - 16, 14), caption,
              style::font(11, QFont::DemiBold), dim ? colors.dimLabel : at(colors.ink, 0.8));
@@ -205,7 +206,7 @@ void ArrangementCanvasRenderer::drawScreen(QPainter& painter, const CanvasPalett
     const ArrangedDevice* device = layout_.device(s.deviceID);
     if (device && !device->isFramed)
         lines.append({device->name, style::font(11, QFont::Bold)});
-    lines.append({L10n::screenLabel(arranged.label), style::font(11)});
+    lines.append({ArrangementTexts::screenLabel(arranged.label), style::font(11)});
     const QColor labelColor = dim ? colors.dimLabel : at(colors.ink, 0.9);
     double y = r.bottom() - 6;
     for (auto it = lines.crbegin(); it != lines.crend(); ++it) {
@@ -214,7 +215,7 @@ void ArrangementCanvasRenderer::drawScreen(QPainter& painter, const CanvasPalett
         drawLine(painter, QRectF(r.left() + 7, y, std::max(r.width() - 14, 0.0), height), it->text, it->font,
                  labelColor);
     }
-    if (const auto badge = L10n::badge(arranged))
+    if (const auto badge = ArrangementTexts::badge(arranged))
         drawBadge(painter, colors, *badge, r);
     painter.restore();
 }

@@ -3,6 +3,7 @@
 #include "Appearance.h"
 #include "Arrangement/ArrangementCanvasState.h"
 #include "Arrangement/InspectorLine.h"
+#include "Arrangement/ArrangementTexts.h"
 #include "L10n.h"
 #include "Style.h"
 #include "kit/ArrangementEditor.h"
@@ -20,12 +21,12 @@ const QString separator = QStringLiteral(" \u00B7 ");
 
 QString sizeSummary(const ArrangedScreen& s)
 {
-    return s.screen.sizeSummary(L10n::resolution(s.screen), QLocale());
+    return s.screen.sizeSummary(ArrangementTexts::resolution(s.screen), QLocale());
 }
 
 QString crossingText(const ArrangementLayout& layout, const ArrangedScreen& screen)
 {
-    if (const auto reason = L10n::excludedReason(screen))
+    if (const auto reason = ArrangementTexts::excludedReason(screen))
         return *reason;
     QStringList entries;
     for (const CrossingTarget& target : layout.crossingTargets(screen.screen.id)) {
@@ -34,7 +35,7 @@ QString crossingText(const ArrangementLayout& layout, const ArrangedScreen& scre
         if (!s || !d)
             continue;
         entries << L10n::format(u"arrangement.inspector.crossing",
-                                {L10n::screenLabel(s->label), d->name, L10n::edge(target.edge)});
+                                {ArrangementTexts::screenLabel(s->label), d->name, ArrangementTexts::edge(target.edge)});
     }
     if (entries.isEmpty())
         return L10n::text(u"arrangement.inspector.noCrossings");
@@ -61,9 +62,9 @@ ArrangementInspector::textsFor(const std::optional<ArrangementLayout>& layout,
         QStringList displays;
         for (const ScreenID& sid : d->screenIDs)
             if (const ArrangedScreen* s = layout->screen(sid))
-                displays << L10n::screenLabel(s->label) + QStringLiteral(" (") + sizeSummary(*s)
+                displays << ArrangementTexts::screenLabel(s->label) + QStringLiteral(" (") + sizeSummary(*s)
                                 + QLatin1Char(')');
-        return {d->name, L10n::badge(d->availability).value_or(QString()),
+        return {d->name, ArrangementTexts::badge(d->availability).value_or(QString()),
                 L10n::format(u"arrangement.inspector.displays", {displays.join(separator)})};
     }
     const ArrangedScreen* s = layout->screen(*selection->screenID());
@@ -71,13 +72,13 @@ ArrangementInspector::textsFor(const std::optional<ArrangementLayout>& layout,
     if (!s || !d)
         return hint();
     QStringList parts;
-    if (const auto badge = L10n::badge(*s))
+    if (const auto badge = ArrangementTexts::badge(*s))
         parts << *badge;
     parts << d->name << sizeSummary(*s);
     QString detail = crossingText(*layout, *s);
     if (d->availability == DeviceAvailability::offline)
         detail += separator + L10n::text(u"arrangement.inspector.offlineScreensMoveTogether");
-    return {L10n::screenLabel(s->label), parts.join(separator), detail};
+    return {ArrangementTexts::screenLabel(s->label), parts.join(separator), detail};
 }
 
 ArrangementInspector::ArrangementInspector(ArrangementEditor& editor, ArrangementCanvasState& state,

@@ -7,6 +7,7 @@
 #include "Arrangement/ArrangementInspector.h"
 #include "Arrangement/FailureCapsule.h"
 #include "Arrangement/ZoomControls.h"
+#include "Arrangement/ArrangementTexts.h"
 #include "L10n.h"
 #include "Style.h"
 #include "Tasks.h"
@@ -235,7 +236,7 @@ void ArrangementTab::askToForget()
     if (!id || !layout)
         return;
     const ArrangedScreen* s = layout->screen(*id);
-    const QString name = L10n::screenLabel(s->label) + separator + layout->device(s->screen.deviceID)->name;
+    const QString name = ArrangementTexts::screenLabel(s->label) + separator + layout->device(s->screen.deviceID)->name;
     auto* box = new QMessageBox(QMessageBox::Warning, L10n::format(u"arrangement.forget.title", {name}),
                                 L10n::text(u"arrangement.forget.message"), QMessageBox::NoButton, this);
     box->setObjectName(QStringLiteral("forgetConfirmation"));

@@ -6,6 +6,7 @@
 #include "Settings/SettingsRow.h"
 #include "Style.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -23,7 +24,6 @@ public:
 protected:
     void wheelEvent(QWheelEvent* event) override { event->ignore(); }
 };
-
 
 }  // namespace
 
@@ -103,6 +103,8 @@ void LayoutToggleControl::setRecording(bool recording)
 {
     if (recording == isRecording())
         return;
+    // Keyboard focus goes back to the picker with the prompt, instead of the next control.
+    const bool promptHadFocus = recordingRow_->isAncestorOf(QApplication::focusWidget());
     if (recording) {
         recorder_ = new KeyRecorder([this](std::optional<kit::Chord> chord) { finish(chord); }, this);
     } else {
@@ -111,6 +113,8 @@ void LayoutToggleControl::setRecording(bool recording)
         recorder_ = nullptr;
     }
     render();
+    if (!recording && promptHadFocus)
+        picker_->setFocus(Qt::OtherFocusReason);
     Q_EMIT recordingChanged(recording);
 }
 

@@ -5,7 +5,6 @@
 class QHBoxLayout;
 class QLabel;
 
-
 // A row of controls inside `owner` without margins, as the rows' controls are laid out.
 QHBoxLayout* controlRow(QWidget* owner, int spacing);
 

@@ -118,7 +118,6 @@ QString removalText(std::exception_ptr error)
     return L10n::removalFailure(kit::NodeRemovalError::unexpected());
 }
 
-
 QLabel* captionLabel(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);

@@ -104,7 +104,7 @@ private:
     bool uninstalling_ = false;
 
     FailureLine* failureLine_ = nullptr;
-    QList<QLabel*> secondaryTexts_;  // scope captions, the speed's ends, the restart note
+    QList<QLabel*> secondaryTexts_;      // scope captions, the speed's ends, the restart note
     std::vector<ui::Switch*> switches_;  // the seven switch rows, in table order
     QHash<QWidget*, ui::Divider*> dividerBefore_;
     SettingsRow* speedRow_ = nullptr;

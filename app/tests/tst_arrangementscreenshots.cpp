@@ -1,6 +1,7 @@
 // The Arrangement page against the demo scenario, grabbed in the light and dark appearances:
 // nothing selected, a screen selected, a member selected, a resize under way, the failure capsule.
 
+#include "Screenshots.h"
 #include "AppTestRig.h"
 #include "Arrangement/ArrangementCanvasState.h"
 #include "Arrangement/ArrangementCanvasView.h"
@@ -20,32 +21,6 @@ using namespace kit;
 using namespace std::chrono_literals;
 using namespace apptest;
 
-namespace {
-
-QPalette windowPalette(bool dark)
-{
-    QPalette p;
-    p.setColor(QPalette::Window, dark ? QColor(40, 40, 42) : QColor(236, 236, 236));
-    p.setColor(QPalette::WindowText, dark ? QColor(255, 255, 255, 217) : QColor(0, 0, 0, 217));
-    p.setColor(QPalette::Base, dark ? QColor(30, 30, 32) : Qt::white);
-    p.setColor(QPalette::Text, dark ? Qt::white : Qt::black);
-    p.setColor(QPalette::Button, dark ? QColor(60, 60, 62) : QColor(246, 246, 246));
-    p.setColor(QPalette::ButtonText, dark ? Qt::white : Qt::black);
-    p.setColor(QPalette::Highlight, dark ? QColor(10, 110, 230) : QColor(10, 100, 220));
-    p.setColor(QPalette::Mid, dark ? QColor(80, 80, 80) : QColor(200, 200, 200));
-    return p;
-}
-
-int distinctColours(const QImage& image)
-{
-    QSet<QRgb> seen;
-    for (int y = 0; y < image.height(); y += 3)
-        for (int x = 0; x < image.width(); x += 3)
-            seen.insert(image.pixel(x, y));
-    return int(seen.size());
-}
-
-}  // namespace
 
 class TestArrangementScreenshots : public QObject {
     Q_OBJECT

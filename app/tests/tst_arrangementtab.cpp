@@ -8,6 +8,7 @@
 #include "Arrangement/ArrangementTab.h"
 #include "Arrangement/FailureCapsule.h"
 #include "ArrangementPageRig.h"
+#include "Arrangement/ArrangementTexts.h"
 #include "L10n.h"
 #include "kit/Protocol.h"
 
@@ -210,11 +211,11 @@ private slots:
             << L10n::format(u"arrangement.inspector.crossesTo",
                             {L10n::format(u"arrangement.inspector.crossing",
                                           {QStringLiteral("side"), QStringLiteral("Desk"),
-                                           L10n::edge(ScreenEdge::right)})
+                                           ArrangementTexts::edge(ScreenEdge::right)})
                              + QStringLiteral(", ")
                              + L10n::format(u"arrangement.inspector.crossing",
                                             {QStringLiteral("tv"), QStringLiteral("Wall"),
-                                             L10n::edge(ScreenEdge::below)})});
+                                             ArrangementTexts::edge(ScreenEdge::below)})});
         QTest::newRow("disconnected on an offline member")
             << "old"
             << ""

@@ -9,7 +9,7 @@
 #include "FeedbackFiles.h"
 #include "L10n.h"
 #include "StatusColors.h"
-#include "TestPalettes.h"
+#include "Screenshots.h"
 #include "kit/FeedbackForm.h"
 #include "ui/Switch.h"
 

@@ -1,6 +1,7 @@
 // The Group page as a person sees it, in light and dark, saved under the build tree's
 // screenshots/ for review.
 
+#include "Screenshots.h"
 #include "AppTestRig.h"
 #include "Group/GroupCard.h"
 #include "Group/GroupTab.h"
@@ -15,49 +16,6 @@
 
 using namespace apptest;
 
-namespace {
-
-QPalette windowPalette(bool dark)
-{
-    struct Role {
-        QPalette::ColorRole role;
-        QColor light;
-        QColor dark;
-    };
-    const Role roles[] = {
-        {QPalette::Window, QColor(236, 236, 236), QColor(40, 40, 42)},
-        {QPalette::WindowText, QColor(0, 0, 0, 217), QColor(255, 255, 255, 217)},
-        {QPalette::Base, Qt::white, QColor(30, 30, 32)},
-        {QPalette::AlternateBase, QColor(245, 245, 245), QColor(44, 44, 46)},
-        {QPalette::Text, Qt::black, Qt::white},
-        {QPalette::Button, QColor(246, 246, 246), QColor(60, 60, 62)},
-        {QPalette::ButtonText, Qt::black, Qt::white},
-        {QPalette::Highlight, QColor(10, 100, 220), QColor(10, 110, 230)},
-        {QPalette::HighlightedText, Qt::white, Qt::white},
-        {QPalette::Link, QColor(10, 100, 220), QColor(80, 150, 255)},
-        {QPalette::Mid, QColor(200, 200, 200), QColor(80, 80, 80)},
-        {QPalette::PlaceholderText, QColor(0, 0, 0, 110), QColor(255, 255, 255, 110)},
-    };
-    QPalette p;
-    for (const Role& r : roles)
-        p.setColor(r.role, dark ? r.dark : r.light);
-    // Disabled controls look it, as on the desktop.
-    const QColor faded = dark ? QColor(255, 255, 255, 90) : QColor(0, 0, 0, 90);
-    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        p.setColor(QPalette::Disabled, role, faded);
-    return p;
-}
-
-int distinctColours(const QImage& image)
-{
-    QSet<QRgb> seen;
-    for (int y = 0; y < image.height(); y += 3)
-        for (int x = 0; x < image.width(); x += 3)
-            seen.insert(image.pixel(x, y));
-    return int(seen.size());
-}
-
-}  // namespace
 
 class GroupScreenshotsTest : public QObject {
     Q_OBJECT

@@ -1,3 +1,4 @@
+#include "Arrangement/ArrangementTexts.h"
 #include "L10n.h"
 #include "StatusWarningTexts.h"
 
@@ -192,7 +193,7 @@ private Q_SLOTS:
     {
         QFETCH(DeviceAvailability, availability);
         QFETCH(std::optional<QString>, expected);
-        QCOMPARE(L10n::badge(availability), expected);
+        QCOMPARE(ArrangementTexts::badge(availability), expected);
     }
 
     void screenBadgeAndExclusion_data()
@@ -226,8 +227,8 @@ private Q_SLOTS:
         QFETCH(std::optional<QString>, badge);
         QFETCH(std::optional<QString>, reason);
         const ArrangedScreen s = arranged(availability, disconnected);
-        QCOMPARE(L10n::badge(s), badge);
-        QCOMPARE(L10n::excludedReason(s), reason);
+        QCOMPARE(ArrangementTexts::badge(s), badge);
+        QCOMPARE(ArrangementTexts::excludedReason(s), reason);
     }
 
     void badgeTextsDiffer()
@@ -267,13 +268,13 @@ private Q_SLOTS:
         QFETCH(qint64, number);
         QFETCH(QString, expected);
         const ScreenLabel label = named ? ScreenLabel::named(name) : ScreenLabel::numbered(number);
-        QCOMPARE(L10n::screenLabel(label), expected);
+        QCOMPARE(ArrangementTexts::screenLabel(label), expected);
     }
 
     void numberedLabelIsLocaleFormatted()
     {
-        QCOMPARE(L10n::screenLabel(ScreenLabel::numbered(2)), QStringLiteral("Display 2"));
-        QCOMPARE(L10n::screenLabel(ScreenLabel::numbered(1000)), QStringLiteral("Display 1,000"));
+        QCOMPARE(ArrangementTexts::screenLabel(ScreenLabel::numbered(2)), QStringLiteral("Display 2"));
+        QCOMPARE(ArrangementTexts::screenLabel(ScreenLabel::numbered(1000)), QStringLiteral("Display 1,000"));
     }
 
     void roundedPixels_data()
@@ -302,7 +303,7 @@ private Q_SLOTS:
     {
         QFETCH(double, value);
         QFETCH(std::optional<qint64>, expected);
-        QCOMPARE(L10n::roundedPixels(value), expected);
+        QCOMPARE(ArrangementTexts::roundedPixels(value), expected);
     }
 
     void resolution_data()
@@ -343,12 +344,12 @@ private Q_SLOTS:
         QFETCH(QString, w);
         QFETCH(QString, h);
         const QString expected = L10n::fill(L10n::text(u"arrangement.screen.resolution"), {w, h});
-        QCOMPARE(L10n::resolution(screen), expected);
+        QCOMPARE(ArrangementTexts::resolution(screen), expected);
     }
 
     void resolutionHasNoGrouping()
     {
-        QCOMPARE(L10n::resolution(screenWith(QRectF(), 2560u, 1440u)), QStringLiteral("2560 \u00d7 1440"));
+        QCOMPARE(ArrangementTexts::resolution(screenWith(QRectF(), 2560u, 1440u)), QStringLiteral("2560 \u00d7 1440"));
     }
 
     void edge_data()
@@ -364,8 +365,8 @@ private Q_SLOTS:
     {
         QFETCH(ScreenEdge, edge);
         QFETCH(QString, key);
-        QCOMPARE(L10n::edge(edge), L10n::text(key));
-        QVERIFY(L10n::edge(edge) != key);
+        QCOMPARE(ArrangementTexts::edge(edge), L10n::text(key));
+        QVERIFY(ArrangementTexts::edge(edge) != key);
     }
 
     void commandFailure_data()

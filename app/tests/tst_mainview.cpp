@@ -1,20 +1,21 @@
 #include "AppTestRig.h"
+#include "Arrangement/ArrangementTab.h"
 #include "AuroraWordmark.h"
 #include "CurtainWidth.h"
+#include "Feedback/FeedbackTab.h"
+#include "Glimmet/GlimmetTab.h"
+#include "Group/GroupTab.h"
 #include "L10n.h"
 #include "MainView.h"
-#include "Sidebar.h"
+#include "Onboarding/OnboardingView.h"
+#include "ScopedEnvironment.h"
 #include "SessionLockViews.h"
+#include "Settings/SettingsTab.h"
+#include "Sidebar.h"
 #include "StatusCard.h"
 #include "TitlebarStatus.h"
 #include "UnreachableBanner.h"
 #include "UpdateCheck/UpdateIndicator.h"
-#include "Arrangement/ArrangementTab.h"
-#include "Feedback/FeedbackTab.h"
-#include "Glimmet/GlimmetTab.h"
-#include "Group/GroupTab.h"
-#include "Onboarding/OnboardingView.h"
-#include "Settings/SettingsTab.h"
 #include "kit/NodeStore.h"
 #include "kit/OnboardingModel.h"
 #include "kit/SessionLock.h"
@@ -108,6 +109,7 @@ private Q_SLOTS:
     void bannerWhenTheNodeGoes();
     void hidingTheSidebar();
     void sidebarMenuAction();
+    void lostNodeShowsUnavailable();
     void onboardingLayout();
     void onboardingFeedbackSheet();
     void configChangesUpdateOnboarding();
@@ -507,6 +509,41 @@ void MainViewTest::hidingTheSidebar()
     QVERIFY(!shownInWindow(toolbarLock));
 }
 
+// While the node cannot be reached the window shows no stale sharing: the wordmark's bands
+// stop, the compact status and the card say unavailable, pause and resume go; the node's state
+// returns with it.
+void MainViewTest::lostNodeShowsUnavailable()
+{
+    ScopedEnvironment motion("TREVALO_REDUCE_MOTION", "0");
+    AppRig rig(60s);
+    QVERIFY2(rig.serveFile(QStringLiteral(TREVALO_SCENARIOS_DIR "/demo.json")), rig.simErrors().constData());
+    auto view = makeView(rig);
+    view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+    view->setSidebarShown(false);
+    auto* status = view->findChild<TitlebarStatus*>();
+    auto* pause = namedChild<QWidget>(view.get(), "pauseButton");
+    QVERIFY(status && pause);
+    QTRY_VERIFY(view->wordmark()->isAnimated());
+    const QString sharing = status->text();
+    QCOMPARE(view->wordmark()->chip().kind, StatusChip::Kind::sharing);
+
+    rig.sim->kill();
+    QTRY_VERIFY_WITH_TIMEOUT(rig.store->link() != NodeLink::connected, 10000);
+    QCOMPARE(view->wordmark()->chip().kind, StatusChip::Kind::unavailable);
+    QVERIFY(!view->wordmark()->isAnimated());
+    QCOMPARE(status->text(), L10n::text(u"status.chip.unavailable"));
+    view->setSidebarShown(true);
+    QVERIFY(!shownInWindow(pause));
+
+    QVERIFY(rig.sim->restart());
+    QTRY_COMPARE_WITH_TIMEOUT(rig.store->link(), NodeLink::connected, 10000);
+    QTRY_VERIFY(view->wordmark()->isAnimated());
+    QVERIFY(shownInWindow(pause));
+    view->setSidebarShown(false);
+    QCOMPARE(status->text(), sharing);
+}
+
 void MainViewTest::sidebarMenuAction()
 {
     AppRig rig;
@@ -550,6 +587,10 @@ void MainViewTest::onboardingLayout()
     QVERIFY(!shownInWindow(view->findChild<QWidget*>(QStringLiteral("sidebar"))));
     QVERIFY(!shownInWindow(view->findChild<TitlebarStatus*>()));
     QVERIFY(!view->sidebarAction()->isVisible());
+    // Its only item hidden, the View menu goes from the menu bar too.
+    auto* viewMenu = view->findChild<QMenu*>(QStringLiteral("viewMenu"));
+    QVERIFY(viewMenu);
+    QVERIFY(!viewMenu->menuAction()->isVisible());
     QCOMPARE(view->minimumSize(), QSize(660, 520));
     QVERIFY(shownInWindow(feedbackButton));
     QCOMPARE(feedbackButton->text(), L10n::text(u"tabs.feedback"));
@@ -564,6 +605,7 @@ void MainViewTest::onboardingLayout()
     QVERIFY(!shownInWindow(feedbackButton));
     QCOMPARE(view->minimumSize(), QSize(851, 520));
     QVERIFY(view->sidebarAction()->isVisible());
+    QVERIFY(viewMenu->menuAction()->isVisible());
 }
 
 void MainViewTest::onboardingFeedbackSheet()

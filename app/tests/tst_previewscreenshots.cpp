@@ -1,3 +1,4 @@
+#include "Screenshots.h"
 #include "PreviewFixtures.h"
 
 #include "Glimmet/Preview/LivePreview.h"
@@ -14,16 +15,9 @@
 
 using namespace previewtest;
 
-namespace {
+using namespace apptest;
 
-int distinctColours(const QImage& image)
-{
-    QSet<QRgb> seen;
-    for (int y = 0; y < image.height(); y += 2)
-        for (int x = 0; x < image.width(); x += 2)
-            seen.insert(image.pixel(x, y));
-    return int(seen.size());
-}
+namespace {
 
 // The frames stacked top to bottom, a thin rule between them.
 QImage stack(const QList<QImage>& frames)
@@ -99,7 +93,7 @@ void PreviewScreenshotsTest::liveFrames()
     }
     const QImage sheet = stack(frames);
     saveShot(sheet, QStringLiteral("preview-live-%1").arg(glimmet));
-    QVERIFY(distinctColours(frames[2]) > 60);
+    QVERIFY(distinctColours(frames[2], 2) > 60);
 }
 
 void PreviewScreenshotsTest::thumbnails_data() { liveFrames_data(); }
@@ -130,7 +124,7 @@ void PreviewScreenshotsTest::thumbnails()
     ScenePointer::paint(painter, layout.tip(scene.pointer(scene.thumbnailTime())), layout.zoom);
     painter.end();
     saveShot(card, QStringLiteral("preview-thumbnail-%1").arg(glimmet));
-    QVERIFY(distinctColours(card) > 60);
+    QVERIFY(distinctColours(card, 2) > 60);
 }
 
 PREVIEW_TEST_MAIN(PreviewScreenshotsTest)

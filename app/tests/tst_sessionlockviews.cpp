@@ -1,6 +1,7 @@
 #include "AppTestRig.h"
 #include "L10n.h"
 #include "SessionLockViews.h"
+#include "StatusColors.h"
 #include "Symbol.h"
 
 #include <QApplication>
@@ -73,6 +74,8 @@ private Q_SLOTS:
     void glyphFailureShowsAtTheButton();
     void failureBeforeAnyButtonIsShown();
     void newerFailureReplacesTheText();
+    void failureIconKeepsItsColourWhileDisabled_data();
+    void failureIconKeepsItsColourWhileDisabled();
     void buttonGoneWhileToggling();
 };
 
@@ -280,6 +283,55 @@ void SessionLockViewsTest::newerFailureReplacesTheText()
     rig.lock->bindableFailure().setValue(std::nullopt);
     QTRY_VERIFY(!button.failurePopover());
     QCOMPARE(visiblePopovers(), 0);
+}
+
+void SessionLockViewsTest::failureIconKeepsItsColourWhileDisabled_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light") << false;
+    QTest::newRow("dark") << true;
+}
+
+void SessionLockViewsTest::failureIconKeepsItsColourWhileDisabled()
+{
+    QFETCH(bool, dark);
+    const QPalette before = QApplication::palette();
+    if (dark) {
+        QPalette p = before;
+        p.setColor(QPalette::Window, QColor(40, 40, 42));
+        p.setColor(QPalette::WindowText, QColor(255, 255, 255, 217));
+        QApplication::setPalette(p);
+    }
+    // Without a node the lock cannot toggle, as while a toggle runs: the button is disabled.
+    AppRig rig;
+    SessionLockButton button(*rig.lock);
+    button.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&button));
+    QVERIFY(!button.isEnabled());
+    rig.lock->bindableFailure().setValue(
+        IPCFailure{QStringLiteral("lock_refused"), QStringLiteral("Refused")});
+    QTRY_VERIFY(button.failurePopover() && button.failurePopover()->isVisible());
+    auto* icon = button.failurePopover()->findChild<QWidget*>(QStringLiteral("lockFailureIcon"));
+    QVERIFY(icon);
+
+    // Thin strokes blend with the background, so the test is the hue: the warning colour's, not
+    // the grey of a disabled picture.
+    const QColor expected = StatusColors::warning().resolve(dark);
+    const QImage image = icon->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    int inColour = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            const int hueGap = std::abs(c.hsvHue() - expected.hsvHue());
+            inColour += c.hsvSaturationF() > 0.4 && std::min(hueGap, 360 - hueGap) < 20;
+        }
+    }
+    QVERIFY2(inColour >= 4, qPrintable(QString::number(inColour)));
+    QDir().mkpath(QStringLiteral(TREVALO_BINARY_DIR "/screenshots"));
+    button.failurePopover()->grab().save(
+        QStringLiteral(TREVALO_BINARY_DIR "/screenshots/lock-failure-disabled-%1.png")
+            .arg(dark ? QStringLiteral("dark") : QStringLiteral("light")));
+    QApplication::setPalette(before);
 }
 
 void SessionLockViewsTest::buttonGoneWhileToggling()

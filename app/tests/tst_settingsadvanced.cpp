@@ -277,6 +277,19 @@ private Q_SLOTS:
         QVERIFY(!uninstallButton()->isEnabled());
     }
 
+    void nodeDyingMidApply()
+    {
+        QVERIFY(
+            open(scenario({{protocol::commands::setListenAddress, ScenarioBuilder::answeredAfter(3000)}})));
+        field()->setText(QStringLiteral("127.0.0.1:7000"));
+        QTest::mouseClick(apply(), Qt::LeftButton);
+        QTRY_COMPARE(sent(protocol::commands::setListenAddress).size(), 1);
+        rig_->sim->kill();
+        QTRY_VERIFY(page_->failure());
+        QCOMPARE(*page_->failure(), L10n::text(u"error.command.unexpected"));
+        QCOMPARE(field()->text(), QStringLiteral("127.0.0.1:7000"));
+    }
+
     void pageDestroyedDuringAnApply()
     {
         QVERIFY(

@@ -264,13 +264,18 @@ private Q_SLOTS:
         QSignalSpy toggled(view.sidebarAction(), &QAction::triggered);
         Q_EMIT namedChild<QComboBox>(page, "layoutTogglePicker")->activated(1);
         QVERIFY(namedChild<LayoutToggleControl>(page, "layoutToggle")->isRecording());
+        view.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&view));
         // The sidebar's own shortcut, typed as a person would, through the shortcut machinery.
         QTest::keyClick(&view, Qt::Key_S, ctrlAlt);
         QCOMPARE(toggled.count(), 0);
         QVERIFY(view.sidebarShown());
         QTRY_COMPARE(sent().size(), 1);
         QCOMPARE(sent().constFirst(), chordJson(1, ChordModifiers::control | ChordModifiers::option));
-        // Once recorded, the shortcut works again.
+        // Once recorded, the shortcut works again (in the active window, which another test's
+        // window on the same display may have taken meanwhile).
+        view.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&view));
         QTest::keyClick(&view, Qt::Key_S, ctrlAlt);
         QCOMPARE(toggled.count(), 1);
     }

@@ -6,7 +6,7 @@
 #include "ScenarioBuilder.h"
 #include "Settings/LayoutToggleControl.h"
 #include "Settings/SettingsTab.h"
-#include "TestPalettes.h"
+#include "Screenshots.h"
 #include "kit/CrashReportingSwitch.h"
 #include "kit/CrossingSpeedEditor.h"
 
@@ -23,18 +23,6 @@ using namespace kit;
 using namespace std::chrono_literals;
 using namespace apptest;
 
-namespace {
-
-int distinctColours(const QImage& image)
-{
-    QSet<QRgb> seen;
-    for (int y = 0; y < image.height(); y += 3)
-        for (int x = 0; x < image.width(); x += 3)
-            seen.insert(image.pixel(x, y));
-    return int(seen.size());
-}
-
-}  // namespace
 
 class SettingsScreenshotsTest : public QObject {
     Q_OBJECT
@@ -128,7 +116,8 @@ private Q_SLOTS:
         QTest::qWait(300);
         const QImage image = view.grab().toImage();
         QVERIFY2(distinctColours(image) > 20, "the window looks blank");
-        QVERIFY(image.save(out_.filePath(QStringLiteral("settings-window-%1.png").arg(QString::fromLatin1(QTest::currentDataTag())))));
+        QVERIFY(image.save(out_.filePath(
+            QStringLiteral("settings-window-%1.png").arg(QString::fromLatin1(QTest::currentDataTag())))));
     }
 
 private:

@@ -200,9 +200,14 @@ private Q_SLOTS:
         QTRY_COMPARE(namedChild<QLabel>(page_.get(), "speedFailure")->palette().color(QPalette::WindowText),
                      StatusColors::error().dark);
         const QColor secondary = Appearance::secondary(page_.get());
-        QCOMPARE(namedChild<QLabel>(page_.get(), "scopeCaption")->palette().color(QPalette::WindowText), secondary);
-        QCOMPARE(namedChild<QLabel>(page_.get(), "speedSlow")->palette().color(QPalette::WindowText), secondary);
-        QCOMPARE(namedChild<SettingsRow>(page_.get(), "settings.moving.cornerDrift")->captionLabel()->palette().color(QPalette::WindowText),
+        QCOMPARE(namedChild<QLabel>(page_.get(), "scopeCaption")->palette().color(QPalette::WindowText),
+                 secondary);
+        QCOMPARE(namedChild<QLabel>(page_.get(), "speedSlow")->palette().color(QPalette::WindowText),
+                 secondary);
+        QCOMPARE(namedChild<SettingsRow>(page_.get(), "settings.moving.cornerDrift")
+                     ->captionLabel()
+                     ->palette()
+                     .color(QPalette::WindowText),
                  secondary);
     }
 

@@ -1,6 +1,8 @@
 #include "TrevaloApp.h"
 
+#include "CrashReporting/CrashReportBackend.h"
 #include "L10n.h"
+#include "Main.h"
 #include "MainView.h"
 #include "NodeSimProcess.h"
 #include "ScopedEnvironment.h"
@@ -208,6 +210,24 @@ private Q_SLOTS:
         TrevaloApp app(std::make_unique<RecordingAssembly>(log));
         QCoreApplication::setApplicationVersion(previous);
         QCOMPARE(app.environment().feedback->appVersion(), expected);
+    }
+
+    // Identified as the entry does it, the application's feedback and crash reports carry this
+    // build's version.
+    void startUpGivesTheBuildsVersion()
+    {
+        ScopedEnvironment endpoint("TREVALO_NODE_SOCKET",
+                                   dir_.filePath(QStringLiteral("nobody.sock")).toUtf8());
+        const QString previous = QCoreApplication::applicationVersion();
+        QCoreApplication::setApplicationVersion(QString());
+        Main::identifyApplication();
+        const QString version = QCoreApplication::applicationVersion();
+        TrevaloApp app;
+        const std::optional<QString> release = CrashReportBackend().options().release;
+        QCoreApplication::setApplicationVersion(previous);
+        QCOMPARE(version, QStringLiteral(TREVALO_VERSION));
+        QCOMPARE(app.environment().feedback->appVersion(), version);
+        QCOMPARE(release, std::optional(version));
     }
 
     void windowIsTheMainWindow() {

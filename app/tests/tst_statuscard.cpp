@@ -1,20 +1,22 @@
 #include "AppTestRig.h"
 #include "L10n.h"
-#include "StatusWarningTexts.h"
 #include "SessionLockViews.h"
+#include "Sidebar.h"
 #include "StatusCard.h"
 #include "StatusChipPresentation.h"
 #include "StatusColors.h"
+#include "StatusWarningTexts.h"
 #include "ui/CardIconButton.h"
 #include "ui/WarningRow.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QJsonObject>
 #include <QLabel>
 #include <QPointer>
-#include <QVBoxLayout>
 #include <QTest>
+#include <QVBoxLayout>
 
 using ui::CardIconButton;
 using ui::WarningRow;
@@ -85,6 +87,7 @@ private Q_SLOTS:
 
     void pauseRoundTrip();
     void pauseFailureShowsText();
+    void sectionsKeepTheirHeightWhenTheFailureShows();
     void disabledWhileNotConnected();
     void cardDestroyedDuringPause();
 };
@@ -398,6 +401,66 @@ void StatusCardTest::pauseFailureShowsText()
     QTest::mouseClick(pause, Qt::LeftButton);
     QVERIFY(!shownInWindow(line));
     QTRY_VERIFY_WITH_TIMEOUT(shownInWindow(line), 10000);
+}
+
+// In the sidebar's column a three-line warning and the failure line that joins it each keep the
+// height their text needs at the card's width: nothing is cut and no gap opens.
+void StatusCardTest::sectionsKeepTheirHeightWhenTheFailureShows()
+{
+    const IPCFailure failure{
+        QStringLiteral("busy"),
+        QStringLiteral("The input service is restarting after an update and cannot pause yet")};
+    AppRig rig;
+    QVERIFY2(rig.serve(ScenarioBuilder::demo()
+                           .request(QStringLiteral("pauseSharing"), ScenarioBuilder::failingWith(failure))
+                           .json()),
+             rig.simErrors().constData());
+    QWidget column;
+    column.setFixedSize(Sidebar::columnWidth, 640);
+    auto* layout = new QVBoxLayout(&column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new QWidget(&column), 1);
+    auto* card = new StatusCard(rig.env, &column);
+    layout->addWidget(card, 0);
+    column.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&column));
+    auto* pause = namedChild<CardIconButton>(card, "pauseButton");
+    QTRY_VERIFY_WITH_TIMEOUT(pause->isEnabled(), 10000);
+
+    StatusOverview overview = rig.store->overview();
+    overview.warnings = {
+        StatusWarning::couldNotStart(QStringLiteral("The input service could not open the keyboard device "
+                                                    "because another program holds it exclusively"))};
+    rig.store->bindableOverview().setValue(overview);
+    auto* warningText = namedChild<QLabel>(card, "warningText");
+    QTRY_VERIFY(shownInWindow(warningText));
+    const int lineSpacing = warningText->fontMetrics().lineSpacing();
+    QVERIFY2(warningText->heightForWidth(warningText->width()) >= 3 * lineSpacing,
+             "the warning is not three lines");
+
+    const auto sectionsWhole = [card] {
+        QStringList cut;
+        for (QLabel* label : card->findChildren<QLabel*>()) {
+            if (!label->wordWrap() || !shownInWindow(label))
+                continue;
+            const int needed = std::min(label->heightForWidth(label->width()), label->maximumHeight());
+            if (label->height() + 1 < needed)
+                cut << QStringLiteral("%1 %2 < %3").arg(label->objectName()).arg(label->height()).arg(needed);
+        }
+        return cut;
+    };
+    QVERIFY2(sectionsWhole().isEmpty(), qPrintable(sectionsWhole().join(u", ")));
+
+    QTest::mouseClick(pause, Qt::LeftButton);
+    auto* line = namedChild<QLabel>(card, "cardFailure");
+    QTRY_VERIFY_WITH_TIMEOUT(shownInWindow(line), 10000);
+    QTest::qWait(50);
+    QVERIFY2(sectionsWhole().isEmpty(), qPrintable(sectionsWhole().join(u", ")));
+    QVERIFY(warningText->height() >= 3 * lineSpacing);
+    // The sections follow one another without a gap: the card's bottom bar sits right below.
+    QVERIFY(card->height() <= card->heightForWidth(card->width()) + 1);
+    QDir().mkpath(QStringLiteral(TREVALO_BINARY_DIR "/screenshots"));
+    card->grab().save(QStringLiteral(TREVALO_BINARY_DIR "/screenshots/status-card-warning-and-failure.png"));
 }
 
 void StatusCardTest::disabledWhileNotConnected()

@@ -12,11 +12,14 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace {
 
 QPalette appearancePalette(bool dark)
 {
-    QPalette p = QStyleFactory::create(QStringLiteral("Fusion"))->standardPalette();
+    const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+    QPalette p = fusion->standardPalette();
     if (dark) {
         p.setColor(QPalette::Window, QColor(0x26, 0x26, 0x28));
         p.setColor(QPalette::WindowText, QColor(0xec, 0xec, 0xec));

@@ -1,5 +1,5 @@
 #include "AppTestRig.h"
-#include "TestPalettes.h"
+#include "Screenshots.h"
 #include "L10n.h"
 #include "MainView.h"
 
@@ -13,19 +13,6 @@ using namespace kit;
 using namespace std::chrono_literals;
 using namespace apptest;
 
-namespace {
-
-// Enough different colours that something was drawn, not one flat fill.
-int distinctColours(const QImage& image)
-{
-    QSet<QRgb> seen;
-    for (int y = 0; y < image.height(); y += 3)
-        for (int x = 0; x < image.width(); x += 3)
-            seen.insert(image.pixel(x, y));
-    return int(seen.size());
-}
-
-}  // namespace
 
 class WindowScreenshotsTest : public QObject {
     Q_OBJECT

@@ -1,4 +1,6 @@
-#include "TestPalettes.h"
+#include "Screenshots.h"
+
+#include <QSet>
 
 namespace apptest {
 
@@ -26,6 +28,15 @@ QPalette windowPalette(bool dark)
     for (const Role& r : roles)
         p.setColor(r.role, dark ? r.dark : r.light);
     return p;
+}
+
+int distinctColours(const QImage& image, int step)
+{
+    QSet<QRgb> seen;
+    for (int y = 0; y < image.height(); y += step)
+        for (int x = 0; x < image.width(); x += step)
+            seen.insert(image.pixel(x, y));
+    return int(seen.size());
 }
 
 }  // namespace apptest
