@@ -334,14 +334,14 @@ void GlimmetGrid::setHovered(std::optional<QString> id)
     refreshCards();
 }
 
-void GlimmetGrid::choose(const kit::PickerGlimmet& glimmet)
+void GlimmetGrid::choose(kit::PickerGlimmet glimmet)
 {
     cursor_ = glimmet.id;
     refreshCards();
     runTask(this, model_.choose(glimmet.id));
 }
 
-void GlimmetGrid::star(const kit::PickerGlimmet& glimmet)
+void GlimmetGrid::star(kit::PickerGlimmet glimmet)
 {
     starred_ = glimmet.id;
     runTask(this, model_.setFavourite(glimmet.id, !glimmet.isFavourite));

@@ -69,8 +69,9 @@ private:
     void refreshPass();
     GlimmetCard::Inputs inputsFor(const kit::PickerGlimmet& glimmet) const;
     GlimmetCard* makeCard(const kit::PickerGlimmet& glimmet);
-    void choose(const kit::PickerGlimmet& glimmet);
-    void star(const kit::PickerGlimmet& glimmet);
+    // By value: the card's action that calls them is replaced while they run.
+    void choose(kit::PickerGlimmet glimmet);
+    void star(kit::PickerGlimmet glimmet);
     void focusArrived();
     void favouritesChanged(const QSet<QString>& before);
     void scrollToCard(const QString& id, bool centred, int ms);

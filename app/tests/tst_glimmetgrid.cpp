@@ -70,6 +70,8 @@ struct GridFixture {
     }
     ~GridFixture()
     {
+        // Program loads finish on the event loop's next turn; let them, so none is left suspended.
+        QTest::qWait(20);
         delete grid;
         programs.reset();
         model.reset();
@@ -373,7 +375,8 @@ void TestGlimmetGrid::hoverPlaysOneCardWhileTheRingStays()
     QVERIFY(b->inputs().animated);  // the cursor's card plays while nothing is hovered
     GlimmetCard* a = f.grid->card(QStringLiteral("g2"));
     // The pointer enters the card (sent as the window system would, so other tests' pointers cannot interfere).
-    QEnterEvent enter(QPointF(a->rect().center()), QPointF(a->rect().center()), QPointF(a->mapToGlobal(a->rect().center())));
+    QEnterEvent enter(QPointF(a->rect().center()), QPointF(a->rect().center()),
+                      QPointF(a->mapToGlobal(a->rect().center())));
     QApplication::sendEvent(a, &enter);
     QCOMPARE(f.grid->hovered(), std::optional<QString>(QStringLiteral("g2")));
     QVERIFY(a->inputs().animated);

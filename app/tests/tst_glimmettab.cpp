@@ -77,7 +77,11 @@ struct IdlePage {
             settleLayout();
         }
     }
-    ~IdlePage() { tab.reset(); }
+    ~IdlePage()
+    {
+        QTest::qWait(20);  // program loads end on the next turn of the event loop
+        tab.reset();
+    }
     // Lets the layouts place everything (they do so on the event loop's next turns).
     void settleLayout() const
     {
