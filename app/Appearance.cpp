@@ -7,21 +7,12 @@
 namespace Appearance {
 
 namespace {
-QPalette paletteOf(const QWidget* widget)
-{
-    return widget ? widget->palette() : QApplication::palette();
-}
+QPalette paletteOf(const QWidget* widget) { return widget ? widget->palette() : QApplication::palette(); }
 }  // namespace
 
-bool isDark(const QWidget* widget)
-{
-    return paletteOf(widget).color(QPalette::Window).lightnessF() < 0.5;
-}
+bool isDark(const QWidget* widget) { return paletteOf(widget).color(QPalette::Window).lightnessF() < 0.5; }
 
-QColor primary(const QWidget* widget)
-{
-    return paletteOf(widget).color(QPalette::WindowText);
-}
+QColor primary(const QWidget* widget) { return paletteOf(widget).color(QPalette::WindowText); }
 
 QColor secondary(const QWidget* widget)
 {
@@ -30,9 +21,6 @@ QColor secondary(const QWidget* widget)
     return c;
 }
 
-QColor gray()
-{
-    return QColor::fromRgbF(0.5f, 0.5f, 0.5f);
-}
+QColor gray() { return QColor::fromRgbF(0.5f, 0.5f, 0.5f); }
 
 }  // namespace Appearance

@@ -20,7 +20,8 @@ static void initAuroraResources()
     Q_INIT_RESOURCE(shaders);
 }
 
-AuroraColors AuroraColors::fromBytes(std::array<int, 3> glow, std::array<int, 3> base, std::array<int, 3> crown)
+AuroraColors AuroraColors::fromBytes(std::array<int, 3> glow, std::array<int, 3> base,
+                                     std::array<int, 3> crown)
 {
     auto f = [](std::array<int, 3> c) {
         return RGB{float(c[0]) / 255.0f, float(c[1]) / 255.0f, float(c[2]) / 255.0f};
@@ -108,7 +109,8 @@ std::array<float, 4> shade(const AuroraParameters& params, float time, float sca
     const float noiseAlong = 0.45f * along;
 
     const float lateral = (1.0f - smoothstep(0.55f, 1.0f, std::fabs(along)))
-        * smoothstep(0.0f, 0.35f * strip, strip - fromEdge) * smoothstep(-4.0f, 0.0f, fromEdge);
+                          * smoothstep(0.0f, 0.35f * strip, strip - fromEdge)
+                          * smoothstep(-4.0f, 0.0f, fromEdge);
 
     const float reach = 0.75f * 1.5f;
     const float drift = time;
@@ -116,7 +118,8 @@ std::array<float, 4> shade(const AuroraParameters& params, float time, float sca
 
     const float column = fbm({2.0f * noiseAlong + 0.7f * drift + shift.x, 0.4f * drift + shift.y});
     const float h = std::max(inward, 0.0f) / (reach * (0.45f + 0.9f * column));
-    const float r = fbm({10.0f * noiseAlong - 1.5f * drift + shift.y, 1.5f * inward - 2.0f * drift + shift.x});
+    const float r =
+        fbm({10.0f * noiseAlong - 1.5f * drift + shift.y, 1.5f * inward - 2.0f * drift + shift.x});
     const float rays = 2.2f * r * r;
     float body = std::exp(-2.2f * h) * (1.0f - smoothstep(0.7f, 1.0f, h)) * (0.35f + rays);
     if (inward < 0.0f)
@@ -132,7 +135,8 @@ std::array<float, 4> shade(const AuroraParameters& params, float time, float sca
         colour = mix3(tint, mix3(c.glow, white, 0.35f), share);
         alpha = (0.8f * body + 0.6f * hem) * lateral * 1.25f;
     } else {
-        const RGB tint = mix3(mix3(c.glow, c.base, smoothstep(0.0f, 0.3f, h)), c.crown, smoothstep(0.25f, 0.75f, h));
+        const RGB tint =
+            mix3(mix3(c.glow, c.base, smoothstep(0.0f, 0.3f, h)), c.crown, smoothstep(0.25f, 0.75f, h));
         colour = mix3(tint, c.glow, 0.7f * share);
         alpha = (1.0f * body + 0.5f * hem) * lateral * 1.25f;
     }
@@ -267,25 +271,20 @@ static QByteArray readResource(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-AuroraRenderer::AuroraRenderer()
-    : d(new Impl)
+AuroraRenderer::AuroraRenderer() : d(new Impl)
 {
     initAuroraResources();
     d->vertexSource = readResource(QStringLiteral(":/shaders/aurora.vert"));
     d->fragmentSource = readResource(QStringLiteral(":/shaders/aurora.frag"));
 }
 
-AuroraRenderer::AuroraRenderer(QByteArray vertexSource, QByteArray fragmentSource)
-    : d(new Impl)
+AuroraRenderer::AuroraRenderer(QByteArray vertexSource, QByteArray fragmentSource) : d(new Impl)
 {
     d->vertexSource = std::move(vertexSource);
     d->fragmentSource = std::move(fragmentSource);
 }
 
-AuroraRenderer::~AuroraRenderer()
-{
-    delete d;
-}
+AuroraRenderer::~AuroraRenderer() { delete d; }
 
 namespace {
 AuroraRenderer* sharedRenderer = nullptr;
@@ -313,7 +312,8 @@ bool AuroraRenderer::ready()
     return d->usable;
 }
 
-QImage AuroraRenderer::render(const AuroraParameters& params, float time, float pixelsPerPoint, QSize pixelSize)
+QImage AuroraRenderer::render(const AuroraParameters& params, float time, float pixelsPerPoint,
+                              QSize pixelSize)
 {
     if (pixelSize.isEmpty() || !(pixelsPerPoint > 0) || !ready())
         return {};
@@ -338,7 +338,8 @@ QImage AuroraRenderer::render(const AuroraParameters& params, float time, float 
     gl->glClear(GL_COLOR_BUFFER_BIT);
     gl->glUseProgram(d->program);
     gl->glUniform4f(d->uFrame, float(pixelSize.width()), float(pixelSize.height()), time, params.seed);
-    gl->glUniform4f(d->uFlags, pixelsPerPoint, params.mirrored ? 1.0f : 0.0f, params.dark ? 1.0f : 0.0f, 0.0f);
+    gl->glUniform4f(d->uFlags, pixelsPerPoint, params.mirrored ? 1.0f : 0.0f, params.dark ? 1.0f : 0.0f,
+                    0.0f);
     const auto& c = params.colors;
     gl->glUniform3f(d->uGlow, c.glow[0], c.glow[1], c.glow[2]);
     gl->glUniform3f(d->uBase, c.base[0], c.base[1], c.base[2]);
@@ -358,8 +359,7 @@ QImage AuroraRenderer::render(const AuroraParameters& params, float time, float 
 
 // ---------------------------------------------------------------------------------------------
 
-AuroraCurtain::AuroraCurtain(QWidget* parent)
-    : QWidget(parent)
+AuroraCurtain::AuroraCurtain(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
@@ -462,7 +462,8 @@ bool AuroraCurtain::eventFilter(QObject* watched, QEvent* event)
         // The state has been applied by the time the filter is called for these events, except
         // that the window's exposure may follow; check again once the event is handled.
         updateTimer();
-        QMetaObject::invokeMethod(this, [this] { updateTimer(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { updateTimer(); }, Qt::QueuedConnection);
         break;
     default:
         break;

@@ -32,8 +32,8 @@ struct AuroraParameters {
 // The band's maths on the CPU, the same steps as the fragment shader; used to check the GPU
 // output and by nothing else. Returns premultiplied red, green, blue, alpha.
 namespace AuroraMath {
-std::array<float, 4> shade(const AuroraParameters& params, float time, float pixelsPerPoint, float widthPixels,
-                           float heightPixels, float pixelX, float pixelY);
+std::array<float, 4> shade(const AuroraParameters& params, float time, float pixelsPerPoint,
+                           float widthPixels, float heightPixels, float pixelX, float pixelY);
 // Seconds since 1 January 2001 reduced below 3600, as handed to the shader.
 float shaderTime(double secondsSinceReferenceDate);
 // The time an animated band draws now.

@@ -66,9 +66,7 @@ void blurAlpha(QImage& image, int radius)
 }  // namespace
 
 AuroraWordmark::AuroraWordmark(QWidget* parent)
-    : QWidget(parent)
-    , m_left(new AuroraCurtain(this))
-    , m_right(new AuroraCurtain(this))
+    : QWidget(parent), m_left(new AuroraCurtain(this)), m_right(new AuroraCurtain(this))
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
@@ -120,15 +118,9 @@ QColor AuroraWordmark::gradientMiddle(const AuroraColors& palette, bool dark)
     return QColor::fromRgbF(out[0], out[1], out[2]);
 }
 
-bool AuroraWordmark::isAnimated() const
-{
-    return m_running && !ReduceMotion::enabled();
-}
+bool AuroraWordmark::isAnimated() const { return m_running && !ReduceMotion::enabled(); }
 
-bool AuroraWordmark::isDark() const
-{
-    return Appearance::isDark(this);
-}
+bool AuroraWordmark::isDark() const { return Appearance::isDark(this); }
 
 void AuroraWordmark::setChip(const kit::StatusChip& chip)
 {
@@ -262,7 +254,8 @@ QImage AuroraWordmark::renderName(qreal dpr) const
         p.scale(dpr, dpr);
         p.translate(margin, margin);
         const bool rtl = layoutDirection() == Qt::RightToLeft;
-        QLinearGradient gradient(rtl ? bounds.topRight() : bounds.topLeft(), rtl ? bounds.topLeft() : bounds.topRight());
+        QLinearGradient gradient(rtl ? bounds.topRight() : bounds.topLeft(),
+                                 rtl ? bounds.topLeft() : bounds.topRight());
         const QColor inkColor = ink(dark);
         gradient.setColorAt(0.2, inkColor);
         gradient.setColorAt(0.5, gradientMiddle(colors, dark));

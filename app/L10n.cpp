@@ -61,10 +61,7 @@ QString fill(QStringView pattern, std::initializer_list<Arg> args)
     return out;
 }
 
-QString format(QStringView key, std::initializer_list<Arg> args)
-{
-    return fill(text(key), args);
-}
+QString format(QStringView key, std::initializer_list<Arg> args) { return fill(text(key), args); }
 
 QString counted(QStringView key, int count, std::initializer_list<Arg> args)
 {
@@ -75,7 +72,8 @@ QString counted(QStringView key, int count, std::initializer_list<Arg> args)
 void install(QCoreApplication& app)
 {
     // Every subsystem has its own English table; together they answer every key.
-    const QStringList tables = QDir(QStringLiteral(":/i18n")).entryList({QStringLiteral("*_en.qm")}, QDir::Files);
+    const QStringList tables =
+        QDir(QStringLiteral(":/i18n")).entryList({QStringLiteral("*_en.qm")}, QDir::Files);
     for (const QString& table : tables) {
         auto* english = new QTranslator(&app);
         if (english->load(QStringLiteral(":/i18n/") + table))
@@ -94,16 +92,9 @@ void install(QCoreApplication& app)
     }
 }
 
-QString localize(const QString& key)
-{
-    return text(key);
-}
+QString localize(const QString& key) { return text(key); }
 
-
-QString ipcFailure(const kit::IPCFailure& failure)
-{
-    return failure.message(&localize);
-}
+QString ipcFailure(const kit::IPCFailure& failure) { return failure.message(&localize); }
 
 namespace {
 

@@ -27,8 +27,7 @@ struct Arg {
     Arg(QStringView s) : value(s.toString()) {}
     Arg(const char* s) : value(QString::fromUtf8(s)) {}
     template <std::integral I>
-        requires(!std::same_as<I, bool> && !std::same_as<I, char>)
-    Arg(I n) : value(clampToInt64(n)) {}
+    requires(!std::same_as<I, bool> && !std::same_as<I, char>) Arg(I n) : value(clampToInt64(n)) {}
 
     std::variant<QString, qint64> value;
 
@@ -59,7 +58,6 @@ void install(QCoreApplication& app);
 
 // The localiser handed to kit::IPCFailure::message: looks every key up as a plain key.
 QString localize(const QString& key);
-
 
 // Failure texts; a null error pointer counts as an unexpected failure.
 QString commandFailure(std::exception_ptr error);

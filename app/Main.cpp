@@ -36,11 +36,13 @@ using ExitCode = kit::RemoveNodeCommand::ExitCode;
 // The code passes from the command's thread to the entry only through this cell.
 class ExitCodeCell {
 public:
-    void set(ExitCode code) {
+    void set(ExitCode code)
+    {
         std::lock_guard lock(mutex_);
         code_ = code;
     }
-    std::optional<ExitCode> get() {
+    std::optional<ExitCode> get()
+    {
         std::lock_guard lock(mutex_);
         return code_;
     }
@@ -59,7 +61,8 @@ QPointer<SingleInstance> runningInstance;
 
 namespace Main {
 
-bool selectsRemovalMode(int argc, const char* const* argv) {
+bool selectsRemovalMode(int argc, const char* const* argv)
+{
     const QByteArray wanted = kit::RemoveNodeCommand::argument.toUtf8();
     for (int i = 0; i < argc; ++i) {
         if (argv[i] != nullptr && std::strcmp(argv[i], wanted.constData()) == 0)
@@ -68,7 +71,8 @@ bool selectsRemovalMode(int argc, const char* const* argv) {
     return false;
 }
 
-void writeReportLine(int fd, const QString& line) {
+void writeReportLine(int fd, const QString& line)
+{
     const QByteArray bytes = (line + QLatin1Char('\n')).toUtf8();
     const char* data = bytes.constData();
     auto left = static_cast<size_t>(bytes.size());
@@ -86,7 +90,8 @@ void writeReportLine(int fd, const QString& line) {
 
 void reportLine(const QString& line) { writeReportLine(STDERR_FILENO, line); }
 
-ExitCode removeNode() {
+ExitCode removeNode()
+{
     // The strings need an application object; this one opens nothing and runs no loop.
     static int appArgc = 1;
     static char appName[] = "trevalo";
@@ -106,7 +111,8 @@ ExitCode removeNode() {
     });
 }
 
-ExitCode runOnOwnThread(std::function<ExitCode()> command) {
+ExitCode runOnOwnThread(std::function<ExitCode()> command)
+{
     auto cell = std::make_shared<ExitCodeCell>();
     auto done = std::make_shared<std::binary_semaphore>(0);
     std::thread worker([cell, done, command = std::move(command)] {
@@ -122,7 +128,8 @@ ExitCode runOnOwnThread(std::function<ExitCode()> command) {
     return cell->get().value_or(missingCode);
 }
 
-QString findHelpPage(const QString& executableDir, const QString& sourceHelpDir) {
+QString findHelpPage(const QString& executableDir, const QString& sourceHelpDir)
+{
     static const QString page = QStringLiteral("input-access.html");
     const QStringList candidates{
         QDir(executableDir).filePath(QStringLiteral("../share/trevalo/help/") + page),
@@ -135,7 +142,8 @@ QString findHelpPage(const QString& executableDir, const QString& sourceHelpDir)
     return {};
 }
 
-QString installedHelpPage() {
+QString installedHelpPage()
+{
 #ifdef TREVALO_HELP_SOURCE_DIR
     const QString sourceDir = QStringLiteral(TREVALO_HELP_SOURCE_DIR);
 #else
@@ -148,7 +156,8 @@ QIcon applicationIcon() { return QIcon(QStringLiteral(":/icons/trevalo.svg")); }
 
 kit::OnboardingSystem thisMac() { return thisMac(&installedHelpPage); }
 
-kit::OnboardingSystem thisMac(std::function<QString()> helpPage) {
+kit::OnboardingSystem thisMac(std::function<QString()> helpPage)
+{
     kit::OnboardingSystem system;
     system.bundleURL = [] { return QUrl::fromLocalFile(QCoreApplication::applicationFilePath()); };
     system.registration = std::make_shared<kit::DaemonRegistration>();
@@ -180,7 +189,8 @@ kit::OnboardingSystem thisMac(std::function<QString()> helpPage) {
                 runningInstance->listen();
             return false;
         }
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
         return true;
     };
     return system;
@@ -194,7 +204,8 @@ void identifyApplication()
     QCoreApplication::setApplicationVersion(QStringLiteral(TREVALO_VERSION));
 }
 
-int run(int argc, char** argv) {
+int run(int argc, char** argv)
+{
     if (selectsRemovalMode(argc, argv))
         return removeNode();
 

@@ -3,7 +3,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-PlaceholderPage::PlaceholderPage(const QString& objectName, const QString& title, QWidget* parent) : QWidget(parent)
+PlaceholderPage::PlaceholderPage(const QString& objectName, const QString& title, QWidget* parent)
+    : QWidget(parent)
 {
     setObjectName(objectName);
     auto* layout = new QVBoxLayout(this);

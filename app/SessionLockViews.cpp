@@ -48,10 +48,7 @@ LockPresentation LockPresentation::of(bool locked)
     return {QString::fromLatin1(QT_TRID_NOOP("lock.lock")), Symbol::name(u"lock.open.fill").toString()};
 }
 
-QString LockPresentation::text() const
-{
-    return L10n::text(textKey);
-}
+QString LockPresentation::text() const { return L10n::text(textKey); }
 
 void startLockToggle(kit::SessionLock& lock)
 {
@@ -61,7 +58,8 @@ void startLockToggle(kit::SessionLock& lock)
 
 // ---------------------------------------------------------------------------------------------
 
-SessionLockButton::SessionLockButton(kit::SessionLock& lock, QWidget* parent) : ui::CardIconButton(parent), lock_(lock)
+SessionLockButton::SessionLockButton(kit::SessionLock& lock, QWidget* parent)
+    : ui::CardIconButton(parent), lock_(lock)
 {
     setObjectName(QStringLiteral("sessionLockButton"));
     connect(this, &QAbstractButton::clicked, this, [this] {
@@ -74,10 +72,7 @@ SessionLockButton::SessionLockButton(kit::SessionLock& lock, QWidget* parent) : 
     render();
 }
 
-SessionLockButton::~SessionLockButton()
-{
-    closePopover();
-}
+SessionLockButton::~SessionLockButton() { closePopover(); }
 
 void SessionLockButton::render()
 {

@@ -271,11 +271,12 @@ void StatusCard::renderBottomBar(const kit::StatusOverview& overview)
     const bool counted = overview.chip.kind != kit::StatusChip::Kind::unavailable && !overview.uncounted;
     onlineCount_->setVisible(counted);
     if (counted) {
-        onlineIcon_->setPixmap(Symbol::pixmap(QStringLiteral("person.2"), style::tertiary(this), QSize(13, 10),
-                                              devicePixelRatioF()));
+        onlineIcon_->setPixmap(Symbol::pixmap(QStringLiteral("person.2"), style::tertiary(this),
+                                              QSize(13, 10), devicePixelRatioF()));
         onlineText_->setText(L10n::format(u"status.card.online", {overview.online, overview.total}));
         style::setTextColor(onlineText_, Appearance::secondary(this));
-        const QString tip = L10n::format(u"status.popover.devicesOnline.value", {overview.online, overview.total});
+        const QString tip =
+            L10n::format(u"status.popover.devicesOnline.value", {overview.online, overview.total});
         onlineCount_->setToolTip(tip);
         onlineCount_->setAccessibleName(onlineText_->text());
     }
@@ -283,8 +284,10 @@ void StatusCard::renderBottomBar(const kit::StatusOverview& overview)
     pauseButton_->setVisible(overview.running.has_value());
     if (overview.running) {
         const bool running = *overview.running;
-        pauseButton_->setSymbol(running ? Symbol::name(u"pause.fill").toString() : Symbol::name(u"play.fill").toString());
-        const QString label = running ? L10n::text(u"status.popover.pauseSharing") : L10n::text(u"status.popover.resume");
+        pauseButton_->setSymbol(running ? Symbol::name(u"pause.fill").toString()
+                                        : Symbol::name(u"play.fill").toString());
+        const QString label =
+            running ? L10n::text(u"status.popover.pauseSharing") : L10n::text(u"status.popover.resume");
         pauseButton_->setToolTip(label);
         pauseButton_->setAccessibleName(label);
     }

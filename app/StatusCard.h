@@ -21,7 +21,7 @@ class CardIconButton;
 namespace kit {
 class NodeStore;
 class OnboardingModel;
-}
+}  // namespace kit
 
 // The card at the foot of the sidebar: status, computers, alerts, online count and the
 // pause and lock buttons. Everything shown comes from the store's overview; the card keeps

@@ -2,18 +2,12 @@
 
 #include "Appearance.h"
 
-QColor AdaptiveColor::resolve(const QWidget* drawnIn) const
-{
-    return resolve(Appearance::isDark(drawnIn));
-}
+QColor AdaptiveColor::resolve(const QWidget* drawnIn) const { return resolve(Appearance::isDark(drawnIn)); }
 
 namespace StatusColors {
 
 namespace {
-QColor srgb(float r, float g, float b)
-{
-    return QColor::fromRgbF(r, g, b, 1.0f);
-}
+QColor srgb(float r, float g, float b) { return QColor::fromRgbF(r, g, b, 1.0f); }
 }  // namespace
 
 // Function-local statics: each member is built on its first read, once, safely under concurrent

@@ -27,7 +27,8 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        QColor fill = parentWidget() ? Appearance::primary(parentWidget()) : palette().color(QPalette::WindowText);
+        QColor fill =
+            parentWidget() ? Appearance::primary(parentWidget()) : palette().color(QPalette::WindowText);
         fill.setAlphaF(0.09f);
         p.setPen(Qt::NoPen);
         p.setBrush(fill);
@@ -107,7 +108,7 @@ void DeviceRow::applyColors()
     if (tag_)
         style::setTextColor(tag_, Appearance::secondary(this));
     style::setTextColor(name_, content_.member.kind == Member::Kind::thisMac ? Appearance::primary(this)
-                                                                                 : Appearance::secondary(this));
+                                                                             : Appearance::secondary(this));
 }
 
 namespace StatusDeviceRows {
@@ -117,13 +118,19 @@ QString kindSymbol(std::optional<kit::DeviceKind> kind)
     if (!kind)
         return Symbol::name(u"laptopcomputer").toString();
     switch (*kind) {
-    case kit::DeviceKind::macMini: return Symbol::name(u"macmini").toString();
-    case kit::DeviceKind::macStudio: return Symbol::name(u"macstudio").toString();
-    case kit::DeviceKind::macPro: return Symbol::name(u"macpro.gen3").toString();
-    case kit::DeviceKind::pc: return Symbol::name(u"pc").toString();
-    case kit::DeviceKind::desktop: return Symbol::name(u"desktopcomputer").toString();
+    case kit::DeviceKind::macMini:
+        return Symbol::name(u"macmini").toString();
+    case kit::DeviceKind::macStudio:
+        return Symbol::name(u"macstudio").toString();
+    case kit::DeviceKind::macPro:
+        return Symbol::name(u"macpro.gen3").toString();
+    case kit::DeviceKind::pc:
+        return Symbol::name(u"pc").toString();
+    case kit::DeviceKind::desktop:
+        return Symbol::name(u"desktopcomputer").toString();
     case kit::DeviceKind::laptop:
-    case kit::DeviceKind::other: break;
+    case kit::DeviceKind::other:
+        break;
     }
     return Symbol::name(u"laptopcomputer").toString();
 }
@@ -146,7 +153,8 @@ QString flowName(const std::optional<kit::StatusDevice>& device)
 }
 }  // namespace
 
-DeviceRow::Member member(const std::optional<kit::StatusDevice>& device, const std::optional<ThisMacIdentity>& thisMac)
+DeviceRow::Member member(const std::optional<kit::StatusDevice>& device,
+                         const std::optional<ThisMacIdentity>& thisMac)
 {
     if (!device)
         return DeviceRow::Member::other(emDash, std::nullopt);
@@ -157,10 +165,12 @@ DeviceRow::Member member(const std::optional<kit::StatusDevice>& device, const s
     return DeviceRow::Member::other(L10n::text(u"status.device.thisMac"), device->kind);
 }
 
-QString flowTooltip(const std::optional<kit::StatusDevice>& source, const std::optional<kit::StatusDevice>& target)
+QString flowTooltip(const std::optional<kit::StatusDevice>& source,
+                    const std::optional<kit::StatusDevice>& target)
 {
-    return L10n::text(u"status.popover.inputSource") + QStringLiteral(": ") + flowName(source) + QLatin1Char('\n')
-         + L10n::text(u"status.popover.focusNode") + QStringLiteral(": ") + flowName(target);
+    return L10n::text(u"status.popover.inputSource") + QStringLiteral(": ") + flowName(source)
+           + QLatin1Char('\n') + L10n::text(u"status.popover.focusNode") + QStringLiteral(": ")
+           + flowName(target);
 }
 
 QList<DeviceRow::Content> devices(const kit::StatusOverview& overview)
@@ -168,7 +178,7 @@ QList<DeviceRow::Content> devices(const kit::StatusOverview& overview)
     const auto thisMac = identity(overview);
     const bool running = overview.running.value_or(false);
     const bool oneRow = overview.chip.kind == kit::StatusChip::Kind::unavailable
-                     || (!running && !overview.inputSource && !overview.focusNode);
+                        || (!running && !overview.inputSource && !overview.focusNode);
     if (oneRow) {
         if (!thisMac)
             return {};
@@ -176,9 +186,10 @@ QList<DeviceRow::Content> devices(const kit::StatusOverview& overview)
     }
     const QString tooltip = flowTooltip(overview.inputSource, overview.focusNode);
     return {
-        DeviceRow::Content{member(overview.inputSource, thisMac), Symbol::name(u"keyboard").toString(), tooltip,
-                           L10n::text(u"status.popover.inputSource")},
-        DeviceRow::Content{member(overview.focusNode, thisMac), Symbol::name(u"arrow.turn.down.right").toString(), tooltip,
+        DeviceRow::Content{member(overview.inputSource, thisMac), Symbol::name(u"keyboard").toString(),
+                           tooltip, L10n::text(u"status.popover.inputSource")},
+        DeviceRow::Content{member(overview.focusNode, thisMac),
+                           Symbol::name(u"arrow.turn.down.right").toString(), tooltip,
                            L10n::text(u"status.popover.focusNode")},
     };
 }

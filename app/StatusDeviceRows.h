@@ -30,15 +30,21 @@ public:
         std::optional<kit::DeviceKind> deviceKind;
         bool operator==(const Member&) const = default;
 
-        static Member thisMac(QString name, std::optional<kit::DeviceKind> kind) { return {Kind::thisMac, std::move(name), kind}; }
-        static Member other(QString name, std::optional<kit::DeviceKind> kind) { return {Kind::other, std::move(name), kind}; }
+        static Member thisMac(QString name, std::optional<kit::DeviceKind> kind)
+        {
+            return {Kind::thisMac, std::move(name), kind};
+        }
+        static Member other(QString name, std::optional<kit::DeviceKind> kind)
+        {
+            return {Kind::other, std::move(name), kind};
+        }
     };
 
     struct Content {
         Member member;
-        std::optional<QString> symbol;   // replaces the kind's symbol
+        std::optional<QString> symbol;  // replaces the kind's symbol
         std::optional<QString> tooltip;
-        std::optional<QString> role;     // what the row stands for
+        std::optional<QString> role;  // what the row stands for
         bool operator==(const Content&) const = default;
     };
 
@@ -67,7 +73,9 @@ QString kindSymbol(std::optional<kit::DeviceKind> kind);
 // Which rows the card shows for an overview: none, this computer's row, or the two flow rows.
 QList<DeviceRow::Content> devices(const kit::StatusOverview& overview);
 // The member a flow row shows for a device.
-DeviceRow::Member member(const std::optional<kit::StatusDevice>& device, const std::optional<ThisMacIdentity>& thisMac);
+DeviceRow::Member member(const std::optional<kit::StatusDevice>& device,
+                         const std::optional<ThisMacIdentity>& thisMac);
 // The tooltip shared by both flow rows.
-QString flowTooltip(const std::optional<kit::StatusDevice>& source, const std::optional<kit::StatusDevice>& target);
+QString flowTooltip(const std::optional<kit::StatusDevice>& source,
+                    const std::optional<kit::StatusDevice>& target);
 }  // namespace StatusDeviceRows

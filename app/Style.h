@@ -148,10 +148,10 @@ struct OnboardingStyle {
     int spacing = 14;
     int headerSpacing = 6;
     int iconSize = 64;
-    qreal titlePixels = 17;     // title 2, semibold
+    qreal titlePixels = 17;  // title 2, semibold
     qreal bodyPixels = 13;
     qreal captionPixels = 11;
-    qreal symbolPixels = 20;    // title 3 symbols in their 32-point frame
+    qreal symbolPixels = 20;  // title 3 symbols in their 32-point frame
     int buttonsTopPadding = 6;
     int largeControlHeight = 28;
     // The checklist card.

@@ -17,10 +17,7 @@ QString resourcePath(QStringView name)
     return QStringLiteral(":/symbols/") + name.toString() + QStringLiteral(".svg");
 }
 
-bool exists(QStringView name)
-{
-    return !name.isEmpty() && QFile::exists(resourcePath(name));
-}
+bool exists(QStringView name) { return !name.isEmpty() && QFile::exists(resourcePath(name)); }
 
 namespace {
 
@@ -42,8 +39,8 @@ QRectF fitted(const QRectF& box, QSizeF natural)
     if (natural.isEmpty())
         natural = QSizeF(1, 1);
     const QSizeF size = natural.scaled(box.size(), Qt::KeepAspectRatio);
-    return QRectF(box.center().x() - size.width() / 2, box.center().y() - size.height() / 2,
-                  size.width(), size.height());
+    return QRectF(box.center().x() - size.width() / 2, box.center().y() - size.height() / 2, size.width(),
+                  size.height());
 }
 
 class SymbolIconEngine final : public QIconEngine {
@@ -63,7 +60,8 @@ public:
     QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State, qreal scale) override
     {
         // size is in device pixels here; hand back a pixmap of that many pixels.
-        const QSize logical(std::max(1, qRound(size.width() / scale)), std::max(1, qRound(size.height() / scale)));
+        const QSize logical(std::max(1, qRound(size.width() / scale)),
+                            std::max(1, qRound(size.height() / scale)));
         return Symbol::pixmap(m_name, colorFor(mode), logical, scale);
     }
 
@@ -88,7 +86,8 @@ private:
 
 QPixmap pixmap(QStringView name, const QColor& color, QSize size, qreal devicePixelRatio)
 {
-    Q_ASSERT_X(exists(name), "Symbol::pixmap", qPrintable(QStringLiteral("unknown symbol ") + name.toString()));
+    Q_ASSERT_X(exists(name), "Symbol::pixmap",
+               qPrintable(QStringLiteral("unknown symbol ") + name.toString()));
     if (size.isEmpty() || !(devicePixelRatio > 0))
         return {};
     const QSize pixels(std::max(1, qRound(size.width() * devicePixelRatio)),
@@ -126,16 +125,19 @@ QIcon icon(QStringView name, const QColor& color)
 
 void paint(QPainter& painter, const QRectF& rect, QStringView name, const QColor& color)
 {
-    Q_ASSERT_X(exists(name), "Symbol::paint", qPrintable(QStringLiteral("unknown symbol ") + name.toString()));
+    Q_ASSERT_X(exists(name), "Symbol::paint",
+               qPrintable(QStringLiteral("unknown symbol ") + name.toString()));
     if (rect.isEmpty())
         return;
     QSvgRenderer* r = renderer(name);
     const QSizeF natural = r ? QSizeF(r->defaultSize()) : QSizeF(1, 1);
     const QRectF target = fitted(rect, natural);
     const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    const QSize logical(std::max(1, int(std::ceil(target.width()))), std::max(1, int(std::ceil(target.height()))));
+    const QSize logical(std::max(1, int(std::ceil(target.width()))),
+                        std::max(1, int(std::ceil(target.height()))));
     const QPixmap pm = pixmap(name, color, logical, dpr);
-    painter.drawPixmap(QRectF(target.topLeft(), QSizeF(logical)), pm, QRectF(QPointF(0, 0), QSizeF(pm.size())));
+    painter.drawPixmap(QRectF(target.topLeft(), QSizeF(logical)), pm,
+                       QRectF(QPointF(0, 0), QSizeF(pm.size())));
 }
 
 }  // namespace Symbol

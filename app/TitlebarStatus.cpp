@@ -45,10 +45,13 @@ QString TitlebarStatus::tooltip(const kit::StatusOverview& overview)
     if (overview.chip.kind != kit::StatusChip::Kind::unavailable) {
         if (!overview.uncounted)
             lines << L10n::text(u"status.popover.devicesOnline") + QStringLiteral(": ")
-                         + L10n::format(u"status.popover.devicesOnline.value", {overview.online, overview.total});
+                         + L10n::format(u"status.popover.devicesOnline.value",
+                                        {overview.online, overview.total});
         if (overview.inputSource && overview.focusNode) {
-            lines << L10n::text(u"status.popover.inputSource") + QStringLiteral(": ") + deviceName(*overview.inputSource);
-            lines << L10n::text(u"status.popover.focusNode") + QStringLiteral(": ") + deviceName(*overview.focusNode);
+            lines << L10n::text(u"status.popover.inputSource") + QStringLiteral(": ")
+                         + deviceName(*overview.inputSource);
+            lines << L10n::text(u"status.popover.focusNode") + QStringLiteral(": ")
+                         + deviceName(*overview.focusNode);
         }
     }
     for (const kit::StatusWarning& w : overview.warnings)
@@ -81,7 +84,8 @@ void TitlebarStatus::render()
 QSize TitlebarStatus::sizeHint() const
 {
     const QFontMetrics fm(font());
-    const int w = horizontalPadding + dotSize + spacing + fm.horizontalAdvance(label_) + horizontalPadding + 8;
+    const int w =
+        horizontalPadding + dotSize + spacing + fm.horizontalAdvance(label_) + horizontalPadding + 8;
     return QSize(w, std::max(fm.height() + 8, 24));
 }
 

@@ -42,17 +42,17 @@ public:
         virtual std::shared_ptr<kit::FeedbackSending> makeFeedbackSender();
         virtual std::unique_ptr<kit::ArrangementEditor> makeEditor(kit::NodeStore& store,
                                                                    std::chrono::milliseconds settleTimeout);
-        virtual std::unique_ptr<kit::CrossingPreviewPublisher> makeCrossingPreview(kit::NodeStore& store,
-                                                                                   std::chrono::milliseconds throttle,
-                                                                                   std::chrono::milliseconds renewal);
+        virtual std::unique_ptr<kit::CrossingPreviewPublisher>
+        makeCrossingPreview(kit::NodeStore& store, std::chrono::milliseconds throttle,
+                            std::chrono::milliseconds renewal);
         virtual std::unique_ptr<kit::OnboardingModel> makeOnboarding(kit::NodeStore& store,
                                                                      kit::OnboardingSystem system,
                                                                      std::chrono::milliseconds startupGrace);
-        virtual std::unique_ptr<kit::SessionLock> makeLock(kit::NodeStore& store,
-                                                           std::shared_ptr<kit::AdministratorApproval> approval);
+        virtual std::unique_ptr<kit::SessionLock>
+        makeLock(kit::NodeStore& store, std::shared_ptr<kit::AdministratorApproval> approval);
         virtual std::unique_ptr<kit::CrashReportingBackend> makeCrashBackend();
-        virtual std::unique_ptr<kit::CrashReporter> makeCrashReporter(std::unique_ptr<kit::CrashReportingBackend> backend,
-                                                                      bool isRelease);
+        virtual std::unique_ptr<kit::CrashReporter>
+        makeCrashReporter(std::unique_ptr<kit::CrashReportingBackend> backend, bool isRelease);
         virtual std::unique_ptr<QWidget> makeWindow(const AppEnvironment& environment);
 
         virtual void startStore(kit::NodeStore& store);
@@ -61,7 +61,8 @@ public:
         virtual void handleJoinURL(kit::NodeStore& store, const QUrl& url);
     };
 
-    explicit TrevaloApp(std::unique_ptr<Assembly> assembly = std::make_unique<Assembly>(), QObject* parent = nullptr);
+    explicit TrevaloApp(std::unique_ptr<Assembly> assembly = std::make_unique<Assembly>(),
+                        QObject* parent = nullptr);
     ~TrevaloApp() override;
 
     kit::NodeStore& store() { return *store_; }

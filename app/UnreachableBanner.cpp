@@ -32,8 +32,9 @@ UnreachableBanner::UnreachableBanner(QWidget* parent) : QWidget(parent)
 void UnreachableBanner::applyColors()
 {
     const int side = fontMetrics().height();
-    icon_->setPixmap(Symbol::pixmap(QStringLiteral("exclamationmark.octagon.fill"), StatusColors::error().resolve(this),
-                                    QSize(side, side), devicePixelRatioF()));
+    icon_->setPixmap(Symbol::pixmap(QStringLiteral("exclamationmark.octagon.fill"),
+                                    StatusColors::error().resolve(this), QSize(side, side),
+                                    devicePixelRatioF()));
 }
 
 void UnreachableBanner::changeEvent(QEvent* event)

@@ -11,8 +11,8 @@ namespace {
 
 AuroraParameters sharingDark(bool animated)
 {
-    return AuroraParameters{AuroraColors::fromBytes({200, 255, 225}, {40, 255, 130}, {170, 60, 255}), animated, 0.31f,
-                            false, true};
+    return AuroraParameters{AuroraColors::fromBytes({200, 255, 225}, {40, 255, 130}, {170, 60, 255}),
+                            animated, 0.31f, false, true};
 }
 
 void BM_AuroraFrame(benchmark::State& state)

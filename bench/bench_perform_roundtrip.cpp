@@ -72,7 +72,8 @@ int main(int argc, char** argv)
     QProcess sim;
     sim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     sim.start(QStringLiteral(TREVALO_NODE_SIM),
-              {QStringLiteral("--socket"), socket, QStringLiteral("--scenario"), QStringLiteral(TREVALO_SCENARIOS_DIR "/demo.json")});
+              {QStringLiteral("--socket"), socket, QStringLiteral("--scenario"),
+               QStringLiteral(TREVALO_SCENARIOS_DIR "/demo.json")});
     if (!sim.waitForStarted() || !waitForListening(sim)) {
         std::fprintf(stderr, "trevalo-node-sim did not start\n");
         return 1;

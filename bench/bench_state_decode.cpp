@@ -33,8 +33,9 @@ StatePush bigPush()
     push.deadlines = DeadlinesReport{};
     for (int i = 0; i < 500; ++i) {
         const auto id = static_cast<quint64>(1000 + i);
-        requests.append(JoinRequestStatus{id, QStringLiteral("requester-%1").arg(i), QStringLiteral("Guest %1").arg(i),
-                                          QStringLiteral("laptop-%1.local").arg(i), QStringLiteral("%1").arg(100000 + i)});
+        requests.append(JoinRequestStatus{
+            id, QStringLiteral("requester-%1").arg(i), QStringLiteral("Guest %1").arg(i),
+            QStringLiteral("laptop-%1.local").arg(i), QStringLiteral("%1").arg(100000 + i)});
         push.deadlines->incomingSecondsLeft.insert(id, 30.0 + i * 0.25);
     }
     push.slices.values.members = members;

@@ -74,8 +74,8 @@ void writeNumber(int fd, long long value)
     char digits[24];
     int i = sizeof(digits);
     const bool negative = value < 0;
-    unsigned long long v = negative ? 0ull - static_cast<unsigned long long>(value)
-                                    : static_cast<unsigned long long>(value);
+    unsigned long long v =
+        negative ? 0ull - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
     do {
         digits[--i] = static_cast<char>('0' + v % 10);
         v /= 10;
@@ -156,8 +156,7 @@ QString demangle(const char* name)
         event.release = g_state.release;
         if (std::exception_ptr current = std::current_exception()) {
             const std::type_info* type = abi::__cxa_current_exception_type();
-            event.exceptionType =
-                type ? demangle(type->name()) : QStringLiteral("unknown exception");
+            event.exceptionType = type ? demangle(type->name()) : QStringLiteral("unknown exception");
             try {
                 std::rethrow_exception(current);
             } catch (const std::exception& e) {
@@ -220,21 +219,20 @@ void closeRunningClient()
 QString Client::defaultSpoolDirectory()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
-        + QStringLiteral("/trevalo/crash-spool");
+           + QStringLiteral("/trevalo/crash-spool");
 }
 
 bool Client::prepareSpool()
 {
-    spoolDirectory_ = options_.spoolDirectory.isEmpty() ? defaultSpoolDirectory()
-                                                        : options_.spoolDirectory;
+    spoolDirectory_ = options_.spoolDirectory.isEmpty() ? defaultSpoolDirectory() : options_.spoolDirectory;
     if (!QDir().mkpath(spoolDirectory_)) {
         lastError_ = QStringLiteral("cannot create the crash spool folder %1").arg(spoolDirectory_);
         return false;
     }
     // Reports may hold paths and messages of the user's; our own folder is private.
     if (options_.spoolDirectory.isEmpty())
-        QFile::setPermissions(spoolDirectory_, QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                   | QFileDevice::ExeOwner);
+        QFile::setPermissions(spoolDirectory_,
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     // A report whose writing was cut short is still worth a try; the sender drops it if unreadable.
     QDir spool(spoolDirectory_);
     const QString partialPattern =
@@ -269,10 +267,9 @@ bool Client::start(Options options)
     if (endpoint.state == Endpoint::State::none) {
         // No endpoint is configured: reports could never leave, so none are kept.
         QDir spool(spoolDirectory_);
-        const QStringList names = spool.entryList(
-            {QLatin1Char('*') + QLatin1String(kEventSuffix),
-             QLatin1Char('*') + QLatin1String(kSignalReportSuffix)},
-            QDir::Files);
+        const QStringList names = spool.entryList({QLatin1Char('*') + QLatin1String(kEventSuffix),
+                                                   QLatin1Char('*') + QLatin1String(kSignalReportSuffix)},
+                                                  QDir::Files);
         for (const QString& name : names)
             spool.remove(name);
         lastError_ = QStringLiteral("no crash-report endpoint is configured");
@@ -349,8 +346,8 @@ void Client::wakeSender()
 void Client::installHandlers()
 {
     const QString reportId = newEventId();
-    const QByteArray path = QFile::encodeName(
-        QDir(spoolDirectory_).filePath(reportId + QLatin1String(kSignalReportSuffix)));
+    const QByteArray path =
+        QFile::encodeName(QDir(spoolDirectory_).filePath(reportId + QLatin1String(kSignalReportSuffix)));
     const QByteArray partial = path + kPartialSuffix;
     if (static_cast<size_t>(partial.size()) < sizeof(g_state.partialPath)) {
         std::memcpy(g_state.reportPath, path.constData(), static_cast<size_t>(path.size()) + 1);

@@ -36,8 +36,7 @@ bool readString(const QJsonObject& o, const char* key, QString& out, QString* er
     return true;
 }
 
-bool readOptionalString(const QJsonObject& o, const char* key, std::optional<QString>& out,
-                        QString* error)
+bool readOptionalString(const QJsonObject& o, const char* key, std::optional<QString>& out, QString* error)
 {
     if (!o.contains(QLatin1String(key)) || o.value(QLatin1String(key)).isNull())
         return true;
@@ -66,7 +65,8 @@ bool isValidEventId(const QString& id)
     if (id.size() != 32)
         return false;
     for (QChar c : id)
-        if (!((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f'))))
+        if (!((c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+              || (c >= QLatin1Char('a') && c <= QLatin1Char('f'))))
             return false;
     return true;
 }

@@ -23,8 +23,10 @@ struct SignalName {
 };
 
 constexpr SignalName kSignalNames[] = {
-    {4, "SIGILL", "Illegal instruction"},  {6, "SIGABRT", "Aborted"},
-    {7, "SIGBUS", "Bus error"},            {8, "SIGFPE", "Floating-point exception"},
+    {4, "SIGILL", "Illegal instruction"},
+    {6, "SIGABRT", "Aborted"},
+    {7, "SIGBUS", "Bus error"},
+    {8, "SIGFPE", "Floating-point exception"},
     {11, "SIGSEGV", "Segmentation fault"},
 };
 

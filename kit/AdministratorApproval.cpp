@@ -15,7 +15,8 @@ AuthorizationServicesApproval::AuthorizationServicesApproval(QString prompt,
 {
 }
 
-ApprovalOutcome AuthorizationServicesApproval::requestApproval() {
+ApprovalOutcome AuthorizationServicesApproval::requestApproval()
+{
     using Kind = ApprovalOutcome::Kind;
     // Looked up at each call: PATH may change while the app runs (and tests rely on that).
     const QString pkcheck = QStandardPaths::findExecutable(QStringLiteral("pkcheck"));
@@ -32,7 +33,8 @@ ApprovalOutcome AuthorizationServicesApproval::requestApproval() {
     process.setStandardInputFile(QProcess::nullDevice());
     process.start();
     if (!process.waitForStarted())
-        return {Kind::unavailable, QStringLiteral("polkit could not be asked: %1").arg(process.errorString())};
+        return {Kind::unavailable,
+                QStringLiteral("polkit could not be asked: %1").arg(process.errorString())};
     const auto waitMs = std::min<qint64>(answerTime_.count(), std::numeric_limits<int>::max());
     if (!process.waitForFinished(int(waitMs))) {
         process.kill();
@@ -49,14 +51,16 @@ ApprovalOutcome AuthorizationServicesApproval::requestApproval() {
     case 1:
         return {Kind::denied, stderrText.isEmpty() ? QStringLiteral("Not authorized") : stderrText};
     case 2:
-        return {Kind::denied, stderrText.isEmpty() ? QStringLiteral("Authentication is required") : stderrText};
+        return {Kind::denied,
+                stderrText.isEmpty() ? QStringLiteral("Authentication is required") : stderrText};
     case 3:
-        return {Kind::denied, stderrText.isEmpty() ? QStringLiteral("The request was dismissed") : stderrText};
+        return {Kind::denied,
+                stderrText.isEmpty() ? QStringLiteral("The request was dismissed") : stderrText};
     default:
         // Anything else (127: pkcheck itself failed) never counts as approval.
-        return {Kind::unavailable,
-                stderrText.isEmpty() ? QStringLiteral("polkit failed with code %1").arg(process.exitCode())
-                                     : stderrText};
+        return {Kind::unavailable, stderrText.isEmpty()
+                                       ? QStringLiteral("polkit failed with code %1").arg(process.exitCode())
+                                       : stderrText};
     }
 }
 

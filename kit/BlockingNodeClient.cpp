@@ -7,10 +7,7 @@ namespace kit {
 
 BlockingNodeClient::BlockingNodeClient(QString socketPath) : socketPath_(std::move(socketPath)) {}
 
-BlockingNodeClient::~BlockingNodeClient()
-{
-    close();
-}
+BlockingNodeClient::~BlockingNodeClient() { close(); }
 
 bool BlockingNodeClient::isConnected() const
 {
@@ -57,10 +54,12 @@ void BlockingNodeClient::connectToNode(std::chrono::milliseconds timeout)
     if (!hello)
         fail(NodeCommandError::notConnected(), QStringLiteral("the node did not say hello first"));
     if (hello->protocol != protocol::version)
-        fail(NodeCommandError::notConnected(), QStringLiteral("the node speaks protocol %1").arg(hello->protocol));
+        fail(NodeCommandError::notConnected(),
+             QStringLiteral("the node speaks protocol %1").arg(hello->protocol));
 }
 
-std::optional<IPCFailure> BlockingNodeClient::send(const protocol::Command& command, std::chrono::milliseconds timeout)
+std::optional<IPCFailure> BlockingNodeClient::send(const protocol::Command& command,
+                                                   std::chrono::milliseconds timeout)
 {
     if (!isConnected())
         fail(NodeCommandError::notConnected(), QStringLiteral("not connected to the node"));
@@ -80,14 +79,17 @@ std::optional<IPCFailure> BlockingNodeClient::send(const protocol::Command& comm
             continue;
         const auto* reply = std::get_if<protocol::Reply>(&*message);
         if (!reply)
-            fail(NodeCommandError::unexpected(), QStringLiteral("protocol error: unexpected message from the node"));
+            fail(NodeCommandError::unexpected(),
+                 QStringLiteral("protocol error: unexpected message from the node"));
         if (reply->id != id)
-            fail(NodeCommandError::unexpected(), QStringLiteral("protocol error: a reply for unknown request %1").arg(reply->id));
+            fail(NodeCommandError::unexpected(),
+                 QStringLiteral("protocol error: a reply for unknown request %1").arg(reply->id));
         return reply->error;
     }
 }
 
-std::optional<protocol::Message> BlockingNodeClient::nextMessage(const QDeadlineTimer& deadline, QString& failure)
+std::optional<protocol::Message> BlockingNodeClient::nextMessage(const QDeadlineTimer& deadline,
+                                                                 QString& failure)
 {
     for (;;) {
         try {
@@ -115,8 +117,9 @@ std::optional<protocol::Message> BlockingNodeClient::nextMessage(const QDeadline
         if (!socket_->waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())))) {
             if (socket_->bytesAvailable() > 0)
                 continue;
-            failure = socket_->state() == QLocalSocket::ConnectedState ? QStringLiteral("the node did not answer in time")
-                                                                     : QStringLiteral("the node closed the connection");
+            failure = socket_->state() == QLocalSocket::ConnectedState
+                          ? QStringLiteral("the node did not answer in time")
+                          : QStringLiteral("the node closed the connection");
             return std::nullopt;
         }
     }

@@ -22,7 +22,9 @@ public:
     class Failure : public NodeCommandError {
     public:
         Failure(NodeCommandError error, QString why)
-            : NodeCommandError(std::move(error)), reason(std::move(why)), text_(reason.toStdString()) {}
+            : NodeCommandError(std::move(error)), reason(std::move(why)), text_(reason.toStdString())
+        {
+        }
         QString reason;
         const char* what() const noexcept override { return text_.c_str(); }
 

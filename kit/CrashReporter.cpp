@@ -5,9 +5,12 @@
 namespace kit {
 
 CrashReporter::CrashReporter(std::unique_ptr<CrashReportingBackend> backend, bool isRelease)
-    : backend_(std::move(backend)), isRelease_(isRelease) {}
+    : backend_(std::move(backend)), isRelease_(isRelease)
+{
+}
 
-void CrashReporter::update(std::optional<CrashReportingConsent> consent, bool connected) {
+void CrashReporter::update(std::optional<CrashReportingConsent> consent, bool connected)
+{
     if (!backend_)
         return;
     if (consent == CrashReportingConsent::allowed) {

@@ -14,13 +14,31 @@ const QString withDetailKey = QStringLiteral("error.ipc.withDetail");
 const QStringList& knownCodes()
 {
     static const QStringList known = {
-        codes::invalidAddress, codes::notConnected,   codes::unexpected,          codes::approvalDenied,
-        codes::approvalUnavailable, codes::invalidListenAddress, codes::badRequest, codes::notMember,
-        codes::noSuchRequest, codes::notInGroup,     codes::alreadyInGroup,      codes::expired,
-        codes::busy,          codes::internal,       codes::joinPending,         codes::notReady,
-        codes::notRemovable,  codes::settingsUnavailable, codes::configUnavailable, codes::unknownCommand,
+        codes::invalidAddress,
+        codes::notConnected,
+        codes::unexpected,
+        codes::approvalDenied,
+        codes::approvalUnavailable,
+        codes::invalidListenAddress,
+        codes::badRequest,
+        codes::notMember,
+        codes::noSuchRequest,
+        codes::notInGroup,
+        codes::alreadyInGroup,
+        codes::expired,
+        codes::busy,
+        codes::internal,
+        codes::joinPending,
+        codes::notReady,
+        codes::notRemovable,
+        codes::settingsUnavailable,
+        codes::configUnavailable,
+        codes::unknownCommand,
         // Arrangement edits.
-        codes::arrangementUnavailable, codes::noSuchScreen, codes::overlappingScreens, codes::screenConnected,
+        codes::arrangementUnavailable,
+        codes::noSuchScreen,
+        codes::overlappingScreens,
+        codes::screenConnected,
         codes::sizeNotManual,
     };
     return known;

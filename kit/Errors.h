@@ -40,7 +40,12 @@ public:
     IPCFailure failure;  // ipc only
 
     static NodeCommandError notConnected() { return NodeCommandError(Kind::notConnected); }
-    static NodeCommandError ipc(IPCFailure f) { NodeCommandError e(Kind::ipc); e.failure = std::move(f); return e; }
+    static NodeCommandError ipc(IPCFailure f)
+    {
+        NodeCommandError e(Kind::ipc);
+        e.failure = std::move(f);
+        return e;
+    }
     static NodeCommandError unexpected() { return NodeCommandError(Kind::unexpected); }
     bool operator==(const NodeCommandError& o) const { return kind == o.kind && failure == o.failure; }
     const char* what() const noexcept override { return "node command failed"; }
@@ -65,11 +70,24 @@ public:
     IPCFailure failure;  // ipc only
     QString detail;      // unregister only
 
-    static NodeRemovalError ipc(IPCFailure f) { NodeRemovalError e(Kind::ipc); e.failure = std::move(f); return e; }
-    static NodeRemovalError unregister(QString d) { NodeRemovalError e(Kind::unregister); e.detail = std::move(d); return e; }
+    static NodeRemovalError ipc(IPCFailure f)
+    {
+        NodeRemovalError e(Kind::ipc);
+        e.failure = std::move(f);
+        return e;
+    }
+    static NodeRemovalError unregister(QString d)
+    {
+        NodeRemovalError e(Kind::unregister);
+        e.detail = std::move(d);
+        return e;
+    }
     static NodeRemovalError notConnected() { return NodeRemovalError(Kind::notConnected); }
     static NodeRemovalError unexpected() { return NodeRemovalError(Kind::unexpected); }
-    bool operator==(const NodeRemovalError& o) const { return kind == o.kind && failure == o.failure && detail == o.detail; }
+    bool operator==(const NodeRemovalError& o) const
+    {
+        return kind == o.kind && failure == o.failure && detail == o.detail;
+    }
     const char* what() const noexcept override { return "node removal failed"; }
 
 private:
@@ -91,12 +109,33 @@ struct OnboardingFailure {
     enum class Kind { move, install, crashData };
     Kind kind = Kind::install;
     MoveToApplicationsError moveError{MoveToApplicationsError::Kind::failed, {}};  // move only
-    QString detail;                                                            // install, crashData
+    QString detail;                                                                // install, crashData
 
-    static OnboardingFailure move(MoveToApplicationsError e) { OnboardingFailure f; f.kind = Kind::move; f.moveError = std::move(e); return f; }
-    static OnboardingFailure install(QString d) { OnboardingFailure f; f.kind = Kind::install; f.detail = std::move(d); return f; }
-    static OnboardingFailure crashData(QString d) { OnboardingFailure f; f.kind = Kind::crashData; f.detail = std::move(d); return f; }
-    bool operator==(const OnboardingFailure& o) const { return kind == o.kind && moveError == o.moveError && detail == o.detail; }
+    static OnboardingFailure move(MoveToApplicationsError e)
+    {
+        OnboardingFailure f;
+        f.kind = Kind::move;
+        f.moveError = std::move(e);
+        return f;
+    }
+    static OnboardingFailure install(QString d)
+    {
+        OnboardingFailure f;
+        f.kind = Kind::install;
+        f.detail = std::move(d);
+        return f;
+    }
+    static OnboardingFailure crashData(QString d)
+    {
+        OnboardingFailure f;
+        f.kind = Kind::crashData;
+        f.detail = std::move(d);
+        return f;
+    }
+    bool operator==(const OnboardingFailure& o) const
+    {
+        return kind == o.kind && moveError == o.moveError && detail == o.detail;
+    }
 };
 
 }  // namespace kit

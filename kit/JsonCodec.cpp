@@ -38,7 +38,8 @@ int countOf(const QJsonValue& json, const QString& path)
     return static_cast<int>(integralOf(json, path, 0, std::numeric_limits<std::int32_t>::max()));
 }
 
-template <typename T> std::optional<T> optionalOf(const QJsonObject& o, const QString& key, const QString& path)
+template <typename T>
+std::optional<T> optionalOf(const QJsonObject& o, const QString& key, const QString& path)
 {
     const QJsonValue v = o.value(key);
     if (isAbsent(v))
@@ -62,7 +63,8 @@ std::optional<bool> optionalBool(const QJsonObject& o, const QString& key, const
     return boolOf(v, member(path, key));
 }
 
-template <typename T> QList<T> listOf(const QJsonValue& json, const QString& path)
+template <typename T>
+QList<T> listOf(const QJsonValue& json, const QString& path)
 {
     const QJsonArray array = arrayOf(json, path);
     QList<T> out;
@@ -72,7 +74,8 @@ template <typename T> QList<T> listOf(const QJsonValue& json, const QString& pat
     return out;
 }
 
-template <typename T> QJsonArray encodeList(const QList<T>& list)
+template <typename T>
+QJsonArray encodeList(const QList<T>& list)
 {
     QJsonArray out;
     for (const T& item : list)
@@ -80,7 +83,8 @@ template <typename T> QJsonArray encodeList(const QList<T>& list)
     return out;
 }
 
-template <typename T> void putOptional(QJsonObject& o, const QString& key, const std::optional<T>& value)
+template <typename T>
+void putOptional(QJsonObject& o, const QString& key, const std::optional<T>& value)
 {
     if (value)
         o.insert(key, encode(*value));
@@ -99,9 +103,11 @@ void putOptional(QJsonObject& o, const QString& key, const std::optional<bool>& 
 }
 
 // Enum names: the JSON text of each case is the case's own name.
-template <typename E, std::size_t N> using Names = std::array<std::pair<E, const char*>, N>;
+template <typename E, std::size_t N>
+using Names = std::array<std::pair<E, const char*>, N>;
 
-template <typename E, std::size_t N> QString nameOf(const Names<E, N>& names, E value)
+template <typename E, std::size_t N>
+QString nameOf(const Names<E, N>& names, E value)
 {
     for (const auto& [e, name] : names)
         if (e == value)
@@ -118,7 +124,8 @@ std::optional<E> caseOf(const Names<E, N>& names, const QString& text)
     return std::nullopt;
 }
 
-template <typename E, std::size_t N> E enumOf(const Names<E, N>& names, const QJsonValue& json, const QString& path)
+template <typename E, std::size_t N>
+E enumOf(const Names<E, N>& names, const QJsonValue& json, const QString& path)
 {
     const QString text = stringOf(json, path);
     if (auto e = caseOf(names, text))
@@ -188,10 +195,7 @@ constexpr Names<InputAccess, 4> inputAccessNames{{
 
 }  // namespace
 
-QString requestKindName(IPCRequest::Kind kind)
-{
-    return nameOf(requestKindNames, kind);
-}
+QString requestKindName(IPCRequest::Kind kind) { return nameOf(requestKindNames, kind); }
 
 std::optional<IPCRequest::Kind> requestKindNamed(const QString& name)
 {
@@ -202,14 +206,16 @@ std::optional<IPCRequest::Kind> requestKindNamed(const QString& name)
 
 QJsonValue encode(const NodeID& value) { return value.text; }
 
-template <> NodeID decode<NodeID>(const QJsonValue& json, const QString& path)
+template <>
+NodeID decode<NodeID>(const QJsonValue& json, const QString& path)
 {
     return NodeID{stringOf(json, path)};
 }
 
 QJsonValue encode(const DeviceKind& value) { return nameOf(deviceKindNames, value); }
 
-template <> DeviceKind decode<DeviceKind>(const QJsonValue& json, const QString& path)
+template <>
+DeviceKind decode<DeviceKind>(const QJsonValue& json, const QString& path)
 {
     // Newer nodes may know more kinds; those are shown like any unknown device.
     return caseOf(deviceKindNames, stringOf(json, path)).value_or(DeviceKind::other);
@@ -223,7 +229,8 @@ QJsonValue encode(const StatusDevice& value)
     return o;
 }
 
-template <> StatusDevice decode<StatusDevice>(const QJsonValue& json, const QString& path)
+template <>
+StatusDevice decode<StatusDevice>(const QJsonValue& json, const QString& path)
 {
     const QJsonObject o = objectOf(json, path);
     StatusDevice d;
@@ -246,15 +253,18 @@ QJsonValue encode(const StatusChip& value)
     return o;
 }
 
-template <> StatusChip decode<StatusChip>(const QJsonValue& json, const QString& path)
+template <>
+StatusChip decode<StatusChip>(const QJsonValue& json, const QString& path)
 {
     const QJsonObject o = objectOf(json, path);
-    const auto kind = enumOf(chipKindNames, o.value(QStringLiteral("kind")), member(path, QStringLiteral("kind")));
+    const auto kind =
+        enumOf(chipKindNames, o.value(QStringLiteral("kind")), member(path, QStringLiteral("kind")));
     if (kind != StatusChip::Kind::sharing)
         return StatusChip::of(kind);
     const int online = countOf(o.value(QStringLiteral("online")), member(path, QStringLiteral("online")));
     const int total = countOf(o.value(QStringLiteral("total")), member(path, QStringLiteral("total")));
-    const bool uncounted = boolOf(o.value(QStringLiteral("uncounted")), member(path, QStringLiteral("uncounted")));
+    const bool uncounted =
+        boolOf(o.value(QStringLiteral("uncounted")), member(path, QStringLiteral("uncounted")));
     return StatusChip::sharing(online, total, uncounted);
 }
 
@@ -267,13 +277,16 @@ QJsonValue encode(const StatusWarning& value)
     return o;
 }
 
-template <> StatusWarning decode<StatusWarning>(const QJsonValue& json, const QString& path)
+template <>
+StatusWarning decode<StatusWarning>(const QJsonValue& json, const QString& path)
 {
     const QJsonObject o = objectOf(json, path);
-    const auto kind = enumOf(warningKindNames, o.value(QStringLiteral("kind")), member(path, QStringLiteral("kind")));
+    const auto kind =
+        enumOf(warningKindNames, o.value(QStringLiteral("kind")), member(path, QStringLiteral("kind")));
     if (kind != StatusWarning::Kind::couldNotStart)
         return StatusWarning::of(kind);
-    return StatusWarning::couldNotStart(stringOf(o.value(QStringLiteral("reason")), member(path, QStringLiteral("reason"))));
+    return StatusWarning::couldNotStart(
+        stringOf(o.value(QStringLiteral("reason")), member(path, QStringLiteral("reason"))));
 }
 
 QJsonValue encode(const StatusOverview& value)
@@ -293,7 +306,8 @@ QJsonValue encode(const StatusOverview& value)
     return o;
 }
 
-template <> StatusOverview decode<StatusOverview>(const QJsonValue& json, const QString& path)
+template <>
+StatusOverview decode<StatusOverview>(const QJsonValue& json, const QString& path)
 {
     const QJsonObject o = objectOf(json, path);
     StatusOverview s;
@@ -306,8 +320,10 @@ template <> StatusOverview decode<StatusOverview>(const QJsonValue& json, const 
     s.total = countOf(o.value(QStringLiteral("total")), member(path, QStringLiteral("total")));
     s.uncounted = boolOf(o.value(QStringLiteral("uncounted")), member(path, QStringLiteral("uncounted")));
     s.running = optionalBool(o, QStringLiteral("running"), path);
-    s.warnings = listOf<StatusWarning>(o.value(QStringLiteral("warnings")), member(path, QStringLiteral("warnings")));
-    s.needsPermissions = boolOf(o.value(QStringLiteral("needsPermissions")), member(path, QStringLiteral("needsPermissions")));
+    s.warnings =
+        listOf<StatusWarning>(o.value(QStringLiteral("warnings")), member(path, QStringLiteral("warnings")));
+    s.needsPermissions =
+        boolOf(o.value(QStringLiteral("needsPermissions")), member(path, QStringLiteral("needsPermissions")));
     return s;
 }
 
@@ -315,10 +331,11 @@ template <> StatusOverview decode<StatusOverview>(const QJsonValue& json, const 
 
 QJsonValue encode(const ChordModifiers& value) { return static_cast<qint64>(value.raw); }
 
-template <> ChordModifiers decode<ChordModifiers>(const QJsonValue& json, const QString& path)
+template <>
+ChordModifiers decode<ChordModifiers>(const QJsonValue& json, const QString& path)
 {
-    const auto raw = static_cast<std::uint32_t>(
-        integralOf(json, path, 0, std::numeric_limits<std::uint32_t>::max()));
+    const auto raw =
+        static_cast<std::uint32_t>(integralOf(json, path, 0, std::numeric_limits<std::uint32_t>::max()));
     if ((raw & ~ChordModifiers::all) != 0)
         fail(path, QStringLiteral("unknown modifier bits"));
     return ChordModifiers{raw};
@@ -332,13 +349,15 @@ QJsonValue encode(const Chord& value)
     return o;
 }
 
-template <> Chord decode<Chord>(const QJsonValue& json, const QString& path)
+template <>
+Chord decode<Chord>(const QJsonValue& json, const QString& path)
 {
     const QJsonObject o = objectOf(json, path);
-    const auto keyCode = static_cast<std::uint16_t>(
-        integralOf(o.value(QStringLiteral("keyCode")), member(path, QStringLiteral("keyCode")), 0,
-                   std::numeric_limits<std::uint16_t>::max()));
-    const auto modifiers = decode<ChordModifiers>(o.value(QStringLiteral("modifiers")), member(path, QStringLiteral("modifiers")));
+    const auto keyCode = static_cast<std::uint16_t>(integralOf(o.value(QStringLiteral("keyCode")),
+                                                               member(path, QStringLiteral("keyCode")), 0,
+                                                               std::numeric_limits<std::uint16_t>::max()));
+    const auto modifiers = decode<ChordModifiers>(o.value(QStringLiteral("modifiers")),
+                                                  member(path, QStringLiteral("modifiers")));
     const auto chord = Chord::make(keyCode, modifiers);
     if (!chord)
         fail(path, QStringLiteral("not a valid chord"));
@@ -355,7 +374,8 @@ QJsonValue encode(const IPCFailure& value)
     return o;
 }
 
-template <> IPCFailure decode<IPCFailure>(const QJsonValue& json, const QString& path)
+template <>
+IPCFailure decode<IPCFailure>(const QJsonValue& json, const QString& path)
 {
     const QJsonObject o = objectOf(json, path);
     IPCFailure f;
@@ -377,7 +397,8 @@ QJsonValue encode(const JoinStatus& value)
     return o;
 }
 
-template <> JoinStatus decode<JoinStatus>(const QJsonValue& json, const QString& path)
+template <>
+JoinStatus decode<JoinStatus>(const QJsonValue& json, const QString& path)
 {
     const QJsonObject o = objectOf(json, path);
     JoinStatus j;
@@ -386,7 +407,8 @@ template <> JoinStatus decode<JoinStatus>(const QJsonValue& json, const QString&
     if (j.kind == JoinStatus::Kind::waiting)
         j.code = stringOf(o.value(QStringLiteral("code")), member(path, QStringLiteral("code")));
     if (j.kind == JoinStatus::Kind::failed)
-        j.failure = decode<IPCFailure>(o.value(QStringLiteral("failure")), member(path, QStringLiteral("failure")));
+        j.failure =
+            decode<IPCFailure>(o.value(QStringLiteral("failure")), member(path, QStringLiteral("failure")));
     return j;
 }
 
@@ -403,7 +425,8 @@ QJsonValue encode(const ConfiguratorStatus& value)
     return o;
 }
 
-template <> ConfiguratorStatus decode<ConfiguratorStatus>(const QJsonValue& json, const QString& path)
+template <>
+ConfiguratorStatus decode<ConfiguratorStatus>(const QJsonValue& json, const QString& path)
 {
     const QJsonObject o = objectOf(json, path);
     ConfiguratorStatus c;
@@ -424,11 +447,13 @@ QJsonValue encode(const NodeConfig& value)
     return o;
 }
 
-template <> NodeConfig decode<NodeConfig>(const QJsonValue& json, const QString& path)
+template <>
+NodeConfig decode<NodeConfig>(const QJsonValue& json, const QString& path)
 {
     const QJsonObject o = objectOf(json, path);
     NodeConfig c;
-    c.listenAddress = stringOf(o.value(QStringLiteral("listenAddress")), member(path, QStringLiteral("listenAddress")));
+    c.listenAddress =
+        stringOf(o.value(QStringLiteral("listenAddress")), member(path, QStringLiteral("listenAddress")));
     c.discovery = boolOf(o.value(QStringLiteral("discovery")), member(path, QStringLiteral("discovery")));
     c.layoutToggle = optionalOf<Chord>(o, QStringLiteral("layoutToggle"), path);
     return c;
@@ -448,7 +473,8 @@ QJsonValue encode(const MemberStatus& value)
     return o;
 }
 
-template <> MemberStatus decode<MemberStatus>(const QJsonValue& json, const QString& path)
+template <>
+MemberStatus decode<MemberStatus>(const QJsonValue& json, const QString& path)
 {
     const QJsonObject o = objectOf(json, path);
     MemberStatus m;
@@ -456,7 +482,8 @@ template <> MemberStatus decode<MemberStatus>(const QJsonValue& json, const QStr
     m.name = stringOf(o.value(QStringLiteral("name")), member(path, QStringLiteral("name")));
     m.detail = stringOf(o.value(QStringLiteral("detail")), member(path, QStringLiteral("detail")));
     m.online = boolOf(o.value(QStringLiteral("online")), member(path, QStringLiteral("online")));
-    m.inputAvailable = boolOf(o.value(QStringLiteral("inputAvailable")), member(path, QStringLiteral("inputAvailable")));
+    m.inputAvailable =
+        boolOf(o.value(QStringLiteral("inputAvailable")), member(path, QStringLiteral("inputAvailable")));
     m.isThisMac = boolOf(o.value(QStringLiteral("isThisMac")), member(path, QStringLiteral("isThisMac")));
     m.model = optionalString(o, QStringLiteral("model"), path);
     m.os = optionalString(o, QStringLiteral("os"), path);
@@ -473,7 +500,8 @@ QJsonValue encode(const DiscoveredNode& value)
     return o;
 }
 
-template <> DiscoveredNode decode<DiscoveredNode>(const QJsonValue& json, const QString& path)
+template <>
+DiscoveredNode decode<DiscoveredNode>(const QJsonValue& json, const QString& path)
 {
     const QJsonObject o = objectOf(json, path);
     DiscoveredNode d;
@@ -495,13 +523,16 @@ QJsonValue encode(const JoinRequestStatus& value)
     return o;
 }
 
-template <> JoinRequestStatus decode<JoinRequestStatus>(const QJsonValue& json, const QString& path)
+template <>
+JoinRequestStatus decode<JoinRequestStatus>(const QJsonValue& json, const QString& path)
 {
     const QJsonObject o = objectOf(json, path);
     JoinRequestStatus r;
     r.id = idOf(o.value(QStringLiteral("id")), member(path, QStringLiteral("id")));
-    r.requesterID = stringOf(o.value(QStringLiteral("requesterID")), member(path, QStringLiteral("requesterID")));
-    r.requesterName = stringOf(o.value(QStringLiteral("requesterName")), member(path, QStringLiteral("requesterName")));
+    r.requesterID =
+        stringOf(o.value(QStringLiteral("requesterID")), member(path, QStringLiteral("requesterID")));
+    r.requesterName =
+        stringOf(o.value(QStringLiteral("requesterName")), member(path, QStringLiteral("requesterName")));
     r.caption = stringOf(o.value(QStringLiteral("caption")), member(path, QStringLiteral("caption")));
     r.code = stringOf(o.value(QStringLiteral("code")), member(path, QStringLiteral("code")));
     return r;
@@ -516,7 +547,8 @@ QJsonValue encode(const NetworkInterfaceStatus& value)
     return o;
 }
 
-template <> NetworkInterfaceStatus decode<NetworkInterfaceStatus>(const QJsonValue& json, const QString& path)
+template <>
+NetworkInterfaceStatus decode<NetworkInterfaceStatus>(const QJsonValue& json, const QString& path)
 {
     const QJsonObject o = objectOf(json, path);
     NetworkInterfaceStatus n;
@@ -539,11 +571,13 @@ QJsonValue encode(const NetworkAccessStatus& value)
     return o;
 }
 
-template <> NetworkAccessStatus decode<NetworkAccessStatus>(const QJsonValue& json, const QString& path)
+template <>
+NetworkAccessStatus decode<NetworkAccessStatus>(const QJsonValue& json, const QString& path)
 {
     const QJsonObject o = objectOf(json, path);
     NetworkAccessStatus n;
-    n.interfaces = listOf<NetworkInterfaceStatus>(o.value(QStringLiteral("interfaces")), member(path, QStringLiteral("interfaces")));
+    n.interfaces = listOf<NetworkInterfaceStatus>(o.value(QStringLiteral("interfaces")),
+                                                  member(path, QStringLiteral("interfaces")));
     return n;
 }
 
@@ -560,7 +594,8 @@ QJsonValue encode(const NodeSettings& value)
     return o;
 }
 
-template <> NodeSettings decode<NodeSettings>(const QJsonValue& json, const QString& path)
+template <>
+NodeSettings decode<NodeSettings>(const QJsonValue& json, const QString& path)
 {
     const QJsonObject o = objectOf(json, path);
     NodeSettings s;
@@ -568,12 +603,16 @@ template <> NodeSettings decode<NodeSettings>(const QJsonValue& json, const QStr
     s.zarpSpeed = finiteOf(o.value(QStringLiteral("zarpSpeed")), speedPath);
     if (s.zarpSpeed < NodeSettings::minZarpSpeed || s.zarpSpeed > NodeSettings::maxZarpSpeed)
         fail(speedPath, QStringLiteral("out of range"));
-    s.systemTransitions = boolOf(o.value(QStringLiteral("systemTransitions")), member(path, QStringLiteral("systemTransitions")));
-    s.cornerDrift = boolOf(o.value(QStringLiteral("cornerDrift")), member(path, QStringLiteral("cornerDrift")));
+    s.systemTransitions = boolOf(o.value(QStringLiteral("systemTransitions")),
+                                 member(path, QStringLiteral("systemTransitions")));
+    s.cornerDrift =
+        boolOf(o.value(QStringLiteral("cornerDrift")), member(path, QStringLiteral("cornerDrift")));
     s.cornerTilt = boolOf(o.value(QStringLiteral("cornerTilt")), member(path, QStringLiteral("cornerTilt")));
-    s.physicalGlimmetSize = boolOf(o.value(QStringLiteral("physicalGlimmetSize")), member(path, QStringLiteral("physicalGlimmetSize")));
+    s.physicalGlimmetSize = boolOf(o.value(QStringLiteral("physicalGlimmetSize")),
+                                   member(path, QStringLiteral("physicalGlimmetSize")));
     s.relay = boolOf(o.value(QStringLiteral("relay")), member(path, QStringLiteral("relay")));
-    s.relayConcealed = boolOf(o.value(QStringLiteral("relayConcealed")), member(path, QStringLiteral("relayConcealed")));
+    s.relayConcealed =
+        boolOf(o.value(QStringLiteral("relayConcealed")), member(path, QStringLiteral("relayConcealed")));
     return s;
 }
 
@@ -624,7 +663,8 @@ void requireUniqueRequestIDs(const std::optional<QList<JoinRequestStatus>>& requ
 
 }  // namespace
 
-template <> NodeSlices decode<NodeSlices>(const QJsonValue& json, const QString& path)
+template <>
+NodeSlices decode<NodeSlices>(const QJsonValue& json, const QString& path)
 {
     const QJsonObject o = objectOf(json, path);
     NodeSlices s;
@@ -675,27 +715,39 @@ QJsonValue encode(const IPCRequest& value)
     return o;
 }
 
-template <> IPCRequest decode<IPCRequest>(const QJsonValue& json, const QString& path)
+template <>
+IPCRequest decode<IPCRequest>(const QJsonValue& json, const QString& path)
 {
     const QJsonObject o = objectOf(json, path);
-    const auto kind = enumOf(requestKindNames, o.value(QStringLiteral("kind")), member(path, QStringLiteral("kind")));
+    const auto kind =
+        enumOf(requestKindNames, o.value(QStringLiteral("kind")), member(path, QStringLiteral("kind")));
     switch (kind) {
-    case IPCRequest::Kind::pauseSharing: return IPCRequest::pauseSharing();
-    case IPCRequest::Kind::resumeSharing: return IPCRequest::resumeSharing();
-    case IPCRequest::Kind::cancelJoin: return IPCRequest::cancelJoin();
-    case IPCRequest::Kind::leaveGroup: return IPCRequest::leaveGroup();
+    case IPCRequest::Kind::pauseSharing:
+        return IPCRequest::pauseSharing();
+    case IPCRequest::Kind::resumeSharing:
+        return IPCRequest::resumeSharing();
+    case IPCRequest::Kind::cancelJoin:
+        return IPCRequest::cancelJoin();
+    case IPCRequest::Kind::leaveGroup:
+        return IPCRequest::leaveGroup();
     case IPCRequest::Kind::joinNode:
-        return IPCRequest::joinNode(decode<NodeID>(o.value(QStringLiteral("node")), member(path, QStringLiteral("node"))));
+        return IPCRequest::joinNode(
+            decode<NodeID>(o.value(QStringLiteral("node")), member(path, QStringLiteral("node"))));
     case IPCRequest::Kind::removeMember:
-        return IPCRequest::removeMember(decode<NodeID>(o.value(QStringLiteral("node")), member(path, QStringLiteral("node"))));
+        return IPCRequest::removeMember(
+            decode<NodeID>(o.value(QStringLiteral("node")), member(path, QStringLiteral("node"))));
     case IPCRequest::Kind::joinByAddress:
-        return IPCRequest::joinByAddress(stringOf(o.value(QStringLiteral("address")), member(path, QStringLiteral("address"))));
+        return IPCRequest::joinByAddress(
+            stringOf(o.value(QStringLiteral("address")), member(path, QStringLiteral("address"))));
     case IPCRequest::Kind::approveJoin:
-        return IPCRequest::approveJoin(idOf(o.value(QStringLiteral("requestID")), member(path, QStringLiteral("requestID"))));
+        return IPCRequest::approveJoin(
+            idOf(o.value(QStringLiteral("requestID")), member(path, QStringLiteral("requestID"))));
     case IPCRequest::Kind::rejectJoin:
-        return IPCRequest::rejectJoin(idOf(o.value(QStringLiteral("requestID")), member(path, QStringLiteral("requestID"))));
+        return IPCRequest::rejectJoin(
+            idOf(o.value(QStringLiteral("requestID")), member(path, QStringLiteral("requestID"))));
     case IPCRequest::Kind::setDiscovery:
-        return IPCRequest::setDiscovery(boolOf(o.value(QStringLiteral("enabled")), member(path, QStringLiteral("enabled"))));
+        return IPCRequest::setDiscovery(
+            boolOf(o.value(QStringLiteral("enabled")), member(path, QStringLiteral("enabled"))));
     case IPCRequest::Kind::setLayoutToggle:
         return IPCRequest::setLayoutToggle(optionalOf<Chord>(o, QStringLiteral("chord"), path));
     }
@@ -714,12 +766,14 @@ QJsonValue encode(const OpenedJoinRequest& value)
     return o;
 }
 
-template <> OpenedJoinRequest decode<OpenedJoinRequest>(const QJsonValue& json, const QString& path)
+template <>
+OpenedJoinRequest decode<OpenedJoinRequest>(const QJsonValue& json, const QString& path)
 {
     const QJsonObject o = objectOf(json, path);
     OpenedJoinRequest r;
     r.id = idOf(o.value(QStringLiteral("id")), member(path, QStringLiteral("id")));
-    r.requesterID = stringOf(o.value(QStringLiteral("requesterID")), member(path, QStringLiteral("requesterID")));
+    r.requesterID =
+        stringOf(o.value(QStringLiteral("requesterID")), member(path, QStringLiteral("requesterID")));
     r.caption = stringOf(o.value(QStringLiteral("caption")), member(path, QStringLiteral("caption")));
     r.code = stringOf(o.value(QStringLiteral("code")), member(path, QStringLiteral("code")));
     return r;
@@ -735,12 +789,14 @@ QJsonValue encode(const UpdateNotice& value)
     return o;
 }
 
-template <> UpdateNotice decode<UpdateNotice>(const QJsonValue& json, const QString& path)
+template <>
+UpdateNotice decode<UpdateNotice>(const QJsonValue& json, const QString& path)
 {
     const QJsonObject o = objectOf(json, path);
     UpdateNotice u;
     u.version = stringOf(o.value(QStringLiteral("version")), member(path, QStringLiteral("version")));
-    u.releaseNotes = stringOf(o.value(QStringLiteral("releaseNotes")), member(path, QStringLiteral("releaseNotes")));
+    u.releaseNotes =
+        stringOf(o.value(QStringLiteral("releaseNotes")), member(path, QStringLiteral("releaseNotes")));
     if (auto text = optionalString(o, QStringLiteral("downloadURL"), path)) {
         const QUrl url(*text, QUrl::StrictMode);
         if (!url.isValid() || url.isRelative())
@@ -752,14 +808,16 @@ template <> UpdateNotice decode<UpdateNotice>(const QJsonValue& json, const QStr
 
 QJsonValue encode(const CrashReportingConsent& value) { return nameOf(consentNames, value); }
 
-template <> CrashReportingConsent decode<CrashReportingConsent>(const QJsonValue& json, const QString& path)
+template <>
+CrashReportingConsent decode<CrashReportingConsent>(const QJsonValue& json, const QString& path)
 {
     return enumOf(consentNames, json, path);
 }
 
 QJsonValue encode(const InputAccess& value) { return nameOf(inputAccessNames, value); }
 
-template <> InputAccess decode<InputAccess>(const QJsonValue& json, const QString& path)
+template <>
+InputAccess decode<InputAccess>(const QJsonValue& json, const QString& path)
 {
     return enumOf(inputAccessNames, json, path);
 }

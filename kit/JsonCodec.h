@@ -25,11 +25,13 @@ public:
 
 // encode(x) gives the JSON of x; decode<T>(json, path) reads it back or throws DecodeError.
 // `path` is the field path of `json` inside its message, used in error texts.
-template <typename T> T decode(const QJsonValue& json, const QString& path);
+template <typename T>
+T decode(const QJsonValue& json, const QString& path);
 
-#define TREVALO_KIT_JSON_TYPE(T) \
-    QJsonValue encode(const T& value); \
-    template <> T decode<T>(const QJsonValue& json, const QString& path);
+#define TREVALO_KIT_JSON_TYPE(T)                                                                             \
+    QJsonValue encode(const T& value);                                                                       \
+    template <>                                                                                              \
+    T decode<T>(const QJsonValue& json, const QString& path);
 
 TREVALO_KIT_JSON_TYPE(NodeID)
 TREVALO_KIT_JSON_TYPE(DeviceKind)

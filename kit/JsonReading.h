@@ -31,10 +31,7 @@ inline QString element(const QString& path, qsizetype index)
     return path + QLatin1Char('[') + QString::number(index) + QLatin1Char(']');
 }
 
-inline bool isAbsent(const QJsonValue& json)
-{
-    return json.isUndefined() || json.isNull();
-}
+inline bool isAbsent(const QJsonValue& json) { return json.isUndefined() || json.isNull(); }
 
 inline QJsonObject objectOf(const QJsonValue& json, const QString& path)
 {

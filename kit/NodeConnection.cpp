@@ -8,15 +8,11 @@ NodeConnection::NodeConnection(QString socketPath, QObject* parent)
     : QObject(parent), socketPath_(std::move(socketPath))
 {
     handshakeTimer_.setSingleShot(true);
-    connect(&handshakeTimer_, &QTimer::timeout, this, [this] {
-        fail(QStringLiteral("the node did not complete the handshake in time"));
-    });
+    connect(&handshakeTimer_, &QTimer::timeout, this,
+            [this] { fail(QStringLiteral("the node did not complete the handshake in time")); });
 }
 
-NodeConnection::~NodeConnection()
-{
-    abandon();
-}
+NodeConnection::~NodeConnection() { abandon(); }
 
 void NodeConnection::open(std::chrono::milliseconds handshakeTimeout)
 {

@@ -4,7 +4,10 @@
 
 namespace kit {
 
-QString NodeEndpoint::defaultMachineEndpoint() { return firstExisting(machineSocketPath, legacyMachineSocketPath); }
+QString NodeEndpoint::defaultMachineEndpoint()
+{
+    return firstExisting(machineSocketPath, legacyMachineSocketPath);
+}
 
 QString NodeEndpoint::firstExisting(const QString& machine, const QString& legacy)
 {

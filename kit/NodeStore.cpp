@@ -51,12 +51,15 @@ void resumeLater(const std::shared_ptr<PendingCommand>& pending)
     QCoreApplication* app = QCoreApplication::instance();
     if (!app)
         return;
-    QMetaObject::invokeMethod(app, [pending] {
-        if (pending->resumed || !pending->waiter)
-            return;
-        pending->resumed = true;
-        pending->waiter.resume();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        app,
+        [pending] {
+            if (pending->resumed || !pending->waiter)
+                return;
+            pending->resumed = true;
+            pending->waiter.resume();
+        },
+        Qt::QueuedConnection);
 }
 
 struct CommandAwaiter {
@@ -139,8 +142,8 @@ std::optional<OpenedJoinRequest> parseJoinURL(const QUrl& url)
 {
     if (!url.isValid() || url.scheme().compare(QLatin1String("trevalo"), Qt::CaseInsensitive) != 0)
         return std::nullopt;
-    if (url.host().compare(QLatin1String("join-request"), Qt::CaseInsensitive) != 0 || !url.userInfo().isEmpty()
-        || url.port() != -1 || url.hasFragment())
+    if (url.host().compare(QLatin1String("join-request"), Qt::CaseInsensitive) != 0
+        || !url.userInfo().isEmpty() || url.port() != -1 || url.hasFragment())
         return std::nullopt;
     if (!url.path().isEmpty() && url.path() != QLatin1String("/"))
         return std::nullopt;
@@ -148,8 +151,8 @@ std::optional<OpenedJoinRequest> parseJoinURL(const QUrl& url)
         return std::nullopt;
 
     const QUrlQuery query(url);
-    static const QStringList keys{QStringLiteral("id"), QStringLiteral("requester"), QStringLiteral("caption"),
-                                  QStringLiteral("code")};
+    static const QStringList keys{QStringLiteral("id"), QStringLiteral("requester"),
+                                  QStringLiteral("caption"), QStringLiteral("code")};
     QHash<QString, QString> values;
     for (const auto& [encodedKey, encodedValue] : query.queryItems(QUrl::FullyEncoded)) {
         const std::optional<QString> key = percentDecodedUtf8(encodedKey);
@@ -188,7 +191,8 @@ std::optional<OpenedJoinRequest> parseJoinURL(const QUrl& url)
         if (!isAsciiAlphanumeric(c))
             return std::nullopt;
     }
-    return OpenedJoinRequest{id, values.value(QStringLiteral("requester")), values.value(QStringLiteral("caption")), code};
+    return OpenedJoinRequest{id, values.value(QStringLiteral("requester")),
+                             values.value(QStringLiteral("caption")), code};
 }
 
 // What the views read while the node cannot be reached: unavailable, sharing state and counts
@@ -340,15 +344,16 @@ struct NodeStore::Impl {
     {
         NodeSlices slices = full ? NodeSlices{} : q->slices_.value();
         push.slices.applyTo(slices);
-        StatusOverview overview = push.overview ? *push.overview : (full ? StatusOverview{} : q->overview_.value());
-        JoinDeadlines deadlines = push.deadlines
-            ? steadied(q->joinDeadlines_.value(), push.deadlines->at(MonotonicClock::now()))
-            : (full ? JoinDeadlines{} : q->joinDeadlines_.value());
+        StatusOverview overview =
+            push.overview ? *push.overview : (full ? StatusOverview{} : q->overview_.value());
+        JoinDeadlines deadlines =
+            push.deadlines ? steadied(q->joinDeadlines_.value(), push.deadlines->at(MonotonicClock::now()))
+                           : (full ? JoinDeadlines{} : q->joinDeadlines_.value());
         std::optional<UpdateNotice> notice =
             push.updateNotice ? *push.updateNotice : (full ? std::nullopt : q->updateNotice_.value());
-        std::optional<CrashReportingConsent> consent = push.crashReportingConsent
-            ? *push.crashReportingConsent
-            : (full ? std::nullopt : q->crashReportingConsent_.value());
+        std::optional<CrashReportingConsent> consent =
+            push.crashReportingConsent ? *push.crashReportingConsent
+                                       : (full ? std::nullopt : q->crashReportingConsent_.value());
         bool locked = push.sessionLocked ? *push.sessionLocked : (full ? false : q->sessionLocked_.value());
         std::optional<InputAccess> access =
             push.inputAccess ? *push.inputAccess : (full ? std::nullopt : q->inputAccess_.value());
@@ -365,13 +370,34 @@ struct NodeStore::Impl {
         const QPointer<NodeStore> alive(q);
         NodeStore* store = q;
         const std::function<void()> notifications[] = {
-            [&] { if (slicesChanged) store->slices_.notify(); },
-            [&] { if (overviewChanged) store->overview_.notify(); },
-            [&] { if (deadlinesChanged) store->joinDeadlines_.notify(); },
-            [&] { if (noticeChanged) store->updateNotice_.notify(); },
-            [&] { if (consentChanged) store->crashReportingConsent_.notify(); },
-            [&] { if (lockedChanged) store->sessionLocked_.notify(); },
-            [&] { if (accessChanged) store->inputAccess_.notify(); },
+            [&] {
+                if (slicesChanged)
+                    store->slices_.notify();
+            },
+            [&] {
+                if (overviewChanged)
+                    store->overview_.notify();
+            },
+            [&] {
+                if (deadlinesChanged)
+                    store->joinDeadlines_.notify();
+            },
+            [&] {
+                if (noticeChanged)
+                    store->updateNotice_.notify();
+            },
+            [&] {
+                if (consentChanged)
+                    store->crashReportingConsent_.notify();
+            },
+            [&] {
+                if (lockedChanged)
+                    store->sessionLocked_.notify();
+            },
+            [&] {
+                if (accessChanged)
+                    store->inputAccess_.notify();
+            },
         };
         for (const auto& notify : notifications) {
             notify();
@@ -410,10 +436,7 @@ void NodeStore::start()
     d->connectNow();
 }
 
-QString NodeStore::socketPath() const
-{
-    return d->started ? d->socketPath : NodeEndpoint::storeSocketPath();
-}
+QString NodeStore::socketPath() const { return d->started ? d->socketPath : NodeEndpoint::storeSocketPath(); }
 
 void NodeStore::handleJoinURL(const QUrl& url)
 {
@@ -463,7 +486,8 @@ QCoro::Task<void> NodeStore::setZarpSettings(ZarpSettingsChange change)
 {
     if (change.zarpSpeed && !std::isfinite(*change.zarpSpeed)) {
         // JSON has no such number; sent, it would read as "unchanged" and succeed silently.
-        throw NodeCommandError::ipc(IPCFailure{kit::codes::badRequest, QStringLiteral("zarpSpeed is not a finite number")});
+        throw NodeCommandError::ipc(
+            IPCFailure{kit::codes::badRequest, QStringLiteral("zarpSpeed is not a finite number")});
     }
     QJsonObject args;
     if (change.zarpSpeed)
@@ -501,14 +525,12 @@ QCoro::Task<void> NodeStore::setListenAddress(QString address)
 QCoro::Task<void> NodeStore::setCrashReportingConsent(CrashReportingConsent consent)
 {
     const QJsonObject args{{QStringLiteral("consent"), json::encode(consent)}};
-    auto task = settingsCommand(d->submit(protocol::Command{protocol::commands::setCrashReportingConsent, args}));
+    auto task =
+        settingsCommand(d->submit(protocol::Command{protocol::commands::setCrashReportingConsent, args}));
     co_await task;
 }
 
-std::optional<bool> NodeStore::startedWithCrashReporting() const
-{
-    return d->startedWithCrashReporting;
-}
+std::optional<bool> NodeStore::startedWithCrashReporting() const { return d->startedWithCrashReporting; }
 
 QCoro::Task<void> NodeStore::removeNode(ServiceRegistration& registration)
 {
@@ -560,6 +582,5 @@ QCoro::Task<void> NodeStore::unlockSession()
     auto task = plainCommand(d->submit(protocol::Command{protocol::commands::unlockSession, {}}));
     co_await task;
 }
-
 
 }  // namespace kit

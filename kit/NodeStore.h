@@ -72,8 +72,14 @@ public:
     QBindable<JoinDeadlines> bindableJoinDeadlines() { return &joinDeadlines_; }
     std::optional<UpdateNotice> updateNotice() const { return updateNotice_.value(); }
     QBindable<std::optional<UpdateNotice>> bindableUpdateNotice() { return &updateNotice_; }
-    std::optional<CrashReportingConsent> crashReportingConsent() const { return crashReportingConsent_.value(); }
-    QBindable<std::optional<CrashReportingConsent>> bindableCrashReportingConsent() { return &crashReportingConsent_; }
+    std::optional<CrashReportingConsent> crashReportingConsent() const
+    {
+        return crashReportingConsent_.value();
+    }
+    QBindable<std::optional<CrashReportingConsent>> bindableCrashReportingConsent()
+    {
+        return &crashReportingConsent_;
+    }
     // Whether crash reporting was allowed in the first state the node sent this process (a
     // choice changed since then shows a restart note); none until that state arrives.
     std::optional<bool> startedWithCrashReporting() const;
@@ -130,12 +136,17 @@ private:
     Q_OBJECT_BINDABLE_PROPERTY_WITH_ARGS(NodeStore, NodeLink, link_, NodeLink::idle, &NodeStore::linkChanged)
     Q_OBJECT_BINDABLE_PROPERTY(NodeStore, NodeSlices, slices_, &NodeStore::slicesChanged)
     Q_OBJECT_BINDABLE_PROPERTY(NodeStore, StatusOverview, overview_, &NodeStore::overviewChanged)
-    Q_OBJECT_BINDABLE_PROPERTY(NodeStore, std::optional<OpenedJoinRequest>, openedJoinRequest_, &NodeStore::openedJoinRequestChanged)
+    Q_OBJECT_BINDABLE_PROPERTY(NodeStore, std::optional<OpenedJoinRequest>, openedJoinRequest_,
+                               &NodeStore::openedJoinRequestChanged)
     Q_OBJECT_BINDABLE_PROPERTY(NodeStore, JoinDeadlines, joinDeadlines_, &NodeStore::joinDeadlinesChanged)
-    Q_OBJECT_BINDABLE_PROPERTY(NodeStore, std::optional<UpdateNotice>, updateNotice_, &NodeStore::updateNoticeChanged)
-    Q_OBJECT_BINDABLE_PROPERTY(NodeStore, std::optional<CrashReportingConsent>, crashReportingConsent_, &NodeStore::crashReportingConsentChanged)
-    Q_OBJECT_BINDABLE_PROPERTY_WITH_ARGS(NodeStore, bool, sessionLocked_, false, &NodeStore::sessionLockedChanged)
-    Q_OBJECT_BINDABLE_PROPERTY(NodeStore, std::optional<InputAccess>, inputAccess_, &NodeStore::inputAccessChanged)
+    Q_OBJECT_BINDABLE_PROPERTY(NodeStore, std::optional<UpdateNotice>, updateNotice_,
+                               &NodeStore::updateNoticeChanged)
+    Q_OBJECT_BINDABLE_PROPERTY(NodeStore, std::optional<CrashReportingConsent>, crashReportingConsent_,
+                               &NodeStore::crashReportingConsentChanged)
+    Q_OBJECT_BINDABLE_PROPERTY_WITH_ARGS(NodeStore, bool, sessionLocked_, false,
+                                         &NodeStore::sessionLockedChanged)
+    Q_OBJECT_BINDABLE_PROPERTY(NodeStore, std::optional<InputAccess>, inputAccess_,
+                               &NodeStore::inputAccessChanged)
 };
 
 }  // namespace kit

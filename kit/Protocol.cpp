@@ -23,7 +23,8 @@ QJsonObject objectAt(const QJsonObject& o, const QString& key, const QString& pa
 {
     const QJsonValue v = o.value(key);
     if (!v.isObject())
-        fail(member(path, key), v.isUndefined() ? QStringLiteral("missing") : QStringLiteral("expected an object"));
+        fail(member(path, key),
+             v.isUndefined() ? QStringLiteral("missing") : QStringLiteral("expected an object"));
     return v.toObject();
 }
 
@@ -69,7 +70,8 @@ DeadlinesReport parseDeadlines(const QJsonObject& o, const QString& path)
                 fail(itemPath, QStringLiteral("expected an object"));
             const QJsonObject item = list.at(i).toObject();
             const quint64 id = idAt(item, QStringLiteral("id"), itemPath);
-            const double seconds = secondsAt(item.value(QStringLiteral("secondsLeft")), member(itemPath, QStringLiteral("secondsLeft")));
+            const double seconds = secondsAt(item.value(QStringLiteral("secondsLeft")),
+                                             member(itemPath, QStringLiteral("secondsLeft")));
             if (report.incomingSecondsLeft.contains(id))
                 fail(member(itemPath, QStringLiteral("id")), QStringLiteral("duplicate id"));
             report.incomingSecondsLeft.insert(id, seconds);
@@ -94,7 +96,8 @@ QJsonObject serializeDeadlines(const DeadlinesReport& report)
     }
     QJsonObject o;
     o.insert(QStringLiteral("incoming"), incoming);
-    o.insert(QStringLiteral("outgoing"), report.outgoingSecondsLeft ? QJsonValue(*report.outgoingSecondsLeft) : QJsonValue());
+    o.insert(QStringLiteral("outgoing"),
+             report.outgoingSecondsLeft ? QJsonValue(*report.outgoingSecondsLeft) : QJsonValue());
     return o;
 }
 
@@ -127,7 +130,8 @@ StatePush parseState(const QJsonObject& o)
     if (deadlines.isNull())
         push.deadlines = DeadlinesReport{};
     else if (!deadlines.isUndefined())
-        push.deadlines = parseDeadlines(objectAt(o, QStringLiteral("deadlines"), {}), QStringLiteral("deadlines"));
+        push.deadlines =
+            parseDeadlines(objectAt(o, QStringLiteral("deadlines"), {}), QStringLiteral("deadlines"));
 
     const QJsonValue notice = o.value(QStringLiteral("updateNotice"));
     if (notice.isNull())
@@ -139,7 +143,8 @@ StatePush parseState(const QJsonObject& o)
     if (consent.isNull())
         push.crashReportingConsent.emplace(std::nullopt);
     else if (!consent.isUndefined())
-        push.crashReportingConsent.emplace(json::decode<CrashReportingConsent>(consent, QStringLiteral("crashReportingConsent")));
+        push.crashReportingConsent.emplace(
+            json::decode<CrashReportingConsent>(consent, QStringLiteral("crashReportingConsent")));
 
     const QJsonValue locked = o.value(QStringLiteral("sessionLocked"));
     if (locked.isNull())
@@ -192,14 +197,16 @@ QJsonObject serializeState(const StatePush& push)
     if (push.deadlines)
         o.insert(QStringLiteral("deadlines"), serializeDeadlines(*push.deadlines));
     if (push.updateNotice)
-        o.insert(QStringLiteral("updateNotice"), *push.updateNotice ? json::encode(**push.updateNotice) : QJsonValue());
+        o.insert(QStringLiteral("updateNotice"),
+                 *push.updateNotice ? json::encode(**push.updateNotice) : QJsonValue());
     if (push.crashReportingConsent)
         o.insert(QStringLiteral("crashReportingConsent"),
                  *push.crashReportingConsent ? json::encode(**push.crashReportingConsent) : QJsonValue());
     if (push.sessionLocked)
         o.insert(QStringLiteral("sessionLocked"), *push.sessionLocked);
     if (push.inputAccess)
-        o.insert(QStringLiteral("inputAccess"), *push.inputAccess ? json::encode(**push.inputAccess) : QJsonValue());
+        o.insert(QStringLiteral("inputAccess"),
+                 *push.inputAccess ? json::encode(**push.inputAccess) : QJsonValue());
     return o;
 }
 
@@ -207,10 +214,10 @@ QJsonObject serializeState(const StatePush& push)
 
 QStringList sliceNames()
 {
-    return {QStringLiteral("configurator"), QStringLiteral("members"),       QStringLiteral("discovered"),
-            QStringLiteral("requests"),     QStringLiteral("networkAccess"), QStringLiteral("settings"),
-            QStringLiteral("config"),       QStringLiteral("catalogue"),
-            QStringLiteral("arrangement"),  QStringLiteral("crossingPreview")};
+    return {QStringLiteral("configurator"),   QStringLiteral("members"),       QStringLiteral("discovered"),
+            QStringLiteral("requests"),       QStringLiteral("networkAccess"), QStringLiteral("settings"),
+            QStringLiteral("config"),         QStringLiteral("catalogue"),     QStringLiteral("arrangement"),
+            QStringLiteral("crossingPreview")};
 }
 
 void SlicesPatch::applyTo(NodeSlices& slices) const
@@ -246,7 +253,8 @@ Instant after(Instant received, double seconds)
     if (!(seconds > 0))
         seconds = 0;
     seconds = std::min(seconds, maxSecondsLeft);
-    return received + std::chrono::duration_cast<MonotonicClock::duration>(std::chrono::duration<double>(seconds));
+    return received
+           + std::chrono::duration_cast<MonotonicClock::duration>(std::chrono::duration<double>(seconds));
 }
 
 }  // namespace
@@ -276,7 +284,8 @@ Message parse(const QByteArray& line)
         const QString protocolPath = QStringLiteral("protocol");
         const double number = integralOf(o.value(protocolPath), protocolPath, 0, maxExactInteger);
         if (number != version)
-            fail(protocolPath, QStringLiteral("unsupported protocol version %1").arg(static_cast<qint64>(number)));
+            fail(protocolPath,
+                 QStringLiteral("unsupported protocol version %1").arg(static_cast<qint64>(number)));
         return Hello{version, stringAt(o, QStringLiteral("peer"))};
     }
     if (type == QLatin1String("request")) {

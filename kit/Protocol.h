@@ -52,7 +52,8 @@ struct Reply {
 // Replaces the slices named in `present` with their entries in `values` (absent there = absent).
 struct SlicesPatch {
     NodeSlices values;
-    QSet<QString> present;  // "configurator", "members", "discovered", "requests", "networkAccess", "settings", "config", "catalogue"
+    QSet<QString>
+        present;  // "configurator", "members", "discovered", "requests", "networkAccess", "settings", "config", "catalogue"
     void applyTo(NodeSlices& slices) const;
     bool operator==(const SlicesPatch&) const = default;
 };
@@ -74,8 +75,9 @@ struct StatePush {
     SlicesPatch slices;
     std::optional<StatusOverview> overview;
     std::optional<DeadlinesReport> deadlines;
-    std::optional<std::optional<UpdateNotice>> updateNotice;                    // outer: present in the message
-    std::optional<std::optional<CrashReportingConsent>> crashReportingConsent;  // outer: present in the message
+    std::optional<std::optional<UpdateNotice>> updateNotice;  // outer: present in the message
+    std::optional<std::optional<CrashReportingConsent>>
+        crashReportingConsent;  // outer: present in the message
     std::optional<bool> sessionLocked;
     std::optional<std::optional<InputAccess>> inputAccess;  // outer: present in the message
     bool operator==(const StatePush&) const = default;

@@ -25,7 +25,8 @@ QString printable(const QString& text)
     return out;
 }
 
-QString whatOf(const std::exception& e) {
+QString whatOf(const std::exception& e)
+{
     const QString text = QString::fromLocal8Bit(e.what());
     return text.isEmpty() ? QStringLiteral("unknown error") : printable(text);
 }
@@ -34,7 +35,8 @@ QString whatOf(const std::exception& e) {
 
 RemoveNodeCommand::ExitCode RemoveNodeCommand::run(const QString& endpoint, ServiceRegistration& registration,
                                                    AdministratorApproval& approval,
-                                                   const std::function<void(const QString&)>& report) {
+                                                   const std::function<void(const QString&)>& report)
+{
     // The command never throws, not even when the report sink does.
     const auto say = [&report](const QString& line) {
         if (!report)
@@ -97,7 +99,8 @@ RemoveNodeCommand::ExitCode RemoveNodeCommand::run(const QString& endpoint, Serv
                     .arg(printable(e.detail)));
             return notUnregistered;
         } catch (const std::exception& e) {
-            say(QStringLiteral("The node was removed, but the service could not be unregistered: %1").arg(whatOf(e)));
+            say(QStringLiteral("The node was removed, but the service could not be unregistered: %1")
+                    .arg(whatOf(e)));
             return notUnregistered;
         }
         say(QStringLiteral("This computer's node was removed."));

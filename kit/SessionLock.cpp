@@ -15,7 +15,8 @@ namespace {
 
 // The approval blocks until the user answers, so it runs on a thread of its own; the
 // GUI thread awaits the future.
-QFuture<ApprovalOutcome> askOffThread(std::shared_ptr<AdministratorApproval> approval) {
+QFuture<ApprovalOutcome> askOffThread(std::shared_ptr<AdministratorApproval> approval)
+{
     return runOnWorkerThread([approval = std::move(approval)]() -> ApprovalOutcome {
         try {
             if (approval)
@@ -29,7 +30,8 @@ QFuture<ApprovalOutcome> askOffThread(std::shared_ptr<AdministratorApproval> app
     });
 }
 
-IPCFailure failureOf(const NodeCommandError& e) {
+IPCFailure failureOf(const NodeCommandError& e)
+{
     switch (e.kind) {
     case NodeCommandError::Kind::ipc:
         return e.failure;
@@ -42,7 +44,8 @@ IPCFailure failureOf(const NodeCommandError& e) {
 }
 
 // The node's part of a lock change; none when it worked.
-QCoro::Task<std::optional<IPCFailure>> changeInNode(QPointer<NodeStore> store, bool unlock) {
+QCoro::Task<std::optional<IPCFailure>> changeInNode(QPointer<NodeStore> store, bool unlock)
+{
     try {
         if (!store)
             co_return IPCFailure{IPCFailure::unexpectedCode, {}};
@@ -90,14 +93,16 @@ struct SessionLock::Impl {
     std::shared_ptr<AdministratorApproval> approval;
     bool changing = false;
 
-    void refresh(SessionLock& lock) const {
+    void refresh(SessionLock& lock) const
+    {
         lock.isLocked_.setValue(store.sessionLocked());
         lock.canToggle_.setValue(store.link() == NodeLink::connected && !changing);
     }
 };
 
 SessionLock::SessionLock(NodeStore& store, std::shared_ptr<AdministratorApproval> approval, QObject* parent)
-    : QObject(parent), d(std::make_unique<Impl>(Impl{store, std::move(approval)})) {
+    : QObject(parent), d(std::make_unique<Impl>(Impl{store, std::move(approval)}))
+{
     connect(&store, &NodeStore::sessionLockedChanged, this, [this] { d->refresh(*this); });
     connect(&store, &NodeStore::linkChanged, this, [this] { d->refresh(*this); });
     d->refresh(*this);
@@ -105,11 +110,10 @@ SessionLock::SessionLock(NodeStore& store, std::shared_ptr<AdministratorApproval
 
 SessionLock::~SessionLock() = default;
 
-void SessionLock::dismissFailure() {
-    failure_.setValue(std::nullopt);
-}
+void SessionLock::dismissFailure() { failure_.setValue(std::nullopt); }
 
-QCoro::Task<bool> SessionLock::change(bool unlock) {
+QCoro::Task<bool> SessionLock::change(bool unlock)
+{
     // Marked before the first suspension, so a second press sees canToggle false at once.
     d->changing = true;
     d->refresh(*this);
@@ -156,7 +160,8 @@ QCoro::Task<bool> SessionLock::change(bool unlock) {
     co_return !failure;
 }
 
-QCoro::Task<void> SessionLock::toggle() {
+QCoro::Task<void> SessionLock::toggle()
+{
     if (d->changing)
         co_return;  // one change at a time: never two prompts
     try {
@@ -166,7 +171,9 @@ QCoro::Task<void> SessionLock::toggle() {
     }
 }
 
-QCoro::Task<void> SessionLock::run(std::function<bool()> isApplicable, std::function<QCoro::Task<void>()> action) {
+QCoro::Task<void> SessionLock::run(std::function<bool()> isApplicable,
+                                   std::function<QCoro::Task<void>()> action)
+{
     QPointer<SessionLock> self(this);
     try {
         // A change under way decides first whether an unlock is still needed.

@@ -18,8 +18,15 @@ struct StatusDevice {
 // The one-value summary of input sharing on this computer.
 struct StatusChip {
     enum class Kind {
-        hidden, unavailable, couldNotStart, paused, waitingForApproval,
-        inputUnavailable, controlOnly, onlyThisMac, sharing
+        hidden,
+        unavailable,
+        couldNotStart,
+        paused,
+        waitingForApproval,
+        inputUnavailable,
+        controlOnly,
+        onlyThisMac,
+        sharing
     };
     Kind kind = Kind::hidden;
     // Payload of `sharing`; zero for every other kind so that equality stays by case.
@@ -41,7 +48,10 @@ struct StatusWarning {
     QString reason;  // couldNotStart only
 
     static StatusWarning of(Kind k) { return StatusWarning{k, {}}; }
-    static StatusWarning couldNotStart(QString reason) { return StatusWarning{Kind::couldNotStart, std::move(reason)}; }
+    static StatusWarning couldNotStart(QString reason)
+    {
+        return StatusWarning{Kind::couldNotStart, std::move(reason)};
+    }
     bool operator==(const StatusWarning&) const = default;
 };
 

@@ -82,7 +82,10 @@ public:
         checkBacklog();
     }
 
-    void reply(quint64 id, std::optional<IPCFailure> error = std::nullopt) { send(proto::Reply{id, std::move(error)}); }
+    void reply(quint64 id, std::optional<IPCFailure> error = std::nullopt)
+    {
+        send(proto::Reply{id, std::move(error)});
+    }
 
     // Ends the connection; `now` skips what is still waiting to be written.
     void drop(bool now)
@@ -175,7 +178,8 @@ private:
         }
         if (const auto* request = std::get_if<proto::Request>(&message)) {
             if (!helloSeen_) {
-                reply(request->id, IPCFailure{kit::codes::badRequest, QStringLiteral("send a hello before any request")});
+                reply(request->id,
+                      IPCFailure{kit::codes::badRequest, QStringLiteral("send a hello before any request")});
                 return;
             }
             server_->record(*request);
@@ -293,7 +297,8 @@ bool NodeServer::listen(const QString& path, QString* error)
             return fail(QStringLiteral("another node already listens on %1").arg(absolute));
         }
         if (::unlink(native.constData()) != 0)
-            return fail(QStringLiteral("cannot remove the stale socket %1: %2").arg(absolute, QString::fromLocal8Bit(strerror(errno))));
+            return fail(QStringLiteral("cannot remove the stale socket %1: %2")
+                            .arg(absolute, QString::fromLocal8Bit(strerror(errno))));
     }
 
     auto* server = new QLocalServer(this);
@@ -339,7 +344,8 @@ void NodeServer::record(const proto::Request& request)
 {
     if (!journal_.isOpen())
         return;
-    const QJsonObject entry{{QStringLiteral("command"), request.command.name}, {QStringLiteral("args"), request.command.args}};
+    const QJsonObject entry{{QStringLiteral("command"), request.command.name},
+                            {QStringLiteral("args"), request.command.args}};
     journal_.write(QJsonDocument(entry).toJson(QJsonDocument::Compact) + '\n');
     journal_.flush();
 }

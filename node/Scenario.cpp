@@ -12,9 +12,9 @@ namespace node {
 using namespace kit;
 
 ScenarioError::ScenarioError(QString f, QString p)
-    : std::runtime_error((f.isEmpty() ? p : f + QStringLiteral(": ") + p).toStdString())
-    , field(std::move(f))
-    , problem(std::move(p))
+    : std::runtime_error((f.isEmpty() ? p : f + QStringLiteral(": ") + p).toStdString()),
+      field(std::move(f)),
+      problem(std::move(p))
 {
 }
 
@@ -23,18 +23,25 @@ QString ScenarioError::message() const { return QString::fromStdString(what()); 
 QStringList knownCommandNames()
 {
     const IPCRequest requests[] = {
-        IPCRequest::pauseSharing(), IPCRequest::resumeSharing(), IPCRequest::joinNode({}),
-        IPCRequest::joinByAddress({}), IPCRequest::approveJoin(0), IPCRequest::rejectJoin(0),
-        IPCRequest::cancelJoin(), IPCRequest::leaveGroup(), IPCRequest::removeMember({}),
-        IPCRequest::setDiscovery(false), IPCRequest::setLayoutToggle(std::nullopt),
+        IPCRequest::pauseSharing(),
+        IPCRequest::resumeSharing(),
+        IPCRequest::joinNode({}),
+        IPCRequest::joinByAddress({}),
+        IPCRequest::approveJoin(0),
+        IPCRequest::rejectJoin(0),
+        IPCRequest::cancelJoin(),
+        IPCRequest::leaveGroup(),
+        IPCRequest::removeMember({}),
+        IPCRequest::setDiscovery(false),
+        IPCRequest::setLayoutToggle(std::nullopt),
     };
     QStringList names;
     for (const IPCRequest& r : requests)
         names.append(protocol::commandFor(r).name);
     names << protocol::commands::setZarpSettings << protocol::commands::setClipboardSharing
           << protocol::commands::setListenAddress << protocol::commands::setCrashReportingConsent
-          << protocol::commands::removeNode
-          << protocol::commands::lockSession << protocol::commands::unlockSession;
+          << protocol::commands::removeNode << protocol::commands::lockSession
+          << protocol::commands::unlockSession;
     names << protocol::commands::arrangeScreens << protocol::commands::setScreenSize
           << protocol::commands::resetScreenSize << protocol::commands::forgetScreen
           << protocol::commands::showCrossingPreview << protocol::commands::clearCrossingPreview;
@@ -82,7 +89,8 @@ protocol::StatePush decodePush(const QJsonValue& value, const QString& path, boo
 // Where the deadline of request `id` sits in the scenario's text, for the error message.
 QString incomingDeadlineField(const QJsonObject& raw, quint64 id, const QString& path)
 {
-    const QJsonArray incoming = raw.value(QStringLiteral("deadlines")).toObject().value(QStringLiteral("incoming")).toArray();
+    const QJsonArray incoming =
+        raw.value(QStringLiteral("deadlines")).toObject().value(QStringLiteral("incoming")).toArray();
     for (qsizetype i = 0; i < incoming.size(); ++i)
         if (incoming.at(i).toObject().value(QStringLiteral("id")).toInteger(-1) == qint64(id))
             return path + QStringLiteral(".deadlines.incoming[%1].id").arg(i);
@@ -122,7 +130,8 @@ void checkConsistency(const protocol::StatePush& push, const NodeSlices& s, cons
                                 QStringLiteral("no join request has this id"));
     }
     if (push.deadlines->outgoingSecondsLeft) {
-        const bool waiting = s.configurator && s.configurator->join && s.configurator->join->kind == JoinStatus::Kind::waiting;
+        const bool waiting =
+            s.configurator && s.configurator->join && s.configurator->join->kind == JoinStatus::Kind::waiting;
         if (!waiting)
             throw ScenarioError(path + QStringLiteral(".deadlines.outgoing"),
                                 QStringLiteral("there is no waiting join it could belong to"));
@@ -133,13 +142,15 @@ void checkKeys(const QJsonObject& object, const QString& path, const QStringList
 {
     for (auto it = object.begin(); it != object.end(); ++it)
         if (!allowed.contains(it.key()))
-            throw ScenarioError(path.isEmpty() ? it.key() : path + QLatin1Char('.') + it.key(), QStringLiteral("unknown field"));
+            throw ScenarioError(path.isEmpty() ? it.key() : path + QLatin1Char('.') + it.key(),
+                                QStringLiteral("unknown field"));
 }
 
 int readInt(const QJsonValue& value, const QString& field, int min, int max)
 {
     const double number = value.toDouble(std::nan(""));
-    if (!value.isDouble() || !std::isfinite(number) || number != std::floor(number) || number < min || number > max)
+    if (!value.isDouble() || !std::isfinite(number) || number != std::floor(number) || number < min
+        || number > max)
         throw ScenarioError(field, QStringLiteral("expected a whole number from %1 to %2").arg(min).arg(max));
     return int(number);
 }
@@ -149,7 +160,9 @@ RequestBehaviour decodeBehaviour(const QJsonValue& value, const QString& path)
     if (!value.isObject())
         throw ScenarioError(path, QStringLiteral("expected an object"));
     const QJsonObject object = value.toObject();
-    checkKeys(object, path, {QStringLiteral("fail"), QStringLiteral("delayMs"), QStringLiteral("drop"), QStringLiteral("times")});
+    checkKeys(
+        object, path,
+        {QStringLiteral("fail"), QStringLiteral("delayMs"), QStringLiteral("drop"), QStringLiteral("times")});
     RequestBehaviour behaviour;
     if (object.contains(QStringLiteral("fail"))) {
         const QString field = path + QStringLiteral(".fail");
@@ -162,7 +175,8 @@ RequestBehaviour decodeBehaviour(const QJsonValue& value, const QString& path)
             throw ScenarioError(field + QStringLiteral(".code"), QStringLiteral("the error code is empty"));
     }
     if (object.contains(QStringLiteral("delayMs")))
-        behaviour.delayMs = readInt(object.value(QStringLiteral("delayMs")), path + QStringLiteral(".delayMs"), 0, 600000);
+        behaviour.delayMs =
+            readInt(object.value(QStringLiteral("delayMs")), path + QStringLiteral(".delayMs"), 0, 600000);
     if (object.contains(QStringLiteral("drop"))) {
         const QJsonValue drop = object.value(QStringLiteral("drop"));
         if (!drop.isBool())
@@ -170,7 +184,8 @@ RequestBehaviour decodeBehaviour(const QJsonValue& value, const QString& path)
         behaviour.drop = drop.toBool();
     }
     if (object.contains(QStringLiteral("times")))
-        behaviour.times = readInt(object.value(QStringLiteral("times")), path + QStringLiteral(".times"), 1, 1000000);
+        behaviour.times =
+            readInt(object.value(QStringLiteral("times")), path + QStringLiteral(".times"), 1, 1000000);
     if (behaviour.fail && behaviour.drop)
         throw ScenarioError(path, QStringLiteral("a request cannot both fail and be dropped"));
     return behaviour;
@@ -194,10 +209,12 @@ QList<GlimmetReloadStep> decodeGlimmetReloads(const QJsonValue& value)
         checkKeys(object, at, {QStringLiteral("loadingMs"), QStringLiteral("catalogue")});
         GlimmetReloadStep step;
         if (object.contains(QStringLiteral("loadingMs")))
-            step.loadingMs = readInt(object.value(QStringLiteral("loadingMs")), at + QStringLiteral(".loadingMs"), 0, 600000);
+            step.loadingMs = readInt(object.value(QStringLiteral("loadingMs")),
+                                     at + QStringLiteral(".loadingMs"), 0, 600000);
         if (object.contains(QStringLiteral("catalogue"))) {
             try {
-                step.catalogue = json::decode<GlimmetCatalogueState>(object.value(QStringLiteral("catalogue")), at + QStringLiteral(".catalogue"));
+                step.catalogue = json::decode<GlimmetCatalogueState>(
+                    object.value(QStringLiteral("catalogue")), at + QStringLiteral(".catalogue"));
             } catch (const json::DecodeError& e) {
                 throw ScenarioError(e.field, e.problem);
             }
@@ -249,7 +266,9 @@ Scenario parseScenario(const QByteArray& json)
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError)
-        throw ScenarioError(QString(), QStringLiteral("not valid JSON at offset %1: %2").arg(error.offset).arg(error.errorString()));
+        throw ScenarioError(
+            QString(),
+            QStringLiteral("not valid JSON at offset %1: %2").arg(error.offset).arg(error.errorString()));
     if (!document.isObject())
         throw ScenarioError(QString(), QStringLiteral("expected a JSON object"));
     const QJsonObject root = document.object();
@@ -268,12 +287,15 @@ Scenario parseScenario(const QByteArray& json)
         const QJsonValue behaviour = root.value(QStringLiteral("behaviour"));
         if (!behaviour.isObject())
             throw ScenarioError(QStringLiteral("behaviour"), QStringLiteral("expected an object"));
-        checkKeys(behaviour.toObject(), QStringLiteral("behaviour"), {QStringLiteral("requests"), QStringLiteral("glimmetReload")});
-        scenario.glimmetReloads = decodeGlimmetReloads(behaviour.toObject().value(QStringLiteral("glimmetReload")));
+        checkKeys(behaviour.toObject(), QStringLiteral("behaviour"),
+                  {QStringLiteral("requests"), QStringLiteral("glimmetReload")});
+        scenario.glimmetReloads =
+            decodeGlimmetReloads(behaviour.toObject().value(QStringLiteral("glimmetReload")));
         const QJsonValue requests = behaviour.toObject().value(QStringLiteral("requests"));
         if (!requests.isUndefined()) {
             if (!requests.isObject())
-                throw ScenarioError(QStringLiteral("behaviour.requests"), QStringLiteral("expected an object"));
+                throw ScenarioError(QStringLiteral("behaviour.requests"),
+                                    QStringLiteral("expected an object"));
             const QStringList known = knownCommandNames();
             const QJsonObject byName = requests.toObject();
             for (auto it = byName.begin(); it != byName.end(); ++it) {

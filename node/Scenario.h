@@ -31,10 +31,10 @@ struct TimelineStep {
 };
 
 struct Scenario {
-    kit::protocol::StatePush state;              // always a full push
-    QHash<QString, RequestBehaviour> behaviours; // by command name
-    QList<GlimmetReloadStep> glimmetReloads;     // what each reload of the catalogue does
-    QList<TimelineStep> timeline;                // in time order
+    kit::protocol::StatePush state;               // always a full push
+    QHash<QString, RequestBehaviour> behaviours;  // by command name
+    QList<GlimmetReloadStep> glimmetReloads;      // what each reload of the catalogue does
+    QList<TimelineStep> timeline;                 // in time order
 };
 
 // A scenario that cannot be used; `field` is the path of the offending field ("" for the file).

@@ -30,7 +30,8 @@ bool validHostName(const QString& host)
 {
     if (host.isEmpty() || host.size() > 253)
         return false;
-    static const QRegularExpression label(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9](?:[A-Za-z0-9-]{0,61}[A-Za-z0-9])?")));
+    static const QRegularExpression label(
+        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9](?:[A-Za-z0-9-]{0,61}[A-Za-z0-9])?")));
     const QStringList labels = host.split(QLatin1Char('.'));
     bool allNumeric = true;
     for (const QString& part : labels) {
@@ -140,12 +141,12 @@ bool joinWaits(const NodeSlices& slices)
 }  // namespace
 
 SimState::SimState(const protocol::StatePush& initial, Instant now)
-    : slices_(initial.slices.values)
-    , overview_(initial.overview.value_or(StatusOverview{}))
-    , updateNotice_(initial.updateNotice.value_or(std::nullopt))
-    , consent_(initial.crashReportingConsent.value_or(std::nullopt))
-    , inputAccess_(initial.inputAccess.value_or(std::nullopt))
-    , sessionLocked_(initial.sessionLocked.value_or(false))
+    : slices_(initial.slices.values),
+      overview_(initial.overview.value_or(StatusOverview{})),
+      updateNotice_(initial.updateNotice.value_or(std::nullopt)),
+      consent_(initial.crashReportingConsent.value_or(std::nullopt)),
+      inputAccess_(initial.inputAccess.value_or(std::nullopt)),
+      sessionLocked_(initial.sessionLocked.value_or(false))
 {
     const protocol::DeadlinesReport report = initial.deadlines.value_or(protocol::DeadlinesReport{});
     // Every listed request has a deadline; the scenario may leave it to the default window.
@@ -247,7 +248,8 @@ std::optional<IPCFailure> SimState::apply(const Command& command, Instant now)
     }
     if (auto arranged = applyArrangement(command, now))
         return *arranged;
-    if (command.name == protocol::commands::lockSession || command.name == protocol::commands::unlockSession) {
+    if (command.name == protocol::commands::lockSession
+        || command.name == protocol::commands::unlockSession) {
         const bool lock = command.name == protocol::commands::lockSession;
         if (sessionLocked_ != lock) {
             sessionLocked_ = lock;
@@ -312,14 +314,17 @@ std::optional<IPCFailure> SimState::applyRequest(const IPCRequest& request, Inst
     }
     case Kind::removeMember: {
         if (!slices_.members)
-            return failure(codes::notMember, QStringLiteral("\"%1\" is no member of the group").arg(request.node.text));
+            return failure(codes::notMember,
+                           QStringLiteral("\"%1\" is no member of the group").arg(request.node.text));
         auto& members = *slices_.members;
         const auto it = std::find_if(members.begin(), members.end(),
                                      [&](const MemberStatus& m) { return m.id == request.node; });
         if (it == members.end())
-            return failure(codes::notMember, QStringLiteral("\"%1\" is no member of the group").arg(request.node.text));
+            return failure(codes::notMember,
+                           QStringLiteral("\"%1\" is no member of the group").arg(request.node.text));
         if (it->isThisMac)
-            return failure(codes::notRemovable, QStringLiteral("this computer cannot remove itself; leave the group instead"));
+            return failure(codes::notRemovable,
+                           QStringLiteral("this computer cannot remove itself; leave the group instead"));
         members.erase(it);
         refreshOverview();
         changed();
@@ -351,7 +356,8 @@ std::optional<IPCFailure> SimState::startJoin(const QString& target, Instant now
     if (slices_.configurator->join && slices_.configurator->join->kind == JoinStatus::Kind::waiting)
         return failure(codes::joinPending, QStringLiteral("a join is already waiting for approval"));
     if (slices_.members && slices_.members->size() > 1)
-        return failure(codes::alreadyInGroup, QStringLiteral("leave the current group before joining another"));
+        return failure(codes::alreadyInGroup,
+                       QStringLiteral("leave the current group before joining another"));
     JoinStatus join;
     join.kind = JoinStatus::Kind::waiting;
     join.target = target;
@@ -382,8 +388,8 @@ std::optional<IPCFailure> SimState::answerJoin(quint64 requestID, bool approve)
             slices_.members = QList<MemberStatus>{};
         auto& members = *slices_.members;
         const NodeID id{answered.requesterID};
-        const auto member = std::find_if(members.begin(), members.end(),
-                                         [&](const MemberStatus& m) { return m.id == id; });
+        const auto member =
+            std::find_if(members.begin(), members.end(), [&](const MemberStatus& m) { return m.id == id; });
         if (member != members.end()) {
             member->online = true;
         } else {
@@ -422,11 +428,16 @@ std::optional<IPCFailure> SimState::setZarpSettings(const QJsonObject& args)
     if (!slices_.settings)
         return failure(codes::settingsUnavailable, QStringLiteral("the settings are not available"));
     NodeSettings& s = *slices_.settings;
-    if (speed) s.zarpSpeed = *speed;
-    if (transitions) s.systemTransitions = *transitions;
-    if (drift) s.cornerDrift = *drift;
-    if (tilt) s.cornerTilt = *tilt;
-    if (physical) s.physicalGlimmetSize = *physical;
+    if (speed)
+        s.zarpSpeed = *speed;
+    if (transitions)
+        s.systemTransitions = *transitions;
+    if (drift)
+        s.cornerDrift = *drift;
+    if (tilt)
+        s.cornerTilt = *tilt;
+    if (physical)
+        s.physicalGlimmetSize = *physical;
     changed();
     return std::nullopt;
 }
@@ -440,8 +451,10 @@ std::optional<IPCFailure> SimState::setClipboardSharing(const QJsonObject& args)
             return failure(kit::codes::badRequest, problem);
     if (!slices_.settings)
         return failure(codes::settingsUnavailable, QStringLiteral("the settings are not available"));
-    if (relay) slices_.settings->relay = *relay;
-    if (concealed) slices_.settings->relayConcealed = *concealed;
+    if (relay)
+        slices_.settings->relay = *relay;
+    if (concealed)
+        slices_.settings->relayConcealed = *concealed;
     changed();
     return std::nullopt;
 }
@@ -470,7 +483,8 @@ std::optional<IPCFailure> SimState::setCrashReportingConsent(const QJsonObject& 
 {
     CrashReportingConsent consent{};
     try {
-        consent = json::decode<CrashReportingConsent>(args.value(QStringLiteral("consent")), QStringLiteral("args.consent"));
+        consent = json::decode<CrashReportingConsent>(args.value(QStringLiteral("consent")),
+                                                      QStringLiteral("args.consent"));
     } catch (const json::DecodeError& e) {
         return failure(kit::codes::badRequest, QStringLiteral("%1: %2").arg(e.field, e.problem));
     }
@@ -584,11 +598,16 @@ protocol::StatePush SimState::fullPush(Instant now) const
     push.slices.values = slices_;
     const NodeSlices& s = slices_;
     const std::pair<const char*, bool> parts[] = {
-        {"configurator", s.configurator.has_value()}, {"members", s.members.has_value()},
-        {"discovered", s.discovered.has_value()},     {"requests", s.requests.has_value()},
-        {"networkAccess", s.networkAccess.has_value()}, {"settings", s.settings.has_value()},
-        {"config", s.config.has_value()},             {"catalogue", s.catalogue.has_value()},
-        {"arrangement", s.arrangement.has_value()},   {"crossingPreview", s.crossingPreview.has_value()},
+        {"configurator", s.configurator.has_value()},
+        {"members", s.members.has_value()},
+        {"discovered", s.discovered.has_value()},
+        {"requests", s.requests.has_value()},
+        {"networkAccess", s.networkAccess.has_value()},
+        {"settings", s.settings.has_value()},
+        {"config", s.config.has_value()},
+        {"catalogue", s.catalogue.has_value()},
+        {"arrangement", s.arrangement.has_value()},
+        {"crossingPreview", s.crossingPreview.has_value()},
     };
     for (const auto& [name, present] : parts)
         if (present)
@@ -617,7 +636,8 @@ void SimState::refreshOverview()
     }
     const auto& members = *slices_.members;
     overview_.total = int(members.size());
-    overview_.online = int(std::count_if(members.begin(), members.end(), [](const MemberStatus& m) { return m.online; }));
+    overview_.online =
+        int(std::count_if(members.begin(), members.end(), [](const MemberStatus& m) { return m.online; }));
 
     using Kind = StatusChip::Kind;
     const Kind kind = overview_.chip.kind;
@@ -627,7 +647,7 @@ void SimState::refreshOverview()
     }
     // Faults the scenario reports (could not start, input unavailable...) stay while sharing runs.
     const bool derived = kind == Kind::sharing || kind == Kind::onlyThisMac || kind == Kind::paused
-        || kind == Kind::waitingForApproval || kind == Kind::unavailable;
+                         || kind == Kind::waitingForApproval || kind == Kind::unavailable;
     if (!derived || !overview_.running.has_value()) {
         if (kind == Kind::sharing)
             overview_.chip = StatusChip::sharing(overview_.online, overview_.total, overview_.uncounted);

@@ -59,7 +59,10 @@ public:
     void setGlimmetReloads(QList<GlimmetReloadStep> steps) { glimmets_.setReloadScript(std::move(steps)); }
     const kit::StatusOverview& overview() const { return overview_; }
     // The crossing preview shown now.
-    const std::optional<kit::CrossingPreviewRequest>& crossingPreview() const { return slices_.crossingPreview; }
+    const std::optional<kit::CrossingPreviewRequest>& crossingPreview() const
+    {
+        return slices_.crossingPreview;
+    }
     bool removed() const { return removed_; }
 
 private:
@@ -74,7 +77,8 @@ private:
     // Resuming depends on the input access the node reports.
     std::optional<kit::IPCFailure> resumeSharing();
     // Arrangement commands (SimArrangement.cpp); none when `command` is no arrangement command.
-    std::optional<std::optional<kit::IPCFailure>> applyArrangement(const kit::protocol::Command& command, kit::Instant now);
+    std::optional<std::optional<kit::IPCFailure>> applyArrangement(const kit::protocol::Command& command,
+                                                                   kit::Instant now);
     void rememberReportedSizes();
     bool expirePreview(kit::Instant now);
     // Keeps the counts and the chip in line with the members and the sharing state.

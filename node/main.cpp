@@ -38,9 +38,13 @@ int main(int argc, char** argv)
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("A simulated background service for Trevalo."));
-    const QCommandLineOption socketOption(QStringLiteral("socket"), QStringLiteral("Listen on this socket path."), QStringLiteral("PATH"));
-    const QCommandLineOption scenarioOption(QStringLiteral("scenario"), QStringLiteral("Serve this scenario file."), QStringLiteral("FILE"));
-    const QCommandLineOption journalOption(QStringLiteral("journal"), QStringLiteral("Append every request received to this file."), QStringLiteral("FILE"));
+    const QCommandLineOption socketOption(
+        QStringLiteral("socket"), QStringLiteral("Listen on this socket path."), QStringLiteral("PATH"));
+    const QCommandLineOption scenarioOption(
+        QStringLiteral("scenario"), QStringLiteral("Serve this scenario file."), QStringLiteral("FILE"));
+    const QCommandLineOption journalOption(QStringLiteral("journal"),
+                                           QStringLiteral("Append every request received to this file."),
+                                           QStringLiteral("FILE"));
     parser.addOption(socketOption);
     parser.addOption(scenarioOption);
     parser.addOption(journalOption);
@@ -52,7 +56,8 @@ int main(int argc, char** argv)
         return 0;
     }
     if (!parser.positionalArguments().isEmpty())
-        return usageError(QStringLiteral("unexpected argument \"%1\"").arg(parser.positionalArguments().constFirst()));
+        return usageError(
+            QStringLiteral("unexpected argument \"%1\"").arg(parser.positionalArguments().constFirst()));
     if (!parser.isSet(socketOption) || parser.value(socketOption).isEmpty())
         return usageError(QStringLiteral("--socket PATH is required"));
     if (!parser.isSet(scenarioOption) || parser.value(scenarioOption).isEmpty())
@@ -65,7 +70,8 @@ int main(int argc, char** argv)
     try {
         scenario = node::loadScenario(parser.value(scenarioOption));
     } catch (const node::ScenarioError& e) {
-        std::fprintf(stderr, "trevalo-node-sim: invalid scenario %s: %s\n", qPrintable(parser.value(scenarioOption)), qPrintable(e.message()));
+        std::fprintf(stderr, "trevalo-node-sim: invalid scenario %s: %s\n",
+                     qPrintable(parser.value(scenarioOption)), qPrintable(e.message()));
         return 2;
     }
 
@@ -102,7 +108,8 @@ int main(int argc, char** argv)
     std::fflush(stdout);
 
     // A removed node is gone, as the real service is once it is unregistered.
-    QObject::connect(&server, &node::NodeServer::stoppedServing, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    QObject::connect(&server, &node::NodeServer::stoppedServing, &app, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
     const int code = QCoreApplication::exec();
     server.close();
     return code;

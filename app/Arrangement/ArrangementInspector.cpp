@@ -34,8 +34,9 @@ QString crossingText(const ArrangementLayout& layout, const ArrangedScreen& scre
         const ArrangedDevice* d = s ? layout.device(s->screen.deviceID) : nullptr;
         if (!s || !d)
             continue;
-        entries << L10n::format(u"arrangement.inspector.crossing",
-                                {ArrangementTexts::screenLabel(s->label), d->name, ArrangementTexts::edge(target.edge)});
+        entries << L10n::format(
+            u"arrangement.inspector.crossing",
+            {ArrangementTexts::screenLabel(s->label), d->name, ArrangementTexts::edge(target.edge)});
     }
     if (entries.isEmpty())
         return L10n::text(u"arrangement.inspector.noCrossings");

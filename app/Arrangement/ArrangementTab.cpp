@@ -236,7 +236,8 @@ void ArrangementTab::askToForget()
     if (!id || !layout)
         return;
     const ArrangedScreen* s = layout->screen(*id);
-    const QString name = ArrangementTexts::screenLabel(s->label) + separator + layout->device(s->screen.deviceID)->name;
+    const QString name =
+        ArrangementTexts::screenLabel(s->label) + separator + layout->device(s->screen.deviceID)->name;
     auto* box = new QMessageBox(QMessageBox::Warning, L10n::format(u"arrangement.forget.title", {name}),
                                 L10n::text(u"arrangement.forget.message"), QMessageBox::NoButton, this);
     box->setObjectName(QStringLiteral("forgetConfirmation"));

@@ -17,10 +17,12 @@ QRegularExpression alternatives(QStringList texts, const QString& before, const 
     texts.removeDuplicates();
     if (texts.isEmpty())
         return QRegularExpression(QStringLiteral("(?!)"));
-    std::sort(texts.begin(), texts.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    std::sort(texts.begin(), texts.end(),
+              [](const QString& a, const QString& b) { return a.size() > b.size(); });
     for (QString& text : texts)
         text = QRegularExpression::escape(text);
-    return QRegularExpression(before + QStringLiteral("(?:") + texts.join(u'|') + QStringLiteral(")") + after);
+    return QRegularExpression(before + QStringLiteral("(?:") + texts.join(u'|') + QStringLiteral(")")
+                              + after);
 }
 
 }  // namespace

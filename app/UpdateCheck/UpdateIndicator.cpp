@@ -89,7 +89,8 @@ public:
             m_download->setObjectName(QStringLiteral("download"));
             m_download->setDefault(true);
             const QUrl url = *notice.downloadURL;
-            QObject::connect(m_download, &QPushButton::clicked, m_download, [url] { QDesktopServices::openUrl(url); });
+            QObject::connect(m_download, &QPushButton::clicked, m_download,
+                             [url] { QDesktopServices::openUrl(url); });
             row->addWidget(m_download);
             column->addLayout(row);
         }
@@ -121,9 +122,7 @@ private:
 
 }  // namespace
 
-UpdateIndicator::UpdateIndicator(kit::NodeStore& store, QWidget* parent)
-    : QToolButton(parent)
-    , m_store(store)
+UpdateIndicator::UpdateIndicator(kit::NodeStore& store, QWidget* parent) : QToolButton(parent), m_store(store)
 {
     setObjectName(QStringLiteral("updateIndicator"));
     setToolButtonStyle(Qt::ToolButtonIconOnly);
@@ -139,13 +138,10 @@ UpdateIndicator::~UpdateIndicator() = default;
 bool UpdateIndicator::isDownloadable(const std::optional<QUrl>& url)
 {
     return url && url->isValid() && url->scheme().compare(u"https", Qt::CaseInsensitive) == 0
-        && !url->host().isEmpty();
+           && !url->host().isEmpty();
 }
 
-bool UpdateIndicator::isPresented() const
-{
-    return popover_ && popover_->isVisible();
-}
+bool UpdateIndicator::isPresented() const { return popover_ && popover_->isVisible(); }
 
 void UpdateIndicator::refresh()
 {

@@ -21,7 +21,6 @@ using namespace kit;
 using namespace std::chrono_literals;
 using namespace apptest;
 
-
 class TestArrangementScreenshots : public QObject {
     Q_OBJECT
 

@@ -14,15 +14,13 @@ namespace {
 
 AuroraParameters params(bool dark, bool mirrored, float seed = 0.31f, bool animated = false)
 {
-    const AuroraColors colors = dark ? AuroraColors::fromBytes({200, 255, 225}, {40, 255, 130}, {170, 60, 255})
-                                     : AuroraColors::fromBytes({235, 25, 150}, {145, 45, 240}, {30, 115, 255});
+    const AuroraColors colors = dark
+                                    ? AuroraColors::fromBytes({200, 255, 225}, {40, 255, 130}, {170, 60, 255})
+                                    : AuroraColors::fromBytes({235, 25, 150}, {145, 45, 240}, {30, 115, 255});
     return AuroraParameters{colors, animated, seed, mirrored, dark};
 }
 
-float alphaAt(const QImage& image, int x, int y)
-{
-    return float(qAlpha(image.pixel(x, y))) / 255.0f;
-}
+float alphaAt(const QImage& image, int x, int y) { return float(qAlpha(image.pixel(x, y))) / 255.0f; }
 
 void saveShot(const QImage& image, const QString& name)
 {
@@ -67,7 +65,8 @@ class TestAuroraCurtain : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY2(AuroraRenderer::shared().ready(), "no OpenGL 3.3 core context, or the shipped shader failed");
+        QVERIFY2(AuroraRenderer::shared().ready(),
+                 "no OpenGL 3.3 core context, or the shipped shader failed");
     }
 
     void shaderTime_data()
@@ -111,13 +110,15 @@ private Q_SLOTS:
         const QImage image = AuroraRenderer::shared().render(p, time, scale, pixels);
         QVERIFY(!image.isNull());
         QCOMPARE(image.size(), pixels);
-        saveShot(image, QStringLiteral("aurora-band-%1").arg(QString::fromLatin1(QTest::currentDataTag()).replace(
-                                                              QRegularExpression(QStringLiteral("[^a-z0-9]+")), QStringLiteral("-"))));
+        saveShot(image, QStringLiteral("aurora-band-%1")
+                            .arg(QString::fromLatin1(QTest::currentDataTag())
+                                     .replace(QRegularExpression(QStringLiteral("[^a-z0-9]+")),
+                                              QStringLiteral("-"))));
         float worst = 0;
         for (int y = 0; y < pixels.height(); y += 3)
             for (int x = 0; x < pixels.width(); x += 5) {
-                const auto expected = AuroraMath::shade(p, time, scale, float(pixels.width()), float(pixels.height()),
-                                                        x + 0.5f, y + 0.5f);
+                const auto expected = AuroraMath::shade(p, time, scale, float(pixels.width()),
+                                                        float(pixels.height()), x + 0.5f, y + 0.5f);
                 const QRgb got = image.pixel(x, y);  // premultiplied, like the maths
                 const float got4[4] = {qRed(got) / 255.0f, qGreen(got) / 255.0f, qBlue(got) / 255.0f,
                                        qAlpha(got) / 255.0f};
@@ -151,13 +152,15 @@ private Q_SLOTS:
             innerMax = std::max(innerMax, alphaAt(image, inner, y));
         }
         for (int x = 0; x < pixels.width(); ++x)
-            edgeRowsMax = std::max({edgeRowsMax, alphaAt(image, x, 0), alphaAt(image, x, pixels.height() - 1)});
+            edgeRowsMax =
+                std::max({edgeRowsMax, alphaAt(image, x, 0), alphaAt(image, x, pixels.height() - 1)});
         QVERIFY2(outerMax <= 0.02f, qPrintable(QString::number(outerMax)));
         QVERIFY2(innerMax <= 0.05f, qPrintable(QString::number(innerMax)));
         QVERIFY2(edgeRowsMax <= 0.05f, qPrintable(QString::number(edgeRowsMax)));
         // Not blank: the hem glows, 4 logical px (8 px) plus the glow's core from the inner end.
         const int hemX = mirrored ? qRound((4 + 1.7) * 2) : pixels.width() - 1 - qRound((4 + 1.7) * 2);
-        QVERIFY2(alphaAt(image, hemX, pixels.height() / 2) > 0.3f, qPrintable(QString::number(alphaAt(image, hemX, 34))));
+        QVERIFY2(alphaAt(image, hemX, pixels.height() / 2) > 0.3f,
+                 qPrintable(QString::number(alphaAt(image, hemX, 34))));
         // And the brightest column stands near the hem, not at the far end.
         const int brightest = brightestColumn(image);
         QVERIFY2(std::abs(brightest - hemX) < 12, qPrintable(QString::number(brightest)));
@@ -242,8 +245,10 @@ private Q_SLOTS:
 
     void seedsMakeBandsDiffer()
     {
-        const QImage a = AuroraRenderer::shared().render(params(false, false, 0.31f), 40.0f, 2.0f, QSize(280, 68));
-        const QImage b = AuroraRenderer::shared().render(params(false, false, 0.67f), 40.0f, 2.0f, QSize(280, 68));
+        const QImage a =
+            AuroraRenderer::shared().render(params(false, false, 0.31f), 40.0f, 2.0f, QSize(280, 68));
+        const QImage b =
+            AuroraRenderer::shared().render(params(false, false, 0.67f), 40.0f, 2.0f, QSize(280, 68));
         QVERIFY(a != b);
     }
 
@@ -309,9 +314,10 @@ private Q_SLOTS:
     {
         QFile vert(QStringLiteral(":/shaders/aurora.vert"));
         QVERIFY(vert.open(QIODevice::ReadOnly));
-        AuroraRenderer broken(vert.readAll(), QByteArrayLiteral("#version 330 core\nvoid main() { this is not glsl; }\n"));
-        QTest::ignoreMessage(QtWarningMsg,
-                             QRegularExpression(QStringLiteral("^The aurora curtain shader did not compile: \\S.*")));
+        AuroraRenderer broken(vert.readAll(),
+                              QByteArrayLiteral("#version 330 core\nvoid main() { this is not glsl; }\n"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
+                                               "^The aurora curtain shader did not compile: \\S.*")));
         QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
         QVERIFY(!broken.ready());
         QVERIFY(broken.render(params(false, false), 40.0f, 2.0f, QSize(100, 30)).isNull());

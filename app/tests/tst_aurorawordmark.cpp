@@ -33,7 +33,8 @@ void saveShot(QWidget* w, const QString& name)
 struct ReduceMotionOverride {
     QByteArray before;
     bool had;
-    explicit ReduceMotionOverride(const char* value) : before(qgetenv("TREVALO_REDUCE_MOTION")), had(qEnvironmentVariableIsSet("TREVALO_REDUCE_MOTION"))
+    explicit ReduceMotionOverride(const char* value)
+        : before(qgetenv("TREVALO_REDUCE_MOTION")), had(qEnvironmentVariableIsSet("TREVALO_REDUCE_MOTION"))
     {
         qputenv("TREVALO_REDUCE_MOTION", value);
     }
@@ -67,19 +68,47 @@ private Q_SLOTS:
             Bytes darkGlow, darkBase, darkCrown, lightGlow, lightBase, lightCrown;
         };
         const Group groups[] = {
-            {"sharing", {StatusChip::sharing(2, 3, false), StatusChip::sharing(0, 0, true)},
-             {200, 255, 225}, {40, 255, 130}, {170, 60, 255}, {235, 25, 150}, {145, 45, 240}, {30, 115, 255}},
-            {"quiet", {StatusChip::of(Kind::hidden), StatusChip::of(Kind::waitingForApproval), StatusChip::of(Kind::onlyThisMac)},
-             {215, 240, 255}, {50, 200, 255}, {110, 80, 255}, {0, 125, 255}, {0, 185, 215}, {105, 70, 245}},
-            {"held", {StatusChip::of(Kind::paused), StatusChip::of(Kind::inputUnavailable), StatusChip::of(Kind::controlOnly)},
-             {255, 235, 200}, {255, 150, 40}, {220, 30, 120}, {255, 95, 60}, {245, 55, 140}, {150, 50, 215}},
-            {"failed", {StatusChip::of(Kind::unavailable), StatusChip::of(Kind::couldNotStart)},
-             {255, 215, 205}, {255, 60, 50}, {190, 40, 160}, {235, 25, 45}, {215, 20, 110}, {125, 30, 185}},
+            {"sharing",
+             {StatusChip::sharing(2, 3, false), StatusChip::sharing(0, 0, true)},
+             {200, 255, 225},
+             {40, 255, 130},
+             {170, 60, 255},
+             {235, 25, 150},
+             {145, 45, 240},
+             {30, 115, 255}},
+            {"quiet",
+             {StatusChip::of(Kind::hidden), StatusChip::of(Kind::waitingForApproval),
+              StatusChip::of(Kind::onlyThisMac)},
+             {215, 240, 255},
+             {50, 200, 255},
+             {110, 80, 255},
+             {0, 125, 255},
+             {0, 185, 215},
+             {105, 70, 245}},
+            {"held",
+             {StatusChip::of(Kind::paused), StatusChip::of(Kind::inputUnavailable),
+              StatusChip::of(Kind::controlOnly)},
+             {255, 235, 200},
+             {255, 150, 40},
+             {220, 30, 120},
+             {255, 95, 60},
+             {245, 55, 140},
+             {150, 50, 215}},
+            {"failed",
+             {StatusChip::of(Kind::unavailable), StatusChip::of(Kind::couldNotStart)},
+             {255, 215, 205},
+             {255, 60, 50},
+             {190, 40, 160},
+             {235, 25, 45},
+             {215, 20, 110},
+             {125, 30, 185}},
         };
         for (const Group& g : groups)
             for (const StatusChip& chip : g.chips) {
-                QTest::addRow("%s kind %d dark", g.name, int(chip.kind)) << chip << true << g.darkGlow << g.darkBase << g.darkCrown;
-                QTest::addRow("%s kind %d light", g.name, int(chip.kind)) << chip << false << g.lightGlow << g.lightBase << g.lightCrown;
+                QTest::addRow("%s kind %d dark", g.name, int(chip.kind))
+                    << chip << true << g.darkGlow << g.darkBase << g.darkCrown;
+                QTest::addRow("%s kind %d light", g.name, int(chip.kind))
+                    << chip << false << g.lightGlow << g.lightBase << g.lightCrown;
             }
     }
     void palette()
@@ -141,7 +170,8 @@ private Q_SLOTS:
         else
             QVERIFY(!w->leftBand()->isTicking() && !w->rightBand()->isTicking());
         // Whatever the motion, the sharing palette colours the bands.
-        QCOMPARE(w->leftBand()->parameters().colors, AuroraWordmark::palette(StatusChip::sharing(0, 0, false), false));
+        QCOMPARE(w->leftBand()->parameters().colors,
+                 AuroraWordmark::palette(StatusChip::sharing(0, 0, false), false));
     }
 
     void reduceMotionOverride_data()
@@ -185,7 +215,8 @@ private Q_SLOTS:
         QTest::newRow("on") << QByteArray("[Settings]\ngtk-enable-animations=true\n") << 0;
         QTest::newRow("absent") << QByteArray("[Settings]\ngtk-theme-name=Adwaita\n") << -1;
         QTest::newRow("similar key") << QByteArray("gtk-enable-animations-x=false\n") << -1;
-        QTest::newRow("last one counts") << QByteArray("gtk-enable-animations=false\ngtk-enable-animations=true\n") << 0;
+        QTest::newRow("last one counts")
+            << QByteArray("gtk-enable-animations=false\ngtk-enable-animations=true\n") << 0;
     }
     void gtkSettingsFile()
     {
@@ -248,7 +279,8 @@ private Q_SLOTS:
         QFETCH(double, r);
         QFETCH(double, g);
         QFETCH(double, b);
-        const QColor mid = AuroraWordmark::gradientMiddle(AuroraWordmark::palette(StatusChip::sharing(1, 1, false), dark), dark);
+        const QColor mid = AuroraWordmark::gradientMiddle(
+            AuroraWordmark::palette(StatusChip::sharing(1, 1, false), dark), dark);
         QVERIFY2(std::fabs(mid.redF() - r) < 0.003, qPrintable(QString::number(mid.redF())));
         QVERIFY2(std::fabs(mid.greenF() - g) < 0.003, qPrintable(QString::number(mid.greenF())));
         QVERIFY2(std::fabs(mid.blueF() - b) < 0.003, qPrintable(QString::number(mid.blueF())));
@@ -279,7 +311,8 @@ private Q_SLOTS:
         QVERIFY(!w.leftBand()->parameters().dark);
         setAppearance(host, true);
         QVERIFY(w.leftBand()->parameters().dark);
-        QCOMPARE(w.leftBand()->parameters().colors, AuroraWordmark::palette(StatusChip::of(Kind::unavailable), true));
+        QCOMPARE(w.leftBand()->parameters().colors,
+                 AuroraWordmark::palette(StatusChip::of(Kind::unavailable), true));
     }
 
     void drawsTheNameAndTheBands_data()
@@ -308,7 +341,8 @@ private Q_SLOTS:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         const QImage image = w->grab().toImage();
-        saveShot(&window, QStringLiteral("wordmark-%1").arg(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-')));
+        saveShot(&window, QStringLiteral("wordmark-%1")
+                              .arg(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-')));
         // The name: pixels in the middle frame that differ from the window colour.
         const QColor background = window.palette().color(QPalette::Window);
         int nameInk = 0;

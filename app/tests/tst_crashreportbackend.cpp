@@ -24,7 +24,8 @@ Event personalEvent(const QString& message)
     e.exceptionValue = QStringLiteral("bad state");
     e.stackFrames = {QStringLiteral("frame 0"), QStringLiteral("frame 1")};
     e.release = QStringLiteral("0.9");
-    e.user = crash::User{QStringLiteral("42"), QStringLiteral("someone@example.org"), QStringLiteral("192.0.2.7")};
+    e.user =
+        crash::User{QStringLiteral("42"), QStringLiteral("someone@example.org"), QStringLiteral("192.0.2.7")};
     e.serverName = QStringLiteral("kitchen-desktop");
     e.tags = {{QStringLiteral("area"), QStringLiteral("arrangement")}};
     return e;
@@ -139,7 +140,8 @@ private slots:
                                                 << "cannot write ~: full";
         QTest::newRow("home folder given with a trailing slash") << "/srv/users/al/x"
                                                                  << "~/x";
-        QTest::newRow("folder of another user stays") << "/home/alice2/x" << "/home/alice2/x";
+        QTest::newRow("folder of another user stays") << "/home/alice2/x"
+                                                      << "/home/alice2/x";
         QTest::newRow("user name elsewhere") << "/run/user/alice-cache/sock"
                                              << "/run/user/<user>-cache/sock";
         QTest::newRow("user name in a sentence") << "alice pressed it"

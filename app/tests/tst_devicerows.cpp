@@ -22,10 +22,7 @@ namespace {
 
 const QString dash = QStringLiteral("\u2014");
 
-QString t(const char* key)
-{
-    return L10n::text(QString::fromLatin1(key));
-}
+QString t(const char* key) { return L10n::text(QString::fromLatin1(key)); }
 
 StatusDevice named(const QString& name, DeviceKind kind) { return StatusDevice{name, kind}; }
 StatusDevice thisComputer(DeviceKind kind = DeviceKind::desktop) { return StatusDevice{std::nullopt, kind}; }
@@ -47,7 +44,7 @@ StatusOverview overview(StatusChip chip, std::optional<bool> running, std::optio
 QString flow(const QString& source, const QString& target)
 {
     return t("status.popover.inputSource") + QStringLiteral(": ") + source + QLatin1Char('\n')
-         + t("status.popover.focusNode") + QStringLiteral(": ") + target;
+           + t("status.popover.focusNode") + QStringLiteral(": ") + target;
 }
 
 Content flowRow(Member m, const char* symbol, const QString& tooltip, const char* roleKey)
@@ -97,39 +94,43 @@ void DeviceRowsTest::whichRows_data()
     QTest::newRow("unavailable while an input source is known")
         << overview(unavailable, true, studio, DeviceKind::desktop, named("Kitchen", DeviceKind::laptop), {})
         << QList<Content>{Content{Member::thisMac(studio, DeviceKind::desktop), {}, {}, {}}};
-    QTest::newRow("unavailable without a name for this computer")
-        << overview(unavailable, true, std::nullopt, DeviceKind::desktop, named("Kitchen", DeviceKind::laptop), {})
-        << QList<Content>{};
-    QTest::newRow("paused, no flow, no name") << overview(paused, false, std::nullopt, std::nullopt, {}, {})
-                                              << QList<Content>{};
+    QTest::newRow("unavailable without a name for this computer") << overview(
+        unavailable, true, std::nullopt, DeviceKind::desktop, named("Kitchen", DeviceKind::laptop), {})
+                                                                  << QList<Content>{};
+    QTest::newRow("paused, no flow, no name")
+        << overview(paused, false, std::nullopt, std::nullopt, {}, {}) << QList<Content>{};
 
     const QString bothAbsent = flow(dash, dash);
     QTest::newRow("running with both devices absent")
         << overview(sharing, true, studio, DeviceKind::desktop, {}, {})
-        << QList<Content>{flowRow(Member::other(dash, std::nullopt), "keyboard", bothAbsent, "status.popover.inputSource"),
+        << QList<Content>{flowRow(Member::other(dash, std::nullopt), "keyboard", bothAbsent,
+                                  "status.popover.inputSource"),
                           flowRow(Member::other(dash, std::nullopt), "arrow.turn.down.right", bothAbsent,
                                   "status.popover.focusNode")};
 
     const QString fromHere = flow(t("status.device.thisMac"), QStringLiteral("Kitchen"));
     QTest::newRow("input from this computer, name known")
-        << overview(sharing, true, studio, DeviceKind::macMini, thisComputer(), named("Kitchen", DeviceKind::laptop))
+        << overview(sharing, true, studio, DeviceKind::macMini, thisComputer(),
+                    named("Kitchen", DeviceKind::laptop))
         << QList<Content>{flowRow(Member::thisMac(studio, DeviceKind::macMini), "keyboard", fromHere,
                                   "status.popover.inputSource"),
-                          flowRow(Member::other(QStringLiteral("Kitchen"), DeviceKind::laptop), "arrow.turn.down.right",
-                                  fromHere, "status.popover.focusNode")};
+                          flowRow(Member::other(QStringLiteral("Kitchen"), DeviceKind::laptop),
+                                  "arrow.turn.down.right", fromHere, "status.popover.focusNode")};
     QTest::newRow("input from this computer, no name")
-        << overview(sharing, true, std::nullopt, std::nullopt, thisComputer(DeviceKind::pc), named("Kitchen", DeviceKind::laptop))
-        << QList<Content>{flowRow(Member::other(t("status.device.thisMac"), DeviceKind::pc), "keyboard", fromHere,
-                                  "status.popover.inputSource"),
-                          flowRow(Member::other(QStringLiteral("Kitchen"), DeviceKind::laptop), "arrow.turn.down.right",
-                                  fromHere, "status.popover.focusNode")};
+        << overview(sharing, true, std::nullopt, std::nullopt, thisComputer(DeviceKind::pc),
+                    named("Kitchen", DeviceKind::laptop))
+        << QList<Content>{flowRow(Member::other(t("status.device.thisMac"), DeviceKind::pc), "keyboard",
+                                  fromHere, "status.popover.inputSource"),
+                          flowRow(Member::other(QStringLiteral("Kitchen"), DeviceKind::laptop),
+                                  "arrow.turn.down.right", fromHere, "status.popover.focusNode")};
     // Not running, but a flow is reported: the two rows still show.
     const QString onlyFocus = flow(dash, QStringLiteral("Attic"));
     QTest::newRow("paused with a focus reported")
         << overview(paused, false, studio, DeviceKind::desktop, {}, named("Attic", DeviceKind::desktop))
-        << QList<Content>{flowRow(Member::other(dash, std::nullopt), "keyboard", onlyFocus, "status.popover.inputSource"),
-                          flowRow(Member::other(QStringLiteral("Attic"), DeviceKind::desktop), "arrow.turn.down.right",
-                                  onlyFocus, "status.popover.focusNode")};
+        << QList<Content>{flowRow(Member::other(dash, std::nullopt), "keyboard", onlyFocus,
+                                  "status.popover.inputSource"),
+                          flowRow(Member::other(QStringLiteral("Attic"), DeviceKind::desktop),
+                                  "arrow.turn.down.right", onlyFocus, "status.popover.focusNode")};
 }
 
 void DeviceRowsTest::whichRows()
@@ -160,9 +161,11 @@ void DeviceRowsTest::memberOfDevice_data()
     QTest::newRow("absent") << std::optional<StatusDevice>{} << std::optional<ThisMacIdentity>{studio}
                             << Member::other(dash, std::nullopt);
     QTest::newRow("named") << std::optional<StatusDevice>{named("Den", DeviceKind::pc)}
-                           << std::optional<ThisMacIdentity>{studio} << Member::other(QStringLiteral("Den"), DeviceKind::pc);
+                           << std::optional<ThisMacIdentity>{studio}
+                           << Member::other(QStringLiteral("Den"), DeviceKind::pc);
     QTest::newRow("this computer, identity known")
-        << std::optional<StatusDevice>{thisComputer(DeviceKind::laptop)} << std::optional<ThisMacIdentity>{studio}
+        << std::optional<StatusDevice>{thisComputer(DeviceKind::laptop)}
+        << std::optional<ThisMacIdentity>{studio}
         << Member::thisMac(QStringLiteral("Studio"), DeviceKind::macPro);
     QTest::newRow("this computer, identity unknown")
         << std::optional<StatusDevice>{thisComputer(DeviceKind::laptop)} << std::optional<ThisMacIdentity>{}
@@ -186,10 +189,11 @@ void DeviceRowsTest::flowTooltipNames_data()
     QTest::addColumn<std::optional<StatusDevice>>("source");
     QTest::addColumn<std::optional<StatusDevice>>("target");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("both absent") << std::optional<StatusDevice>{} << std::optional<StatusDevice>{} << flow(dash, dash);
-    QTest::newRow("this computer to a named one")
-        << std::optional<StatusDevice>{thisComputer()} << std::optional<StatusDevice>{named("Den", DeviceKind::pc)}
-        << flow(t("status.device.thisMac"), QStringLiteral("Den"));
+    QTest::newRow("both absent") << std::optional<StatusDevice>{} << std::optional<StatusDevice>{}
+                                 << flow(dash, dash);
+    QTest::newRow("this computer to a named one") << std::optional<StatusDevice>{thisComputer()}
+                                                  << std::optional<StatusDevice>{named("Den", DeviceKind::pc)}
+                                                  << flow(t("status.device.thisMac"), QStringLiteral("Den"));
     QTest::newRow("named to absent") << std::optional<StatusDevice>{named("Attic", DeviceKind::desktop)}
                                      << std::optional<StatusDevice>{} << flow(QStringLiteral("Attic"), dash);
 }
@@ -207,12 +211,16 @@ void DeviceRowsTest::kindSymbols_data()
     QTest::addColumn<std::optional<DeviceKind>>("kind");
     QTest::addColumn<QString>("symbol");
     QTest::newRow("mini") << std::optional<DeviceKind>{DeviceKind::macMini} << QStringLiteral("macmini");
-    QTest::newRow("studio") << std::optional<DeviceKind>{DeviceKind::macStudio} << QStringLiteral("macstudio");
+    QTest::newRow("studio") << std::optional<DeviceKind>{DeviceKind::macStudio}
+                            << QStringLiteral("macstudio");
     QTest::newRow("pro") << std::optional<DeviceKind>{DeviceKind::macPro} << QStringLiteral("macpro.gen3");
     QTest::newRow("pc") << std::optional<DeviceKind>{DeviceKind::pc} << QStringLiteral("pc");
-    QTest::newRow("desktop") << std::optional<DeviceKind>{DeviceKind::desktop} << QStringLiteral("desktopcomputer");
-    QTest::newRow("laptop") << std::optional<DeviceKind>{DeviceKind::laptop} << QStringLiteral("laptopcomputer");
-    QTest::newRow("unknown kind") << std::optional<DeviceKind>{DeviceKind::other} << QStringLiteral("laptopcomputer");
+    QTest::newRow("desktop") << std::optional<DeviceKind>{DeviceKind::desktop}
+                             << QStringLiteral("desktopcomputer");
+    QTest::newRow("laptop") << std::optional<DeviceKind>{DeviceKind::laptop}
+                            << QStringLiteral("laptopcomputer");
+    QTest::newRow("unknown kind") << std::optional<DeviceKind>{DeviceKind::other}
+                                  << QStringLiteral("laptopcomputer");
     QTest::newRow("absent") << std::optional<DeviceKind>{} << QStringLiteral("laptopcomputer");
 }
 
@@ -232,9 +240,11 @@ void DeviceRowsTest::accessibilityText_data()
     QTest::newRow("this computer, no role")
         << Content{Member::thisMac(QStringLiteral("Studio"), DeviceKind::macStudio), {}, {}, {}}
         << QStringLiteral("Studio, ") + tag;
-    QTest::newRow("other with role")
-        << Content{Member::other(QStringLiteral("Den"), DeviceKind::pc), QStringLiteral("keyboard"), {}, QStringLiteral("Input")}
-        << QStringLiteral("Input: Den");
+    QTest::newRow("other with role") << Content{Member::other(QStringLiteral("Den"), DeviceKind::pc),
+                                                QStringLiteral("keyboard"),
+                                                {},
+                                                QStringLiteral("Input")}
+                                     << QStringLiteral("Input: Den");
     QTest::newRow("this computer with role")
         << Content{Member::thisMac(QStringLiteral("Studio"), std::nullopt), {}, {}, QStringLiteral("Focus")}
         << QStringLiteral("Focus: Studio, ") + tag;
@@ -263,8 +273,8 @@ void DeviceRowsTest::rowWidget_data()
         << Content{Member::thisMac(QStringLiteral("Studio"), DeviceKind::other), {}, {}, {}} << true
         << QStringLiteral("laptopcomputer") << QString();
     QTest::newRow("flow row: its symbol replaces the kind's")
-        << Content{Member::other(QStringLiteral("Den"), DeviceKind::pc), QStringLiteral("keyboard"), QStringLiteral("tip"),
-                   QStringLiteral("Input")}
+        << Content{Member::other(QStringLiteral("Den"), DeviceKind::pc), QStringLiteral("keyboard"),
+                   QStringLiteral("tip"), QStringLiteral("Input")}
         << false << QStringLiteral("keyboard") << QStringLiteral("tip");
 }
 

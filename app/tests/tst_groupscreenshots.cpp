@@ -16,7 +16,6 @@
 
 using namespace apptest;
 
-
 class GroupScreenshotsTest : public QObject {
     Q_OBJECT
 

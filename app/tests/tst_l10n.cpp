@@ -85,8 +85,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected");
         QTest::newRow("two texts in order") << "%1 then %2" << QStringList{"a", "b"} << "a then b";
         QTest::newRow("reordered") << "%2 before %1" << QStringList{"a", "b"} << "b before a";
-        QTest::newRow("placeholder inside an argument stays") << "%1 and %2" << QStringList{"%2", "x"} << "%2 and x";
-        QTest::newRow("argument that looks like a number placeholder") << "[%1]" << QStringList{"%L1"} << "[%L1]";
+        QTest::newRow("placeholder inside an argument stays")
+            << "%1 and %2" << QStringList{"%2", "x"} << "%2 and x";
+        QTest::newRow("argument that looks like a number placeholder")
+            << "[%1]" << QStringList{"%L1"} << "[%L1]";
         QTest::newRow("repeated placeholder") << "%1-%1" << QStringList{"z"} << "z-z";
         QTest::newRow("placeholder without argument stays") << "%1 %3" << QStringList{"a"} << "a %3";
         QTest::newRow("two-digit placeholder beyond the arguments") << "%10" << QStringList{"a"} << "%10";
@@ -104,9 +106,15 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         QString result;
         switch (texts.size()) {
-        case 0: result = L10n::fill(pattern, {}); break;
-        case 1: result = L10n::fill(pattern, {texts[0]}); break;
-        default: result = L10n::fill(pattern, {texts[0], texts[1]}); break;
+        case 0:
+            result = L10n::fill(pattern, {});
+            break;
+        case 1:
+            result = L10n::fill(pattern, {texts[0]});
+            break;
+        default:
+            result = L10n::fill(pattern, {texts[0], texts[1]});
+            break;
         }
         QCOMPARE(result, expected);
     }
@@ -176,8 +184,10 @@ private Q_SLOTS:
     {
         // Every integer type becomes a number; unsigned 64-bit values beyond int64 are clamped.
         QCOMPARE(L10n::fill(u"%1 %2 %3", {short(7), 8u, 9L}), QStringLiteral("7 8 9"));
-        QCOMPARE(L10n::fill(u"%1", {std::numeric_limits<quint64>::max()}), QStringLiteral("9223372036854775807"));
-        QCOMPARE(L10n::fill(u"%1 %2", {"utf8 \xc3\xa9", QStringView(u"view")}), QStringLiteral("utf8 \u00e9 view"));
+        QCOMPARE(L10n::fill(u"%1", {std::numeric_limits<quint64>::max()}),
+                 QStringLiteral("9223372036854775807"));
+        QCOMPARE(L10n::fill(u"%1 %2", {"utf8 \xc3\xa9", QStringView(u"view")}),
+                 QStringLiteral("utf8 \u00e9 view"));
     }
 
     void deviceBadge_data()
@@ -186,8 +196,8 @@ private Q_SLOTS:
         QTest::addColumn<std::optional<QString>>("expected");
         QTest::newRow("available") << DeviceAvailability::available << std::optional<QString>();
         QTest::newRow("offline") << DeviceAvailability::offline << keyText("arrangement.badge.offline");
-        QTest::newRow("input unavailable") << DeviceAvailability::inputUnavailable
-                                           << keyText("arrangement.badge.inputUnavailable");
+        QTest::newRow("input unavailable")
+            << DeviceAvailability::inputUnavailable << keyText("arrangement.badge.inputUnavailable");
     }
     void deviceBadge()
     {
@@ -202,20 +212,20 @@ private Q_SLOTS:
         QTest::addColumn<bool>("disconnected");
         QTest::addColumn<std::optional<QString>>("badge");
         QTest::addColumn<std::optional<QString>>("reason");
-        QTest::newRow("connected, available") << DeviceAvailability::available << false
-                                              << std::optional<QString>() << std::optional<QString>();
-        QTest::newRow("connected, offline") << DeviceAvailability::offline << false
-                                            << keyText("arrangement.badge.offline")
-                                            << keyText("arrangement.inspector.offline");
+        QTest::newRow("connected, available")
+            << DeviceAvailability::available << false << std::optional<QString>() << std::optional<QString>();
+        QTest::newRow("connected, offline")
+            << DeviceAvailability::offline << false << keyText("arrangement.badge.offline")
+            << keyText("arrangement.inspector.offline");
         QTest::newRow("connected, input unavailable")
             << DeviceAvailability::inputUnavailable << false << keyText("arrangement.badge.inputUnavailable")
             << keyText("arrangement.inspector.inputUnavailable");
-        QTest::newRow("disconnected, available") << DeviceAvailability::available << true
-                                                 << keyText("arrangement.badge.disconnected")
-                                                 << keyText("arrangement.inspector.disconnected");
-        QTest::newRow("disconnected wins over offline") << DeviceAvailability::offline << true
-                                                        << keyText("arrangement.badge.disconnected")
-                                                        << keyText("arrangement.inspector.disconnected");
+        QTest::newRow("disconnected, available")
+            << DeviceAvailability::available << true << keyText("arrangement.badge.disconnected")
+            << keyText("arrangement.inspector.disconnected");
+        QTest::newRow("disconnected wins over offline")
+            << DeviceAvailability::offline << true << keyText("arrangement.badge.disconnected")
+            << keyText("arrangement.inspector.disconnected");
         QTest::newRow("disconnected wins over input unavailable")
             << DeviceAvailability::inputUnavailable << true << keyText("arrangement.badge.disconnected")
             << keyText("arrangement.inspector.disconnected");
@@ -252,8 +262,8 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("number");
         QTest::addColumn<QString>("expected");
         QTest::newRow("named") << true << "Studio Display" << qint64(0) << "Studio Display";
-        QTest::newRow("named like a key is not looked up") << true << "arrangement.edge.left" << qint64(0)
-                                                          << "arrangement.edge.left";
+        QTest::newRow("named like a key is not looked up")
+            << true << "arrangement.edge.left" << qint64(0) << "arrangement.edge.left";
         QTest::newRow("named with a placeholder") << true << "Screen %1" << qint64(0) << "Screen %1";
         QTest::newRow("named empty") << true << "" << qint64(0) << "";
         QTest::newRow("numbered 2") << false << "" << qint64(2)
@@ -312,31 +322,37 @@ private Q_SLOTS:
         QTest::addColumn<QString>("w");
         QTest::addColumn<QString>("h");
         const QRectF noFrame(0, 0, 0, 0);
-        QTest::newRow("pixel counts exactly") << screenWith(QRectF(0, 0, 600, 340), 2560u, 1440u,
-                                                            ScreenGeometry{1.5, 2.5, false})
-                                              << "2560" << "1440";
-        QTest::newRow("frame 600 x 340 mm") << screenWith(QRectF(10, 20, 600, 340)) << "2268" << "1285";
-        QTest::newRow("frame 296.46 mm wide") << screenWith(QRectF(0, 0, 296.46, 0)) << "1120" << "0";
+        QTest::newRow("pixel counts exactly")
+            << screenWith(QRectF(0, 0, 600, 340), 2560u, 1440u, ScreenGeometry{1.5, 2.5, false}) << "2560"
+            << "1440";
+        QTest::newRow("frame 600 x 340 mm") << screenWith(QRectF(10, 20, 600, 340)) << "2268"
+                                            << "1285";
+        QTest::newRow("frame 296.46 mm wide") << screenWith(QRectF(0, 0, 296.46, 0)) << "1120"
+                                              << "0";
         QTest::newRow("pixel width, geometry height half up")
-            << screenWith(noFrame, 1920u, std::nullopt, ScreenGeometry{1000.2, 1439.5, true}) << "1920" << "1440";
+            << screenWith(noFrame, 1920u, std::nullopt, ScreenGeometry{1000.2, 1439.5, true}) << "1920"
+            << "1440";
         QTest::newRow("geometry both") << screenWith(QRectF(0, 0, 600, 340), std::nullopt, std::nullopt,
                                                      ScreenGeometry{1511.5, 981.49, false})
-                                       << "1512" << "981";
-        QTest::newRow("pixel height, frame width") << screenWith(QRectF(0, 0, 600, 340), std::nullopt, 900u)
-                                                   << "2268" << "900";
+                                       << "1512"
+                                       << "981";
+        QTest::newRow("pixel height, frame width")
+            << screenWith(QRectF(0, 0, 600, 340), std::nullopt, 900u) << "2268"
+            << "900";
         QTest::newRow("negative geometry half away from zero")
-            << screenWith(noFrame, std::nullopt, std::nullopt, ScreenGeometry{-2.5, -0.4, false}) << "-3" << "0";
-        QTest::newRow("largest pixel count") << screenWith(noFrame, 4294967295u, 0u) << "4294967295" << "0";
-        QTest::newRow("nan geometry shows a dash, not the frame")
-            << screenWith(QRectF(0, 0, 600, 340), std::nullopt, std::nullopt,
-                          ScreenGeometry{std::nan(""), 1080, false})
-            << dash << "1080";
-        QTest::newRow("infinite geometry height") << screenWith(noFrame, 1920u, std::nullopt,
-                                                                ScreenGeometry{0, std::numeric_limits<double>::infinity(), false})
+            << screenWith(noFrame, std::nullopt, std::nullopt, ScreenGeometry{-2.5, -0.4, false}) << "-3"
+            << "0";
+        QTest::newRow("largest pixel count") << screenWith(noFrame, 4294967295u, 0u) << "4294967295"
+                                             << "0";
+        QTest::newRow("nan geometry shows a dash, not the frame") << screenWith(
+            QRectF(0, 0, 600, 340), std::nullopt, std::nullopt, ScreenGeometry{std::nan(""), 1080, false})
+                                                                  << dash << "1080";
+        QTest::newRow("infinite geometry height") << screenWith(
+            noFrame, 1920u, std::nullopt, ScreenGeometry{0, std::numeric_limits<double>::infinity(), false})
                                                   << "1920" << dash;
         QTest::newRow("huge frame") << screenWith(QRectF(0, 0, 1e300, 5e18)) << dash << dash;
-        QTest::newRow("infinite frame") << screenWith(QRectF(0, 0, std::numeric_limits<double>::infinity(), 25.4))
-                                        << dash << "96";
+        QTest::newRow("infinite frame")
+            << screenWith(QRectF(0, 0, std::numeric_limits<double>::infinity(), 25.4)) << dash << "96";
     }
     void resolution()
     {
@@ -349,7 +365,8 @@ private Q_SLOTS:
 
     void resolutionHasNoGrouping()
     {
-        QCOMPARE(ArrangementTexts::resolution(screenWith(QRectF(), 2560u, 1440u)), QStringLiteral("2560 \u00d7 1440"));
+        QCOMPARE(ArrangementTexts::resolution(screenWith(QRectF(), 2560u, 1440u)),
+                 QStringLiteral("2560 \u00d7 1440"));
     }
 
     void edge_data()
@@ -379,9 +396,10 @@ private Q_SLOTS:
         QTest::newRow("unexpected") << ptr(NodeCommandError::unexpected()) << unexpected;
         QTest::newRow("ipc known code") << ptr(NodeCommandError::ipc({IPCFailure::invalidAddressCode, {}}))
                                         << L10n::text(u"error.ipc.invalid_address");
-        QTest::newRow("ipc with detail") << ptr(NodeCommandError::ipc({QStringLiteral("busy"), QStringLiteral("later %1")}))
-                                         << L10n::fill(L10n::text(u"error.ipc.withDetail"),
-                                                       {L10n::text(u"error.ipc.busy"), QStringLiteral("later %1")});
+        QTest::newRow("ipc with detail")
+            << ptr(NodeCommandError::ipc({QStringLiteral("busy"), QStringLiteral("later %1")}))
+            << L10n::fill(L10n::text(u"error.ipc.withDetail"),
+                          {L10n::text(u"error.ipc.busy"), QStringLiteral("later %1")});
         QTest::newRow("ipc unknown code") << ptr(NodeCommandError::ipc({QStringLiteral("made_up"), {}}))
                                           << L10n::text(u"error.ipc.unknown");
         QTest::newRow("settings error is not a command error")
@@ -400,10 +418,12 @@ private Q_SLOTS:
 
     void commandFailureOfReference()
     {
-        QCOMPARE(L10n::commandFailure(NodeCommandError::notConnected()), L10n::text(u"error.command.notConnected"));
+        QCOMPARE(L10n::commandFailure(NodeCommandError::notConnected()),
+                 L10n::text(u"error.command.notConnected"));
         QCOMPARE(L10n::commandFailure(std::logic_error("x")), L10n::text(u"error.command.unexpected"));
-        QCOMPARE(L10n::settingsFailure(SettingsCommandError(SettingsCommandError::Kind::invalidListenAddress)),
-                 L10n::text(u"settings.listen.invalid"));
+        QCOMPARE(
+            L10n::settingsFailure(SettingsCommandError(SettingsCommandError::Kind::invalidListenAddress)),
+            L10n::text(u"settings.listen.invalid"));
         QCOMPARE(L10n::settingsFailure(NodeCommandError::ipc({IPCFailure::approvalDeniedCode, {}})),
                  L10n::text(u"error.ipc.approval_denied"));
     }
@@ -415,13 +435,15 @@ private Q_SLOTS:
         QTest::newRow("invalid listen address")
             << ptr(SettingsCommandError(SettingsCommandError::Kind::invalidListenAddress))
             << L10n::text(u"settings.listen.invalid");
-        QTest::newRow("settings not connected") << ptr(SettingsCommandError(SettingsCommandError::Kind::notConnected))
-                                                << L10n::text(u"error.command.notConnected");
+        QTest::newRow("settings not connected")
+            << ptr(SettingsCommandError(SettingsCommandError::Kind::notConnected))
+            << L10n::text(u"error.command.notConnected");
         QTest::newRow("command ipc") << ptr(NodeCommandError::ipc({IPCFailure::notConnectedCode, {}}))
                                      << L10n::text(u"error.ipc.not_connected");
-        QTest::newRow("command not connected") << ptr(NodeCommandError::notConnected())
-                                               << L10n::text(u"error.command.notConnected");
-        QTest::newRow("other error") << ptr(std::runtime_error("x")) << L10n::text(u"error.command.unexpected");
+        QTest::newRow("command not connected")
+            << ptr(NodeCommandError::notConnected()) << L10n::text(u"error.command.notConnected");
+        QTest::newRow("other error") << ptr(std::runtime_error("x"))
+                                     << L10n::text(u"error.command.unexpected");
         QTest::newRow("null error") << std::exception_ptr() << L10n::text(u"error.command.unexpected");
     }
     void settingsFailure()
@@ -438,12 +460,15 @@ private Q_SLOTS:
         QTest::newRow("ipc") << NodeRemovalError::ipc({IPCFailure::approvalUnavailableCode, {}})
                              << L10n::text(u"error.ipc.approval_unavailable");
         QTest::newRow("unregister") << NodeRemovalError::unregister(QStringLiteral("unit busy"))
-                                    << L10n::fill(L10n::text(u"settings.uninstall.error.unregister"), {"unit busy"});
+                                    << L10n::fill(L10n::text(u"settings.uninstall.error.unregister"),
+                                                  {"unit busy"});
         QTest::newRow("unregister detail with placeholder")
             << NodeRemovalError::unregister(QStringLiteral("%1 %2"))
             << L10n::fill(L10n::text(u"settings.uninstall.error.unregister"), {"%1 %2"});
-        QTest::newRow("not connected") << NodeRemovalError::notConnected() << L10n::text(u"error.command.notConnected");
-        QTest::newRow("unexpected") << NodeRemovalError::unexpected() << L10n::text(u"error.command.unexpected");
+        QTest::newRow("not connected")
+            << NodeRemovalError::notConnected() << L10n::text(u"error.command.notConnected");
+        QTest::newRow("unexpected") << NodeRemovalError::unexpected()
+                                    << L10n::text(u"error.command.unexpected");
     }
     void removalFailure()
     {
@@ -464,13 +489,19 @@ private Q_SLOTS:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("detail");
         using M = MoveToApplicationsError;
-        QTest::newRow("move occupied") << OnboardingFailure::move(M(M::Kind::occupied, QStringLiteral("~/Applications/Trevalo")))
-                                       << "onboarding.error.moveOccupied" << "~/Applications/Trevalo";
-        QTest::newRow("move failed") << OnboardingFailure::move(M(M::Kind::failed, QStringLiteral("read-only")))
-                                     << "onboarding.error.move" << "read-only";
-        QTest::newRow("install") << OnboardingFailure::install(QStringLiteral("no systemd")) << "onboarding.error.install"
+        QTest::newRow("move occupied")
+            << OnboardingFailure::move(M(M::Kind::occupied, QStringLiteral("~/Applications/Trevalo")))
+            << "onboarding.error.moveOccupied"
+            << "~/Applications/Trevalo";
+        QTest::newRow("move failed") << OnboardingFailure::move(
+            M(M::Kind::failed, QStringLiteral("read-only")))
+                                     << "onboarding.error.move"
+                                     << "read-only";
+        QTest::newRow("install") << OnboardingFailure::install(QStringLiteral("no systemd"))
+                                 << "onboarding.error.install"
                                  << "no systemd";
-        QTest::newRow("crash data") << OnboardingFailure::crashData(QStringLiteral("%1")) << "onboarding.error.crashData"
+        QTest::newRow("crash data") << OnboardingFailure::crashData(QStringLiteral("%1"))
+                                    << "onboarding.error.crashData"
                                     << "%1";
     }
     void onboardingFailure()
@@ -488,7 +519,8 @@ private Q_SLOTS:
         QCOMPARE(L10n::localize(QStringLiteral("error.ipc.busy")), L10n::text(u"error.ipc.busy"));
         QCOMPARE(L10n::localize(QStringLiteral("not.a.key")), QStringLiteral("not.a.key"));
         QCOMPARE(L10n::ipcFailure({QStringLiteral("expired"), {}}), L10n::text(u"error.ipc.expired"));
-        const QString withDetail = L10n::ipcFailure({QStringLiteral("internal"), QStringLiteral("disk full")});
+        const QString withDetail =
+            L10n::ipcFailure({QStringLiteral("internal"), QStringLiteral("disk full")});
         QVERIFY2(withDetail.contains(L10n::text(u"error.ipc.internal")) && withDetail.contains(u"disk full"),
                  qPrintable(withDetail));
     }
@@ -501,15 +533,17 @@ private Q_SLOTS:
         QTest::newRow("accessibility missing") << StatusWarning::of(StatusWarning::Kind::accessibilityMissing)
                                                << L10n::text(u"status.warning.accessibilityMissing")
                                                << L10n::text(u"status.warning.accessibilityMissing.short");
-        QTest::newRow("control only") << StatusWarning::of(StatusWarning::Kind::controlOnly)
-                                      << L10n::text(u"status.warning.controlOnly")
-                                      << L10n::text(u"status.warning.controlOnly.short");
-        QTest::newRow("could not start") << StatusWarning::couldNotStart(QStringLiteral("port 4242 in use"))
-                                         << L10n::fill(L10n::text(u"status.warning.couldNotStart"), {"port 4242 in use"})
-                                         << "port 4242 in use";
+        QTest::newRow("control only")
+            << StatusWarning::of(StatusWarning::Kind::controlOnly)
+            << L10n::text(u"status.warning.controlOnly") << L10n::text(u"status.warning.controlOnly.short");
+        QTest::newRow("could not start")
+            << StatusWarning::couldNotStart(QStringLiteral("port 4242 in use"))
+            << L10n::fill(L10n::text(u"status.warning.couldNotStart"), {"port 4242 in use"})
+            << "port 4242 in use";
         QTest::newRow("could not start, reason like a key")
             << StatusWarning::couldNotStart(QStringLiteral("status.chip.paused"))
-            << L10n::fill(L10n::text(u"status.warning.couldNotStart"), {"status.chip.paused"}) << "status.chip.paused";
+            << L10n::fill(L10n::text(u"status.warning.couldNotStart"), {"status.chip.paused"})
+            << "status.chip.paused";
     }
     void warnings()
     {

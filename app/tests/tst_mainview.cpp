@@ -44,10 +44,7 @@ Q_DECLARE_METATYPE(std::optional<bool>)
 
 namespace {
 
-std::unique_ptr<MainView> makeView(AppRig& rig)
-{
-    return std::make_unique<MainView>(rig.env);
-}
+std::unique_ptr<MainView> makeView(AppRig& rig) { return std::make_unique<MainView>(rig.env); }
 
 QListWidget* sidebarList(MainView& view)
 {
@@ -78,7 +75,8 @@ JoinRequestStatus request(quint64 id)
 
 QUrl joinLink(int id)
 {
-    return QUrl(QStringLiteral("trevalo://join-request?id=%1&requester=node-porch&caption=porch&code=K7Q2MX").arg(id));
+    return QUrl(QStringLiteral("trevalo://join-request?id=%1&requester=node-porch&caption=porch&code=K7Q2MX")
+                    .arg(id));
 }
 
 }  // namespace
@@ -173,7 +171,8 @@ void MainViewTest::groupBadge()
     QListWidgetItem* row = rowOf(*view, MainTab::group);
     QTRY_COMPARE(view->groupBadgeCount(), pending);
     QCOMPARE(row->data(Sidebar::BadgeRole).toInt(), pending);
-    const QString expected = pending < 1 ? L10n::text(u"tabs.group") : L10n::counted(u"tabs.group.requests", pending);
+    const QString expected =
+        pending < 1 ? L10n::text(u"tabs.group") : L10n::counted(u"tabs.group.requests", pending);
     QCOMPARE(row->data(Qt::AccessibleTextRole).toString(), expected);
     // The row keeps its plain title; only the badge and the accessible name carry the count.
     QCOMPARE(row->text(), L10n::text(u"tabs.group"));
@@ -376,8 +375,10 @@ void MainViewTest::wordmarkFollowsTheOverview_data()
     QTest::addColumn<std::optional<bool>>("running");
     QTest::addColumn<bool>("expectedRunning");
     QTest::newRow("sharing") << StatusChip::sharing(2, 3, false) << std::optional<bool>(true) << true;
-    QTest::newRow("paused") << StatusChip::of(StatusChip::Kind::paused) << std::optional<bool>(false) << false;
-    QTest::newRow("not reported") << StatusChip::of(StatusChip::Kind::unavailable) << std::optional<bool>() << false;
+    QTest::newRow("paused") << StatusChip::of(StatusChip::Kind::paused) << std::optional<bool>(false)
+                            << false;
+    QTest::newRow("not reported") << StatusChip::of(StatusChip::Kind::unavailable) << std::optional<bool>()
+                                  << false;
 }
 
 void MainViewTest::wordmarkFollowsTheOverview()
@@ -415,7 +416,8 @@ void MainViewTest::updateIndicatorInToolbar()
     UpdateIndicator* indicator = view->updateIndicator();
     QVERIFY(indicator);
     QVERIFY(!shownInWindow(indicator));
-    rig.store->bindableUpdateNotice().setValue(UpdateNotice{QStringLiteral("2.0"), QStringLiteral("Notes"), std::nullopt});
+    rig.store->bindableUpdateNotice().setValue(
+        UpdateNotice{QStringLiteral("2.0"), QStringLiteral("Notes"), std::nullopt});
     QTRY_VERIFY(shownInWindow(indicator));
     // At the trailing end: right of the wordmark; with the sidebar hidden, before the compact status.
     const auto x = [&](QWidget* w) { return w->mapTo(view.get(), QPoint(0, 0)).x(); };
@@ -448,11 +450,13 @@ void MainViewTest::bannerKeepsThePage()
     rig.onboarding->bindableShowsUnreachableBanner().setValue(true);
     QTRY_VERIFY(shownInWindow(banner));
     QTRY_COMPARE(banner->parentWidget()->height(), banner->height());
-    QCOMPARE(banner->findChild<QLabel*>(QStringLiteral("unreachableText"))->text(), L10n::text(u"banner.unreachable"));
+    QCOMPARE(banner->findChild<QLabel*>(QStringLiteral("unreachableText"))->text(),
+             L10n::text(u"banner.unreachable"));
     // Above the page, and the page is the same object with its state.
     QCOMPARE(view->currentPage(), page.data());
     QCOMPARE(page->property("marker").toInt(), 42);
-    QTRY_VERIFY(banner->mapTo(view.get(), QPoint(0, banner->height())).y() <= page->mapTo(view.get(), QPoint(0, 0)).y());
+    QTRY_VERIFY(banner->mapTo(view.get(), QPoint(0, banner->height())).y()
+                <= page->mapTo(view.get(), QPoint(0, 0)).y());
 
     rig.onboarding->bindableShowsUnreachableBanner().setValue(false);
     QTRY_VERIFY(!shownInWindow(banner->parentWidget()));

@@ -37,20 +37,22 @@ private Q_SLOTS:
         QTest::addColumn<QRect>("screen");
         QTest::addColumn<QPoint>("expected");
         const QRect screen(0, 0, 1000, 800);
-        QTest::newRow("centred below") << QRect(400, 100, 100, 30) << QSize(200, 100) << screen << QPoint(350, 134);
-        QTest::newRow("pushed in from the right edge") << QRect(950, 100, 40, 30) << QSize(200, 100) << screen
-                                                       << QPoint(800, 134);
-        QTest::newRow("pushed in from the left edge") << QRect(0, 100, 40, 30) << QSize(200, 100) << screen
-                                                      << QPoint(0, 134);
-        QTest::newRow("no room below: above") << QRect(400, 740, 100, 30) << QSize(200, 100) << screen
-                                              << QPoint(350, 636);
-        QTest::newRow("taller than both sides: top-aligned in the area") << QRect(400, 300, 100, 30)
-                                                                         << QSize(200, 900) << screen << QPoint(350, 0);
-        QTest::newRow("wider than the screen: left edge") << QRect(400, 100, 100, 30) << QSize(1200, 100) << screen
-                                                          << QPoint(0, 134);
-        QTest::newRow("second screen to the right") << QRect(1950, 10, 40, 20) << QSize(300, 100)
-                                                    << QRect(1000, 0, 1000, 800) << QPoint(1700, 34);
-        QTest::newRow("no screen known") << QRect(400, 100, 100, 30) << QSize(200, 100) << QRect() << QPoint(350, 134);
+        QTest::newRow("centred below")
+            << QRect(400, 100, 100, 30) << QSize(200, 100) << screen << QPoint(350, 134);
+        QTest::newRow("pushed in from the right edge")
+            << QRect(950, 100, 40, 30) << QSize(200, 100) << screen << QPoint(800, 134);
+        QTest::newRow("pushed in from the left edge")
+            << QRect(0, 100, 40, 30) << QSize(200, 100) << screen << QPoint(0, 134);
+        QTest::newRow("no room below: above")
+            << QRect(400, 740, 100, 30) << QSize(200, 100) << screen << QPoint(350, 636);
+        QTest::newRow("taller than both sides: top-aligned in the area")
+            << QRect(400, 300, 100, 30) << QSize(200, 900) << screen << QPoint(350, 0);
+        QTest::newRow("wider than the screen: left edge")
+            << QRect(400, 100, 100, 30) << QSize(1200, 100) << screen << QPoint(0, 134);
+        QTest::newRow("second screen to the right")
+            << QRect(1950, 10, 40, 20) << QSize(300, 100) << QRect(1000, 0, 1000, 800) << QPoint(1700, 34);
+        QTest::newRow("no screen known")
+            << QRect(400, 100, 100, 30) << QSize(200, 100) << QRect() << QPoint(350, 134);
     }
     void placement()
     {

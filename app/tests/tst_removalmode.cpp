@@ -34,7 +34,8 @@ struct Outcome {
 };
 
 // argv as the entry sees it.
-bool selects(const QStringList& arguments) {
+bool selects(const QStringList& arguments)
+{
     std::vector<QByteArray> storage;
     for (const QString& a : arguments)
         storage.push_back(a.toUtf8());
@@ -46,7 +47,8 @@ bool selects(const QStringList& arguments) {
 }
 
 // Everything that is written to the pipe's write end, read on a thread so large writes never block.
-QByteArray capture(const std::function<void(int fd)>& write) {
+QByteArray capture(const std::function<void(int fd)>& write)
+{
     int fds[2];
     if (::pipe(fds) != 0)
         return "pipe failed";
@@ -67,7 +69,8 @@ QByteArray capture(const std::function<void(int fd)>& write) {
     return got;
 }
 
-QStringList linesOf(const QByteArray& text) {
+QStringList linesOf(const QByteArray& text)
+{
     QStringList lines = QString::fromUtf8(text).split(QLatin1Char('\n'));
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
@@ -86,7 +89,8 @@ private:
     int scenarios_ = 0;
 
     // Fake polkit and systemd tools: they log their arguments and exit with a chosen status.
-    bool writeFakes() {
+    bool writeFakes()
+    {
         fakeBin_ = dir_.filePath(QStringLiteral("bin"));
         log_ = dir_.filePath(QStringLiteral("tools.log"));
         if (!QDir().mkpath(fakeBin_))
@@ -95,21 +99,24 @@ private:
             QFile file(fakeBin_ + QLatin1Char('/') + name);
             if (!file.open(QIODevice::WriteOnly))
                 return false;
-            file.write("#!/bin/sh\necho \"" + name.toUtf8() + " $*\" >> \"$FAKE_TOOLS_LOG\"\nexit ${" + exitVariable +
-                       ":-0}\n");
+            file.write("#!/bin/sh\necho \"" + name.toUtf8() + " $*\" >> \"$FAKE_TOOLS_LOG\"\nexit ${"
+                       + exitVariable + ":-0}\n");
             file.close();
-            return file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            return file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                       | QFileDevice::ExeOwner);
         };
-        return write(QStringLiteral("pkcheck"), "FAKE_PKCHECK_EXIT") &&
-               write(QStringLiteral("systemctl"), "FAKE_SYSTEMCTL_EXIT");
+        return write(QStringLiteral("pkcheck"), "FAKE_PKCHECK_EXIT")
+               && write(QStringLiteral("systemctl"), "FAKE_SYSTEMCTL_EXIT");
     }
 
-    QByteArray toolsLog() const {
+    QByteArray toolsLog() const
+    {
         QFile file(log_);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    QProcessEnvironment baseEnvironment() const {
+    QProcessEnvironment baseEnvironment() const
+    {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("PATH"), fakeBin_ + QLatin1Char(':') + env.value(QStringLiteral("PATH")));
         env.insert(QStringLiteral("FAKE_TOOLS_LOG"), log_);
@@ -118,7 +125,8 @@ private:
         return env;
     }
 
-    Outcome runTrevalo(const QStringList& arguments, const QProcessEnvironment& env) {
+    Outcome runTrevalo(const QStringList& arguments, const QProcessEnvironment& env)
+    {
         QProcess process;
         process.setProcessEnvironment(env);
         process.start(trevaloExe, arguments);
@@ -136,7 +144,8 @@ private:
     }
 
     // The scenario of a lone computer, with a behaviour for the removal request.
-    QByteArray scenario(const QJsonObject& removalBehaviour) const {
+    QByteArray scenario(const QJsonObject& removalBehaviour) const
+    {
         QFile file(QStringLiteral(TREVALO_SCENARIOS_DIR "/alone.json"));
         if (!file.open(QIODevice::ReadOnly))
             return {};
@@ -149,7 +158,8 @@ private:
     }
 
     // Whether the simulated node still reports this computer's membership.
-    static std::optional<bool> nodeStillThere(const QString& socket) {
+    static std::optional<bool> nodeStillThere(const QString& socket)
+    {
         ScopedEnvironment endpoint("TREVALO_NODE_SOCKET", socket.toUtf8());
         kit::NodeStore store(kit::ReconnectPolicy::standard());
         store.start();
@@ -162,20 +172,23 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase() {
+    void initTestCase()
+    {
         QVERIFY(dir_.isValid());
         QVERIFY(writeFakes());
         QVERIFY2(QFileInfo(trevaloExe).isExecutable(), qPrintable(trevaloExe));
     }
     void init() { QFile::remove(log_); }
 
-    void argumentCheck_data() {
+    void argumentCheck_data()
+    {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<bool>("selected");
         QTest::newRow("no switch") << QStringList{"trevalo"} << false;
         QTest::newRow("switch") << QStringList{"trevalo", "--remove-node"} << true;
         QTest::newRow("switch twice") << QStringList{"trevalo", "--remove-node", "--remove-node"} << true;
-        QTest::newRow("switch among others") << QStringList{"trevalo", "trevalo://x", "--remove-node", "-v"} << true;
+        QTest::newRow("switch among others")
+            << QStringList{"trevalo", "trevalo://x", "--remove-node", "-v"} << true;
         QTest::newRow("program path is an argument too") << QStringList{"--remove-node"} << true;
         QTest::newRow("with a value") << QStringList{"trevalo", "--remove-node=x"} << false;
         QTest::newRow("with a prefix") << QStringList{"trevalo", "x--remove-node"} << false;
@@ -184,38 +197,46 @@ private Q_SLOTS:
         QTest::newRow("single dash") << QStringList{"trevalo", "-remove-node"} << false;
         QTest::newRow("empty argument") << QStringList{"trevalo", ""} << false;
     }
-    void argumentCheck() {
+    void argumentCheck()
+    {
         QFETCH(QStringList, arguments);
         QFETCH(bool, selected);
         QCOMPARE(selects(arguments), selected);
     }
 
-    void reportSink_data() {
+    void reportSink_data()
+    {
         QTest::addColumn<QString>("line");
         QTest::addColumn<QByteArray>("written");
         QTest::newRow("text") << QStringLiteral("This computer's node was removed.")
                               << QByteArray("This computer's node was removed.\n");
         QTest::newRow("empty line is a lone line feed") << QString() << QByteArray("\n");
-        QTest::newRow("ending in a line feed gets a second") << QStringLiteral("done\n") << QByteArray("done\n\n");
-        QTest::newRow("UTF-8") << QStringLiteral("Grüße, ✓") << QByteArray("Gr\xc3\xbc\xc3\x9f" "e, \xe2\x9c\x93\n");
+        QTest::newRow("ending in a line feed gets a second")
+            << QStringLiteral("done\n") << QByteArray("done\n\n");
+        QTest::newRow("UTF-8") << QStringLiteral("Grüße, ✓")
+                               << QByteArray("Gr\xc3\xbc\xc3\x9f"
+                                             "e, \xe2\x9c\x93\n");
         QTest::newRow("no prefix or trimming") << QStringLiteral("  padded  ") << QByteArray("  padded  \n");
         const QString big(300000, QLatin1Char('x'));  // far beyond a pipe's buffer: partial writes
         QTest::newRow("larger than the pipe") << big << (big.toUtf8() + '\n');
     }
-    void reportSink() {
+    void reportSink()
+    {
         QFETCH(QString, line);
         QFETCH(QByteArray, written);
         QCOMPARE(capture([&](int fd) { Main::writeReportLine(fd, line); }), written);
     }
 
-    void reportSinkOneWritePerLine() {
+    void reportSinkOneWritePerLine()
+    {
         // Lines from several threads never interleave inside a line.
         const QByteArray got = capture([](int fd) {
             std::vector<std::thread> writers;
             for (int t = 0; t < 4; ++t)
                 writers.emplace_back([fd, t] {
                     for (int i = 0; i < 200; ++i)
-                        Main::writeReportLine(fd, QStringLiteral("writer %1 line %2 ").arg(t).arg(i).repeated(8));
+                        Main::writeReportLine(fd,
+                                              QStringLiteral("writer %1 line %2 ").arg(t).arg(i).repeated(8));
                 });
             for (std::thread& w : writers)
                 w.join();
@@ -226,7 +247,8 @@ private Q_SLOTS:
             QVERIFY2(l == l.left(l.size() / 8).repeated(8), qPrintable(l.left(80)));
     }
 
-    void ownThread_data() {
+    void ownThread_data()
+    {
         QTest::addColumn<int>("returned");  // -1: the command throws
         QTest::addColumn<int>("exitCode");
         QTest::newRow("success") << 0 << 0;
@@ -235,7 +257,8 @@ private Q_SLOTS:
         QTest::newRow("4 from the command") << 4 << 4;
         QTest::newRow("no code at all") << -1 << 4;
     }
-    void ownThread() {
+    void ownThread()
+    {
         QFETCH(int, returned);
         QFETCH(int, exitCode);
         std::thread::id ranOn;
@@ -251,7 +274,8 @@ private Q_SLOTS:
         QVERIFY(ranOn != caller);
     }
 
-    void command_data() {
+    void command_data()
+    {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QJsonObject>("removalBehaviour");
         QTest::addColumn<QString>("pkcheckExit");
@@ -261,31 +285,40 @@ private Q_SLOTS:
         QTest::addColumn<bool>("nodeRemoved");
         QTest::addColumn<int>("unregisterCalls");
 
-        const QStringList removed{"This computer's node was removed.", "The background service was unregistered."};
+        const QStringList removed{"This computer's node was removed.",
+                                  "The background service was unregistered."};
         const QStringList once{"--remove-node"};
-        QTest::newRow("removed") << once << QJsonObject() << "0" << "0" << 0 << removed << true << 1;
+        QTest::newRow("removed") << once << QJsonObject() << "0"
+                                 << "0" << 0 << removed << true << 1;
         QTest::newRow("switch twice runs once")
-            << QStringList{"--remove-node", "--remove-node"} << QJsonObject() << "0" << "0" << 0 << removed << true
-            << 1;
+            << QStringList{"--remove-node", "--remove-node"} << QJsonObject() << "0"
+            << "0" << 0 << removed << true << 1;
         QTest::newRow("switch among other arguments")
-            << QStringList{"trevalo://join-request?id=1", "--remove-node", "--verbose"} << QJsonObject() << "0" << "0"
-            << 0 << removed << true << 1;
-        QTest::newRow("approval denied") << once << QJsonObject() << "1" << "0" << 3
-                                         << QStringList{"Removal was not approved"} << false << 0;
-        QTest::newRow("approval dismissed") << once << QJsonObject() << "3" << "0" << 3
-                                            << QStringList{"Removal was not approved"} << false << 0;
-        QTest::newRow("polkit broken") << once << QJsonObject() << "127" << "0" << 3
-                                       << QStringList{"Administrator approval is not available"} << false << 0;
+            << QStringList{"trevalo://join-request?id=1", "--remove-node", "--verbose"} << QJsonObject()
+            << "0"
+            << "0" << 0 << removed << true << 1;
+        QTest::newRow("approval denied") << once << QJsonObject() << "1"
+                                         << "0" << 3 << QStringList{"Removal was not approved"} << false << 0;
+        QTest::newRow("approval dismissed")
+            << once << QJsonObject() << "3"
+            << "0" << 3 << QStringList{"Removal was not approved"} << false << 0;
+        QTest::newRow("polkit broken")
+            << once << QJsonObject() << "127"
+            << "0" << 3 << QStringList{"Administrator approval is not available"} << false << 0;
         const QJsonObject refuse{{"fail", QJsonObject{{"code", "busy"}, {"detail", "sharing is running"}}}};
-        QTest::newRow("node refuses") << once << refuse << "0" << "0" << 5
-                                      << QStringList{"The node refused the removal: busy"} << false << 0;
+        QTest::newRow("node refuses")
+            << once << refuse << "0"
+            << "0" << 5 << QStringList{"The node refused the removal: busy"} << false << 0;
         QTest::newRow("unregistering fails")
-            << once << QJsonObject() << "0" << "1" << 6
-            << QStringList{"The node was removed, but the service could not be unregistered"} << true << 1;
-        QTest::newRow("link dropped") << once << QJsonObject{{"drop", true}} << "0" << "0" << 1
-                                      << QStringList{"The removal failed unexpectedly"} << false << 0;
+            << once << QJsonObject() << "0"
+            << "1" << 6 << QStringList{"The node was removed, but the service could not be unregistered"}
+            << true << 1;
+        QTest::newRow("link dropped")
+            << once << QJsonObject{{"drop", true}} << "0"
+            << "0" << 1 << QStringList{"The removal failed unexpectedly"} << false << 0;
     }
-    void command() {
+    void command()
+    {
         QFETCH(QStringList, arguments);
         QFETCH(QJsonObject, removalBehaviour);
         QFETCH(QString, pkcheckExit);
@@ -323,7 +356,8 @@ private Q_SLOTS:
         QCOMPARE(tools.count("pkcheck "), 1);
 
         // The node is asked once the approval is given, and only once.
-        QCOMPARE(node.argsOf(kit::protocol::commands::removeNode).size(), pkcheckExit == QLatin1String("0") ? 1 : 0);
+        QCOMPARE(node.argsOf(kit::protocol::commands::removeNode).size(),
+                 pkcheckExit == QLatin1String("0") ? 1 : 0);
         if (removalBehaviour.value(QStringLiteral("drop")).toBool())
             return;  // the simulator may or may not have carried it out
         if (nodeRemoved) {
@@ -336,9 +370,10 @@ private Q_SLOTS:
         QVERIFY(*stillThere);
     }
 
-    void noSocketNamesTheMachinePath() {
-        if (QFileInfo::exists(kit::NodeEndpoint::machineSocketPath) ||
-            QFileInfo::exists(kit::NodeEndpoint::legacyMachineSocketPath))
+    void noSocketNamesTheMachinePath()
+    {
+        if (QFileInfo::exists(kit::NodeEndpoint::machineSocketPath)
+            || QFileInfo::exists(kit::NodeEndpoint::legacyMachineSocketPath))
             QSKIP("a node socket exists on this machine");
         QProcessEnvironment env = baseEnvironment();
         const Outcome outcome = runTrevalo({QStringLiteral("--remove-node")}, env);
@@ -350,12 +385,14 @@ private Q_SLOTS:
     }
 
     // Arguments that only contain the switch start the application instead.
-    void lookalikeOpensTheApplication_data() {
+    void lookalikeOpensTheApplication_data()
+    {
         QTest::addColumn<QString>("argument");
         QTest::newRow("with a value") << QStringLiteral("--remove-node=x");
         QTest::newRow("with a prefix") << QStringLiteral("x--remove-node");
     }
-    void lookalikeOpensTheApplication() {
+    void lookalikeOpensTheApplication()
+    {
         QFETCH(QString, argument);
         NodeSimProcess node(QStringLiteral(TREVALO_SCENARIOS_DIR "/alone.json"));
         QVERIFY2(node.start(), node.errorOutput().constData());

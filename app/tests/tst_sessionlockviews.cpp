@@ -137,8 +137,9 @@ void SessionLockViewsTest::disabledWhileTheLinkIsDown()
     rig.sim->kill();
     QTRY_VERIFY_WITH_TIMEOUT(!rig.lock->canToggle(), 10000);
     // Disabled, but still telling the state.
-    for (QAbstractButton* b : {static_cast<QAbstractButton*>(views.first), static_cast<QAbstractButton*>(views.second),
-                               static_cast<QAbstractButton*>(views.glyph)}) {
+    for (QAbstractButton* b :
+         {static_cast<QAbstractButton*>(views.first), static_cast<QAbstractButton*>(views.second),
+          static_cast<QAbstractButton*>(views.glyph)}) {
         QVERIFY(!b->isEnabled());
         QCOMPARE(b->toolTip(), L10n::text(u"lock.unlock"));
     }
@@ -178,9 +179,10 @@ void SessionLockViewsTest::pressTogglesTheLock()
 
 void SessionLockViewsTest::failureOpensPopoverAndClosingDismissesOnce()
 {
-    const IPCFailure refusal{QStringLiteral("lock_refused"),
-                             QStringLiteral("The session lock is held by another administrator session and cannot be "
-                                            "changed from here right now; try again once that session has ended.")};
+    const IPCFailure refusal{
+        QStringLiteral("lock_refused"),
+        QStringLiteral("The session lock is held by another administrator session and cannot be "
+                       "changed from here right now; try again once that session has ended.")};
     LockRig rig;
     QVERIFY(rig.start(scenario(false, refusal)));
     Views views(*rig.lock);
@@ -257,7 +259,8 @@ void SessionLockViewsTest::newerFailureReplacesTheText()
     button.show();
     QVERIFY(QTest::qWaitForWindowExposed(&button));
     const IPCFailure first{QStringLiteral("lock_refused"), QStringLiteral("The first refusal")};
-    const IPCFailure second{QStringLiteral("lock_refused"), QStringLiteral("A later refusal with other words")};
+    const IPCFailure second{QStringLiteral("lock_refused"),
+                            QStringLiteral("A later refusal with other words")};
     QVERIFY(L10n::ipcFailure(first) != L10n::ipcFailure(second));
     const auto shownText = [&] {
         ui::Popover* popover = button.failurePopover();

@@ -23,7 +23,6 @@ using namespace kit;
 using namespace std::chrono_literals;
 using namespace apptest;
 
-
 class SettingsScreenshotsTest : public QObject {
     Q_OBJECT
 

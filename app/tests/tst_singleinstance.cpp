@@ -30,7 +30,8 @@ using namespace std::chrono_literals;
 namespace {
 
 // A socket file whose owner is gone, as a crashed first copy leaves it.
-bool leaveStaleSocket(const QString& path) {
+bool leaveStaleSocket(const QString& path)
+{
     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
     if (fd < 0)
         return false;
@@ -55,7 +56,9 @@ public:
               SingleInstance second(name);
               result_ = static_cast<int>(second.handOff(links, timeout));
               done_ = true;
-          }) {}
+          })
+    {
+    }
     ~BackgroundHandOff() { thread_.join(); }
     bool done() const { return done_; }
     SingleInstance::HandOff result() const { return static_cast<SingleInstance::HandOff>(result_.load()); }
@@ -77,7 +80,8 @@ int modeOf(const QString& path)
 // Where the fallback folder goes, and what is made there before the look.
 enum class Fallback { absent, openToOthers, symlink, file, otherOwner };
 
-QStringList urlsToStrings(const QList<QUrl>& urls) {
+QStringList urlsToStrings(const QList<QUrl>& urls)
+{
     QStringList out;
     for (const QUrl& url : urls)
         out.append(url.toString());
@@ -99,7 +103,8 @@ private:
 private Q_SLOTS:
     void initTestCase() { QVERIFY(dir_.isValid()); }
 
-    void linksIn_data() {
+    void linksIn_data()
+    {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QStringList>("links");
         const QString join = QStringLiteral("trevalo://join-request?id=1&code=123456");
@@ -110,7 +115,8 @@ private Q_SLOTS:
             << QStringList{"trevalo://a", "trevalo://b"};
         QTest::newRow("program path is never a link") << QStringList{"trevalo://x"} << QStringList{};
         QTest::newRow("file path") << QStringList{"trevalo", "/tmp/trevalo"} << QStringList{};
-        QTest::newRow("scheme elsewhere") << QStringList{"trevalo", "x-trevalo://a", "trevalos://a"} << QStringList{};
+        QTest::newRow("scheme elsewhere")
+            << QStringList{"trevalo", "x-trevalo://a", "trevalos://a"} << QStringList{};
         QTest::newRow("scheme case is kept as given")
             << QStringList{"trevalo", "TREVALO://join"} << QStringList{"TREVALO://join"};
         QTest::newRow("line breaks would split the message")
@@ -118,13 +124,15 @@ private Q_SLOTS:
         QTest::newRow("over-long") << QStringList{"trevalo", "trevalo://" + QString(9000, QLatin1Char('a'))}
                                    << QStringList{};
     }
-    void linksIn() {
+    void linksIn()
+    {
         QFETCH(QStringList, arguments);
         QFETCH(QStringList, links);
         QCOMPARE(SingleInstance::linksIn(arguments), links);
     }
 
-    void defaultNameHonoursOverride() {
+    void defaultNameHonoursOverride()
+    {
         qputenv("TREVALO_INSTANCE_NAME", "/tmp/some-test-name");
         QCOMPARE(SingleInstance::defaultName(), QStringLiteral("/tmp/some-test-name"));
         qunsetenv("TREVALO_INSTANCE_NAME");
@@ -263,12 +271,14 @@ private Q_SLOTS:
         QCOMPARE(probe.result(), SingleInstance::HandOff::delivered);
     }
 
-    void nobodyListening() {
+    void nobodyListening()
+    {
         SingleInstance lone(freshName());
         QCOMPARE(lone.handOff({QStringLiteral("trevalo://a")}, 2s), SingleInstance::HandOff::noInstance);
     }
 
-    void secondHandsLinksInOrder() {
+    void secondHandsLinksInOrder()
+    {
         const QString name = freshName();
         SingleInstance first(name);
         QVERIFY(first.listen());
@@ -285,7 +295,8 @@ private Q_SLOTS:
         QCOMPARE(activated.size(), 1);
     }
 
-    void secondWithoutLinksOnlyActivates() {
+    void secondWithoutLinksOnlyActivates()
+    {
         const QString name = freshName();
         SingleInstance first(name);
         QVERIFY(first.listen());
@@ -298,7 +309,8 @@ private Q_SLOTS:
         QCOMPARE(links.size(), 0);
     }
 
-    void liveNameIsNotTaken() {
+    void liveNameIsNotTaken()
+    {
         const QString name = freshName();
         SingleInstance first(name);
         QVERIFY(first.listen());
@@ -312,7 +324,8 @@ private Q_SLOTS:
         QCOMPARE(links.size(), 1);
     }
 
-    void staleNameIsRecovered() {
+    void staleNameIsRecovered()
+    {
         const QString name = freshName();
         QVERIFY(leaveStaleSocket(name));
         SingleInstance launch(name);
@@ -326,7 +339,8 @@ private Q_SLOTS:
         QCOMPARE(links.size(), 1);
     }
 
-    void closedInstanceFreesTheName() {
+    void closedInstanceFreesTheName()
+    {
         const QString name = freshName();
         SingleInstance first(name);
         QVERIFY(first.listen());
@@ -336,7 +350,8 @@ private Q_SLOTS:
         QVERIFY(next.listen());
     }
 
-    void silentInstanceIsUnanswered() {
+    void silentInstanceIsUnanswered()
+    {
         const QString name = freshName();
         QLocalServer mute;  // accepts and never answers
         QVERIFY(mute.listen(name));
@@ -346,24 +361,27 @@ private Q_SLOTS:
     }
 
     // What the first copy makes of what arrives on its socket.
-    void incomingMessages_data() {
+    void incomingMessages_data()
+    {
         QTest::addColumn<QByteArray>("payload");
         QTest::addColumn<QStringList>("links");
         QTest::addColumn<bool>("acknowledged");
         QTest::newRow("links then end") << QByteArray("trevalo://a\ntrevalo://b\n\n")
                                         << QStringList{"trevalo://a", "trevalo://b"} << true;
         QTest::newRow("foreign schemes ignored")
-            << QByteArray("https://example.org\nfile:///etc/passwd\ntrevalo://ok\n\n") << QStringList{"trevalo://ok"}
-            << true;
-        QTest::newRow("no end marker: links, no answer") << QByteArray("trevalo://a\n") << QStringList{"trevalo://a"}
-                                                         << false;
+            << QByteArray("https://example.org\nfile:///etc/passwd\ntrevalo://ok\n\n")
+            << QStringList{"trevalo://ok"} << true;
+        QTest::newRow("no end marker: links, no answer")
+            << QByteArray("trevalo://a\n") << QStringList{"trevalo://a"} << false;
         QTest::newRow("half a line is not a link") << QByteArray("trevalo://a") << QStringList{} << false;
         QTest::newRow("over-long line drops the client")
-            << (QByteArray("trevalo://") + QByteArray(20000, 'a') + "\ntrevalo://b\n\n") << QStringList{} << false;
-        QTest::newRow("lines after the end are ignored") << QByteArray("trevalo://a\n\ntrevalo://b\n")
-                                                         << QStringList{"trevalo://a"} << true;
+            << (QByteArray("trevalo://") + QByteArray(20000, 'a') + "\ntrevalo://b\n\n") << QStringList{}
+            << false;
+        QTest::newRow("lines after the end are ignored")
+            << QByteArray("trevalo://a\n\ntrevalo://b\n") << QStringList{"trevalo://a"} << true;
         QTest::newRow("line of invalid UTF-8 is no link")
-            << QByteArray("trevalo://join-request?caption=\xff\xfe\ntrevalo://b\n\n") << QStringList{"trevalo://b"} << true;
+            << QByteArray("trevalo://join-request?caption=\xff\xfe\ntrevalo://b\n\n")
+            << QStringList{"trevalo://b"} << true;
         QByteArray flood;
         QStringList taken;
         for (int i = 0; flood.size() < 2 * SingleInstance::maxHandOffBytes; ++i) {
@@ -374,7 +392,8 @@ private Q_SLOTS:
         }
         QTest::newRow("hand-off beyond its bound is cut off") << flood + '\n' << taken << false;
     }
-    void incomingMessages() {
+    void incomingMessages()
+    {
         QFETCH(QByteArray, payload);
         QFETCH(QStringList, links);
         QFETCH(bool, acknowledged);
@@ -444,7 +463,8 @@ private Q_SLOTS:
     }
 
     // A second launch of the real executable hands over and leaves without a window.
-    void secondProcessHandsOver() {
+    void secondProcessHandsOver()
+    {
         const QString exe = QStringLiteral(TREVALO_BINARY_DIR "/app/trevalo");
         if (!QFileInfo::exists(exe))
             QFAIL(qPrintable("missing executable " + exe));
@@ -459,8 +479,9 @@ private Q_SLOTS:
         env.insert(QStringLiteral("TREVALO_NODE_SOCKET"), dir_.filePath(QStringLiteral("no-node.sock")));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         second.setProcessEnvironment(env);
-        second.start(exe, {QStringLiteral("trevalo://join-request?id=7"), QStringLiteral("https://example.org/"),
-                           QStringLiteral("trevalo://join-request?id=8")});
+        second.start(exe,
+                     {QStringLiteral("trevalo://join-request?id=7"), QStringLiteral("https://example.org/"),
+                      QStringLiteral("trevalo://join-request?id=8")});
         QVERIFY(second.waitForStarted(10000));
         QTRY_COMPARE_WITH_TIMEOUT(second.state(), QProcess::NotRunning, 30000);
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);

@@ -17,10 +17,12 @@
 
 namespace {
 
-QString consentText(std::optional<kit::CrashReportingConsent> consent) {
+QString consentText(std::optional<kit::CrashReportingConsent> consent)
+{
     if (!consent)
         return QStringLiteral("absent");
-    return *consent == kit::CrashReportingConsent::allowed ? QStringLiteral("allowed") : QStringLiteral("declined");
+    return *consent == kit::CrashReportingConsent::allowed ? QStringLiteral("allowed")
+                                                           : QStringLiteral("declined");
 }
 
 // The real application, with every build step and every call into the models written down.
@@ -28,39 +30,48 @@ class RecordingAssembly : public TrevaloApp::Assembly {
 public:
     explicit RecordingAssembly(QStringList& log) : log_(log) {}
 
-    void installDelegate() override {
+    void installDelegate() override
+    {
         log_ << QStringLiteral("delegate");
         Assembly::installDelegate();
     }
-    std::unique_ptr<kit::NodeStore> makeStore(kit::ReconnectPolicy policy) override {
-        log_ << QStringLiteral("store standard=%1").arg(policy.initialDelay == kit::ReconnectPolicy::standard().initialDelay &&
-                                                       policy.maxDelay == kit::ReconnectPolicy::standard().maxDelay &&
-                                                       policy.factor == kit::ReconnectPolicy::standard().factor);
+    std::unique_ptr<kit::NodeStore> makeStore(kit::ReconnectPolicy policy) override
+    {
+        log_ << QStringLiteral("store standard=%1")
+                    .arg(policy.initialDelay == kit::ReconnectPolicy::standard().initialDelay
+                         && policy.maxDelay == kit::ReconnectPolicy::standard().maxDelay
+                         && policy.factor == kit::ReconnectPolicy::standard().factor);
         auto store = Assembly::makeStore(policy);
         store_ = store.get();
         return store;
     }
-    kit::OnboardingSystem makeThisMac() override {
+    kit::OnboardingSystem makeThisMac() override
+    {
         log_ << QStringLiteral("thisMac");
         system_ = Assembly::makeThisMac();
         return system_;
     }
-    std::shared_ptr<kit::AdministratorApproval> makeApproval(const QString& prompt) override {
+    std::shared_ptr<kit::AdministratorApproval> makeApproval(const QString& prompt) override
+    {
         log_ << QStringLiteral("approval prompt=%1").arg(prompt);
         approval_ = Assembly::makeApproval(prompt);
         return approval_;
     }
-    std::shared_ptr<kit::FeedbackSending> makeFeedbackSender() override {
+    std::shared_ptr<kit::FeedbackSending> makeFeedbackSender() override
+    {
         log_ << QStringLiteral("feedbackSender");
         return Assembly::makeFeedbackSender();
     }
-    std::unique_ptr<kit::ArrangementEditor> makeEditor(kit::NodeStore& store, std::chrono::milliseconds settle) override {
+    std::unique_ptr<kit::ArrangementEditor> makeEditor(kit::NodeStore& store,
+                                                       std::chrono::milliseconds settle) override
+    {
         log_ << QStringLiteral("editor %1 settle=%2ms").arg(sameStore(store)).arg(settle.count());
         return Assembly::makeEditor(store, settle);
     }
-    std::unique_ptr<kit::CrossingPreviewPublisher> makeCrossingPreview(kit::NodeStore& store,
-                                                                       std::chrono::milliseconds throttle,
-                                                                       std::chrono::milliseconds renewal) override {
+    std::unique_ptr<kit::CrossingPreviewPublisher>
+    makeCrossingPreview(kit::NodeStore& store, std::chrono::milliseconds throttle,
+                        std::chrono::milliseconds renewal) override
+    {
         log_ << QStringLiteral("crossingPreview %1 throttle=%2ms renewal=%3ms")
                     .arg(sameStore(store))
                     .arg(throttle.count())
@@ -68,46 +79,60 @@ public:
         return Assembly::makeCrossingPreview(store, throttle, renewal);
     }
     std::unique_ptr<kit::OnboardingModel> makeOnboarding(kit::NodeStore& store, kit::OnboardingSystem system,
-                                                         std::chrono::milliseconds grace) override {
+                                                         std::chrono::milliseconds grace) override
+    {
         const bool sameHooks = system.registration == system_.registration && system.mover == system_.mover;
-        log_ << QStringLiteral("onboarding %1 thisMac=%2 grace=%3ms").arg(sameStore(store)).arg(sameHooks).arg(grace.count());
+        log_ << QStringLiteral("onboarding %1 thisMac=%2 grace=%3ms")
+                    .arg(sameStore(store))
+                    .arg(sameHooks)
+                    .arg(grace.count());
         return Assembly::makeOnboarding(store, std::move(system), grace);
     }
     std::unique_ptr<kit::SessionLock> makeLock(kit::NodeStore& store,
-                                               std::shared_ptr<kit::AdministratorApproval> approval) override {
+                                               std::shared_ptr<kit::AdministratorApproval> approval) override
+    {
         log_ << QStringLiteral("lock %1 approval=%2").arg(sameStore(store)).arg(approval == approval_);
         return Assembly::makeLock(store, std::move(approval));
     }
-    std::unique_ptr<kit::CrashReportingBackend> makeCrashBackend() override {
+    std::unique_ptr<kit::CrashReportingBackend> makeCrashBackend() override
+    {
         log_ << QStringLiteral("crashBackend");
         return Assembly::makeCrashBackend();
     }
     std::unique_ptr<kit::CrashReporter> makeCrashReporter(std::unique_ptr<kit::CrashReportingBackend> backend,
-                                                          bool isRelease) override {
+                                                          bool isRelease) override
+    {
         log_ << QStringLiteral("crashReporter release=%1").arg(isRelease);
         return Assembly::makeCrashReporter(std::move(backend), isRelease);
     }
-    std::unique_ptr<QWidget> makeWindow(const AppEnvironment& env) override {
-        log_ << QStringLiteral("window %1").arg(env.store == store_ && env.editor && env.crossingPreview &&
-                                                env.onboarding && env.lock && env.feedback);
+    std::unique_ptr<QWidget> makeWindow(const AppEnvironment& env) override
+    {
+        log_ << QStringLiteral("window %1")
+                    .arg(env.store == store_ && env.editor && env.crossingPreview && env.onboarding
+                         && env.lock && env.feedback);
         return Assembly::makeWindow(env);
     }
-    void startStore(kit::NodeStore& store) override {
+    void startStore(kit::NodeStore& store) override
+    {
         log_ << QStringLiteral("start %1").arg(sameStore(store));
         Assembly::startStore(store);
     }
     void updateCrashReporter(kit::CrashReporter& reporter, std::optional<kit::CrashReportingConsent> consent,
-                             bool connected) override {
-        log_ << QStringLiteral("crashUpdate consent=%1 connected=%2").arg(consentText(consent)).arg(connected);
+                             bool connected) override
+    {
+        log_
+            << QStringLiteral("crashUpdate consent=%1 connected=%2").arg(consentText(consent)).arg(connected);
         Assembly::updateCrashReporter(reporter, consent, connected);
     }
-    void handleJoinURL(kit::NodeStore& store, const QUrl& url) override {
+    void handleJoinURL(kit::NodeStore& store, const QUrl& url) override
+    {
         log_ << QStringLiteral("join %1 %2").arg(sameStore(store)).arg(url.toString());
         Assembly::handleJoinURL(store, url);
     }
 
 private:
-    QString sameStore(const kit::NodeStore& store) const {
+    QString sameStore(const kit::NodeStore& store) const
+    {
         return &store == store_ ? QStringLiteral("store=same") : QStringLiteral("store=OTHER");
     }
 
@@ -117,7 +142,8 @@ private:
     std::shared_ptr<kit::AdministratorApproval> approval_;
 };
 
-QStringList matching(const QStringList& log, const QString& prefix) {
+QStringList matching(const QStringList& log, const QString& prefix)
+{
     QStringList out;
     for (const QString& entry : log)
         if (entry.startsWith(prefix))
@@ -133,7 +159,8 @@ class TestStartup : public QObject {
 private:
     QTemporaryDir dir_;
 
-    QByteArray aloneWithConsent(const QString& consent) {
+    QByteArray aloneWithConsent(const QString& consent)
+    {
         QFile file(QStringLiteral(TREVALO_SCENARIOS_DIR "/alone.json"));
         if (!file.open(QIODevice::ReadOnly))
             return {};
@@ -143,18 +170,21 @@ private:
         root.insert(QStringLiteral("state"), state);
         return QJsonDocument(root).toJson();
     }
-    bool writeFile(const QString& path, const QByteArray& data) {
+    bool writeFile(const QString& path, const QByteArray& data)
+    {
         QFile file(path);
         return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
     }
 
 private Q_SLOTS:
-    void initTestCase() {
+    void initTestCase()
+    {
         QVERIFY(dir_.isValid());
         L10n::install(*qApp);
     }
 
-    void buildsEachModelOnceInOrder() {
+    void buildsEachModelOnceInOrder()
+    {
         NodeSimProcess node(QStringLiteral(TREVALO_SCENARIOS_DIR "/alone.json"));
         QVERIFY2(node.start(), node.errorOutput().constData());
         ScopedEnvironment endpoint("TREVALO_NODE_SOCKET", node.socketPath().toUtf8());
@@ -182,7 +212,8 @@ private Q_SLOTS:
         QVERIFY(app.window()->isVisible());
         QCOMPARE(matching(log, QStringLiteral("start")).size(), 0);
         QCOMPARE(app.store().link(), kit::NodeLink::idle);
-        QTRY_COMPARE_WITH_TIMEOUT(matching(log, QStringLiteral("start")), QStringList{"start store=same"}, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(matching(log, QStringLiteral("start")), QStringList{"start store=same"},
+                                  10000);
         QTRY_COMPARE_WITH_TIMEOUT(app.store().link(), kit::NodeLink::connected, 20000);
 
         // Nothing is built a second time later on.
@@ -192,7 +223,8 @@ private Q_SLOTS:
         QCOMPARE(matching(log, QStringLiteral("start")).size(), 1);
     }
 
-    void feedbackFormCarriesTheVersion_data() {
+    void feedbackFormCarriesTheVersion_data()
+    {
         QTest::addColumn<QString>("applicationVersion");
         QTest::addColumn<QString>("expected");
         QTest::newRow("set") << QStringLiteral("1.4.2") << QStringLiteral("1.4.2");
@@ -200,10 +232,12 @@ private Q_SLOTS:
         QTest::newRow("empty") << QString() << QString();
     }
 
-    void feedbackFormCarriesTheVersion() {
+    void feedbackFormCarriesTheVersion()
+    {
         QFETCH(QString, applicationVersion);
         QFETCH(QString, expected);
-        ScopedEnvironment endpoint("TREVALO_NODE_SOCKET", dir_.filePath(QStringLiteral("nobody.sock")).toUtf8());
+        ScopedEnvironment endpoint("TREVALO_NODE_SOCKET",
+                                   dir_.filePath(QStringLiteral("nobody.sock")).toUtf8());
         const QString previous = QCoreApplication::applicationVersion();
         QCoreApplication::setApplicationVersion(applicationVersion);
         QStringList log;
@@ -230,8 +264,10 @@ private Q_SLOTS:
         QCOMPARE(release, std::optional(version));
     }
 
-    void windowIsTheMainWindow() {
-        ScopedEnvironment endpoint("TREVALO_NODE_SOCKET", dir_.filePath(QStringLiteral("nobody.sock")).toUtf8());
+    void windowIsTheMainWindow()
+    {
+        ScopedEnvironment endpoint("TREVALO_NODE_SOCKET",
+                                   dir_.filePath(QStringLiteral("nobody.sock")).toUtf8());
         QStringList log;
         TrevaloApp app(std::make_unique<RecordingAssembly>(log));
         QWidget* window = app.window();
@@ -245,7 +281,8 @@ private Q_SLOTS:
     }
 
     // Once at start, then only when the consent itself changes.
-    void crashReporterFollowsConsentOnly() {
+    void crashReporterFollowsConsentOnly()
+    {
         const QString scenario = dir_.filePath(QStringLiteral("consent.json"));
         QVERIFY(writeFile(scenario, aloneWithConsent(QStringLiteral("allowed"))));
         NodeSimProcess node(scenario);
@@ -283,16 +320,21 @@ private Q_SLOTS:
         QCOMPARE(matching(log, updates).size(), 3);
     }
 
-    void joinLinksGoToTheStoreInOrder() {
-        ScopedEnvironment endpoint("TREVALO_NODE_SOCKET", dir_.filePath(QStringLiteral("nobody.sock")).toUtf8());
+    void joinLinksGoToTheStoreInOrder()
+    {
+        ScopedEnvironment endpoint("TREVALO_NODE_SOCKET",
+                                   dir_.filePath(QStringLiteral("nobody.sock")).toUtf8());
         QStringList log;
         TrevaloApp app(std::make_unique<RecordingAssembly>(log));
-        const QUrl first(QStringLiteral("trevalo://join-request?id=1&requester=node-a&caption=Den&code=111111"));
-        const QUrl second(QStringLiteral("trevalo://join-request?id=2&requester=node-b&caption=Hall&code=222222"));
+        const QUrl first(
+            QStringLiteral("trevalo://join-request?id=1&requester=node-a&caption=Den&code=111111"));
+        const QUrl second(
+            QStringLiteral("trevalo://join-request?id=2&requester=node-b&caption=Hall&code=222222"));
         app.openURL(first);
         app.openURL(second);
-        QCOMPARE(matching(log, QStringLiteral("join")),
-                 (QStringList{"join store=same " + first.toString(), "join store=same " + second.toString()}));
+        QCOMPARE(
+            matching(log, QStringLiteral("join")),
+            (QStringList{"join store=same " + first.toString(), "join store=same " + second.toString()}));
         // Handed on unchanged: the store opened the later one.
         QVERIFY(app.store().openedJoinRequest().has_value());
         QCOMPARE(app.store().openedJoinRequest()->id, quint64(2));
@@ -300,8 +342,10 @@ private Q_SLOTS:
     }
 
     // Last: the event loop ends when the window closes.
-    void closingTheWindowQuits() {
-        ScopedEnvironment endpoint("TREVALO_NODE_SOCKET", dir_.filePath(QStringLiteral("nobody.sock")).toUtf8());
+    void closingTheWindowQuits()
+    {
+        ScopedEnvironment endpoint("TREVALO_NODE_SOCKET",
+                                   dir_.filePath(QStringLiteral("nobody.sock")).toUtf8());
         QStringList log;
         TrevaloApp app(std::make_unique<RecordingAssembly>(log));
         QWidget* window = app.window();

@@ -61,7 +61,7 @@ struct ServedCard {
         card->show();
         pause = namedChild<CardIconButton>(card.get(), "pauseButton");
         return QTest::qWaitForWindowExposed(card.get())
-            && QTest::qWaitFor([this] { return pause->isEnabled(); }, 5000);
+               && QTest::qWaitFor([this] { return pause->isEnabled(); }, 5000);
     }
 };
 
@@ -122,13 +122,13 @@ void StatusCardTest::sections_data()
 
     const QString uncountedText = L10n::text(u"status.chip.sharingUncounted");
     StatusOverview o = sharingOverview();
-    QTest::newRow("sharing: counts only in the bottom bar") << o << uncountedText << true << true
-                                                            << QStringLiteral("pause.fill") << QString();
+    QTest::newRow("sharing: counts only in the bottom bar")
+        << o << uncountedText << true << true << QStringLiteral("pause.fill") << QString();
     o = sharingOverview();
     o.uncounted = true;
     o.chip = StatusChip::sharing(2, 3, true);
-    QTest::newRow("uncounted: no online count") << o << uncountedText << false << true << QStringLiteral("pause.fill")
-                                                << QString();
+    QTest::newRow("uncounted: no online count")
+        << o << uncountedText << false << true << QStringLiteral("pause.fill") << QString();
     o = sharingOverview();
     o.chip = StatusChip::of(StatusChip::Kind::unavailable);
     QTest::newRow("unavailable: no count although known, with a note")
@@ -141,12 +141,13 @@ void StatusCardTest::sections_data()
                                     << QStringLiteral("play.fill") << QString();
     o = sharingOverview();
     o.running.reset();
-    QTest::newRow("running unknown: no pause button") << o << uncountedText << true << false << QString() << QString();
+    QTest::newRow("running unknown: no pause button")
+        << o << uncountedText << true << false << QString() << QString();
     o = sharingOverview();
     o.chip = StatusChip::of(StatusChip::Kind::waitingForApproval);
-    QTest::newRow("waiting for approval: note") << o << L10n::text(u"status.chip.waitingForApproval") << true << true
-                                                << QStringLiteral("pause.fill")
-                                                << L10n::text(u"status.card.waitingForApproval");
+    QTest::newRow("waiting for approval: note")
+        << o << L10n::text(u"status.chip.waitingForApproval") << true << true << QStringLiteral("pause.fill")
+        << L10n::text(u"status.card.waitingForApproval");
 }
 
 void StatusCardTest::sections()
@@ -176,7 +177,8 @@ void StatusCardTest::sections()
     if (onlineShown) {
         QCOMPARE(namedChild<QLabel>(&card, "onlineText")->text(),
                  L10n::format(u"status.card.online", {overview.online, overview.total}));
-        QCOMPARE(online->toolTip(), L10n::format(u"status.popover.devicesOnline.value", {overview.online, overview.total}));
+        QCOMPARE(online->toolTip(),
+                 L10n::format(u"status.popover.devicesOnline.value", {overview.online, overview.total}));
     }
 
     auto* pause = namedChild<CardIconButton>(&card, "pauseButton");
@@ -208,7 +210,8 @@ void StatusCardTest::warningRows_data()
         "The input service could not open the keyboard device because another program holds it exclusively "
         "and refuses to let go of it, so nothing can be shared until that program ends or releases it.");
     QTest::newRow("could not start, long reason") << StatusWarning::couldNotStart(reason) << true;
-    QTest::newRow("accessibility missing") << StatusWarning::of(StatusWarning::Kind::accessibilityMissing) << false;
+    QTest::newRow("accessibility missing")
+        << StatusWarning::of(StatusWarning::Kind::accessibilityMissing) << false;
     QTest::newRow("control only") << StatusWarning::of(StatusWarning::Kind::controlOnly) << false;
 }
 
@@ -294,7 +297,8 @@ void StatusCardTest::backgroundFollowsAppearance()
     const QPoint probe(card->width() / 2, card->geometry().bottom() - 1);
     const QColor got = image.pixelColor(probe * image.devicePixelRatio());
     const int expected = qRound(window.red() * (1.0 - opacity));
-    QVERIFY2(qAbs(got.red() - expected) <= 2, qPrintable(QStringLiteral("red %1, expected %2").arg(got.red()).arg(expected)));
+    QVERIFY2(qAbs(got.red() - expected) <= 2,
+             qPrintable(QStringLiteral("red %1, expected %2").arg(got.red()).arg(expected)));
 }
 
 void StatusCardTest::iconButtonLook_data()

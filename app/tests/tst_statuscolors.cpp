@@ -11,10 +11,7 @@ Q_DECLARE_METATYPE(Member)
 
 namespace {
 
-QColor srgb(double r, double g, double b)
-{
-    return QColor::fromRgbF(float(r), float(g), float(b), 1.0f);
-}
+QColor srgb(double r, double g, double b) { return QColor::fromRgbF(float(r), float(g), float(b), 1.0f); }
 
 QPalette paletteWithWindow(const QColor& window, const QColor& text)
 {
@@ -35,7 +32,8 @@ private Q_SLOTS:
         QTest::addColumn<Member>("member");
         QTest::addColumn<QColor>("light");
         QTest::addColumn<QColor>("dark");  // invalid: our own dark value, only checked to differ
-        QTest::newRow("warning") << Member(&StatusColors::warning) << srgb(0.62, 0.36, 0.00) << srgb(1.00, 0.72, 0.27);
+        QTest::newRow("warning") << Member(&StatusColors::warning) << srgb(0.62, 0.36, 0.00)
+                                 << srgb(1.00, 0.72, 0.27);
         QTest::newRow("success") << Member(&StatusColors::success) << srgb(0.14, 0.42, 0.24) << QColor();
         QTest::newRow("error") << Member(&StatusColors::error) << srgb(0.67, 0.15, 0.20) << QColor();
         QTest::newRow("info") << Member(&StatusColors::info) << srgb(0.13, 0.34, 0.64) << QColor();

@@ -132,12 +132,14 @@ private Q_SLOTS:
                 // English has a singular and a plural; each shows the count.
                 QCOMPARE(e.forms.size(), 2);
                 for (const QString& form : e.forms) {
-                    QVERIFY2(form.contains(u"%n") || form.contains(u"%Ln"), qPrintable(e.id + QStringLiteral(": ") + form));
+                    QVERIFY2(form.contains(u"%n") || form.contains(u"%Ln"),
+                             qPrintable(e.id + QStringLiteral(": ") + form));
                     QVERIFY2(!form.contains(u"Mac"), qPrintable(QStringLiteral("say computer in ") + e.id));
                 }
                 continue;
             }
-            QVERIFY2(!e.translation.trimmed().isEmpty(), qPrintable(QStringLiteral("empty text for ") + e.id));
+            QVERIFY2(!e.translation.trimmed().isEmpty(),
+                     qPrintable(QStringLiteral("empty text for ") + e.id));
             QVERIFY2(!e.translation.contains(u"Mac"), qPrintable(QStringLiteral("say computer in ") + e.id));
         }
     }
@@ -153,7 +155,8 @@ private Q_SLOTS:
             }
             for (int count : {1, 2}) {
                 QString expected = e.forms.value(count - 1);
-                expected.replace(QStringLiteral("%Ln"), locale.toString(count)).replace(QStringLiteral("%n"), QString::number(count));
+                expected.replace(QStringLiteral("%Ln"), locale.toString(count))
+                    .replace(QStringLiteral("%n"), QString::number(count));
                 QCOMPARE(L10n::counted(e.id, count), expected);
             }
         }
@@ -314,7 +317,8 @@ private Q_SLOTS:
         for (const Entry& e : std::as_const(m_entries)) {
             if (formatKeys.contains(e.id))
                 continue;
-            QVERIFY2(placeholders(e.translation).isEmpty(), qPrintable(e.id + QStringLiteral(": ") + e.translation));
+            QVERIFY2(placeholders(e.translation).isEmpty(),
+                     qPrintable(e.id + QStringLiteral(": ") + e.translation));
         }
     }
 };

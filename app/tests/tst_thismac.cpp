@@ -23,7 +23,8 @@ public Q_SLOTS:
     void open(const QUrl& url) { opened.append(url); }
 };
 
-bool writeFile(const QString& path) {
+bool writeFile(const QString& path)
+{
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write("<html></html>") > 0;
@@ -35,7 +36,8 @@ public:
     bool quitRequested = false;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
         if (watched == qApp && event->type() == QEvent::Quit) {
             quitRequested = true;
             return true;
@@ -54,21 +56,25 @@ private:
     OpenRecorder recorder_;
 
     // Waits until everything posted before this call has run on the main thread.
-    static void drainPosted() {
+    static void drainPosted()
+    {
         bool reached = false;
-        QMetaObject::invokeMethod(qApp, [&reached] { reached = true; }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            qApp, [&reached] { reached = true; }, Qt::QueuedConnection);
         QTRY_VERIFY_WITH_TIMEOUT(reached, 10000);
     }
 
 private Q_SLOTS:
-    void initTestCase() {
+    void initTestCase()
+    {
         QVERIFY(dir_.isValid());
         QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder_, "open");
     }
     void cleanupTestCase() { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
     void init() { recorder_.opened.clear(); }
 
-    void hooksArePresent() {
+    void hooksArePresent()
+    {
         const kit::OnboardingSystem system = Main::thisMac();
         QVERIFY(system.bundleURL);
         QVERIFY(system.registration);
@@ -82,7 +88,8 @@ private Q_SLOTS:
                  QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath());
     }
 
-    void findHelpPage_data() {
+    void findHelpPage_data()
+    {
         QTest::addColumn<bool>("installed");
         QTest::addColumn<bool>("inSource");
         QTest::addColumn<QString>("expected");  // "installed", "source" or empty
@@ -91,7 +98,8 @@ private Q_SLOTS:
         QTest::newRow("build tree: source copy") << false << true << "source";
         QTest::newRow("neither") << false << false << "";
     }
-    void findHelpPage() {
+    void findHelpPage()
+    {
         QFETCH(bool, installed);
         QFETCH(bool, inSource);
         QFETCH(QString, expected);
@@ -99,7 +107,8 @@ private Q_SLOTS:
         QVERIFY(root.isValid());
         const QString bin = root.filePath(QStringLiteral("prefix/bin"));
         QVERIFY(QDir().mkpath(bin));
-        const QString installedPage = root.filePath(QStringLiteral("prefix/share/trevalo/help/input-access.html"));
+        const QString installedPage =
+            root.filePath(QStringLiteral("prefix/share/trevalo/help/input-access.html"));
         const QString sourceDir = root.filePath(QStringLiteral("src/packaging/help"));
         QVERIFY(QDir().mkpath(sourceDir));
         const QString sourcePage = sourceDir + QStringLiteral("/input-access.html");
@@ -117,7 +126,8 @@ private Q_SLOTS:
             QVERIFY2(found.isEmpty(), qPrintable(found));
     }
 
-    void buildTreeFindsTheShippedPage() {
+    void buildTreeFindsTheShippedPage()
+    {
         const QString page = Main::installedHelpPage();
         QVERIFY2(!page.isEmpty(), "the help page was not found from the build tree");
         QCOMPARE(QFileInfo(page).fileName(), QStringLiteral("input-access.html"));
@@ -126,7 +136,8 @@ private Q_SLOTS:
         QVERIFY(file.readAll().contains("/dev/input"));
     }
 
-    void openAccessibilitySettingsTwiceOpensTwice() {
+    void openAccessibilitySettingsTwiceOpensTwice()
+    {
         const QString page = dir_.filePath(QStringLiteral("help/input-access.html"));
         QVERIFY(writeFile(page));
         const kit::OnboardingSystem system = Main::thisMac([page] { return page; });
@@ -138,7 +149,8 @@ private Q_SLOTS:
         QCOMPARE(recorder_.opened[1], QUrl::fromLocalFile(page));
     }
 
-    void openAccessibilitySettingsFromAnotherThread() {
+    void openAccessibilitySettingsFromAnotherThread()
+    {
         const QString page = dir_.filePath(QStringLiteral("help/input-access.html"));
         QVERIFY(writeFile(page));
         const kit::OnboardingSystem system = Main::thisMac([page] { return page; });
@@ -148,13 +160,15 @@ private Q_SLOTS:
         QCOMPARE(recorder_.opened[0], QUrl::fromLocalFile(page));
     }
 
-    void openAccessibilitySettingsWithoutPage_data() {
+    void openAccessibilitySettingsWithoutPage_data()
+    {
         QTest::addColumn<QString>("page");
         QTest::newRow("not installed") << QString();
         QTest::newRow("path to nothing") << QStringLiteral("/nonexistent/trevalo/help/input-access.html");
         QTest::newRow("a folder") << QDir::tempPath();
     }
-    void openAccessibilitySettingsWithoutPage() {
+    void openAccessibilitySettingsWithoutPage()
+    {
         QFETCH(QString, page);
         const kit::OnboardingSystem system = Main::thisMac([page] { return page; });
         system.openAccessibilitySettings();
@@ -162,16 +176,19 @@ private Q_SLOTS:
         QCOMPARE(recorder_.opened.size(), 0);
     }
 
-    void relaunch_data() {
+    void relaunch_data()
+    {
         QTest::addColumn<QUrl>("target");
         QTest::addColumn<bool>("quits");
-        QTest::newRow("missing executable") << QUrl::fromLocalFile(QStringLiteral("/nonexistent/bin/trevalo")) << false;
+        QTest::newRow("missing executable")
+            << QUrl::fromLocalFile(QStringLiteral("/nonexistent/bin/trevalo")) << false;
         QTest::newRow("not executable") << QUrl::fromLocalFile(QStringLiteral("/etc/hostname")) << false;
         QTest::newRow("not a file URL") << QUrl(QStringLiteral("https://example.org/trevalo")) << false;
         QTest::newRow("empty URL") << QUrl() << false;
         QTest::newRow("started") << QUrl::fromLocalFile(QStringLiteral("/bin/true")) << true;
     }
-    void relaunch() {
+    void relaunch()
+    {
         QFETCH(QUrl, target);
         QFETCH(bool, quits);
         if (quits && !QFileInfo(target.toLocalFile()).isExecutable())
@@ -181,20 +198,24 @@ private Q_SLOTS:
         qApp->installEventFilter(&watcher);
         // Started or not is known at once; the quit itself comes from the loop.
         QCOMPARE(system.relaunch(target), quits);
-        QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
         QCoreApplication::exec();
         qApp->removeEventFilter(&watcher);
         QCOMPARE(watcher.quitRequested, quits);
     }
 
     // The new copy must not find this one still holding the name.
-    void relaunchLetsGoOfTheInstanceName_data() {
+    void relaunchLetsGoOfTheInstanceName_data()
+    {
         QTest::addColumn<QUrl>("target");
         QTest::addColumn<bool>("started");
         QTest::newRow("started") << QUrl::fromLocalFile(QStringLiteral("/bin/true")) << true;
-        QTest::newRow("could not start") << QUrl::fromLocalFile(QStringLiteral("/nonexistent/trevalo")) << false;
+        QTest::newRow("could not start")
+            << QUrl::fromLocalFile(QStringLiteral("/nonexistent/trevalo")) << false;
     }
-    void relaunchLetsGoOfTheInstanceName() {
+    void relaunchLetsGoOfTheInstanceName()
+    {
         QFETCH(QUrl, target);
         QFETCH(bool, started);
         if (started && !QFileInfo(target.toLocalFile()).isExecutable())
@@ -205,7 +226,8 @@ private Q_SLOTS:
         QuitWatcher watcher;
         qApp->installEventFilter(&watcher);
         QCOMPARE(Main::thisMac().relaunch(target), started);
-        QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
         QCoreApplication::exec();
         qApp->removeEventFilter(&watcher);
         Main::setRunningInstance(nullptr);
@@ -213,7 +235,8 @@ private Q_SLOTS:
         // Started: the name is free for the new copy. Not started: this copy keeps serving.
         QCOMPARE(instance.isListening(), !started);
         SingleInstance newcomer(instance.name());
-        QCOMPARE(newcomer.handOff({}, std::chrono::milliseconds(500)) == SingleInstance::HandOff::noInstance, started);
+        QCOMPARE(newcomer.handOff({}, std::chrono::milliseconds(500)) == SingleInstance::HandOff::noInstance,
+                 started);
     }
 };
 

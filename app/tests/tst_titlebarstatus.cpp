@@ -18,18 +18,18 @@ Q_DECLARE_METATYPE(kit::StatusOverview)
 
 namespace {
 
-QString t(const char* key)
-{
-    return L10n::text(QString::fromLatin1(key));
-}
+QString t(const char* key) { return L10n::text(QString::fromLatin1(key)); }
 
 QString onlineLine(int online, int total)
 {
     return t("status.popover.devicesOnline") + QStringLiteral(": ")
-         + L10n::format(u"status.popover.devicesOnline.value", {online, total});
+           + L10n::format(u"status.popover.devicesOnline.value", {online, total});
 }
 
-QString inputLine(const QString& name) { return t("status.popover.inputSource") + QStringLiteral(": ") + name; }
+QString inputLine(const QString& name)
+{
+    return t("status.popover.inputSource") + QStringLiteral(": ") + name;
+}
 QString focusLine(const QString& name) { return t("status.popover.focusNode") + QStringLiteral(": ") + name; }
 
 StatusOverview base()
@@ -67,12 +67,16 @@ void TitlebarStatusTest::tooltipLines_data()
     StatusOverview o = base();
     o.inputSource = StatusDevice{std::nullopt, DeviceKind::desktop};
     o.focusNode = StatusDevice{QStringLiteral("Kitchen"), DeviceKind::laptop};
-    o.warnings = {StatusWarning::of(StatusWarning::Kind::controlOnly), StatusWarning::couldNotStart(warnReason)};
-    QTest::newRow("everything") << o
-                                << QStringList{QStringLiteral("Studio Desk"), onlineLine(2, 4),
-                                               inputLine(t("status.device.thisMac")), focusLine(QStringLiteral("Kitchen")),
-                                               StatusWarningTexts::full(StatusWarning::of(StatusWarning::Kind::controlOnly)),
-                                               StatusWarningTexts::full(StatusWarning::couldNotStart(warnReason))};
+    o.warnings = {StatusWarning::of(StatusWarning::Kind::controlOnly),
+                  StatusWarning::couldNotStart(warnReason)};
+    QTest::newRow("everything")
+        << o
+        << QStringList{QStringLiteral("Studio Desk"),
+                       onlineLine(2, 4),
+                       inputLine(t("status.device.thisMac")),
+                       focusLine(QStringLiteral("Kitchen")),
+                       StatusWarningTexts::full(StatusWarning::of(StatusWarning::Kind::controlOnly)),
+                       StatusWarningTexts::full(StatusWarning::couldNotStart(warnReason))};
 
     o = base();
     o.chip = StatusChip::of(StatusChip::Kind::unavailable);
@@ -80,8 +84,9 @@ void TitlebarStatusTest::tooltipLines_data()
     o.focusNode = StatusDevice{QStringLiteral("Kitchen"), DeviceKind::laptop};
     o.warnings = {StatusWarning::of(StatusWarning::Kind::accessibilityMissing)};
     QTest::newRow("unavailable: name and warnings only")
-        << o << QStringList{QStringLiteral("Studio Desk"),
-                            StatusWarningTexts::full(StatusWarning::of(StatusWarning::Kind::accessibilityMissing))};
+        << o
+        << QStringList{QStringLiteral("Studio Desk"), StatusWarningTexts::full(StatusWarning::of(
+                                                          StatusWarning::Kind::accessibilityMissing))};
 
     o = base();
     o.uncounted = true;
@@ -89,7 +94,8 @@ void TitlebarStatusTest::tooltipLines_data()
 
     o = base();
     o.inputSource = StatusDevice{QStringLiteral("Den"), DeviceKind::pc};
-    QTest::newRow("only the input source: no flow lines") << o << QStringList{QStringLiteral("Studio Desk"), onlineLine(2, 4)};
+    QTest::newRow("only the input source: no flow lines")
+        << o << QStringList{QStringLiteral("Studio Desk"), onlineLine(2, 4)};
 
     o = base();
     o.thisMacName.reset();
@@ -101,7 +107,9 @@ void TitlebarStatusTest::tooltipLines_data()
     o.inputSource = StatusDevice{QStringLiteral("Den"), DeviceKind::pc};
     o.focusNode = StatusDevice{std::nullopt, DeviceKind::desktop};
     QTest::newRow("no name, focus on this computer")
-        << o << QStringList{onlineLine(2, 4), inputLine(QStringLiteral("Den")), focusLine(t("status.device.thisMac"))};
+        << o
+        << QStringList{onlineLine(2, 4), inputLine(QStringLiteral("Den")),
+                       focusLine(t("status.device.thisMac"))};
 }
 
 void TitlebarStatusTest::tooltipLines()
@@ -116,7 +124,8 @@ void TitlebarStatusTest::hiddenForHiddenChip()
     apptest::AppRig rig;  // idle: the test sets the overview
     NodeStore& store = *rig.store;
     QWidget host;
-    auto* status = new TitlebarStatus(store, [] {}, &host);
+    auto* status = new TitlebarStatus(
+        store, [] {}, &host);
     host.show();
     QVERIFY(QTest::qWaitForWindowExposed(&host));
     QVERIFY(!status->isVisible());

@@ -45,11 +45,11 @@ struct Fixture {
         window.resize(400, 60);
         window.show();
     }
-    void setNotice(std::optional<kit::UpdateNotice> n) { store.bindableUpdateNotice().setValue(std::move(n)); }
-    QWidget* content() const
+    void setNotice(std::optional<kit::UpdateNotice> n)
     {
-        return indicator->popover() ? indicator->popover()->content() : nullptr;
+        store.bindableUpdateNotice().setValue(std::move(n));
     }
+    QWidget* content() const { return indicator->popover() ? indicator->popover()->content() : nullptr; }
     template <typename T>
     T* part(const char* name) const
     {
@@ -165,21 +165,25 @@ private Q_SLOTS:
         QTest::addColumn<bool>("download");
         const auto url = [](const char* s) { return std::optional<QUrl>(QUrl(QString::fromLatin1(s))); };
         const QString noNotes = L10n::text(u"update.popover.noNotes");
-        QTest::newRow("notes and https link") << "Faster crossings." << url("https://example.org/trevalo-2.4.tar.gz")
-                                              << "Faster crossings." << false << true;
+        QTest::newRow("notes and https link")
+            << "Faster crossings." << url("https://example.org/trevalo-2.4.tar.gz") << "Faster crossings."
+            << false << true;
         QTest::newRow("empty notes, no link") << "" << std::optional<QUrl>() << noNotes << true << false;
         QTest::newRow("upper-case https") << "x" << url("HTTPS://EXAMPLE.ORG/dl") << "x" << false << true;
         QTest::newRow("http refused") << "x" << url("http://example.org/dl") << "x" << false << false;
         QTest::newRow("file refused") << "x" << url("file:///etc/passwd") << "x" << false << false;
         QTest::newRow("javascript refused") << "x" << url("javascript:alert(1)") << "x" << false << false;
         QTest::newRow("ftp refused") << "x" << url("ftp://example.org/dl") << "x" << false << false;
-        QTest::newRow("https without a host refused") << "x" << url("https:relative/path") << "x" << false << false;
+        QTest::newRow("https without a host refused")
+            << "x" << url("https:relative/path") << "x" << false << false;
         QTest::newRow("invalid url refused") << "x" << std::optional<QUrl>(QUrl()) << "x" << false << false;
         QTest::newRow("notes like a key stay verbatim") << "update.popover.noNotes" << std::optional<QUrl>()
                                                         << "update.popover.noNotes" << false << false;
-        QTest::newRow("markup stays text") << "<b>bold</b> & <a href=\"file:///x\">link</a>" << std::optional<QUrl>()
-                                           << "<b>bold</b> & <a href=\"file:///x\">link</a>" << false << false;
-        QTest::newRow("placeholder in notes") << "%1 %2" << std::optional<QUrl>() << "%1 %2" << false << false;
+        QTest::newRow("markup stays text")
+            << "<b>bold</b> & <a href=\"file:///x\">link</a>" << std::optional<QUrl>()
+            << "<b>bold</b> & <a href=\"file:///x\">link</a>" << false << false;
+        QTest::newRow("placeholder in notes")
+            << "%1 %2" << std::optional<QUrl>() << "%1 %2" << false << false;
     }
     void content()
     {
@@ -230,7 +234,8 @@ private Q_SLOTS:
     {
         Fixture f;
         QVERIFY(QTest::qWaitForWindowExposed(&f.window));
-        f.setNotice(notice(QStringLiteral("2.4.0"), QStringLiteral("Notes"), QUrl(QStringLiteral("http://example.org"))));
+        f.setNotice(notice(QStringLiteral("2.4.0"), QStringLiteral("Notes"),
+                           QUrl(QStringLiteral("http://example.org"))));
         f.indicator->click();
         QTest::keyClick(f.content(), Qt::Key_Return);
         QVERIFY(m_sink.opened.isEmpty());
@@ -242,7 +247,8 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&f.window));
         QStringList lines;
         for (int i = 0; i < 80; ++i)
-            lines << QStringLiteral("Line %1 of the release notes, long enough to wrap in the popover.").arg(i);
+            lines
+                << QStringLiteral("Line %1 of the release notes, long enough to wrap in the popover.").arg(i);
         f.setNotice(notice(QStringLiteral("9.9"), lines.join(u'\n'), std::nullopt));
         f.indicator->click();
         QVERIFY(QTest::qWaitForWindowExposed(f.indicator->popover()));

@@ -13,7 +13,6 @@ using namespace kit;
 using namespace std::chrono_literals;
 using namespace apptest;
 
-
 class WindowScreenshotsTest : public QObject {
     Q_OBJECT
 
@@ -32,17 +31,15 @@ void WindowScreenshotsTest::initTestCase()
 {
     L10n::install(*QCoreApplication::instance());
     rig_ = std::make_unique<AppRig>(10s);
-    QVERIFY2(rig_->serveFile(QStringLiteral(TREVALO_SCENARIOS_DIR "/demo.json")), rig_->simErrors().constData());
+    QVERIFY2(rig_->serveFile(QStringLiteral(TREVALO_SCENARIOS_DIR "/demo.json")),
+             rig_->simErrors().constData());
     QTRY_VERIFY(rig_->store->overview().chip.kind != StatusChip::Kind::hidden);
 
     out_ = QDir(QStringLiteral(TREVALO_BINARY_DIR "/screenshots"));
     QVERIFY(out_.mkpath(QStringLiteral(".")));
 }
 
-void WindowScreenshotsTest::cleanupTestCase()
-{
-    rig_.reset();
-}
+void WindowScreenshotsTest::cleanupTestCase() { rig_.reset(); }
 
 void WindowScreenshotsTest::grab_data()
 {
@@ -77,7 +74,8 @@ void WindowScreenshotsTest::grab()
     QVERIFY(!image.isNull());
     QCOMPARE(image.size() / image.devicePixelRatio(), QSize(911, 660));
     QVERIFY2(distinctColours(image) > 20, "the window looks blank");
-    const QString name = QStringLiteral("mainwindow-%1.png").arg(QString::fromLatin1(QTest::currentDataTag()));
+    const QString name =
+        QStringLiteral("mainwindow-%1.png").arg(QString::fromLatin1(QTest::currentDataTag()));
     QVERIFY(image.save(out_.filePath(name)));
     rig_->onboarding->bindableShowsUnreachableBanner().setValue(false);
 }

@@ -58,19 +58,32 @@ void throwFromThread()
     if (!client.start(options))
         _exit(3);
     switch (fault) {
-    case Fault::raiseSegv: raise(SIGSEGV); break;
+    case Fault::raiseSegv:
+        raise(SIGSEGV);
+        break;
     case Fault::realSegv: {
         // Unmapped, and not null so the undefined-behaviour checker lets the fault happen.
         volatile std::uintptr_t nowhere = 16;
         *reinterpret_cast<volatile int*>(nowhere) = 1;
         break;
     }
-    case Fault::stackOverflow: overflow(1); break;
-    case Fault::abortCall: std::abort();
-    case Fault::raiseFpe: raise(SIGFPE); break;
-    case Fault::raiseBus: raise(SIGBUS); break;
-    case Fault::raiseIll: raise(SIGILL); break;
-    case Fault::uncaught: throwFromThread(); break;
+    case Fault::stackOverflow:
+        overflow(1);
+        break;
+    case Fault::abortCall:
+        std::abort();
+    case Fault::raiseFpe:
+        raise(SIGFPE);
+        break;
+    case Fault::raiseBus:
+        raise(SIGBUS);
+        break;
+    case Fault::raiseIll:
+        raise(SIGILL);
+        break;
+    case Fault::uncaught:
+        throwFromThread();
+        break;
     }
     _exit(4);
 }
@@ -123,15 +136,22 @@ private slots:
         QTest::addColumn<int>("signal");
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("value");
-        QTest::newRow("raised SIGSEGV") << Fault::raiseSegv << SIGSEGV << "SIGSEGV" << "Segmentation fault";
-        QTest::newRow("bad address write") << Fault::realSegv << SIGSEGV << "SIGSEGV" << "Segmentation fault";
-        QTest::newRow("stack overflow") << Fault::stackOverflow << SIGSEGV << "SIGSEGV" << "Segmentation fault";
-        QTest::newRow("abort") << Fault::abortCall << SIGABRT << "SIGABRT" << "Aborted";
-        QTest::newRow("SIGFPE") << Fault::raiseFpe << SIGFPE << "SIGFPE" << "Floating-point exception";
-        QTest::newRow("SIGBUS") << Fault::raiseBus << SIGBUS << "SIGBUS" << "Bus error";
-        QTest::newRow("SIGILL") << Fault::raiseIll << SIGILL << "SIGILL" << "Illegal instruction";
-        QTest::newRow("uncaught exception")
-            << Fault::uncaught << SIGABRT << "std::runtime_error" << "boom in child";
+        QTest::newRow("raised SIGSEGV") << Fault::raiseSegv << SIGSEGV << "SIGSEGV"
+                                        << "Segmentation fault";
+        QTest::newRow("bad address write") << Fault::realSegv << SIGSEGV << "SIGSEGV"
+                                           << "Segmentation fault";
+        QTest::newRow("stack overflow") << Fault::stackOverflow << SIGSEGV << "SIGSEGV"
+                                        << "Segmentation fault";
+        QTest::newRow("abort") << Fault::abortCall << SIGABRT << "SIGABRT"
+                               << "Aborted";
+        QTest::newRow("SIGFPE") << Fault::raiseFpe << SIGFPE << "SIGFPE"
+                                << "Floating-point exception";
+        QTest::newRow("SIGBUS") << Fault::raiseBus << SIGBUS << "SIGBUS"
+                                << "Bus error";
+        QTest::newRow("SIGILL") << Fault::raiseIll << SIGILL << "SIGILL"
+                                << "Illegal instruction";
+        QTest::newRow("uncaught exception") << Fault::uncaught << SIGABRT << "std::runtime_error"
+                                            << "boom in child";
     }
     void crashLeavesReport()
     {
@@ -202,7 +222,8 @@ private slots:
     {
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<bool>("sent");
-        const QByteArray head = "trevalo-crash 1\nid 0123456789abcdef0123456789abcdef\nsignal 11\ntime 1700000000\n";
+        const QByteArray head =
+            "trevalo-crash 1\nid 0123456789abcdef0123456789abcdef\nsignal 11\ntime 1700000000\n";
         QTest::newRow("cut among the frames") << head + "frames\n./a(+0x1)[0x2]\n./a(+0x" << true;
         QTest::newRow("cut in the header") << QByteArray("trevalo-crash 1\nid 0123") << false;
     }
@@ -232,8 +253,8 @@ private slots:
         QTest::addColumn<Hook>("hook");
         QTest::addColumn<QStringList>("expectedMessages");
         QTest::newRow("no hook sends all") << Hook() << QStringList{"first", "second", "drop me"};
-        QTest::newRow("none drops all") << Hook([](Event) { return std::optional<Event>(); })
-                                        << QStringList{};
+        QTest::newRow("none drops all")
+            << Hook([](Event) { return std::optional<Event>(); }) << QStringList{};
         QTest::newRow("drops some") << Hook([](Event e) {
             return e.message.startsWith(QLatin1String("drop")) ? std::nullopt : std::optional<Event>(e);
         }) << QStringList{"first", "second"};
@@ -241,9 +262,9 @@ private slots:
             e.message += QStringLiteral("!");
             return std::optional<Event>(e);
         }) << QStringList{"first!", "second!", "drop me!"};
-        QTest::newRow("throwing hook drops") << Hook([](Event) -> std::optional<Event> {
-            throw std::runtime_error("hook failed");
-        }) << QStringList{};
+        QTest::newRow("throwing hook drops")
+            << Hook([](Event) -> std::optional<Event> { throw std::runtime_error("hook failed"); })
+            << QStringList{};
     }
     void beforeSend()
     {

@@ -83,16 +83,17 @@ private slots:
     void decodeRejects_data()
     {
         QTest::addColumn<QByteArray>("json");
-        const QByteArray head = R"("event_id":"0123456789abcdef0123456789abcdef","timestamp":"2026-01-01T00:00:00.000Z")";
+        const QByteArray head =
+            R"("event_id":"0123456789abcdef0123456789abcdef","timestamp":"2026-01-01T00:00:00.000Z")";
         QTest::newRow("not json") << QByteArray("{oops");
         QTest::newRow("array") << QByteArray("[]");
         QTest::newRow("empty") << QByteArray();
         QTest::newRow("no id") << QByteArray(R"({"timestamp":"2026-01-01T00:00:00.000Z"})");
-        QTest::newRow("upper-case id")
-            << QByteArray(R"({"event_id":"0123456789ABCDEF0123456789ABCDEF","timestamp":"2026-01-01T00:00:00Z"})");
+        QTest::newRow("upper-case id") << QByteArray(
+            R"({"event_id":"0123456789ABCDEF0123456789ABCDEF","timestamp":"2026-01-01T00:00:00Z"})");
         QTest::newRow("short id") << QByteArray(R"({"event_id":"abc","timestamp":"2026-01-01T00:00:00Z"})");
-        QTest::newRow("path in id")
-            << QByteArray(R"({"event_id":"../../../../etc/passwd00000000000000","timestamp":"2026-01-01T00:00:00Z"})");
+        QTest::newRow("path in id") << QByteArray(
+            R"({"event_id":"../../../../etc/passwd00000000000000","timestamp":"2026-01-01T00:00:00Z"})");
         QTest::newRow("no time") << QByteArray(R"({"event_id":"0123456789abcdef0123456789abcdef"})");
         QTest::newRow("bad time") << "{" + head.left(head.indexOf(",")) + R"(,"timestamp":"yesterday"})";
         QTest::newRow("unknown level") << "{" + head + R"(,"level":"panic"})";
@@ -135,16 +136,26 @@ private slots:
 
         const QByteArray id = "id 0123456789abcdef0123456789abcdef\n";
         QTest::newRow("segfault with frames")
-            << "trevalo-crash 1\n" + id + "release 2.0\nsignal 11\ntime 1700000000\nframes\n./a(+0x1)[0x2]\n./a(main+0x3)[0x4]\n"
-            << true << "SIGSEGV" << "2.0" << 2;
+            << "trevalo-crash 1\n" + id
+                   + "release 2.0\nsignal 11\ntime 1700000000\nframes\n./a(+0x1)[0x2]\n./a(main+0x3)[0x4]\n"
+            << true << "SIGSEGV"
+            << "2.0" << 2;
         QTest::newRow("abort without release or frames")
-            << "trevalo-crash 1\n" + id + "signal 6\ntime 1700000000\n" << true << "SIGABRT" << "" << 0;
-        QTest::newRow("unknown signal number")
-            << "trevalo-crash 1\n" + id + "signal 99\ntime 1\n" << true << "signal 99" << "" << 0;
-        QTest::newRow("cut before signal") << "trevalo-crash 1\n" + id + "rel" << false << "" << "" << 0;
-        QTest::newRow("no time") << "trevalo-crash 1\n" + id + "signal 11\n" << false << "" << "" << 0;
-        QTest::newRow("other file") << QByteArray("hello\nsignal 11\n") << false << "" << "" << 0;
-        QTest::newRow("bad id") << QByteArray("trevalo-crash 1\nid 12\nsignal 11\ntime 1\n") << false << "" << "" << 0;
+            << "trevalo-crash 1\n" + id + "signal 6\ntime 1700000000\n"
+            << true << "SIGABRT"
+            << "" << 0;
+        QTest::newRow("unknown signal number") << "trevalo-crash 1\n" + id + "signal 99\ntime 1\n"
+                                               << true << "signal 99"
+                                               << "" << 0;
+        QTest::newRow("cut before signal") << "trevalo-crash 1\n" + id + "rel" << false << ""
+                                           << "" << 0;
+        QTest::newRow("no time") << "trevalo-crash 1\n" + id + "signal 11\n"
+                                 << false << ""
+                                 << "" << 0;
+        QTest::newRow("other file") << QByteArray("hello\nsignal 11\n") << false << ""
+                                    << "" << 0;
+        QTest::newRow("bad id") << QByteArray("trevalo-crash 1\nid 12\nsignal 11\ntime 1\n") << false << ""
+                                << "" << 0;
     }
     void signalReport()
     {

@@ -31,9 +31,12 @@ struct Session {
 QString kindName(NodeCommandError::Kind kind)
 {
     switch (kind) {
-    case NodeCommandError::Kind::notConnected: return QStringLiteral("notConnected");
-    case NodeCommandError::Kind::ipc: return QStringLiteral("ipc");
-    case NodeCommandError::Kind::unexpected: return QStringLiteral("unexpected");
+    case NodeCommandError::Kind::notConnected:
+        return QStringLiteral("notConnected");
+    case NodeCommandError::Kind::ipc:
+        return QStringLiteral("ipc");
+    case NodeCommandError::Kind::unexpected:
+        return QStringLiteral("unexpected");
     }
     return {};
 }
@@ -93,10 +96,14 @@ private Q_SLOTS:
         QTest::newRow("handled") << QByteArray("{}") << "pauseSharing" << 5000 << "ok";
         QTest::newRow("removal handled") << QByteArray("{}") << "removeNode" << 5000 << "ok";
         QTest::newRow("refused by the scenario")
-            << QByteArray(R"({"removeNode":{"fail":{"code":"busy","detail":"try later"}}})") << "removeNode" << 5000 << "ipc:busy";
-        QTest::newRow("refused by the node's rules") << QByteArray("{}") << "setListenAddress" << 5000 << "ipc:invalid_listen_address";
-        QTest::newRow("dropped") << QByteArray(R"({"removeNode":{"drop":true}})") << "removeNode" << 5000 << "send:unexpected";
-        QTest::newRow("too slow") << QByteArray(R"({"removeNode":{"delayMs":3000}})") << "removeNode" << 300 << "send:unexpected";
+            << QByteArray(R"({"removeNode":{"fail":{"code":"busy","detail":"try later"}}})") << "removeNode"
+            << 5000 << "ipc:busy";
+        QTest::newRow("refused by the node's rules")
+            << QByteArray("{}") << "setListenAddress" << 5000 << "ipc:invalid_listen_address";
+        QTest::newRow("dropped") << QByteArray(R"({"removeNode":{"drop":true}})") << "removeNode" << 5000
+                                 << "send:unexpected";
+        QTest::newRow("too slow") << QByteArray(R"({"removeNode":{"delayMs":3000}})") << "removeNode" << 300
+                                  << "send:unexpected";
     }
 
     void againstTheNode()
@@ -107,13 +114,16 @@ private Q_SLOTS:
         QFETCH(QString, expected);
 
         NodeSimProcess sim(QStringLiteral(TREVALO_SCENARIOS_DIR "/demo.json"));
-        sim.setScenario(sim.writeScenario(ScenarioBuilder::demo().requests(QJsonDocument::fromJson(behaviour).object()).json()));
+        sim.setScenario(sim.writeScenario(
+            ScenarioBuilder::demo().requests(QJsonDocument::fromJson(behaviour).object()).json()));
         QVERIFY2(sim.start(), sim.errorOutput().constData());
         // The node refuses a listen address that is not host:port.
-        const protocol::Command command{commandName, commandName == QLatin1String("setListenAddress")
-                                                         ? QJsonObject{{QStringLiteral("address"), QStringLiteral("nonsense")}}
-                                                         : QJsonObject{}};
-        const Session session = runSession(sim.socketPath(), command, 5s, std::chrono::milliseconds(sendTimeoutMs));
+        const protocol::Command command{
+            commandName, commandName == QLatin1String("setListenAddress")
+                             ? QJsonObject{{QStringLiteral("address"), QStringLiteral("nonsense")}}
+                             : QJsonObject{}};
+        const Session session =
+            runSession(sim.socketPath(), command, 5s, std::chrono::milliseconds(sendTimeoutMs));
         QCOMPARE(session.outcome, expected);
         if (expected == QLatin1String("ipc:busy"))
             QCOMPARE(session.detail, QStringLiteral("try later"));
@@ -167,10 +177,12 @@ private Q_SLOTS:
         QTest::newRow("pushes before the reply are skipped") << good << PeerAnswer::okAfterPushes << "ok";
         QTest::newRow("failure reply") << good << PeerAnswer::failure << "ipc:not_in_group";
         QTest::newRow("no hello") << QByteArray() << PeerAnswer::nothing << "connect:notConnected";
-        QTest::newRow("other protocol") << FakePeer::helloLine(2) << PeerAnswer::nothing << "connect:notConnected";
-        QTest::newRow("state before hello") << FakePeer::stateLine(protocol::StatePush{}) << PeerAnswer::nothing
-                                            << "connect:notConnected";
-        QTest::newRow("garbage greeting") << QByteArray("{{{\n") << PeerAnswer::nothing << "connect:notConnected";
+        QTest::newRow("other protocol")
+            << FakePeer::helloLine(2) << PeerAnswer::nothing << "connect:notConnected";
+        QTest::newRow("state before hello")
+            << FakePeer::stateLine(protocol::StatePush{}) << PeerAnswer::nothing << "connect:notConnected";
+        QTest::newRow("garbage greeting")
+            << QByteArray("{{{\n") << PeerAnswer::nothing << "connect:notConnected";
         QTest::newRow("garbage instead of a reply") << good << PeerAnswer::garbage << "send:unexpected";
         QTest::newRow("reply for another request") << good << PeerAnswer::otherId << "send:unexpected";
         QTest::newRow("hello instead of a reply") << good << PeerAnswer::hello << "send:unexpected";
@@ -196,16 +208,27 @@ private Q_SLOTS:
             push.sessionLocked = true;
             switch (answer) {
             case PeerAnswer::okAfterPushes:
-                peer.send(FakePeer::stateLine(push) + FakePeer::stateLine(push) + FakePeer::replyLine(request->id));
+                peer.send(FakePeer::stateLine(push) + FakePeer::stateLine(push)
+                          + FakePeer::replyLine(request->id));
                 break;
             case PeerAnswer::failure:
-                peer.send(FakePeer::replyLine(request->id, IPCFailure{QStringLiteral("not_in_group"), QString()}));
+                peer.send(
+                    FakePeer::replyLine(request->id, IPCFailure{QStringLiteral("not_in_group"), QString()}));
                 break;
-            case PeerAnswer::garbage: peer.send("not json at all\n"); break;
-            case PeerAnswer::otherId: peer.send(FakePeer::replyLine(request->id + 1)); break;
-            case PeerAnswer::hello: peer.send(FakePeer::helloLine()); break;
-            case PeerAnswer::close: peer.closeClient(); break;
-            case PeerAnswer::nothing: break;
+            case PeerAnswer::garbage:
+                peer.send("not json at all\n");
+                break;
+            case PeerAnswer::otherId:
+                peer.send(FakePeer::replyLine(request->id + 1));
+                break;
+            case PeerAnswer::hello:
+                peer.send(FakePeer::helloLine());
+                break;
+            case PeerAnswer::close:
+                peer.closeClient();
+                break;
+            case PeerAnswer::nothing:
+                break;
             }
         });
         const Session session = runSession(peer.socketPath(), pauseCommand, 500ms, 500ms);

@@ -40,7 +40,8 @@ class TestCrashReporter : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void decides_data() {
+    void decides_data()
+    {
         QTest::addColumn<bool>("isRelease");
         QTest::addColumn<Updates>("updates");
         QTest::addColumn<QStringList>("calls");
@@ -57,22 +58,23 @@ private Q_SLOTS:
         QTest::newRow("allowed twice starts once") << true << Updates{allowed, allowed} << start << true;
         QTest::newRow("declined alone closes nothing") << true << Updates{declined} << none << false;
         QTest::newRow("allowed then declined") << true << Updates{allowed, declined} << startClose << false;
-        QTest::newRow("declined offline still closes") << true << Updates{allowed, declinedOffline} << startClose
-                                                       << false;
-        QTest::newRow("declined twice closes once") << true << Updates{allowed, declined, declined} << startClose
-                                                    << false;
+        QTest::newRow("declined offline still closes")
+            << true << Updates{allowed, declinedOffline} << startClose << false;
+        QTest::newRow("declined twice closes once")
+            << true << Updates{allowed, declined, declined} << startClose << false;
         QTest::newRow("withdrawn while connected") << true << Updates{allowed, absent} << startClose << false;
         // The consent a node sends right after a restart arrives while the link is still connecting.
-        QTest::newRow("withdrawn while reconnecting") << true << Updates{allowed, absentOffline} << startClose
-                                                      << false;
+        QTest::newRow("withdrawn while reconnecting")
+            << true << Updates{allowed, absentOffline} << startClose << false;
         QTest::newRow("start, close, start again")
             << true << Updates{allowed, declined, allowed}
             << QStringList{QStringLiteral("start"), QStringLiteral("close"), QStringLiteral("start")} << true;
-        QTest::newRow("debug build never starts") << false << Updates{allowed, allowedOffline, declined, allowed}
-                                                  << none << false;
+        QTest::newRow("debug build never starts")
+            << false << Updates{allowed, allowedOffline, declined, allowed} << none << false;
     }
 
-    void decides() {
+    void decides()
+    {
         QFETCH(bool, isRelease);
         QFETCH(Updates, updates);
         QFETCH(QStringList, calls);

@@ -21,10 +21,7 @@ namespace {
 
 const ReconnectPolicy quickRetry{20ms, 2.0, 200ms};
 
-QString demoPath()
-{
-    return QStringLiteral(TREVALO_SCENARIOS_DIR "/demo.json");
-}
+QString demoPath() { return QStringLiteral(TREVALO_SCENARIOS_DIR "/demo.json"); }
 
 class FakeRegistration : public ServiceRegistration {
 public:
@@ -105,7 +102,8 @@ private Q_SLOTS:
         QCOMPARE(seen->running, std::optional(false));
 
         std::optional<bool> discovery;
-        auto off = probe(store_->perform(IPCRequest::setDiscovery(false)), [&] { discovery = store_->slices().config->discovery; });
+        auto off = probe(store_->perform(IPCRequest::setDiscovery(false)),
+                         [&] { discovery = store_->slices().config->discovery; });
         QTRY_VERIFY_WITH_TIMEOUT(off->done, 10000);
         QVERIFY(!off->error);
         QCOMPARE(discovery, std::optional(false));
@@ -115,8 +113,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("detail");
-        QTest::newRow("with detail") << "busy" << "try again later";
-        QTest::newRow("without detail") << "internal" << "";
+        QTest::newRow("with detail") << "busy"
+                                     << "try again later";
+        QTest::newRow("without detail") << "internal"
+                                        << "";
     }
 
     void nodeFailuresArriveWithCodeAndDetail()
@@ -126,11 +126,15 @@ private Q_SLOTS:
         QJsonObject fail{{QStringLiteral("code"), code}};
         if (!detail.isEmpty())
             fail.insert(QStringLiteral("detail"), detail);
-        QVERIFY(startNode(ScenarioBuilder::demo().requests({{QStringLiteral("pauseSharing"), QJsonObject{{QStringLiteral("fail"), fail}}}}).json()));
+        QVERIFY(startNode(
+            ScenarioBuilder::demo()
+                .requests({{QStringLiteral("pauseSharing"), QJsonObject{{QStringLiteral("fail"), fail}}}})
+                .json()));
         QTRY_COMPARE_WITH_TIMEOUT(store_->link(), NodeLink::connected, 10000);
         auto result = probe(store_->perform(IPCRequest::pauseSharing()));
         QTRY_VERIFY_WITH_TIMEOUT(result->done, 10000);
-        QCOMPARE(errorAs<NodeCommandError>(result->error), std::optional(NodeCommandError::ipc(IPCFailure{code, detail})));
+        QCOMPARE(errorAs<NodeCommandError>(result->error),
+                 std::optional(NodeCommandError::ipc(IPCFailure{code, detail})));
         QCOMPARE(store_->overview().running, std::optional(true));
         QCOMPARE(store_->link(), NodeLink::connected);
     }
@@ -154,19 +158,31 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(store_->link(), NodeLink::connected, 10000);
         std::shared_ptr<TaskProbe> result;
         switch (operation) {
-        case 0: result = probe(store_->requestJoin(IPCRequest::joinByAddress(QStringLiteral("not an address!")))); break;
-        case 1: result = probe(store_->perform(IPCRequest::approveJoin(777))); break;
-        case 2: result = probe(store_->setListenAddress(QStringLiteral("0.0.0.0:99999"))); break;
-        case 3: result = probe(store_->setListenAddress(QStringLiteral("127.0.0.1:5000"))); break;
-        case 4: result = probe(store_->perform(IPCRequest::removeMember(NodeID(QStringLiteral("nobody"))))); break;
+        case 0:
+            result = probe(store_->requestJoin(IPCRequest::joinByAddress(QStringLiteral("not an address!"))));
+            break;
+        case 1:
+            result = probe(store_->perform(IPCRequest::approveJoin(777)));
+            break;
+        case 2:
+            result = probe(store_->setListenAddress(QStringLiteral("0.0.0.0:99999")));
+            break;
+        case 3:
+            result = probe(store_->setListenAddress(QStringLiteral("127.0.0.1:5000")));
+            break;
+        case 4:
+            result = probe(store_->perform(IPCRequest::removeMember(NodeID(QStringLiteral("nobody")))));
+            break;
         }
         QTRY_VERIFY_WITH_TIMEOUT(result->done, 10000);
         QString actual = QStringLiteral("ok");
         if (auto e = errorAs<NodeCommandError>(result->error))
-            actual = e->kind == NodeCommandError::Kind::ipc ? QStringLiteral("command.ipc:") + e->failure.code : QStringLiteral("command.other");
+            actual = e->kind == NodeCommandError::Kind::ipc ? QStringLiteral("command.ipc:") + e->failure.code
+                                                            : QStringLiteral("command.other");
         else if (auto s = errorAs<SettingsCommandError>(result->error))
-            actual = s->kind == SettingsCommandError::Kind::invalidListenAddress ? QStringLiteral("settings.invalidListenAddress")
-                                                                                : QStringLiteral("settings.other");
+            actual = s->kind == SettingsCommandError::Kind::invalidListenAddress
+                         ? QStringLiteral("settings.invalidListenAddress")
+                         : QStringLiteral("settings.other");
         else if (result->error)
             actual = QStringLiteral("foreign");
         QCOMPARE(actual, expected);
@@ -176,7 +192,10 @@ private Q_SLOTS:
 
     void nodeKilledMidRequestThenRestarted()
     {
-        QVERIFY(startNode(ScenarioBuilder::demo().requests({{QStringLiteral("pauseSharing"), QJsonObject{{QStringLiteral("delayMs"), 5000}}}}).json()));
+        QVERIFY(startNode(
+            ScenarioBuilder::demo()
+                .requests({{QStringLiteral("pauseSharing"), QJsonObject{{QStringLiteral("delayMs"), 5000}}}})
+                .json()));
         QTRY_COMPARE_WITH_TIMEOUT(store_->link(), NodeLink::connected, 10000);
 
         // A change the restarted node will not remember, so its new full state differs.
@@ -216,10 +235,11 @@ private Q_SLOTS:
 
     void droppedRequestFailsAndTheStoreReconnects()
     {
-        QVERIFY(startNode(ScenarioBuilder::demo()
-                              .request(QStringLiteral("leaveGroup"),
-                                       QJsonObject{{QStringLiteral("drop"), true}, {QStringLiteral("times"), 1}})
-                              .json()));
+        QVERIFY(
+            startNode(ScenarioBuilder::demo()
+                          .request(QStringLiteral("leaveGroup"),
+                                   QJsonObject{{QStringLiteral("drop"), true}, {QStringLiteral("times"), 1}})
+                          .json()));
         QTRY_COMPARE_WITH_TIMEOUT(store_->link(), NodeLink::connected, 10000);
         QList<NodeLink> links;
         connect(store_.get(), &NodeStore::linkChanged, this, [&] { links.append(store_->link()); });
@@ -237,18 +257,23 @@ private Q_SLOTS:
 
     void commandsCompleteInSendOrder()
     {
-        QVERIFY(startNode(ScenarioBuilder::demo().requests({{QStringLiteral("pauseSharing"), QJsonObject{{QStringLiteral("delayMs"), 300}}}}).json()));
+        QVERIFY(startNode(
+            ScenarioBuilder::demo()
+                .requests({{QStringLiteral("pauseSharing"), QJsonObject{{QStringLiteral("delayMs"), 300}}}})
+                .json()));
         QTRY_COMPARE_WITH_TIMEOUT(store_->link(), NodeLink::connected, 10000);
         QList<QString> completed;
         std::optional<bool> runningWhenDiscoveryDone;
-        auto pause = probe(store_->perform(IPCRequest::pauseSharing()), [&] { completed.append(QStringLiteral("pause")); });
+        auto pause = probe(store_->perform(IPCRequest::pauseSharing()),
+                           [&] { completed.append(QStringLiteral("pause")); });
         auto discovery = probe(store_->perform(IPCRequest::setDiscovery(false)), [&] {
             completed.append(QStringLiteral("discovery"));
             runningWhenDiscoveryDone = store_->overview().running;
         });
         auto lock = probe(store_->lockSession(), [&] { completed.append(QStringLiteral("lock")); });
         QTRY_VERIFY_WITH_TIMEOUT(pause->done && discovery->done && lock->done, 10000);
-        QCOMPARE(completed, (QList<QString>{QStringLiteral("pause"), QStringLiteral("discovery"), QStringLiteral("lock")}));
+        QCOMPARE(completed, (QList<QString>{QStringLiteral("pause"), QStringLiteral("discovery"),
+                                            QStringLiteral("lock")}));
         QCOMPARE(runningWhenDiscoveryDone, std::optional(false));
         QCOMPARE(store_->sessionLocked(), true);
     }
@@ -272,7 +297,8 @@ private Q_SLOTS:
     // The node's input-access report, and resuming after the access came back.
     void inputAccessAndResume()
     {
-        QVERIFY(startNode(ScenarioBuilder::demo().state(QStringLiteral("inputAccess"), QStringLiteral("paused")).json()));
+        QVERIFY(startNode(
+            ScenarioBuilder::demo().state(QStringLiteral("inputAccess"), QStringLiteral("paused")).json()));
         QTRY_COMPARE_WITH_TIMEOUT(store_->link(), NodeLink::connected, 10000);
         QCOMPARE(store_->inputAccess(), std::optional(InputAccess::paused));
 
@@ -282,7 +308,6 @@ private Q_SLOTS:
         QVERIFY(!resume->error);
         QCOMPARE(store_->inputAccess(), std::optional(InputAccess::granted));
         QCOMPARE(accessSpy.count(), 1);
-
     }
 
     void settingsChangeOnlyWhatIsGiven()
@@ -318,7 +343,8 @@ private Q_SLOTS:
         QVERIFY(!removal->error);
         QCOMPARE(registration.unregisterCalls.load(), 1);
         // The node reports itself removed after its reply.
-        QTRY_COMPARE_WITH_TIMEOUT(store_->overview().chip, StatusChip::of(StatusChip::Kind::unavailable), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(store_->overview().chip, StatusChip::of(StatusChip::Kind::unavailable),
+                                  10000);
         QVERIFY(!store_->slices().members);
     }
 };

@@ -82,10 +82,7 @@ QByteArray greetingWith(const protocol::StatePush& full)
 }
 
 // Turns a serialized line into an object so a test can break one field of it.
-QJsonObject objectOf(const QByteArray& line)
-{
-    return QJsonDocument::fromJson(line).object();
-}
+QJsonObject objectOf(const QByteArray& line) { return QJsonDocument::fromJson(line).object(); }
 
 QByteArray lineOf(const QJsonObject& object)
 {
@@ -119,23 +116,32 @@ QString describe(const std::exception_ptr& error)
         return QStringLiteral("ok");
     if (auto e = errorAs<NodeCommandError>(error)) {
         switch (e->kind) {
-        case NodeCommandError::Kind::notConnected: return QStringLiteral("command.notConnected");
-        case NodeCommandError::Kind::ipc: return QStringLiteral("command.ipc:") + e->failure.code;
-        case NodeCommandError::Kind::unexpected: return QStringLiteral("command.unexpected");
+        case NodeCommandError::Kind::notConnected:
+            return QStringLiteral("command.notConnected");
+        case NodeCommandError::Kind::ipc:
+            return QStringLiteral("command.ipc:") + e->failure.code;
+        case NodeCommandError::Kind::unexpected:
+            return QStringLiteral("command.unexpected");
         }
     }
     if (auto e = errorAs<SettingsCommandError>(error)) {
         switch (e->kind) {
-        case SettingsCommandError::Kind::notConnected: return QStringLiteral("settings.notConnected");
-        case SettingsCommandError::Kind::invalidListenAddress: return QStringLiteral("settings.invalidListenAddress");
+        case SettingsCommandError::Kind::notConnected:
+            return QStringLiteral("settings.notConnected");
+        case SettingsCommandError::Kind::invalidListenAddress:
+            return QStringLiteral("settings.invalidListenAddress");
         }
     }
     if (auto e = errorAs<NodeRemovalError>(error)) {
         switch (e->kind) {
-        case NodeRemovalError::Kind::ipc: return QStringLiteral("removal.ipc:") + e->failure.code;
-        case NodeRemovalError::Kind::unregister: return QStringLiteral("removal.unregister:") + e->detail;
-        case NodeRemovalError::Kind::notConnected: return QStringLiteral("removal.notConnected");
-        case NodeRemovalError::Kind::unexpected: return QStringLiteral("removal.unexpected");
+        case NodeRemovalError::Kind::ipc:
+            return QStringLiteral("removal.ipc:") + e->failure.code;
+        case NodeRemovalError::Kind::unregister:
+            return QStringLiteral("removal.unregister:") + e->detail;
+        case NodeRemovalError::Kind::notConnected:
+            return QStringLiteral("removal.notConnected");
+        case NodeRemovalError::Kind::unexpected:
+            return QStringLiteral("removal.unexpected");
         }
     }
     return QStringLiteral("foreign");
@@ -146,14 +152,30 @@ enum class Operation { perform, requestJoin, zarp, clipboard, listenAddress, rem
 QCoro::Task<void> run(NodeStore& store, Operation operation, ServiceRegistration& registration)
 {
     switch (operation) {
-    case Operation::perform: return store.perform(IPCRequest::pauseSharing());
-    case Operation::requestJoin: return store.requestJoin(IPCRequest::joinByAddress(QStringLiteral("10.0.0.2:4242")));
-    case Operation::zarp: return store.setZarpSettings([] { ZarpSettingsChange c; c.cornerDrift = true; return c; }());
-    case Operation::clipboard: return store.setClipboardSharing([] { ClipboardSharingChange c; c.relay = true; return c; }());
-    case Operation::listenAddress: return store.setListenAddress(QStringLiteral("0.0.0.0:4242"));
-    case Operation::removeNode: return store.removeNode(registration);
-    case Operation::lock: return store.lockSession();
-    case Operation::unlock: return store.unlockSession();
+    case Operation::perform:
+        return store.perform(IPCRequest::pauseSharing());
+    case Operation::requestJoin:
+        return store.requestJoin(IPCRequest::joinByAddress(QStringLiteral("10.0.0.2:4242")));
+    case Operation::zarp:
+        return store.setZarpSettings([] {
+            ZarpSettingsChange c;
+            c.cornerDrift = true;
+            return c;
+        }());
+    case Operation::clipboard:
+        return store.setClipboardSharing([] {
+            ClipboardSharingChange c;
+            c.relay = true;
+            return c;
+        }());
+    case Operation::listenAddress:
+        return store.setListenAddress(QStringLiteral("0.0.0.0:4242"));
+    case Operation::removeNode:
+        return store.removeNode(registration);
+    case Operation::lock:
+        return store.lockSession();
+    case Operation::unlock:
+        return store.unlockSession();
     }
     return store.perform(IPCRequest::pauseSharing());
 }
@@ -223,7 +245,8 @@ private Q_SLOTS:
             return p;
         }());
         QJsonObject badMembers = objectOf(changedOverview);
-        badMembers.insert(QStringLiteral("slices"), QJsonObject{{QStringLiteral("members"), QStringLiteral("none")}});
+        badMembers.insert(QStringLiteral("slices"),
+                          QJsonObject{{QStringLiteral("members"), QStringLiteral("none")}});
         QJsonObject unknownSlice = objectOf(changedOverview);
         unknownSlice.insert(QStringLiteral("slices"), QJsonObject{{QStringLiteral("screens"), QJsonArray{}}});
         const QJsonObject request{{QStringLiteral("id"), 4},
@@ -241,17 +264,20 @@ private Q_SLOTS:
 
         QTest::newRow("garbage") << QByteArray("\x01\x02 this is not json\n") << false;
         QTest::newRow("json that is not an object") << QByteArray("[1,2,3]\n") << false;
-        QTest::newRow("truncated line, then close") << changedOverview.left(changedOverview.size() / 2) << true;
+        QTest::newRow("truncated line, then close")
+            << changedOverview.left(changedOverview.size() / 2) << true;
         QTest::newRow("oversize line") << QByteArray(protocol::maxLineBytes + 16, 'x') << false;
-        QTest::newRow("oversize line with newline") << QByteArray(protocol::maxLineBytes + 1, ' ') + '\n' << false;
+        QTest::newRow("oversize line with newline") << QByteArray(protocol::maxLineBytes + 1, ' ') + '\n'
+                                                    << false;
         QTest::newRow("push with one bad part") << lineOf(badMembers) << false;
         QTest::newRow("unknown slice") << lineOf(unknownSlice) << false;
         QTest::newRow("one request id twice") << lineOf(repeatedRequest) << false;
         QTest::newRow("unknown message type") << lineOf(unknownType) << false;
         QTest::newRow("type of the wrong JSON type") << lineOf(wrongTypeField) << false;
         QTest::newRow("reply for an unknown id") << FakePeer::replyLine(99) << false;
-        QTest::newRow("a request from the node")
-            << protocol::serialize(protocol::Request{5, protocol::Command{QStringLiteral("pauseSharing"), {}}}) << false;
+        QTest::newRow("a request from the node") << protocol::serialize(
+            protocol::Request{5, protocol::Command{QStringLiteral("pauseSharing"), {}}})
+                                                 << false;
         QTest::newRow("a second hello") << FakePeer::helloLine() << false;
         QTest::newRow("plain close") << QByteArray() << true;
     }
@@ -293,7 +319,8 @@ private Q_SLOTS:
         // It reconnects by itself; the node's state comes back and the same slices change nothing.
         QTRY_COMPARE_WITH_TIMEOUT(peer.connectionCount(), 2, 10000);
         QTRY_COMPARE_WITH_TIMEOUT(store->link(), NodeLink::connected, 10000);
-        QCOMPARE(links, (QList<NodeLink>{NodeLink::waitingToRetry, NodeLink::connecting, NodeLink::connected}));
+        QCOMPARE(links,
+                 (QList<NodeLink>{NodeLink::waitingToRetry, NodeLink::connecting, NodeLink::connected}));
         QCOMPARE(store->overview(), sharingOverview(3));
         QCOMPARE(overviewSpy.count(), 2);
         QCOMPARE(slicesSpy.count(), 0);
@@ -302,8 +329,10 @@ private Q_SLOTS:
     void failedHandshakeRetriesWithoutConnecting_data()
     {
         QTest::addColumn<QByteArray>("greeting");
-        QTest::newRow("other protocol version") << FakePeer::helloLine(2) + FakePeer::stateLine(fullState(sharingOverview(1)));
-        QTest::newRow("state before hello") << FakePeer::stateLine(fullState(sharingOverview(1))) + FakePeer::helloLine();
+        QTest::newRow("other protocol version")
+            << FakePeer::helloLine(2) + FakePeer::stateLine(fullState(sharingOverview(1)));
+        QTest::newRow("state before hello")
+            << FakePeer::stateLine(fullState(sharingOverview(1))) + FakePeer::helloLine();
         protocol::StatePush partial;
         partial.overview = sharingOverview(1);
         QTest::newRow("first state not full") << FakePeer::helloLine() + FakePeer::stateLine(partial);
@@ -410,7 +439,8 @@ private Q_SLOTS:
     void noSocketKeepsRetrying()
     {
         QTemporaryDir dir;
-        ScopedEnvironment env("TREVALO_NODE_SOCKET", dir.filePath(QStringLiteral("absent.sock")).toLocal8Bit());
+        ScopedEnvironment env("TREVALO_NODE_SOCKET",
+                              dir.filePath(QStringLiteral("absent.sock")).toLocal8Bit());
         NodeStore store(quickRetry);
         QList<NodeLink> links;
         connect(&store, &NodeStore::linkChanged, this, [&] { links.append(store.link()); });
@@ -455,15 +485,18 @@ private Q_SLOTS:
         QTest::newRow("session locked") << locked << QStringList{QStringLiteral("sessionLocked")};
 
         protocol::StatePush sameConsent;
-        sameConsent.crashReportingConsent = std::optional<CrashReportingConsent>(CrashReportingConsent::allowed);
+        sameConsent.crashReportingConsent =
+            std::optional<CrashReportingConsent>(CrashReportingConsent::allowed);
         QTest::newRow("same consent") << sameConsent << QStringList{};
 
         protocol::StatePush consentCleared;
         consentCleared.crashReportingConsent = std::optional<CrashReportingConsent>();
-        QTest::newRow("consent cleared") << consentCleared << QStringList{QStringLiteral("crashReportingConsent")};
+        QTest::newRow("consent cleared")
+            << consentCleared << QStringList{QStringLiteral("crashReportingConsent")};
 
         protocol::StatePush notice;
-        notice.updateNotice = std::optional<UpdateNotice>(UpdateNotice{QStringLiteral("2.0"), QStringLiteral("notes"), std::nullopt});
+        notice.updateNotice = std::optional<UpdateNotice>(
+            UpdateNotice{QStringLiteral("2.0"), QStringLiteral("notes"), std::nullopt});
         QTest::newRow("update notice") << notice << QStringList{QStringLiteral("updateNotice")};
 
         protocol::StatePush deadlines;
@@ -474,14 +507,17 @@ private Q_SLOTS:
         several.sessionLocked = true;
         several.slices = moreMembers.slices;
         QTest::newRow("several parts")
-            << several << QStringList{QStringLiteral("overview"), QStringLiteral("sessionLocked"), QStringLiteral("slices")};
+            << several
+            << QStringList{QStringLiteral("overview"), QStringLiteral("sessionLocked"),
+                           QStringLiteral("slices")};
 
-        QTest::newRow("full state with less") << fullState(sharingOverview(3), 1)
-                                              << QStringList{QStringLiteral("slices")};
+        QTest::newRow("full state with less")
+            << fullState(sharingOverview(3), 1) << QStringList{QStringLiteral("slices")};
         protocol::StatePush empty;
         empty.full = true;
-        QTest::newRow("empty full state")
-            << empty << QStringList{QStringLiteral("slices"), QStringLiteral("overview"), QStringLiteral("crashReportingConsent")};
+        QTest::newRow("empty full state") << empty
+                                          << QStringList{QStringLiteral("slices"), QStringLiteral("overview"),
+                                                         QStringLiteral("crashReportingConsent")};
     }
 
     void notifiesOnlyRealChanges()
@@ -495,7 +531,9 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(store->link(), NodeLink::connected, 10000);
 
         QMap<QString, int> counts;
-        const auto count = [&](const char* name) { return [&counts, name] { ++counts[QString::fromLatin1(name)]; }; };
+        const auto count = [&](const char* name) {
+            return [&counts, name] { ++counts[QString::fromLatin1(name)]; };
+        };
         connect(store.get(), &NodeStore::slicesChanged, this, count("slices"));
         connect(store.get(), &NodeStore::overviewChanged, this, count("overview"));
         connect(store.get(), &NodeStore::joinDeadlinesChanged, this, count("joinDeadlines"));
@@ -535,18 +573,18 @@ private Q_SLOTS:
         QTest::addColumn<bool>("changes");
 
         using Report = protocol::DeadlinesReport;
-        QTest::newRow("same incoming again") << Report{{{7, 60.0}}, std::nullopt} << Report{{{7, 60.0}}, std::nullopt}
-                                             << false;
+        QTest::newRow("same incoming again")
+            << Report{{{7, 60.0}}, std::nullopt} << Report{{{7, 60.0}}, std::nullopt} << false;
         QTest::newRow("same outgoing again") << Report{{}, 90.0} << Report{{}, 90.0} << false;
-        QTest::newRow("both again") << Report{{{7, 60.0}, {8, 5.0}}, 90.0} << Report{{{7, 60.0}, {8, 5.0}}, 90.0}
-                                    << false;
-        QTest::newRow("incoming moved") << Report{{{7, 60.0}}, std::nullopt} << Report{{{7, 30.0}}, std::nullopt}
-                                        << true;
+        QTest::newRow("both again") << Report{{{7, 60.0}, {8, 5.0}}, 90.0}
+                                    << Report{{{7, 60.0}, {8, 5.0}}, 90.0} << false;
+        QTest::newRow("incoming moved")
+            << Report{{{7, 60.0}}, std::nullopt} << Report{{{7, 30.0}}, std::nullopt} << true;
         QTest::newRow("outgoing moved") << Report{{}, 90.0} << Report{{}, 120.0} << true;
-        QTest::newRow("request added") << Report{{{7, 60.0}}, std::nullopt}
-                                       << Report{{{7, 60.0}, {8, 60.0}}, std::nullopt} << true;
-        QTest::newRow("request gone") << Report{{{7, 60.0}, {8, 60.0}}, std::nullopt}
-                                      << Report{{{7, 60.0}}, std::nullopt} << true;
+        QTest::newRow("request added")
+            << Report{{{7, 60.0}}, std::nullopt} << Report{{{7, 60.0}, {8, 60.0}}, std::nullopt} << true;
+        QTest::newRow("request gone")
+            << Report{{{7, 60.0}, {8, 60.0}}, std::nullopt} << Report{{{7, 60.0}}, std::nullopt} << true;
         QTest::newRow("outgoing ends") << Report{{}, 90.0} << Report{} << true;
     }
 
@@ -576,10 +614,12 @@ private Q_SLOTS:
         };
         protocol::DeadlinesReport report = then;
         for (auto it = report.incomingSecondsLeft.begin(); it != report.incomingSecondsLeft.end(); ++it) {
-            if (first.incomingSecondsLeft.value(it.key(), -1) == it.value() && held.incoming.contains(it.key()))
+            if (first.incomingSecondsLeft.value(it.key(), -1) == it.value()
+                && held.incoming.contains(it.key()))
                 it.value() = untilHeld(held.incoming.value(it.key()));
         }
-        if (report.outgoingSecondsLeft && report.outgoingSecondsLeft == first.outgoingSecondsLeft && held.outgoing)
+        if (report.outgoingSecondsLeft && report.outgoingSecondsLeft == first.outgoingSecondsLeft
+            && held.outgoing)
             report.outgoingSecondsLeft = untilHeld(*held.outgoing);
         protocol::StatePush push;
         push.deadlines = report;
@@ -593,7 +633,8 @@ private Q_SLOTS:
         if (!changes)
             QCOMPARE(store->joinDeadlines().secondsLeft(7, now), firstLeft);
         const JoinDeadlines expected = then.at(MonotonicClock::now());
-        QCOMPARE(QSet<quint64>(store->joinDeadlines().incoming.keyBegin(), store->joinDeadlines().incoming.keyEnd()),
+        QCOMPARE(QSet<quint64>(store->joinDeadlines().incoming.keyBegin(),
+                               store->joinDeadlines().incoming.keyEnd()),
                  QSet<quint64>(expected.incoming.keyBegin(), expected.incoming.keyEnd()));
         QCOMPARE(store->joinDeadlines().outgoing.has_value(), expected.outgoing.has_value());
     }
@@ -636,8 +677,10 @@ private Q_SLOTS:
         // Whichever part notifies first, the other part of the same push is already there.
         std::optional<StatusOverview> overviewSeenBySlices;
         std::optional<bool> lockedSeenByOverview;
-        connect(store.get(), &NodeStore::slicesChanged, this, [&] { overviewSeenBySlices = store->overview(); });
-        connect(store.get(), &NodeStore::overviewChanged, this, [&] { lockedSeenByOverview = store->sessionLocked(); });
+        connect(store.get(), &NodeStore::slicesChanged, this,
+                [&] { overviewSeenBySlices = store->overview(); });
+        connect(store.get(), &NodeStore::overviewChanged, this,
+                [&] { lockedSeenByOverview = store->sessionLocked(); });
         protocol::StatePush push;
         push.overview = sharingOverview(1);
         push.sessionLocked = true;
@@ -777,7 +820,8 @@ private Q_SLOTS:
             push.overview = sharingOverview(1);
             push.sessionLocked = true;
             // More lines after the one that ends the store must be ignored safely.
-            peer.send(FakePeer::stateLine(push) + FakePeer::replyLine(peer.requests().first().id) + FakePeer::stateLine(push));
+            peer.send(FakePeer::stateLine(push) + FakePeer::replyLine(peer.requests().first().id)
+                      + FakePeer::stateLine(push));
         } else {
             connect(store, &NodeStore::linkChanged, this, [store] {
                 if (store->link() == NodeLink::waitingToRetry)
@@ -798,20 +842,27 @@ private Q_SLOTS:
 
         const QString ok;
         QTest::newRow("perform ok") << Operation::perform << ok << "ok";
-        QTest::newRow("perform failure") << Operation::perform << "not_in_group" << "command.ipc:not_in_group";
+        QTest::newRow("perform failure") << Operation::perform << "not_in_group"
+                                         << "command.ipc:not_in_group";
         QTest::newRow("join ok") << Operation::requestJoin << ok << "ok";
-        QTest::newRow("join failure") << Operation::requestJoin << "invalid_address" << "command.ipc:invalid_address";
+        QTest::newRow("join failure") << Operation::requestJoin << "invalid_address"
+                                      << "command.ipc:invalid_address";
         QTest::newRow("zarp ok") << Operation::zarp << ok << "ok";
-        QTest::newRow("zarp failure") << Operation::zarp << "bad_request" << "command.ipc:bad_request";
-        QTest::newRow("clipboard failure") << Operation::clipboard << "busy" << "command.ipc:busy";
+        QTest::newRow("zarp failure") << Operation::zarp << "bad_request"
+                                      << "command.ipc:bad_request";
+        QTest::newRow("clipboard failure") << Operation::clipboard << "busy"
+                                           << "command.ipc:busy";
         QTest::newRow("listen address ok") << Operation::listenAddress << ok << "ok";
-        QTest::newRow("listen address refused")
-            << Operation::listenAddress << "invalid_listen_address" << "settings.invalidListenAddress";
-        QTest::newRow("listen address other failure") << Operation::listenAddress << "busy" << "command.ipc:busy";
+        QTest::newRow("listen address refused") << Operation::listenAddress << "invalid_listen_address"
+                                                << "settings.invalidListenAddress";
+        QTest::newRow("listen address other failure") << Operation::listenAddress << "busy"
+                                                      << "command.ipc:busy";
         QTest::newRow("removal ok") << Operation::removeNode << ok << "ok";
-        QTest::newRow("removal failure") << Operation::removeNode << "busy" << "removal.ipc:busy";
+        QTest::newRow("removal failure") << Operation::removeNode << "busy"
+                                         << "removal.ipc:busy";
         QTest::newRow("lock ok") << Operation::lock << ok << "ok";
-        QTest::newRow("unlock failure") << Operation::unlock << "approval_denied" << "command.ipc:approval_denied";
+        QTest::newRow("unlock failure") << Operation::unlock << "approval_denied"
+                                        << "command.ipc:approval_denied";
     }
 
     void operationsMapReplies()
@@ -850,10 +901,14 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("args");
 
         QTest::newRow("pause") << Operation::perform << "pauseSharing" << QByteArray("{}");
-        QTest::newRow("join") << Operation::requestJoin << "joinByAddress" << QByteArray(R"({"address":"10.0.0.2:4242"})");
-        QTest::newRow("zarp: only the field given") << Operation::zarp << "setZarpSettings" << QByteArray(R"({"cornerDrift":true})");
-        QTest::newRow("clipboard: only the field given") << Operation::clipboard << "setClipboardSharing" << QByteArray(R"({"relay":true})");
-        QTest::newRow("listen address") << Operation::listenAddress << "setListenAddress" << QByteArray(R"({"address":"0.0.0.0:4242"})");
+        QTest::newRow("join") << Operation::requestJoin << "joinByAddress"
+                              << QByteArray(R"({"address":"10.0.0.2:4242"})");
+        QTest::newRow("zarp: only the field given")
+            << Operation::zarp << "setZarpSettings" << QByteArray(R"({"cornerDrift":true})");
+        QTest::newRow("clipboard: only the field given")
+            << Operation::clipboard << "setClipboardSharing" << QByteArray(R"({"relay":true})");
+        QTest::newRow("listen address")
+            << Operation::listenAddress << "setListenAddress" << QByteArray(R"({"address":"0.0.0.0:4242"})");
         QTest::newRow("removal") << Operation::removeNode << "removeNode" << QByteArray("{}");
         QTest::newRow("lock") << Operation::lock << "lockSession" << QByteArray("{}");
         QTest::newRow("unlock") << Operation::unlock << "unlockSession" << QByteArray("{}");
@@ -888,8 +943,10 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(store->link(), NodeLink::connected, 10000);
         auto result = probe(store->setZarpSettings(ZarpSettingsChange{1500.0, false, true, false, true}));
         QTRY_COMPARE_WITH_TIMEOUT(peer.requests().size(), 1, 10000);
-        const QJsonObject expected{{QStringLiteral("zarpSpeed"), 1500.0}, {QStringLiteral("systemTransitions"), false},
-                                   {QStringLiteral("cornerDrift"), true}, {QStringLiteral("cornerTilt"), false},
+        const QJsonObject expected{{QStringLiteral("zarpSpeed"), 1500.0},
+                                   {QStringLiteral("systemTransitions"), false},
+                                   {QStringLiteral("cornerDrift"), true},
+                                   {QStringLiteral("cornerTilt"), false},
                                    {QStringLiteral("physicalGlimmetSize"), true}};
         QCOMPARE(peer.requests().first().command.args, expected);
     }
@@ -909,7 +966,11 @@ private Q_SLOTS:
         auto store = connectedStore(peer, FakePeer::defaultGreeting());
         QVERIFY(store);
         QTRY_COMPARE_WITH_TIMEOUT(store->link(), NodeLink::connected, 10000);
-        auto result = probe(store->setZarpSettings([speed] { ZarpSettingsChange c; c.zarpSpeed = speed; return c; }()));
+        auto result = probe(store->setZarpSettings([speed] {
+            ZarpSettingsChange c;
+            c.zarpSpeed = speed;
+            return c;
+        }()));
         QVERIFY(result->done);
         QCOMPARE(describe(result->error), QStringLiteral("command.ipc:bad_request"));
         QTest::qWait(50);

@@ -31,13 +31,15 @@ Q_DECLARE_METATYPE(ServiceState)
 namespace {
 
 // Shell quoting for the fake tools' canned answers.
-QByteArray quoted(const QString& text) {
+QByteArray quoted(const QString& text)
+{
     QByteArray q = text.toUtf8();
     q.replace('\'', "'\\''");
     return '\'' + q + '\'';
 }
 
-bool writeFile(const QString& path, const QByteArray& bytes, QFile::Permissions perms) {
+bool writeFile(const QString& path, const QByteArray& bytes, QFile::Permissions perms)
+{
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
         return false;
@@ -45,13 +47,15 @@ bool writeFile(const QString& path, const QByteArray& bytes, QFile::Permissions 
     return f.setPermissions(perms);
 }
 
-QByteArray readFile(const QString& path) {
+QByteArray readFile(const QString& path)
+{
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-constexpr QFile::Permissions executable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                          QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+constexpr QFile::Permissions executable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                          | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther
+                                          | QFile::ExeOther;
 
 // A folder of fake tools that stands alone on PATH while the object lives.
 class FakeTools {
@@ -62,11 +66,13 @@ public:
     QString log() const { return dir_.filePath(QStringLiteral("calls.log")); }
 
     // A tool that appends its arguments (one call a line) to the log, then runs `body`.
-    bool add(const QString& name, const QByteArray& body) {
+    bool add(const QString& name, const QByteArray& body)
+    {
         const QByteArray script = "#!/bin/sh\nprintf '%s\\n' \"$*\" >> " + quoted(log()) + "\n" + body + "\n";
         return writeFile(dir_.filePath(name), script, executable);
     }
-    QStringList calls() const {
+    QStringList calls() const
+    {
         return QString::fromUtf8(readFile(log())).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
 
@@ -76,7 +82,8 @@ private:
 };
 
 // One canned answer of a fake tool.
-QByteArray answer(int code, const QString& out, const QString& err) {
+QByteArray answer(int code, const QString& out, const QString& err)
+{
     QByteArray body;
     if (!out.isEmpty())
         body += "printf '%s\\n' " + quoted(out) + "\n";
@@ -93,7 +100,8 @@ class TestPlatformHooks : public QObject {
 private Q_SLOTS:
     // --- administrator approval through polkit ---
 
-    void approval_data() {
+    void approval_data()
+    {
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("stderrText");
         QTest::addColumn<ApprovalOutcome::Kind>("kind");
@@ -101,22 +109,25 @@ private Q_SLOTS:
 
         using K = ApprovalOutcome::Kind;
         QTest::newRow("authorized") << 0 << QString() << K::approved << QString();
-        QTest::newRow("not authorized") << 1 << QStringLiteral("Not authorized.") << K::denied
-                                        << QStringLiteral("Not authorized.");
-        QTest::newRow("not authorized, silent") << 1 << QString() << K::denied << QStringLiteral("Not authorized");
-        QTest::newRow("challenge") << 2 << QStringLiteral("Authorization requires authentication") << K::denied
-                                   << QStringLiteral("Authorization requires authentication");
+        QTest::newRow("not authorized")
+            << 1 << QStringLiteral("Not authorized.") << K::denied << QStringLiteral("Not authorized.");
+        QTest::newRow("not authorized, silent")
+            << 1 << QString() << K::denied << QStringLiteral("Not authorized");
+        QTest::newRow("challenge") << 2 << QStringLiteral("Authorization requires authentication")
+                                   << K::denied << QStringLiteral("Authorization requires authentication");
         QTest::newRow("dismissed") << 3 << QStringLiteral("Authentication dialog was dismissed") << K::denied
                                    << QStringLiteral("Authentication dialog was dismissed");
-        QTest::newRow("dismissed, silent") << 3 << QString() << K::denied << QStringLiteral("The request was dismissed");
+        QTest::newRow("dismissed, silent")
+            << 3 << QString() << K::denied << QStringLiteral("The request was dismissed");
         QTest::newRow("pkcheck failure is no approval")
             << 127 << QStringLiteral("Error checking for authorization: no bus") << K::unavailable
             << QStringLiteral("Error checking for authorization: no bus");
-        QTest::newRow("odd code is no approval") << 42 << QString() << K::unavailable
-                                                 << QStringLiteral("polkit failed with code 42");
+        QTest::newRow("odd code is no approval")
+            << 42 << QString() << K::unavailable << QStringLiteral("polkit failed with code 42");
     }
 
-    void approval() {
+    void approval()
+    {
         QFETCH(int, exitCode);
         QFETCH(QString, stderrText);
         QFETCH(ApprovalOutcome::Kind, kind);
@@ -137,15 +148,17 @@ private Q_SLOTS:
                                  .arg(QCoreApplication::applicationPid())});
     }
 
-    void approvalWithoutPolkit() {
+    void approvalWithoutPolkit()
+    {
         FakeTools tools;  // an empty PATH folder: no pkcheck anywhere
         QVERIFY(tools.isValid());
         kit::AuthorizationServicesApproval approval(QStringLiteral("x"));
-        QCOMPARE(approval.requestApproval(),
-                 (ApprovalOutcome{ApprovalOutcome::Kind::unavailable, QStringLiteral("polkit is not installed")}));
+        QCOMPARE(approval.requestApproval(), (ApprovalOutcome{ApprovalOutcome::Kind::unavailable,
+                                                              QStringLiteral("polkit is not installed")}));
     }
 
-    void approvalOnAThreadWithoutEventLoop() {
+    void approvalOnAThreadWithoutEventLoop()
+    {
         FakeTools tools;
         QVERIFY(tools.isValid());
         QVERIFY(tools.add(QStringLiteral("pkcheck"), "/bin/sleep 0.2\nexit 0"));
@@ -172,18 +185,19 @@ private Q_SLOTS:
 
     // --- the systemd user unit ---
 
-    void registrationStatus_data() {
+    void registrationStatus_data()
+    {
         QTest::addColumn<QByteArray>("isActive");
         QTest::addColumn<QByteArray>("isEnabled");
         QTest::addColumn<ServiceState>("state");
         QTest::addColumn<QString>("error");  // non-empty: status throws this detail
 
-        QTest::newRow("running") << answer(0, "active", {}) << answer(0, "enabled", {}) << ServiceState::running
-                                 << QString();
-        QTest::newRow("enabled, stopped") << answer(3, "inactive", {}) << answer(0, "enabled", {})
-                                          << ServiceState::registered << QString();
-        QTest::newRow("enabled, failed") << answer(3, "failed", {}) << answer(0, "enabled", {})
-                                         << ServiceState::registered << QString();
+        QTest::newRow("running") << answer(0, "active", {}) << answer(0, "enabled", {})
+                                 << ServiceState::running << QString();
+        QTest::newRow("enabled, stopped")
+            << answer(3, "inactive", {}) << answer(0, "enabled", {}) << ServiceState::registered << QString();
+        QTest::newRow("enabled, failed")
+            << answer(3, "failed", {}) << answer(0, "enabled", {}) << ServiceState::registered << QString();
         QTest::newRow("starting") << answer(3, "activating", {}) << answer(0, "enabled", {})
                                   << ServiceState::registered << QString();
         QTest::newRow("disabled") << answer(3, "inactive", {}) << answer(1, "disabled", {})
@@ -192,17 +206,20 @@ private Q_SLOTS:
                                 << ServiceState::notRegistered << QString();
         QTest::newRow("unit not installed")
             << answer(3, "inactive", {})
-            << answer(1, {}, "Failed to get unit file state for trevalo-node.service: No such file or directory")
+            << answer(1, {},
+                      "Failed to get unit file state for trevalo-node.service: No such file or directory")
             << ServiceState::notRegistered << QString();
-        QTest::newRow("no user manager") << answer(1, {}, "Failed to connect to bus: No medium found")
-                                         << answer(1, {}, "Failed to connect to bus: No medium found")
-                                         << ServiceState::notRegistered
-                                         << QStringLiteral("Failed to connect to bus: No medium found");
-        QTest::newRow("is-enabled cannot tell") << answer(3, "inactive", {}) << answer(1, {}, "Access denied")
-                                                << ServiceState::notRegistered << QStringLiteral("Access denied");
+        QTest::newRow("no user manager")
+            << answer(1, {}, "Failed to connect to bus: No medium found")
+            << answer(1, {}, "Failed to connect to bus: No medium found") << ServiceState::notRegistered
+            << QStringLiteral("Failed to connect to bus: No medium found");
+        QTest::newRow("is-enabled cannot tell")
+            << answer(3, "inactive", {}) << answer(1, {}, "Access denied") << ServiceState::notRegistered
+            << QStringLiteral("Access denied");
     }
 
-    void registrationStatus() {
+    void registrationStatus()
+    {
         QFETCH(QByteArray, isActive);
         QFETCH(QByteArray, isEnabled);
         QFETCH(ServiceState, state);
@@ -210,9 +227,9 @@ private Q_SLOTS:
 
         FakeTools tools;
         QVERIFY(tools.isValid());
-        QVERIFY(tools.add(QStringLiteral("systemctl"), "case \"$2\" in\nis-active) " + isActive +
-                                                           " ;;\nis-enabled) " + isEnabled +
-                                                           " ;;\n*) exit 99 ;;\nesac"));
+        QVERIFY(tools.add(QStringLiteral("systemctl"), "case \"$2\" in\nis-active) " + isActive
+                                                           + " ;;\nis-enabled) " + isEnabled
+                                                           + " ;;\n*) exit 99 ;;\nesac"));
         kit::DaemonRegistration registration;
         if (error.isEmpty()) {
             QCOMPARE(registration.status(), state);
@@ -225,13 +242,14 @@ private Q_SLOTS:
             }
         }
         for (const QString& call : tools.calls()) {
-            QVERIFY2(call == QLatin1String("--user is-active trevalo-node.service") ||
-                         call == QLatin1String("--user is-enabled trevalo-node.service"),
+            QVERIFY2(call == QLatin1String("--user is-active trevalo-node.service")
+                         || call == QLatin1String("--user is-enabled trevalo-node.service"),
                      qPrintable(call));
         }
     }
 
-    void registrationCommands_data() {
+    void registrationCommands_data()
+    {
         QTest::addColumn<bool>("enable");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("call");
@@ -240,21 +258,28 @@ private Q_SLOTS:
         const QString enableCall = QStringLiteral("--user enable --now trevalo-node.service");
         const QString disableCall = QStringLiteral("--user disable --now trevalo-node.service");
         QTest::newRow("enable") << true << answer(0, {}, "Created symlink ...") << enableCall << QString();
-        QTest::newRow("enable fails") << true << answer(1, {}, "Failed to enable unit: Unit file not found.")
-                                      << enableCall << QStringLiteral("Failed to enable unit: Unit file not found.");
+        QTest::newRow("enable fails")
+            << true << answer(1, {}, "Failed to enable unit: Unit file not found.") << enableCall
+            << QStringLiteral("Failed to enable unit: Unit file not found.");
         QTest::newRow("enable a masked unit")
-            << true << answer(1, {}, "Failed to enable unit: Unit file /etc/systemd/user/trevalo-node.service is masked.")
-            << enableCall << QStringLiteral("Failed to enable unit: Unit file /etc/systemd/user/trevalo-node.service is masked.");
-        QTest::newRow("enable fails silently") << true << answer(4, {}, {}) << enableCall
-                                               << QStringLiteral("systemctl failed with code 4");
+            << true
+            << answer(1, {},
+                      "Failed to enable unit: Unit file /etc/systemd/user/trevalo-node.service is masked.")
+            << enableCall
+            << QStringLiteral(
+                   "Failed to enable unit: Unit file /etc/systemd/user/trevalo-node.service is masked.");
+        QTest::newRow("enable fails silently")
+            << true << answer(4, {}, {}) << enableCall << QStringLiteral("systemctl failed with code 4");
         QTest::newRow("disable") << false << answer(0, {}, "Removed ...") << disableCall << QString();
-        QTest::newRow("disable fails") << false << answer(1, {}, "Failed to disable unit: Access denied")
-                                       << disableCall << QStringLiteral("Failed to disable unit: Access denied");
+        QTest::newRow("disable fails")
+            << false << answer(1, {}, "Failed to disable unit: Access denied") << disableCall
+            << QStringLiteral("Failed to disable unit: Access denied");
         QTest::newRow("killed by a signal") << false << QByteArray("kill -9 $$") << disableCall
                                             << QStringLiteral("systemctl stopped unexpectedly");
     }
 
-    void registrationCommands() {
+    void registrationCommands()
+    {
         QFETCH(bool, enable);
         QFETCH(QByteArray, body);
         QFETCH(QString, call);
@@ -274,7 +299,8 @@ private Q_SLOTS:
         QCOMPARE(tools.calls(), QStringList{call});
     }
 
-    void registrationWithoutSystemd() {
+    void registrationWithoutSystemd()
+    {
         FakeTools tools;  // no systemctl on PATH
         QVERIFY(tools.isValid());
         kit::DaemonRegistration registration;
@@ -296,7 +322,8 @@ private Q_SLOTS:
 
     // --- where the application runs from ---
 
-    void location_data() {
+    void location_data()
+    {
         QTest::addColumn<QString>("path");
         QTest::addColumn<AppLocation::Kind>("kind");
         QTest::addColumn<QString>("folder");
@@ -309,25 +336,28 @@ private Q_SLOTS:
         QTest::newRow("run media") << "/run/media/me/stick/trevalo" << K::removable << "/run/media/me/stick";
         QTest::newRow("media look-alike") << "/mediafiles/trevalo" << K::elsewhere << "/mediafiles";
         QTest::newRow("installed") << apps + "/trevalo" << K::applicationsFolder << apps;
-        QTest::newRow("installed below") << apps + "/Trevalo/bin/trevalo" << K::applicationsFolder
-                                         << apps + "/Trevalo/bin";
+        QTest::newRow("installed below")
+            << apps + "/Trevalo/bin/trevalo" << K::applicationsFolder << apps + "/Trevalo/bin";
         QTest::newRow("Applications look-alike") << apps + "Old/trevalo" << K::elsewhere << apps + "Old";
         QTest::newRow("system") << "/usr/bin/trevalo" << K::elsewhere << "/usr/bin";
         QTest::newRow("dot segments") << "/media/stick/../../usr/bin/trevalo" << K::elsewhere << "/usr/bin";
         QTest::newRow("empty") << QString() << K::unknown << QString();
     }
 
-    void location() {
+    void location()
+    {
         QFETCH(QString, path);
         QFETCH(AppLocation::Kind, kind);
         QFETCH(QString, folder);
         const AppLocation location = AppLocation::of(path);
         QCOMPARE(location.kind, kind);
         QCOMPARE(location.path, folder);
-        QCOMPARE(location.needsMove(), kind == AppLocation::Kind::temporary || kind == AppLocation::Kind::removable);
+        QCOMPARE(location.needsMove(),
+                 kind == AppLocation::Kind::temporary || kind == AppLocation::Kind::removable);
     }
 
-    void locationHomeInsideTemp() {
+    void locationHomeInsideTemp()
+    {
         QTemporaryDir home;
         QVERIFY(home.isValid());
         ScopedEnvironment env("HOME", home.path().toUtf8());
@@ -341,7 +371,8 @@ private Q_SLOTS:
 
     // --- moving into ~/Applications ---
 
-    void moveCopiesAndLeavesTheSource_data() {
+    void moveCopiesAndLeavesTheSource_data()
+    {
         QTest::addColumn<bool>("folderExists");
         QTest::addColumn<bool>("sourceExecutable");
         QTest::newRow("folder exists") << true << true;
@@ -349,7 +380,8 @@ private Q_SLOTS:
         QTest::newRow("source without execute bits") << true << false;
     }
 
-    void moveCopiesAndLeavesTheSource() {
+    void moveCopiesAndLeavesTheSource()
+    {
         QFETCH(bool, folderExists);
         QFETCH(bool, sourceExecutable);
         QTemporaryDir root;
@@ -357,9 +389,10 @@ private Q_SLOTS:
         const QString source = root.filePath(QStringLiteral("download/trevalo"));
         QVERIFY(QDir().mkpath(root.filePath(QStringLiteral("download"))));
         const QByteArray content = QByteArray(3 << 20, 'x') + "tail";  // more than one copy chunk
-        const QFile::Permissions perms = sourceExecutable ? QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                                                QFile::ReadGroup | QFile::ExeGroup
-                                                          : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+        const QFile::Permissions perms =
+            sourceExecutable
+                ? QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+                : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
         QVERIFY(writeFile(source, content, perms));
         const QString folder = root.filePath(QStringLiteral("home/Applications"));
         if (folderExists)
@@ -379,13 +412,15 @@ private Q_SLOTS:
                  QStringList{QStringLiteral("trevalo")});
     }
 
-    void moveNeverOverwrites_data() {
+    void moveNeverOverwrites_data()
+    {
         QTest::addColumn<bool>("danglingLink");
         QTest::newRow("a file is there") << false;
         QTest::newRow("a dangling link is there") << true;
     }
 
-    void moveNeverOverwrites() {
+    void moveNeverOverwrites()
+    {
         QFETCH(bool, danglingLink);
         QTemporaryDir root;
         QVERIFY(root.isValid());
@@ -409,25 +444,34 @@ private Q_SLOTS:
         QCOMPARE(readFile(source), QByteArray("new"));
         if (!danglingLink)
             QCOMPARE(readFile(target), QByteArray("old"));
-        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System),
-                 QStringList{QStringLiteral("trevalo")});
+        QCOMPARE(
+            QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System),
+            QStringList{QStringLiteral("trevalo")});
     }
 
-    void moveFails_data() {
+    void moveFails_data()
+    {
         QTest::addColumn<QString>("sourceName");  // relative to the root; missing when not created
         QTest::addColumn<QString>("folderName");
-        QTest::addColumn<QString>("detail");      // "%root" stands for the root folder
+        QTest::addColumn<QString>("detail");  // "%root" stands for the root folder
 
-        QTest::newRow("no such executable") << "missing" << "Applications"
+        QTest::newRow("no such executable") << "missing"
+                                            << "Applications"
                                             << "The application was not found at %root/missing";
-        QTest::newRow("executable is a folder") << "afolder" << "Applications"
+        QTest::newRow("executable is a folder") << "afolder"
+                                                << "Applications"
                                                 << "The application was not found at %root/afolder";
-        QTest::newRow("folder cannot be made") << "trevalo" << "blocker/Applications"
-                                               << "The folder %root/blocker/Applications could not be created";
-        QTest::newRow("no destination") << "trevalo" << "" << "No destination folder is known";
+        QTest::newRow("folder cannot be made")
+            << "trevalo"
+            << "blocker/Applications"
+            << "The folder %root/blocker/Applications could not be created";
+        QTest::newRow("no destination") << "trevalo"
+                                        << ""
+                                        << "No destination folder is known";
     }
 
-    void moveFails() {
+    void moveFails()
+    {
         QFETCH(QString, sourceName);
         QFETCH(QString, folderName);
         QFETCH(QString, detail);
@@ -449,7 +493,8 @@ private Q_SLOTS:
         QCOMPARE(readFile(root.filePath(QStringLiteral("trevalo"))), QByteArray("app"));
     }
 
-    void moveFromReadOnlyPlace() {
+    void moveFromReadOnlyPlace()
+    {
         QTemporaryDir root;
         QVERIFY(root.isValid());
         const QString media = root.filePath(QStringLiteral("media"));
@@ -465,7 +510,8 @@ private Q_SLOTS:
     }
 
     // A folder nothing can be written into: for root only a pseudo file system is one.
-    void moveIntoUnwritableFolder() {
+    void moveIntoUnwritableFolder()
+    {
         QTemporaryDir root;
         QVERIFY(root.isValid());
         QVERIFY(writeFile(root.filePath(QStringLiteral("trevalo")), "app", executable));
@@ -481,7 +527,8 @@ private Q_SLOTS:
             QFAIL("move did not throw");
         } catch (const MoveToApplicationsError& e) {
             QCOMPARE(e.kind, MoveToApplicationsError::Kind::failed);
-            QVERIFY2(e.detail.startsWith(folder + QStringLiteral(" could not be written: ")), qPrintable(e.detail));
+            QVERIFY2(e.detail.startsWith(folder + QStringLiteral(" could not be written: ")),
+                     qPrintable(e.detail));
             QVERIFY2(e.detail.size() > folder.size() + 24, qPrintable(e.detail));  // with the system's reason
         }
         if (geteuid() != 0)
@@ -492,7 +539,8 @@ private Q_SLOTS:
 
     // The copy breaks off halfway (the file-size limit stands in for a full disk): nothing
     // stays behind, neither under the name nor half-written beside it.
-    void interruptedCopyLeavesNothing() {
+    void interruptedCopyLeavesNothing()
+    {
         QTemporaryDir root;
         QVERIFY(root.isValid());
         const QString source = root.filePath(QStringLiteral("trevalo"));
@@ -519,8 +567,9 @@ private Q_SLOTS:
         QCOMPARE(error->kind, MoveToApplicationsError::Kind::failed);
         QVERIFY2(error->detail.startsWith(QStringLiteral("The copy into %1 failed: ").arg(folder)),
                  qPrintable(error->detail));
-        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System),
-                 QStringList{});
+        QCOMPARE(
+            QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System),
+            QStringList{});
         QCOMPARE(QFileInfo(source).size(), qint64(4 << 20));
     }
 };

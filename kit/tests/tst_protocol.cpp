@@ -11,10 +11,7 @@ Q_DECLARE_METATYPE(kit::IPCRequest)
 
 namespace {
 
-Chord ctrlSpace()
-{
-    return Chord::make(49, ChordModifiers{ChordModifiers::control}).value();
-}
+Chord ctrlSpace() { return Chord::make(49, ChordModifiers{ChordModifiers::control}).value(); }
 
 MemberStatus member(const QString& id)
 {
@@ -31,7 +28,8 @@ NodeSlices someSlices()
     s.configurator = ConfiguratorStatus{true, std::nullopt, false, ctrlSpace(), QStringLiteral("0.0.0.0:1")};
     s.members = QList<MemberStatus>{member(QStringLiteral("a")), member(QStringLiteral("b"))};
     s.discovered = QList<DiscoveredNode>{};
-    s.requests = QList<JoinRequestStatus>{{4, QStringLiteral("r"), QStringLiteral("n"), QStringLiteral("c"), QStringLiteral("k")}};
+    s.requests = QList<JoinRequestStatus>{
+        {4, QStringLiteral("r"), QStringLiteral("n"), QStringLiteral("c"), QStringLiteral("k")}};
     s.networkAccess = NetworkAccessStatus{};
     s.settings = NodeSettings{};
     s.config = NodeConfig{QStringLiteral(":1"), true, std::nullopt};
@@ -61,7 +59,8 @@ StatePush fullPush()
     o.running = true;
     p.overview = o;
     p.deadlines = DeadlinesReport{{{4, 29.5}, {5, 0}}, 12.0};
-    p.updateNotice.emplace(UpdateNotice{QStringLiteral("3.0"), QStringLiteral("n"), QUrl(QStringLiteral("https://example.org/d"))});
+    p.updateNotice.emplace(UpdateNotice{QStringLiteral("3.0"), QStringLiteral("n"),
+                                        QUrl(QStringLiteral("https://example.org/d"))});
     p.crashReportingConsent.emplace(CrashReportingConsent::declined);
     p.sessionLocked = true;
     p.inputAccess.emplace(InputAccess::paused);
@@ -102,9 +101,11 @@ void TestProtocol::roundTrip_data()
     QTest::newRow("request without args") << Message(Request{1, Command{QStringLiteral("pauseSharing"), {}}});
     QTest::newRow("request with args")
         << Message(Request{9007199254740992ull, Command{QStringLiteral("setZarpSettings"),
-                                                          QJsonObject{{QStringLiteral("zarpSpeed"), 12.5}, {QStringLiteral("cornerTilt"), true}}}});
+                                                        QJsonObject{{QStringLiteral("zarpSpeed"), 12.5},
+                                                                    {QStringLiteral("cornerTilt"), true}}}});
     QTest::newRow("reply ok") << Message(Reply{7, std::nullopt});
-    QTest::newRow("reply error") << Message(Reply{7, IPCFailure{QStringLiteral("busy"), QStringLiteral("%1 later")}});
+    QTest::newRow("reply error") << Message(
+        Reply{7, IPCFailure{QStringLiteral("busy"), QStringLiteral("%1 later")}});
 
     QTest::newRow("state nothing changed") << Message(StatePush{});
     {
@@ -146,7 +147,8 @@ void TestProtocol::badLines_data()
     QTest::addColumn<QString>("field");
 
     QTest::newRow("garbage bytes") << QByteArray("\xff\xfe\x01\x02", 4) << QString();
-    QTest::newRow("invalid utf-8 in a string") << QByteArray("{\"type\":\"hello\",\"peer\":\"\xc3\x28\",\"protocol\":1}") << QString();
+    QTest::newRow("invalid utf-8 in a string")
+        << QByteArray("{\"type\":\"hello\",\"peer\":\"\xc3\x28\",\"protocol\":1}") << QString();
     QTest::newRow("truncated") << QByteArray(R"({"type":"reply","id":3,"ok":tr)") << QString();
     QTest::newRow("empty") << QByteArray() << QString();
     QTest::newRow("array") << QByteArray("[1,2]") << QString();
@@ -154,43 +156,75 @@ void TestProtocol::badLines_data()
     QTest::newRow("no type") << QByteArray(R"({"id":1})") << QStringLiteral("type");
     QTest::newRow("type number") << QByteArray(R"({"type":3})") << QStringLiteral("type");
     QTest::newRow("unknown type") << QByteArray(R"({"type":"gossip"})") << QStringLiteral("type");
-    QTest::newRow("wrong protocol") << QByteArray(R"({"type":"hello","protocol":2,"peer":"x"})") << QStringLiteral("protocol");
-    QTest::newRow("protocol as text") << QByteArray(R"({"type":"hello","protocol":"1","peer":"x"})") << QStringLiteral("protocol");
-    QTest::newRow("hello without peer") << QByteArray(R"({"type":"hello","protocol":1})") << QStringLiteral("peer");
-    QTest::newRow("request without id") << QByteArray(R"({"type":"request","command":"x"})") << QStringLiteral("id");
-    QTest::newRow("request negative id") << QByteArray(R"({"type":"request","id":-1,"command":"x"})") << QStringLiteral("id");
-    QTest::newRow("request id as text") << QByteArray(R"({"type":"request","id":"7","command":"x"})") << QStringLiteral("id");
-    QTest::newRow("request fractional id") << QByteArray(R"({"type":"request","id":7.5,"command":"x"})") << QStringLiteral("id");
-    QTest::newRow("request id past 2^53") << QByteArray(R"({"type":"request","id":1e17,"command":"x"})") << QStringLiteral("id");
-    QTest::newRow("request without command") << QByteArray(R"({"type":"request","id":1})") << QStringLiteral("command");
-    QTest::newRow("request empty command") << QByteArray(R"({"type":"request","id":1,"command":""})") << QStringLiteral("command");
-    QTest::newRow("request args array") << QByteArray(R"({"type":"request","id":1,"command":"x","args":[]})") << QStringLiteral("args");
+    QTest::newRow("wrong protocol") << QByteArray(R"({"type":"hello","protocol":2,"peer":"x"})")
+                                    << QStringLiteral("protocol");
+    QTest::newRow("protocol as text")
+        << QByteArray(R"({"type":"hello","protocol":"1","peer":"x"})") << QStringLiteral("protocol");
+    QTest::newRow("hello without peer")
+        << QByteArray(R"({"type":"hello","protocol":1})") << QStringLiteral("peer");
+    QTest::newRow("request without id")
+        << QByteArray(R"({"type":"request","command":"x"})") << QStringLiteral("id");
+    QTest::newRow("request negative id")
+        << QByteArray(R"({"type":"request","id":-1,"command":"x"})") << QStringLiteral("id");
+    QTest::newRow("request id as text")
+        << QByteArray(R"({"type":"request","id":"7","command":"x"})") << QStringLiteral("id");
+    QTest::newRow("request fractional id")
+        << QByteArray(R"({"type":"request","id":7.5,"command":"x"})") << QStringLiteral("id");
+    QTest::newRow("request id past 2^53")
+        << QByteArray(R"({"type":"request","id":1e17,"command":"x"})") << QStringLiteral("id");
+    QTest::newRow("request without command")
+        << QByteArray(R"({"type":"request","id":1})") << QStringLiteral("command");
+    QTest::newRow("request empty command")
+        << QByteArray(R"({"type":"request","id":1,"command":""})") << QStringLiteral("command");
+    QTest::newRow("request args array")
+        << QByteArray(R"({"type":"request","id":1,"command":"x","args":[]})") << QStringLiteral("args");
     QTest::newRow("reply without ok") << QByteArray(R"({"type":"reply","id":1})") << QStringLiteral("ok");
-    QTest::newRow("reply failed without error") << QByteArray(R"({"type":"reply","id":1,"ok":false})") << QStringLiteral("error");
-    QTest::newRow("reply error without code") << QByteArray(R"({"type":"reply","id":1,"ok":false,"error":{"detail":""}})") << QStringLiteral("error.code");
+    QTest::newRow("reply failed without error")
+        << QByteArray(R"({"type":"reply","id":1,"ok":false})") << QStringLiteral("error");
+    QTest::newRow("reply error without code")
+        << QByteArray(R"({"type":"reply","id":1,"ok":false,"error":{"detail":""}})")
+        << QStringLiteral("error.code");
     QTest::newRow("state without full") << QByteArray(R"({"type":"state"})") << QStringLiteral("full");
-    QTest::newRow("unknown slice") << QByteArray(R"({"type":"state","full":false,"slices":{"screens":[]}})") << QStringLiteral("slices.screens");
-    QTest::newRow("slices array") << QByteArray(R"({"type":"state","full":false,"slices":[]})") << QStringLiteral("slices");
-    QTest::newRow("bad member deep")
-        << QByteArray(R"({"type":"state","full":true,"slices":{"members":[{"id":"a","name":"","detail":"","online":1,"inputAvailable":true,"isThisMac":false}]}})")
-        << QStringLiteral("slices.members[0].online");
-    QTest::newRow("bad overview chip") << QByteArray(R"({"type":"state","full":false,"overview":{"chip":{"kind":"odd"}}})") << QStringLiteral("overview.chip.kind");
-    QTest::newRow("deadlines array") << QByteArray(R"({"type":"state","full":false,"deadlines":[]})") << QStringLiteral("deadlines");
-    QTest::newRow("negative seconds")
-        << QByteArray(R"({"type":"state","full":false,"deadlines":{"incoming":[{"id":1,"secondsLeft":-0.5}]}})")
-        << QStringLiteral("deadlines.incoming[0].secondsLeft");
-    QTest::newRow("duplicate request id")
-        << QByteArray(R"({"type":"state","full":false,"deadlines":{"incoming":[{"id":1,"secondsLeft":1},{"id":1,"secondsLeft":2}]}})")
-        << QStringLiteral("deadlines.incoming[1].id");
+    QTest::newRow("unknown slice") << QByteArray(R"({"type":"state","full":false,"slices":{"screens":[]}})")
+                                   << QStringLiteral("slices.screens");
+    QTest::newRow("slices array") << QByteArray(R"({"type":"state","full":false,"slices":[]})")
+                                  << QStringLiteral("slices");
+    QTest::newRow("bad member deep") << QByteArray(
+        R"({"type":"state","full":true,"slices":{"members":[{"id":"a","name":"","detail":"","online":1,"inputAvailable":true,"isThisMac":false}]}})")
+                                     << QStringLiteral("slices.members[0].online");
+    QTest::newRow("bad overview chip")
+        << QByteArray(R"({"type":"state","full":false,"overview":{"chip":{"kind":"odd"}}})")
+        << QStringLiteral("overview.chip.kind");
+    QTest::newRow("deadlines array") << QByteArray(R"({"type":"state","full":false,"deadlines":[]})")
+                                     << QStringLiteral("deadlines");
+    QTest::newRow("negative seconds") << QByteArray(
+        R"({"type":"state","full":false,"deadlines":{"incoming":[{"id":1,"secondsLeft":-0.5}]}})")
+                                      << QStringLiteral("deadlines.incoming[0].secondsLeft");
+    QTest::newRow("duplicate request id") << QByteArray(
+        R"({"type":"state","full":false,"deadlines":{"incoming":[{"id":1,"secondsLeft":1},{"id":1,"secondsLeft":2}]}})")
+                                          << QStringLiteral("deadlines.incoming[1].id");
     QTest::newRow("deadline without id")
-        << QByteArray(R"({"type":"state","full":false,"deadlines":{"incoming":[{"secondsLeft":1}]}})") << QStringLiteral("deadlines.incoming[0].id");
-    QTest::newRow("outgoing as text") << QByteArray(R"({"type":"state","full":false,"deadlines":{"outgoing":"5"}})") << QStringLiteral("deadlines.outgoing");
-    QTest::newRow("outgoing negative") << QByteArray(R"({"type":"state","full":false,"deadlines":{"outgoing":-3}})") << QStringLiteral("deadlines.outgoing");
-    QTest::newRow("bad update notice") << QByteArray(R"({"type":"state","full":false,"updateNotice":{}})") << QStringLiteral("updateNotice.version");
-    QTest::newRow("unknown consent") << QByteArray(R"({"type":"state","full":false,"crashReportingConsent":"later"})") << QStringLiteral("crashReportingConsent");
-    QTest::newRow("session lock as text") << QByteArray(R"({"type":"state","full":false,"sessionLocked":"no"})") << QStringLiteral("sessionLocked");
-    QTest::newRow("unknown input access") << QByteArray(R"({"type":"state","full":false,"inputAccess":"maybe"})") << QStringLiteral("inputAccess");
-    QTest::newRow("input access as flag") << QByteArray(R"({"type":"state","full":false,"inputAccess":true})") << QStringLiteral("inputAccess");
+        << QByteArray(R"({"type":"state","full":false,"deadlines":{"incoming":[{"secondsLeft":1}]}})")
+        << QStringLiteral("deadlines.incoming[0].id");
+    QTest::newRow("outgoing as text")
+        << QByteArray(R"({"type":"state","full":false,"deadlines":{"outgoing":"5"}})")
+        << QStringLiteral("deadlines.outgoing");
+    QTest::newRow("outgoing negative")
+        << QByteArray(R"({"type":"state","full":false,"deadlines":{"outgoing":-3}})")
+        << QStringLiteral("deadlines.outgoing");
+    QTest::newRow("bad update notice") << QByteArray(R"({"type":"state","full":false,"updateNotice":{}})")
+                                       << QStringLiteral("updateNotice.version");
+    QTest::newRow("unknown consent") << QByteArray(
+        R"({"type":"state","full":false,"crashReportingConsent":"later"})")
+                                     << QStringLiteral("crashReportingConsent");
+    QTest::newRow("session lock as text")
+        << QByteArray(R"({"type":"state","full":false,"sessionLocked":"no"})")
+        << QStringLiteral("sessionLocked");
+    QTest::newRow("unknown input access")
+        << QByteArray(R"({"type":"state","full":false,"inputAccess":"maybe"})")
+        << QStringLiteral("inputAccess");
+    QTest::newRow("input access as flag")
+        << QByteArray(R"({"type":"state","full":false,"inputAccess":true})") << QStringLiteral("inputAccess");
 }
 
 void TestProtocol::badLines()
@@ -239,9 +273,9 @@ void TestProtocol::partialPushNullAndMissing()
     const NodeSlices before = someSlices();
     NodeSlices slices = before;
     push.slices.applyTo(slices);
-    QVERIFY(!slices.members);                                             // null: now absent
+    QVERIFY(!slices.members);                                                            // null: now absent
     QVERIFY(slices.config == (NodeConfig{QStringLiteral("x:2"), false, std::nullopt}));  // replaced
-    QVERIFY(slices.configurator == before.configurator);                   // missing: unchanged
+    QVERIFY(slices.configurator == before.configurator);                                 // missing: unchanged
     QVERIFY(slices.requests == before.requests);
     QVERIFY(slices.catalogue == before.catalogue);
     QVERIFY(slices.settings == before.settings);
@@ -269,7 +303,8 @@ void TestProtocol::deadlinesFromReport()
 
 void TestProtocol::serializedLineHasOneNewline()
 {
-    const QByteArray line = serialize(Reply{1, IPCFailure{QStringLiteral("x"), QStringLiteral("two\nlines\r\n")}});
+    const QByteArray line =
+        serialize(Reply{1, IPCFailure{QStringLiteral("x"), QStringLiteral("two\nlines\r\n")}});
     QCOMPARE(line.count('\n'), 1);
     QVERIFY(line.endsWith('\n'));
     const auto reply = std::get<Reply>(parse(line.chopped(1)));
@@ -284,16 +319,21 @@ void TestProtocol::commands_data()
 
     QTest::newRow("pause") << IPCRequest::pauseSharing() << "pauseSharing" << QStringList{};
     QTest::newRow("resume") << IPCRequest::resumeSharing() << "resumeSharing" << QStringList{};
-    QTest::newRow("joinNode") << IPCRequest::joinNode(NodeID{QStringLiteral("n")}) << "joinNode" << QStringList{"node"};
-    QTest::newRow("joinByAddress") << IPCRequest::joinByAddress(QStringLiteral("h:1 ")) << "joinByAddress" << QStringList{"address"};
+    QTest::newRow("joinNode") << IPCRequest::joinNode(NodeID{QStringLiteral("n")}) << "joinNode"
+                              << QStringList{"node"};
+    QTest::newRow("joinByAddress") << IPCRequest::joinByAddress(QStringLiteral("h:1 ")) << "joinByAddress"
+                                   << QStringList{"address"};
     QTest::newRow("approve") << IPCRequest::approveJoin(3) << "approveJoin" << QStringList{"requestID"};
     QTest::newRow("reject") << IPCRequest::rejectJoin(4) << "rejectJoin" << QStringList{"requestID"};
     QTest::newRow("cancel") << IPCRequest::cancelJoin() << "cancelJoin" << QStringList{};
     QTest::newRow("leave") << IPCRequest::leaveGroup() << "leaveGroup" << QStringList{};
-    QTest::newRow("removeMember") << IPCRequest::removeMember(NodeID{QStringLiteral("m")}) << "removeMember" << QStringList{"node"};
+    QTest::newRow("removeMember") << IPCRequest::removeMember(NodeID{QStringLiteral("m")}) << "removeMember"
+                                  << QStringList{"node"};
     QTest::newRow("discovery") << IPCRequest::setDiscovery(true) << "setDiscovery" << QStringList{"enabled"};
-    QTest::newRow("toggle chord") << IPCRequest::setLayoutToggle(ctrlSpace()) << "setLayoutToggle" << QStringList{"chord"};
-    QTest::newRow("toggle detected") << IPCRequest::setLayoutToggle(std::nullopt) << "setLayoutToggle" << QStringList{};
+    QTest::newRow("toggle chord") << IPCRequest::setLayoutToggle(ctrlSpace()) << "setLayoutToggle"
+                                  << QStringList{"chord"};
+    QTest::newRow("toggle detected") << IPCRequest::setLayoutToggle(std::nullopt) << "setLayoutToggle"
+                                     << QStringList{};
 }
 
 void TestProtocol::commands()
@@ -315,21 +355,25 @@ void TestProtocol::commands()
 
 void TestProtocol::otherCommandsAreNoIPCRequests()
 {
-    for (const QString& name : {commands::setZarpSettings, commands::setClipboardSharing, commands::setListenAddress,
-                                commands::removeNode, commands::lockSession, commands::unlockSession, QStringLiteral("kind")})
-        QVERIFY2(!ipcRequestOf(Command{name, QJsonObject{{QStringLiteral("address"), QStringLiteral("x")}}}), qPrintable(name));
+    for (const QString& name :
+         {commands::setZarpSettings, commands::setClipboardSharing, commands::setListenAddress,
+          commands::removeNode, commands::lockSession, commands::unlockSession, QStringLiteral("kind")})
+        QVERIFY2(!ipcRequestOf(Command{name, QJsonObject{{QStringLiteral("address"), QStringLiteral("x")}}}),
+                 qPrintable(name));
 }
 
 void TestProtocol::badCommandArguments()
 {
     try {
-        (void)ipcRequestOf(Command{QStringLiteral("approveJoin"), QJsonObject{{QStringLiteral("requestID"), QStringLiteral("3")}}});
+        (void)ipcRequestOf(Command{QStringLiteral("approveJoin"),
+                                   QJsonObject{{QStringLiteral("requestID"), QStringLiteral("3")}}});
         QFAIL("accepted a text request id");
     } catch (const json::DecodeError& e) {
         QCOMPARE(e.field, QStringLiteral("args.requestID"));
     }
     // A "kind" smuggled into the arguments cannot turn one command into another.
-    const auto r = ipcRequestOf(Command{QStringLiteral("pauseSharing"), QJsonObject{{QStringLiteral("kind"), QStringLiteral("leaveGroup")}}});
+    const auto r = ipcRequestOf(Command{QStringLiteral("pauseSharing"),
+                                        QJsonObject{{QStringLiteral("kind"), QStringLiteral("leaveGroup")}}});
     QVERIFY(r && *r == IPCRequest::pauseSharing());
 }
 

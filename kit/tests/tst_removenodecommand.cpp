@@ -23,7 +23,8 @@ public:
     ApprovalOutcome outcome{ApprovalOutcome::Kind::approved, {}};
     bool throws = false;
     std::atomic<int> asked{0};
-    ApprovalOutcome requestApproval() override {
+    ApprovalOutcome requestApproval() override
+    {
         ++asked;
         if (throws)
             throw std::runtime_error("the approval broke");
@@ -36,7 +37,8 @@ public:
     std::optional<QString> failure;  // unregistering throws this detail
     std::atomic<int> unregistered{0};
     void registerService() override {}
-    void unregisterService() override {
+    void unregisterService() override
+    {
         ++unregistered;
         if (failure)
             throw kit::RegistrationError(*failure);
@@ -55,21 +57,23 @@ class TestRemoveNodeCommand : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void run_data() {
+    void run_data()
+    {
         QTest::addColumn<ApprovalOutcome::Kind>("approval");
         QTest::addColumn<bool>("approvalThrows");
         QTest::addColumn<Node>("node");
         QTest::addColumn<QJsonObject>("removeBehaviour");
         QTest::addColumn<QString>("unregisterFailure");  // empty: unregistering works
         QTest::addColumn<int>("exitCode");
-        QTest::addColumn<QStringList>("lines");          // "%ep" stands for the endpoint
+        QTest::addColumn<QStringList>("lines");  // "%ep" stands for the endpoint
         QTest::addColumn<int>("unregistered");
 
         using K = ApprovalOutcome::Kind;
         const QJsonObject normal;
-        const QJsonObject refuse{{QStringLiteral("fail"), QJsonObject{{QStringLiteral("code"), QStringLiteral("busy")},
-                                                                       {QStringLiteral("detail"),
-                                                                        QStringLiteral("a join is under way")}}}};
+        const QJsonObject refuse{
+            {QStringLiteral("fail"),
+             QJsonObject{{QStringLiteral("code"), QStringLiteral("busy")},
+                         {QStringLiteral("detail"), QStringLiteral("a join is under way")}}}};
         const QJsonObject drop{{QStringLiteral("drop"), true}};
         // A node that tries to paint a success line over its refusal.
         const QJsonObject forge{
@@ -84,22 +88,24 @@ private Q_SLOTS:
                            QStringLiteral("The background service was unregistered.")}
             << 1;
         QTest::newRow("denied") << K::denied << false << Node::running << normal << QString() << 3
-                                << QStringList{QStringLiteral("Removal was not approved: Not authorized.")} << 0;
+                                << QStringList{QStringLiteral("Removal was not approved: Not authorized.")}
+                                << 0;
         QTest::newRow("approval unavailable")
             << K::unavailable << false << Node::running << normal << QString() << 3
             << QStringList{QStringLiteral("Administrator approval is not available: Not authorized.")} << 0;
         QTest::newRow("approval throws")
             << K::approved << true << Node::running << normal << QString() << 3
-            << QStringList{QStringLiteral("Administrator approval is not available: the approval broke")} << 0;
+            << QStringList{QStringLiteral("Administrator approval is not available: the approval broke")}
+            << 0;
         QTest::newRow("approval comes before the node")
             << K::denied << false << Node::absent << normal << QString() << 3
             << QStringList{QStringLiteral("Removal was not approved: Not authorized.")} << 0;
         QTest::newRow("no node") << K::approved << false << Node::absent << normal << QString() << 2
-                                 << QStringList{QStringLiteral("Cannot reach the Trevalo node at %ep: ")} << 0;
-        QTest::newRow("node refuses") << K::approved << false << Node::running << refuse << QString() << 5
-                                      << QStringList{QStringLiteral(
-                                             "The node refused the removal: busy: a join is under way")}
-                                      << 0;
+                                 << QStringList{QStringLiteral("Cannot reach the Trevalo node at %ep: ")}
+                                 << 0;
+        QTest::newRow("node refuses")
+            << K::approved << false << Node::running << refuse << QString() << 5
+            << QStringList{QStringLiteral("The node refused the removal: busy: a join is under way")} << 0;
         QTest::newRow("node text with control characters")
             << K::approved << false << Node::running << forge << QString() << 5
             << QStringList{QStringLiteral(
@@ -116,7 +122,8 @@ private Q_SLOTS:
             << 1;
     }
 
-    void run() {
+    void run()
+    {
         QFETCH(ApprovalOutcome::Kind, approval);
         QFETCH(bool, approvalThrows);
         QFETCH(Node, node);
@@ -131,11 +138,12 @@ private Q_SLOTS:
         QString endpoint = dir.filePath(QStringLiteral("node.sock"));  // nothing listens there
         std::optional<NodeSimProcess> sim;
         if (node == Node::running) {
-            QVERIFY(startServing(sim, ScenarioBuilder::demo()
-                                                  .requests(removeBehaviour.isEmpty()
-                                                                ? QJsonObject{}
-                                                                : QJsonObject{{QStringLiteral("removeNode"), removeBehaviour}})
-                                                  .json()));
+            QVERIFY(startServing(
+                sim, ScenarioBuilder::demo()
+                         .requests(removeBehaviour.isEmpty()
+                                       ? QJsonObject{}
+                                       : QJsonObject{{QStringLiteral("removeNode"), removeBehaviour}})
+                         .json()));
             endpoint = sim->socketPath();
         }
 
@@ -176,26 +184,31 @@ private Q_SLOTS:
         }
     }
 
-    void throwingReportSinkChangesNothing() {
+    void throwingReportSinkChangesNothing()
+    {
         NodeSimProcess sim(QStringLiteral(TREVALO_SCENARIOS_DIR "/demo.json"));
         QVERIFY2(sim.start(), sim.errorOutput().constData());
         FakeApproval approval;
         FakeRegistration registration;
         int calls = 0;
-        const auto code = RemoveNodeCommand::run(sim.socketPath(), registration, approval, [&](const QString&) {
-            ++calls;
-            throw std::runtime_error("stderr is closed");
-        });
+        const auto code =
+            RemoveNodeCommand::run(sim.socketPath(), registration, approval, [&](const QString&) {
+                ++calls;
+                throw std::runtime_error("stderr is closed");
+            });
         QCOMPARE(int(code), 0);
         QCOMPARE(calls, 2);
         QCOMPARE(registration.unregistered.load(), 1);
     }
 
-    void emptyReportSinkIsAllowed() {
+    void emptyReportSinkIsAllowed()
+    {
         FakeApproval approval;
         approval.outcome = {ApprovalOutcome::Kind::denied, QStringLiteral("no")};
         FakeRegistration registration;
-        QCOMPARE(int(RemoveNodeCommand::run(QStringLiteral("/nonexistent/node.sock"), registration, approval, {})), 3);
+        QCOMPARE(
+            int(RemoveNodeCommand::run(QStringLiteral("/nonexistent/node.sock"), registration, approval, {})),
+            3);
     }
 };
 

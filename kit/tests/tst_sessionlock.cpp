@@ -32,7 +32,8 @@ class FakeApproval : public kit::AdministratorApproval {
 public:
     ~FakeApproval() override { release(); }
 
-    ApprovalOutcome requestApproval() override {
+    ApprovalOutcome requestApproval() override
+    {
         {
             std::lock_guard guard(mutex_);
             ++asked_;
@@ -46,15 +47,18 @@ public:
         return outcome_;
     }
 
-    void setOutcome(ApprovalOutcome o) {
+    void setOutcome(ApprovalOutcome o)
+    {
         std::lock_guard guard(mutex_);
         outcome_ = std::move(o);
     }
-    int asked() const {
+    int asked() const
+    {
         std::lock_guard guard(mutex_);
         return asked_;
     }
-    std::vector<std::thread::id> threads() const {
+    std::vector<std::thread::id> threads() const
+    {
         std::lock_guard guard(mutex_);
         return threads_;
     }
@@ -72,12 +76,15 @@ private:
 };
 
 // The demo scenario, locked or not, with behaviours for the lock's two commands.
-QByteArray scenarioJson(bool locked, const QJsonObject& behaviours) {
+QByteArray scenarioJson(bool locked, const QJsonObject& behaviours)
+{
     return ScenarioBuilder::demo().state(QStringLiteral("sessionLocked"), locked).requests(behaviours).json();
 }
 
-QJsonObject failWith(const QString& code, const QString& detail) {
-    return {{QStringLiteral("fail"), QJsonObject{{QStringLiteral("code"), code}, {QStringLiteral("detail"), detail}}}};
+QJsonObject failWith(const QString& code, const QString& detail)
+{
+    return {{QStringLiteral("fail"),
+             QJsonObject{{QStringLiteral("code"), code}, {QStringLiteral("detail"), detail}}}};
 }
 
 // A simulated node, a store connected to it and a lock over both.
@@ -89,21 +96,22 @@ struct Fixture {
     std::unique_ptr<NodeStore> store;
     std::unique_ptr<SessionLock> lock;
 
-    bool start(bool locked, const QJsonObject& behaviours = {}) {
+    bool start(bool locked, const QJsonObject& behaviours = {})
+    {
         if (!startServing(sim, scenarioJson(locked, behaviours)))
             return false;
         socket.emplace("TREVALO_NODE_SOCKET", sim->socketPath().toUtf8());
-        store = std::make_unique<NodeStore>(kit::ReconnectPolicy{std::chrono::milliseconds(50), 1.0,
-                                                                 std::chrono::milliseconds(50)});
+        store = std::make_unique<NodeStore>(
+            kit::ReconnectPolicy{std::chrono::milliseconds(50), 1.0, std::chrono::milliseconds(50)});
         lock = std::make_unique<SessionLock>(*store, approval);
         store->start();
         return true;
     }
 };
 
-#define START_CONNECTED(fixture, ...)                                                   \
-    QVERIFY((fixture).start(__VA_ARGS__));                                              \
-    QTRY_COMPARE_WITH_TIMEOUT((fixture).store->link(), NodeLink::connected, 15000);     \
+#define START_CONNECTED(fixture, ...)                                                                        \
+    QVERIFY((fixture).start(__VA_ARGS__));                                                                   \
+    QTRY_COMPARE_WITH_TIMEOUT((fixture).store->link(), NodeLink::connected, 15000);                          \
     QTRY_VERIFY_WITH_TIMEOUT((fixture).lock->canToggle(), 15000)
 
 }  // namespace
@@ -112,7 +120,8 @@ class TestSessionLock : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void toggle_data() {
+    void toggle_data()
+    {
         QTest::addColumn<bool>("startLocked");
         QTest::addColumn<ApprovalOutcome::Kind>("approval");
         QTest::addColumn<QJsonObject>("behaviours");
@@ -123,16 +132,18 @@ private Q_SLOTS:
 
         using K = ApprovalOutcome::Kind;
         const QJsonObject none;
-        QTest::newRow("lock needs no approval") << false << K::denied << none << true << 0 << QString() << QString();
-        QTest::newRow("unlock approved") << true << K::approved << none << false << 1 << QString() << QString();
-        QTest::newRow("unlock denied") << true << K::denied << none << true << 1 << IPCFailure::approvalDeniedCode
-                                       << QStringLiteral("Not authorized");
-        QTest::newRow("approval unavailable") << true << K::unavailable << none << true << 1
-                                              << IPCFailure::approvalUnavailableCode
-                                              << QStringLiteral("Not authorized");
+        QTest::newRow("lock needs no approval")
+            << false << K::denied << none << true << 0 << QString() << QString();
+        QTest::newRow("unlock approved")
+            << true << K::approved << none << false << 1 << QString() << QString();
+        QTest::newRow("unlock denied") << true << K::denied << none << true << 1
+                                       << IPCFailure::approvalDeniedCode << QStringLiteral("Not authorized");
+        QTest::newRow("approval unavailable")
+            << true << K::unavailable << none << true << 1 << IPCFailure::approvalUnavailableCode
+            << QStringLiteral("Not authorized");
         QTest::newRow("node refuses the unlock")
-            << true << K::approved << QJsonObject{{QStringLiteral("unlockSession"), failWith("x", "y")}} << true << 1
-            << QStringLiteral("x") << QStringLiteral("y");
+            << true << K::approved << QJsonObject{{QStringLiteral("unlockSession"), failWith("x", "y")}}
+            << true << 1 << QStringLiteral("x") << QStringLiteral("y");
         QTest::newRow("node refuses the lock")
             << false << K::approved << QJsonObject{{QStringLiteral("lockSession"), failWith("busy", "later")}}
             << false << 0 << QStringLiteral("busy") << QStringLiteral("later");
@@ -143,7 +154,8 @@ private Q_SLOTS:
             << true << 1 << IPCFailure::unexpectedCode << QString();
     }
 
-    void toggle() {
+    void toggle()
+    {
         QFETCH(bool, startLocked);
         QFETCH(ApprovalOutcome::Kind, approval);
         QFETCH(QJsonObject, behaviours);
@@ -175,7 +187,8 @@ private Q_SLOTS:
         QCOMPARE(f.lock->failure(), std::nullopt);
     }
 
-    void approvalRunsOffTheGuiThreadAndBlocksNothing() {
+    void approvalRunsOffTheGuiThreadAndBlocksNothing()
+    {
         Fixture f;
         f.approval->holds = true;
         START_CONNECTED(f, true);
@@ -205,7 +218,8 @@ private Q_SLOTS:
         QVERIFY(threads.front() != std::this_thread::get_id());
     }
 
-    void notConnected() {
+    void notConnected()
+    {
         auto approval = std::make_shared<FakeApproval>();
         QTemporaryDir dir;
         ScopedEnvironment socket("TREVALO_NODE_SOCKET", dir.filePath(QStringLiteral("none.sock")).toUtf8());
@@ -219,7 +233,8 @@ private Q_SLOTS:
         QVERIFY(!lock.canToggle());
     }
 
-    void canToggleFollowsTheLink() {
+    void canToggleFollowsTheLink()
+    {
         Fixture f;
         START_CONNECTED(f, false);
         f.sim->kill();
@@ -228,7 +243,8 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(f.lock->canToggle(), 15000);
     }
 
-    void failureStaysUntilDismissed() {
+    void failureStaysUntilDismissed()
+    {
         Fixture f;
         f.approval->setOutcome({ApprovalOutcome::Kind::denied, QStringLiteral("no")});
         START_CONNECTED(f, true);
@@ -239,12 +255,14 @@ private Q_SLOTS:
         auto approved = probe(f.lock->toggle());
         QTRY_VERIFY_WITH_TIMEOUT(approved->done, 15000);
         QTRY_VERIFY_WITH_TIMEOUT(!f.lock->isLocked(), 15000);
-        QCOMPARE(f.lock->failure(), (std::optional<IPCFailure>{IPCFailure{IPCFailure::approvalDeniedCode, "no"}}));
+        QCOMPARE(f.lock->failure(),
+                 (std::optional<IPCFailure>{IPCFailure{IPCFailure::approvalDeniedCode, "no"}}));
         f.lock->dismissFailure();
         QCOMPARE(f.lock->failure(), std::nullopt);
     }
 
-    void run_data() {
+    void run_data()
+    {
         QTest::addColumn<bool>("startLocked");
         QTest::addColumn<ApprovalOutcome::Kind>("approval");
         QTest::addColumn<QJsonObject>("behaviours");
@@ -257,24 +275,27 @@ private Q_SLOTS:
 
         using K = ApprovalOutcome::Kind;
         const QJsonObject none;
-        QTest::newRow("unlocked, applicable") << false << K::denied << none << true << false << false << 1 << 1
-                                              << false;
-        QTest::newRow("unlocked, not applicable") << false << K::denied << none << false << false << false << 0 << 1
-                                                  << false;
-        QTest::newRow("locked, approved") << true << K::approved << none << true << false << false << 1 << 1
-                                          << false;
-        QTest::newRow("locked, denied") << true << K::denied << none << true << false << false << 0 << 0 << true;
-        QTest::newRow("locked, no approval possible") << true << K::unavailable << none << true << false << false
-                                                      << 0 << 0 << true;
+        QTest::newRow("unlocked, applicable")
+            << false << K::denied << none << true << false << false << 1 << 1 << false;
+        QTest::newRow("unlocked, not applicable")
+            << false << K::denied << none << false << false << false << 0 << 1 << false;
+        QTest::newRow("locked, approved")
+            << true << K::approved << none << true << false << false << 1 << 1 << false;
+        QTest::newRow("locked, denied")
+            << true << K::denied << none << true << false << false << 0 << 0 << true;
+        QTest::newRow("locked, no approval possible")
+            << true << K::unavailable << none << true << false << false << 0 << 0 << true;
         QTest::newRow("locked, node refuses the unlock")
-            << true << K::approved << QJsonObject{{QStringLiteral("unlockSession"), failWith("x", "y")}} << true
-            << false << false << 0 << 0 << true;
-        QTest::newRow("tested after the unlock") << true << K::approved << none << true << true << false << 0 << 1
-                                                 << false;
-        QTest::newRow("action throws") << false << K::denied << none << true << false << true << 1 << 1 << false;
+            << true << K::approved << QJsonObject{{QStringLiteral("unlockSession"), failWith("x", "y")}}
+            << true << false << false << 0 << 0 << true;
+        QTest::newRow("tested after the unlock")
+            << true << K::approved << none << true << true << false << 0 << 1 << false;
+        QTest::newRow("action throws")
+            << false << K::denied << none << true << false << true << 1 << 1 << false;
     }
 
-    void run() {
+    void run()
+    {
         QFETCH(bool, startLocked);
         QFETCH(ApprovalOutcome::Kind, approval);
         QFETCH(QJsonObject, behaviours);
@@ -317,16 +338,19 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(f.lock->canToggle(), 15000);
     }
 
-    void runWaitsForAToggleUnderWay() {
+    void runWaitsForAToggleUnderWay()
+    {
         Fixture f;
-        START_CONNECTED(f, false,
-                        QJsonObject{{QStringLiteral("lockSession"), QJsonObject{{QStringLiteral("delayMs"), 300}}}});
+        START_CONNECTED(
+            f, false,
+            QJsonObject{{QStringLiteral("lockSession"), QJsonObject{{QStringLiteral("delayMs"), 300}}}});
         auto locking = probe(f.lock->toggle());
         int ran = 0;
-        auto running = probe(f.lock->run([] { return true; }, [&]() -> QCoro::Task<void> {
-            ++ran;
-            co_return;
-        }));
+        auto running = probe(f.lock->run([] { return true; },
+                                         [&]() -> QCoro::Task<void> {
+                                             ++ran;
+                                             co_return;
+                                         }));
         QTRY_VERIFY_WITH_TIMEOUT(locking->done, 15000);
         QTRY_VERIFY_WITH_TIMEOUT(running->done, 15000);
         // The lock went on, so the action needed an unlock first.
@@ -336,17 +360,19 @@ private Q_SLOTS:
     }
 
     // A run that waits for someone else's toggle must still end when the lock goes away.
-    void runWaitingForAToggleEndsWhenTheLockGoes() {
+    void runWaitingForAToggleEndsWhenTheLockGoes()
+    {
         Fixture f;
         f.approval->holds = true;
         START_CONNECTED(f, true);
         auto toggling = probe(f.lock->toggle());
         QTRY_COMPARE_WITH_TIMEOUT(f.approval->asked(), 1, 15000);
         int ran = 0;
-        auto running = probe(f.lock->run([] { return true; }, [&]() -> QCoro::Task<void> {
-            ++ran;
-            co_return;
-        }));
+        auto running = probe(f.lock->run([] { return true; },
+                                         [&]() -> QCoro::Task<void> {
+                                             ++ran;
+                                             co_return;
+                                         }));
         QVERIFY(!running->done);
         f.lock.reset();
         f.approval->release();
@@ -357,15 +383,17 @@ private Q_SLOTS:
         QCOMPARE(f.approval->asked(), 1);
     }
 
-    void lockDestroyedWhileAsking() {
+    void lockDestroyedWhileAsking()
+    {
         Fixture f;
         f.approval->holds = true;
         START_CONNECTED(f, true);
         int ran = 0;
-        auto running = probe(f.lock->run([] { return true; }, [&]() -> QCoro::Task<void> {
-            ++ran;
-            co_return;
-        }));
+        auto running = probe(f.lock->run([] { return true; },
+                                         [&]() -> QCoro::Task<void> {
+                                             ++ran;
+                                             co_return;
+                                         }));
         QTRY_COMPARE_WITH_TIMEOUT(f.approval->asked(), 1, 15000);
         f.lock.reset();
         f.approval->release();

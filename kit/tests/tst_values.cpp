@@ -104,7 +104,8 @@ void TestValues::chordDisplayName_data()
     QTest::addColumn<QString>("name");
 
     QTest::newRow("ctrl shift space") << 49 << uint(control | shift) << "Ctrl+Shift+Space";
-    QTest::newRow("order is fixed") << 0 << uint(command | shift | option | control) << "Ctrl+Alt+Shift+Super+A";
+    QTest::newRow("order is fixed") << 0 << uint(command | shift | option | control)
+                                    << "Ctrl+Alt+Shift+Super+A";
     QTest::newRow("alt return") << 36 << uint(option) << "Alt+Return";
     QTest::newRow("super tab") << 48 << uint(command) << "Super+Tab";
     QTest::newRow("letter z") << 6 << uint(control) << "Ctrl+Z";
@@ -191,18 +192,35 @@ void TestValues::failureMessage_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<QStringList>("keys");
 
-    QTest::newRow("known code") << "busy" << "" << "The service is busy." << QStringList{"error.ipc.busy"};
-    QTest::newRow("invalid address") << "invalid_address" << ""
-                                     << "That address cannot be joined." << QStringList{"error.ipc.invalid_address"};
-    QTest::newRow("unknown code") << "flux_capacitor" << "" << "The service reported a problem." << QStringList{"error.ipc.unknown"};
-    QTest::newRow("code that looks like a key path") << "../busy" << "" << "The service reported a problem." << QStringList{"error.ipc.unknown"};
-    QTest::newRow("empty code") << "" << "" << "The service reported a problem." << QStringList{"error.ipc.unknown"};
-    QTest::newRow("with detail") << "busy" << "try in a minute"
-                                 << "The service is busy. (try in a minute)" << QStringList{"error.ipc.busy", "error.ipc.withDetail"};
-    QTest::newRow("unknown with detail") << "x" << "disk full"
-                                         << "The service reported a problem. (disk full)" << QStringList{"error.ipc.unknown", "error.ipc.withDetail"};
-    QTest::newRow("detail with placeholders") << "busy" << "%1 and %2 stay"
-                                              << "The service is busy. (%1 and %2 stay)" << QStringList{"error.ipc.busy", "error.ipc.withDetail"};
+    QTest::newRow("known code") << "busy"
+                                << ""
+                                << "The service is busy." << QStringList{"error.ipc.busy"};
+    QTest::newRow("invalid address") << "invalid_address"
+                                     << ""
+                                     << "That address cannot be joined."
+                                     << QStringList{"error.ipc.invalid_address"};
+    QTest::newRow("unknown code") << "flux_capacitor"
+                                  << ""
+                                  << "The service reported a problem." << QStringList{"error.ipc.unknown"};
+    QTest::newRow("code that looks like a key path")
+        << "../busy"
+        << ""
+        << "The service reported a problem." << QStringList{"error.ipc.unknown"};
+    QTest::newRow("empty code") << ""
+                                << ""
+                                << "The service reported a problem." << QStringList{"error.ipc.unknown"};
+    QTest::newRow("with detail") << "busy"
+                                 << "try in a minute"
+                                 << "The service is busy. (try in a minute)"
+                                 << QStringList{"error.ipc.busy", "error.ipc.withDetail"};
+    QTest::newRow("unknown with detail") << "x"
+                                         << "disk full"
+                                         << "The service reported a problem. (disk full)"
+                                         << QStringList{"error.ipc.unknown", "error.ipc.withDetail"};
+    QTest::newRow("detail with placeholders")
+        << "busy"
+        << "%1 and %2 stay"
+        << "The service is busy. (%1 and %2 stay)" << QStringList{"error.ipc.busy", "error.ipc.withDetail"};
 }
 
 void TestValues::failureMessage()
@@ -225,11 +243,21 @@ void TestValues::failureMessageKeysAreListed()
 
     // Every code the kit or the node uses must reach a key the string table holds.
     const QStringList codes{
-        IPCFailure::invalidAddressCode, IPCFailure::notConnectedCode, IPCFailure::unexpectedCode,
-        IPCFailure::approvalDeniedCode, IPCFailure::approvalUnavailableCode,
-        QStringLiteral("invalid_listen_address"), QStringLiteral("bad_request"), QStringLiteral("not_member"),
-        QStringLiteral("no_such_request"), QStringLiteral("not_in_group"), QStringLiteral("already_in_group"),
-        QStringLiteral("expired"), QStringLiteral("busy"), QStringLiteral("internal"), QStringLiteral("never_heard_of"),
+        IPCFailure::invalidAddressCode,
+        IPCFailure::notConnectedCode,
+        IPCFailure::unexpectedCode,
+        IPCFailure::approvalDeniedCode,
+        IPCFailure::approvalUnavailableCode,
+        QStringLiteral("invalid_listen_address"),
+        QStringLiteral("bad_request"),
+        QStringLiteral("not_member"),
+        QStringLiteral("no_such_request"),
+        QStringLiteral("not_in_group"),
+        QStringLiteral("already_in_group"),
+        QStringLiteral("expired"),
+        QStringLiteral("busy"),
+        QStringLiteral("internal"),
+        QStringLiteral("never_heard_of"),
     };
     for (const QString& code : codes) {
         FakeTable table;
@@ -266,11 +294,13 @@ void TestValues::reconnectDelays()
 void TestValues::reconnectDelaysNeverOverflow()
 {
     ReconnectPolicy policy;
-    policy.initialDelay = std::chrono::milliseconds(std::numeric_limits<std::chrono::milliseconds::rep>::max() / 2);
+    policy.initialDelay =
+        std::chrono::milliseconds(std::numeric_limits<std::chrono::milliseconds::rep>::max() / 2);
     policy.maxDelay = std::chrono::hours(24 * 365);
     policy.factor = 1e300;
     for (int attempt : {0, 1, 2, 64, 100000})
-        QCOMPARE(policy.delayForAttempt(attempt), std::chrono::duration_cast<std::chrono::milliseconds>(policy.maxDelay));
+        QCOMPARE(policy.delayForAttempt(attempt),
+                 std::chrono::duration_cast<std::chrono::milliseconds>(policy.maxDelay));
 
     policy = ReconnectPolicy{};
     policy.factor = 1.0;  // a steady retry

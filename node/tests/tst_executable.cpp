@@ -41,7 +41,8 @@ Run runNode(const QStringList& arguments)
 // Starts the node and waits for its one "listening" line.
 bool startNode(QProcess& process, const QString& socket, const QString& scenario, QString* line)
 {
-    process.start(QStringLiteral(TREVALO_NODE_SIM), {QStringLiteral("--socket"), socket, QStringLiteral("--scenario"), scenario});
+    process.start(QStringLiteral(TREVALO_NODE_SIM),
+                  {QStringLiteral("--socket"), socket, QStringLiteral("--scenario"), scenario});
     if (!process.waitForStarted(10000))
         return false;
     QDeadlineTimer deadline(20000);
@@ -69,18 +70,32 @@ private Q_SLOTS:
         QTest::newRow("nothing") << QStringList{} << "--socket";
         QTest::newRow("no scenario") << QStringList{"--socket", socket} << "--scenario";
         QTest::newRow("no socket") << QStringList{"--scenario", demoScenario} << "--socket";
-        QTest::newRow("empty socket") << QStringList{"--socket", "", "--scenario", demoScenario} << "--socket";
-        QTest::newRow("option without value") << QStringList{"--scenario", demoScenario, "--socket"} << "socket";
-        QTest::newRow("unknown option") << QStringList{"--socket", socket, "--scenario", demoScenario, "--verbose"} << "verbose";
-        QTest::newRow("stray argument") << QStringList{"--socket", socket, "--scenario", demoScenario, "extra"} << "extra";
-        QTest::newRow("socket given twice") << QStringList{"--socket", socket, "--socket", socket, "--scenario", demoScenario} << "once";
-        QTest::newRow("journal given twice") << QStringList{"--socket", socket, "--scenario", demoScenario, "--journal", "DIR/a", "--journal", "DIR/b"} << "once";
-        QTest::newRow("journal folder missing") << QStringList{"--socket", socket, "--scenario", demoScenario, "--journal", "DIR/gone/journal"} << "journal";
-        QTest::newRow("missing scenario") << QStringList{"--socket", socket, "--scenario", "DIR/none.json"} << "none.json";
-        QTest::newRow("invalid scenario") << QStringList{"--socket", socket, "--scenario", "DIR/bad.json"} << "state.slices.members";
-        QTest::newRow("scenario not JSON") << QStringList{"--socket", socket, "--scenario", "DIR/garbage.json"} << "not valid JSON";
-        QTest::newRow("socket folder missing") << QStringList{"--socket", "DIR/gone/node.sock", "--scenario", demoScenario} << "does not exist";
-        QTest::newRow("socket path is a file") << QStringList{"--socket", "DIR/plain.txt", "--scenario", demoScenario} << "not a socket";
+        QTest::newRow("empty socket")
+            << QStringList{"--socket", "", "--scenario", demoScenario} << "--socket";
+        QTest::newRow("option without value")
+            << QStringList{"--scenario", demoScenario, "--socket"} << "socket";
+        QTest::newRow("unknown option")
+            << QStringList{"--socket", socket, "--scenario", demoScenario, "--verbose"} << "verbose";
+        QTest::newRow("stray argument")
+            << QStringList{"--socket", socket, "--scenario", demoScenario, "extra"} << "extra";
+        QTest::newRow("socket given twice")
+            << QStringList{"--socket", socket, "--socket", socket, "--scenario", demoScenario} << "once";
+        QTest::newRow("journal given twice") << QStringList{"--socket",  socket,  "--scenario", demoScenario,
+                                                            "--journal", "DIR/a", "--journal",  "DIR/b"}
+                                             << "once";
+        QTest::newRow("journal folder missing")
+            << QStringList{"--socket", socket, "--scenario", demoScenario, "--journal", "DIR/gone/journal"}
+            << "journal";
+        QTest::newRow("missing scenario")
+            << QStringList{"--socket", socket, "--scenario", "DIR/none.json"} << "none.json";
+        QTest::newRow("invalid scenario")
+            << QStringList{"--socket", socket, "--scenario", "DIR/bad.json"} << "state.slices.members";
+        QTest::newRow("scenario not JSON")
+            << QStringList{"--socket", socket, "--scenario", "DIR/garbage.json"} << "not valid JSON";
+        QTest::newRow("socket folder missing")
+            << QStringList{"--socket", "DIR/gone/node.sock", "--scenario", demoScenario} << "does not exist";
+        QTest::newRow("socket path is a file")
+            << QStringList{"--socket", "DIR/plain.txt", "--scenario", demoScenario} << "not a socket";
     }
 
     void refusedArguments()
@@ -129,7 +144,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("staleSocket");
 
         QTest::newRow("SIGTERM") << int(SIGTERM) << demoScenario << false;
-        QTest::newRow("SIGINT") << int(SIGINT) << QStringLiteral(TREVALO_SCENARIOS_DIR "/alone.json") << false;
+        QTest::newRow("SIGINT") << int(SIGINT) << QStringLiteral(TREVALO_SCENARIOS_DIR "/alone.json")
+                                << false;
         QTest::newRow("over a stale socket") << int(SIGTERM) << demoScenario << true;
     }
 
@@ -154,7 +170,8 @@ private Q_SLOTS:
 
         QProcess process;
         QString line;
-        QVERIFY2(startNode(process, socket, scenario, &line), qPrintable(QString::fromUtf8(process.readAllStandardError())));
+        QVERIFY2(startNode(process, socket, scenario, &line),
+                 qPrintable(QString::fromUtf8(process.readAllStandardError())));
         QCOMPARE(line, QStringLiteral("listening %1\n").arg(socket));
 
         TestClient client;
@@ -172,7 +189,8 @@ private Q_SLOTS:
         QVERIFY(client.waitForDisconnect());
         // Exactly one line on stdout.
         QCOMPARE(QString::fromUtf8(process.readAllStandardOutput()), QString());
-        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList());
     }
 
     void removedNodeExits()
@@ -226,7 +244,8 @@ private Q_SLOTS:
         QString line;
         QVERIFY(startNode(first, socket, demoScenario, &line));
 
-        const Run second = runNode({QStringLiteral("--socket"), socket, QStringLiteral("--scenario"), demoScenario});
+        const Run second =
+            runNode({QStringLiteral("--socket"), socket, QStringLiteral("--scenario"), demoScenario});
         QCOMPARE(second.exitCode, 2);
         QVERIFY2(second.err.contains(QStringLiteral("already")), qPrintable(second.err));
 

@@ -135,13 +135,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("aspect");
         QTest::addColumn<QString>("expected");
 
-        QTest::newRow("pause") << "pauseSharing" << QByteArray("{}") << "running" << "false";
-        QTest::newRow("approve") << "approveJoin" << QByteArray(R"({"requestID":1})") << "members" << "5";
-        QTest::newRow("reject") << "rejectJoin" << QByteArray(R"({"requestID":1})") << "requests" << "0";
-        QTest::newRow("leave") << "leaveGroup" << QByteArray("{}") << "members" << "1";
-        QTest::newRow("listen address") << "setListenAddress" << QByteArray(R"({"address":"10.1.2.3:9000"})") << "listen" << "10.1.2.3:9000";
-        QTest::newRow("clipboard") << "setClipboardSharing" << QByteArray(R"({"relay":false})") << "relay" << "false";
-        QTest::newRow("lock") << "lockSession" << QByteArray("{}") << "locked" << "true";
+        QTest::newRow("pause") << "pauseSharing" << QByteArray("{}") << "running"
+                               << "false";
+        QTest::newRow("approve") << "approveJoin" << QByteArray(R"({"requestID":1})") << "members"
+                                 << "5";
+        QTest::newRow("reject") << "rejectJoin" << QByteArray(R"({"requestID":1})") << "requests"
+                                << "0";
+        QTest::newRow("leave") << "leaveGroup" << QByteArray("{}") << "members"
+                               << "1";
+        QTest::newRow("listen address")
+            << "setListenAddress" << QByteArray(R"({"address":"10.1.2.3:9000"})") << "listen"
+            << "10.1.2.3:9000";
+        QTest::newRow("clipboard") << "setClipboardSharing" << QByteArray(R"({"relay":false})") << "relay"
+                                   << "false";
+        QTest::newRow("lock") << "lockSession" << QByteArray("{}") << "locked"
+                              << "true";
     }
 
     void commandReachesEveryClient()
@@ -171,7 +179,8 @@ private Q_SLOTS:
             const auto push = *client->lastState();
             QString actual;
             if (aspect == QLatin1String("running"))
-                actual = push.overview->running == std::optional<bool>(false) ? QStringLiteral("false") : QStringLiteral("other");
+                actual = push.overview->running == std::optional<bool>(false) ? QStringLiteral("false")
+                                                                              : QStringLiteral("other");
             else if (aspect == QLatin1String("members"))
                 actual = QString::number(s.members->size());
             else if (aspect == QLatin1String("requests"))
@@ -233,16 +242,19 @@ private Q_SLOTS:
         const QList<QByteArray> lines = file.readAll().split('\n');
         QCOMPARE(lines.size(), 3);  // two lines and the empty text after the last newline
         QCOMPARE(QJsonDocument::fromJson(lines[0]).object(),
-                 (QJsonObject{{QStringLiteral("command"), protocol::commands::setZarpSettings}, {QStringLiteral("args"), drift}}));
+                 (QJsonObject{{QStringLiteral("command"), protocol::commands::setZarpSettings},
+                              {QStringLiteral("args"), drift}}));
         QCOMPARE(QJsonDocument::fromJson(lines[1]).object(),
-                 (QJsonObject{{QStringLiteral("command"), protocol::commands::setListenAddress}, {QStringLiteral("args"), address}}));
+                 (QJsonObject{{QStringLiteral("command"), protocol::commands::setListenAddress},
+                              {QStringLiteral("args"), address}}));
     }
 
     void journalThatCannotBeWritten()
     {
         const auto served = serve(demo());
         QString error;
-        QVERIFY(!served->server->setJournal(served->dir.filePath(QStringLiteral("missing/journal.jsonl")), &error));
+        QVERIFY(!served->server->setJournal(served->dir.filePath(QStringLiteral("missing/journal.jsonl")),
+                                            &error));
         QVERIFY(error.contains(QStringLiteral("journal")));
     }
 
@@ -252,13 +264,20 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("args");
         QTest::addColumn<QString>("code");
 
-        QTest::newRow("unknown request id") << "approveJoin" << QByteArray(R"({"requestID":99})") << "no_such_request";
-        QTest::newRow("invalid address") << "joinByAddress" << QByteArray(R"({"address":"not an address"})") << "invalid_address";
-        QTest::newRow("unknown nearby computer") << "joinNode" << QByteArray(R"({"node":"nobody"})") << "invalid_address";
-        QTest::newRow("invalid listen address") << "setListenAddress" << QByteArray(R"({"address":"nowhere"})") << "invalid_listen_address";
-        QTest::newRow("remove this computer") << "removeMember" << QByteArray(R"({"node":"node-studio"})") << "not_removable";
-        QTest::newRow("remove a stranger") << "removeMember" << QByteArray(R"({"node":"stranger"})") << "not_member";
-        QTest::newRow("bad arguments") << "approveJoin" << QByteArray(R"({"requestID":"one"})") << "bad_request";
+        QTest::newRow("unknown request id")
+            << "approveJoin" << QByteArray(R"({"requestID":99})") << "no_such_request";
+        QTest::newRow("invalid address")
+            << "joinByAddress" << QByteArray(R"({"address":"not an address"})") << "invalid_address";
+        QTest::newRow("unknown nearby computer")
+            << "joinNode" << QByteArray(R"({"node":"nobody"})") << "invalid_address";
+        QTest::newRow("invalid listen address")
+            << "setListenAddress" << QByteArray(R"({"address":"nowhere"})") << "invalid_listen_address";
+        QTest::newRow("remove this computer")
+            << "removeMember" << QByteArray(R"({"node":"node-studio"})") << "not_removable";
+        QTest::newRow("remove a stranger")
+            << "removeMember" << QByteArray(R"({"node":"stranger"})") << "not_member";
+        QTest::newRow("bad arguments")
+            << "approveJoin" << QByteArray(R"({"requestID":"one"})") << "bad_request";
         QTest::newRow("unknown command") << "teleport" << QByteArray("{}") << "unknown_command";
     }
 
@@ -286,7 +305,8 @@ private Q_SLOTS:
 
     void scenarioFailsGivenTimes()
     {
-        const auto served = serve(demoWith(R"({"pauseSharing":{"fail":{"code":"busy","detail":"try later"},"times":2}})"));
+        const auto served =
+            serve(demoWith(R"({"pauseSharing":{"fail":{"code":"busy","detail":"try later"},"times":2}})"));
         const auto client = greeted(*served);
         QVERIFY(client);
         for (int i = 0; i < 2; ++i) {
@@ -302,11 +322,14 @@ private Q_SLOTS:
 
     void scenarioFailsAlways()
     {
-        const auto served = serve(demoWith(R"({"setListenAddress":{"fail":{"code":"invalid_listen_address"}}})"));
+        const auto served =
+            serve(demoWith(R"({"setListenAddress":{"fail":{"code":"invalid_listen_address"}}})"));
         const auto client = greeted(*served);
         QVERIFY(client);
         for (int i = 0; i < 3; ++i) {
-            const auto reply = client->waitForReply(client->request(protocol::commands::setListenAddress, {{QStringLiteral("address"), QStringLiteral("1.2.3.4:5")}}));
+            const auto reply = client->waitForReply(
+                client->request(protocol::commands::setListenAddress,
+                                {{QStringLiteral("address"), QStringLiteral("1.2.3.4:5")}}));
             QVERIFY(reply && reply->error);
             QCOMPARE(reply->error->code, kit::codes::invalidListenAddress);
         }
@@ -368,7 +391,8 @@ private Q_SLOTS:
         QVERIFY(client);
         // Both in one write: the first is answered, then the connection closes.
         client->sendRaw(protocol::serialize(protocol::Request{70, {protocol::commands::lockSession, {}}})
-                        + protocol::serialize(protocol::Request{71, protocol::commandFor(IPCRequest::setDiscovery(false))}));
+                        + protocol::serialize(
+                            protocol::Request{71, protocol::commandFor(IPCRequest::setDiscovery(false))}));
         QVERIFY(client->waitForDisconnect());
         const auto first = client->waitForReply(70, 0);
         QVERIFY(first && !first->error);
@@ -418,16 +442,27 @@ private Q_SLOTS:
         QTest::newRow("a bare number") << QByteArray("42\n") << true << quint64(0);
         QTest::newRow("binary") << QByteArray("\x00\xff\xfe{\n", 5) << true << quint64(0);
         QTest::newRow("no type, id readable") << QByteArray("{\"id\":7}\n") << false << quint64(7);
-        QTest::newRow("request without command") << QByteArray("{\"type\":\"request\",\"id\":5}\n") << false << quint64(5);
+        QTest::newRow("request without command")
+            << QByteArray("{\"type\":\"request\",\"id\":5}\n") << false << quint64(5);
         QTest::newRow("unknown type") << QByteArray("{\"type\":\"shout\",\"id\":8}\n") << false << quint64(8);
-        QTest::newRow("args of wrong type") << QByteArray("{\"type\":\"request\",\"id\":9,\"command\":\"pauseSharing\",\"args\":[]}\n") << false << quint64(9);
-        QTest::newRow("negative id") << QByteArray("{\"type\":\"request\",\"id\":-1,\"command\":\"pauseSharing\"}\n") << true << quint64(0);
-        QTest::newRow("fractional id") << QByteArray("{\"type\":\"request\",\"id\":1.5,\"command\":\"pauseSharing\"}\n") << true << quint64(0);
-        QTest::newRow("reply from the app") << QByteArray("{\"type\":\"reply\",\"id\":1,\"ok\":true}\n") << true << quint64(0);
-        QTest::newRow("state from the app") << QByteArray("{\"type\":\"state\",\"full\":true}\n") << true << quint64(0);
-        QTest::newRow("other protocol version") << QByteArray("{\"type\":\"hello\",\"protocol\":2,\"peer\":\"x\"}\n") << true << quint64(0);
+        QTest::newRow("args of wrong type")
+            << QByteArray("{\"type\":\"request\",\"id\":9,\"command\":\"pauseSharing\",\"args\":[]}\n")
+            << false << quint64(9);
+        QTest::newRow("negative id") << QByteArray(
+            "{\"type\":\"request\",\"id\":-1,\"command\":\"pauseSharing\"}\n")
+                                     << true << quint64(0);
+        QTest::newRow("fractional id")
+            << QByteArray("{\"type\":\"request\",\"id\":1.5,\"command\":\"pauseSharing\"}\n") << true
+            << quint64(0);
+        QTest::newRow("reply from the app")
+            << QByteArray("{\"type\":\"reply\",\"id\":1,\"ok\":true}\n") << true << quint64(0);
+        QTest::newRow("state from the app")
+            << QByteArray("{\"type\":\"state\",\"full\":true}\n") << true << quint64(0);
+        QTest::newRow("other protocol version")
+            << QByteArray("{\"type\":\"hello\",\"protocol\":2,\"peer\":\"x\"}\n") << true << quint64(0);
         QTest::newRow("oversize line") << QByteArray(protocol::maxLineBytes + 16, 'x') << true << quint64(0);
-        QTest::newRow("oversize line with newline") << QByteArray(protocol::maxLineBytes + 16, ' ') + '\n' << true << quint64(0);
+        QTest::newRow("oversize line with newline") << QByteArray(protocol::maxLineBytes + 16, ' ') + '\n'
+                                                    << true << quint64(0);
     }
 
     void badLines()
@@ -495,14 +530,16 @@ private Q_SLOTS:
         const auto client = greeted(*served);
         QVERIFY(client);
         // One request in three pieces, then two requests in one write.
-        const QByteArray first = protocol::serialize(protocol::Request{40, protocol::commandFor(IPCRequest::pauseSharing())});
+        const QByteArray first =
+            protocol::serialize(protocol::Request{40, protocol::commandFor(IPCRequest::pauseSharing())});
         client->sendRaw(first.left(5));
         QTest::qWait(50);
         client->sendRaw(first.mid(5, 10));
         QTest::qWait(50);
         client->sendRaw(first.mid(15));
-        client->sendRaw(protocol::serialize(protocol::Request{41, protocol::commandFor(IPCRequest::resumeSharing())})
-                        + protocol::serialize(protocol::Request{42, {protocol::commands::lockSession, {}}}));
+        client->sendRaw(
+            protocol::serialize(protocol::Request{41, protocol::commandFor(IPCRequest::resumeSharing())})
+            + protocol::serialize(protocol::Request{42, {protocol::commands::lockSession, {}}}));
         for (quint64 id : {40, 41, 42}) {
             const auto reply = client->waitForReply(id);
             QVERIFY(reply && !reply->error);
@@ -577,7 +614,8 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(served->server->clientCount(), 6, 5000);
         QVERIFY(clients.front()->waitForReply(clients.front()->request(IPCRequest::leaveGroup())));
         for (const auto& client : clients)
-            QTRY_COMPARE_WITH_TIMEOUT(client->slices().members.value_or(QList<MemberStatus>{}).size(), 1, 5000);
+            QTRY_COMPARE_WITH_TIMEOUT(client->slices().members.value_or(QList<MemberStatus>{}).size(), 1,
+                                      5000);
         clients.erase(clients.begin(), clients.begin() + 3);
         QTRY_COMPARE_WITH_TIMEOUT(served->server->clientCount(), 3, 5000);
         QVERIFY(roundTrip(*clients.back()));
@@ -684,7 +722,8 @@ private Q_SLOTS:
         server.close();
         QVERIFY(!QFileInfo::exists(path));
         // Nothing but the socket was ever made in the folder.
-        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList());
     }
 };
 

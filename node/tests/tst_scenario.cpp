@@ -16,7 +16,10 @@ QByteArray withTimeline(const char* timeline)
 }
 const char* const requestFour =
     R"({"id":4,"requesterID":"r","requesterName":"R","caption":"c","code":"ABCDEF"})";
-QByteArray withBehaviour(const char* requests) { return QByteArray("{\"state\":{},\"behaviour\":{\"requests\":") + requests + "}}"; }
+QByteArray withBehaviour(const char* requests)
+{
+    return QByteArray("{\"state\":{},\"behaviour\":{\"requests\":") + requests + "}}";
+}
 
 }  // namespace
 
@@ -31,8 +34,12 @@ private Q_SLOTS:
         QVERIFY(s.state.full);
         QVERIFY(v.members);
         QCOMPARE(v.members->size(), 4);
-        QCOMPARE(std::count_if(v.members->begin(), v.members->end(), [](const MemberStatus& m) { return m.isThisMac; }), 1);
-        QCOMPARE(std::count_if(v.members->begin(), v.members->end(), [](const MemberStatus& m) { return !m.online; }), 1);
+        QCOMPARE(std::count_if(v.members->begin(), v.members->end(),
+                               [](const MemberStatus& m) { return m.isThisMac; }),
+                 1);
+        QCOMPARE(std::count_if(v.members->begin(), v.members->end(),
+                               [](const MemberStatus& m) { return !m.online; }),
+                 1);
         QCOMPARE(s.state.overview->running, std::optional<bool>(true));
         QCOMPARE(s.state.overview->chip, StatusChip::sharing(3, 4, false));
         QCOMPARE(s.state.overview->online, 3);
@@ -44,8 +51,10 @@ private Q_SLOTS:
         QVERIFY(v.settings);
         QVERIFY(v.config);
         QVERIFY(!v.config->listenAddress.isEmpty());
-        QCOMPARE(s.state.updateNotice, std::optional<std::optional<UpdateNotice>>(std::in_place, std::nullopt));
-        QCOMPARE(s.state.crashReportingConsent, std::optional<std::optional<CrashReportingConsent>>(CrashReportingConsent::allowed));
+        QCOMPARE(s.state.updateNotice,
+                 std::optional<std::optional<UpdateNotice>>(std::in_place, std::nullopt));
+        QCOMPARE(s.state.crashReportingConsent,
+                 std::optional<std::optional<CrashReportingConsent>>(CrashReportingConsent::allowed));
         QCOMPARE(s.state.sessionLocked, std::optional<bool>(false));
         QVERIFY(s.behaviours.isEmpty());
     }
@@ -155,7 +164,8 @@ private Q_SLOTS:
             "setListenAddress": {"fail": {"code": "invalid_listen_address"}}})"));
         QCOMPARE(s.behaviours.size(), 4);
         const node::RequestBehaviour pause = s.behaviours.value(QStringLiteral("pauseSharing"));
-        QCOMPARE(pause.fail, std::optional<IPCFailure>(IPCFailure{QStringLiteral("busy"), QStringLiteral("try later")}));
+        QCOMPARE(pause.fail,
+                 std::optional<IPCFailure>(IPCFailure{QStringLiteral("busy"), QStringLiteral("try later")}));
         QCOMPARE(pause.times, std::optional<int>(2));
         QCOMPARE(pause.delayMs, 0);
         QVERIFY(!pause.drop);
@@ -168,7 +178,8 @@ private Q_SLOTS:
     void everyCommandCanHaveBehaviour()
     {
         for (const QString& name : node::knownCommandNames()) {
-            const QByteArray json = withBehaviour(QStringLiteral("{\"%1\":{\"drop\":true}}").arg(name).toUtf8().constData());
+            const QByteArray json =
+                withBehaviour(QStringLiteral("{\"%1\":{\"drop\":true}}").arg(name).toUtf8().constData());
             QVERIFY2(node::parseScenario(json).behaviours.value(name).drop, qPrintable(name));
         }
     }
@@ -184,36 +195,41 @@ private Q_SLOTS:
         QTest::newRow("no state") << QByteArray("{}") << "state";
         QTest::newRow("unknown top-level field") << QByteArray(R"({"state":{},"extra":1})") << "extra";
         QTest::newRow("state not an object") << withState("[]") << "state";
-        QTest::newRow("state of another message") << withState(R"({"type":"hello","protocol":1,"peer":"x"})") << "state";
-        QTest::newRow("member field of wrong type")
-            << withState(R"({"slices":{"members":[{"id":"a","name":"A","detail":"","online":"yes","inputAvailable":true,"isThisMac":true}]}})")
-            << "state.slices.members[0].online";
-        QTest::newRow("member without name")
-            << withState(R"({"slices":{"members":[{"id":"a","detail":"","online":true,"inputAvailable":true,"isThisMac":true}]}})")
-            << "state.slices.members[0].name";
+        QTest::newRow("state of another message")
+            << withState(R"({"type":"hello","protocol":1,"peer":"x"})") << "state";
+        QTest::newRow("member field of wrong type") << withState(
+            R"({"slices":{"members":[{"id":"a","name":"A","detail":"","online":"yes","inputAvailable":true,"isThisMac":true}]}})")
+                                                    << "state.slices.members[0].online";
+        QTest::newRow("member without name") << withState(
+            R"({"slices":{"members":[{"id":"a","detail":"","online":true,"inputAvailable":true,"isThisMac":true}]}})")
+                                             << "state.slices.members[0].name";
         QTest::newRow("unknown slice") << withState(R"({"slices":{"bogus":{}}})") << "state.slices.bogus";
-        QTest::newRow("unknown chip") << withState(R"({"overview":{"chip":{"kind":"flying"}}})") << "state.overview.chip.kind";
-        QTest::newRow("speed out of range")
-            << withState(R"({"slices":{"settings":{"zarpSpeed":4000,"systemTransitions":false,"cornerDrift":false,"cornerTilt":false,"physicalGlimmetSize":false,"relay":false,"relayConcealed":false}}})")
-            << "state.slices.settings.zarpSpeed";
-        QTest::newRow("negative deadline") << withState(R"({"deadlines":{"incoming":[{"id":4,"secondsLeft":-1}]}})")
-                                           << "state.deadlines.incoming[0].secondsLeft";
+        QTest::newRow("unknown chip")
+            << withState(R"({"overview":{"chip":{"kind":"flying"}}})") << "state.overview.chip.kind";
+        QTest::newRow("speed out of range") << withState(
+            R"({"slices":{"settings":{"zarpSpeed":4000,"systemTransitions":false,"cornerDrift":false,"cornerTilt":false,"physicalGlimmetSize":false,"relay":false,"relayConcealed":false}}})")
+                                            << "state.slices.settings.zarpSpeed";
+        QTest::newRow("negative deadline")
+            << withState(R"({"deadlines":{"incoming":[{"id":4,"secondsLeft":-1}]}})")
+            << "state.deadlines.incoming[0].secondsLeft";
         QTest::newRow("deadline of no request")
-            << withState(R"({"slices":{"requests":[]},"deadlines":{"incoming":[{"id":9,"secondsLeft":5}]}})") << "state.deadlines.incoming[0].id";
-        QTest::newRow("second deadline of no request")
-            << withState(R"({"slices":{"requests":[{"id":4,"requesterID":"r","requesterName":"R","caption":"c","code":"ABCDEF"}]},
+            << withState(R"({"slices":{"requests":[]},"deadlines":{"incoming":[{"id":9,"secondsLeft":5}]}})")
+            << "state.deadlines.incoming[0].id";
+        QTest::newRow("second deadline of no request") << withState(
+            R"({"slices":{"requests":[{"id":4,"requesterID":"r","requesterName":"R","caption":"c","code":"ABCDEF"}]},
                              "deadlines":{"incoming":[{"id":4,"secondsLeft":5},{"id":5,"secondsLeft":5}]}})")
-            << "state.deadlines.incoming[1].id";
-        QTest::newRow("outgoing deadline without a waiting join") << withState(R"({"deadlines":{"outgoing":30}})") << "state.deadlines.outgoing";
-        QTest::newRow("request listed twice")
-            << withState(R"({"slices":{"requests":[{"id":4,"requesterID":"r","requesterName":"R","caption":"c","code":"ABCDEF"},{"id":4,"requesterID":"s","requesterName":"S","caption":"c","code":"ABCDEF"}]}})")
-            << "state.slices.requests[1].id";
-        QTest::newRow("member listed twice")
-            << withState(R"({"slices":{"members":[{"id":"a","name":"A","detail":"","online":true,"inputAvailable":true,"isThisMac":true},{"id":"a","name":"B","detail":"","online":true,"inputAvailable":true,"isThisMac":false}]}})")
-            << "state.slices.members[1].id";
-        QTest::newRow("two computers are this one")
-            << withState(R"({"slices":{"members":[{"id":"a","name":"A","detail":"","online":true,"inputAvailable":true,"isThisMac":true},{"id":"b","name":"B","detail":"","online":true,"inputAvailable":true,"isThisMac":true}]}})")
-            << "state.slices.members[1].isThisMac";
+                                                       << "state.deadlines.incoming[1].id";
+        QTest::newRow("outgoing deadline without a waiting join")
+            << withState(R"({"deadlines":{"outgoing":30}})") << "state.deadlines.outgoing";
+        QTest::newRow("request listed twice") << withState(
+            R"({"slices":{"requests":[{"id":4,"requesterID":"r","requesterName":"R","caption":"c","code":"ABCDEF"},{"id":4,"requesterID":"s","requesterName":"S","caption":"c","code":"ABCDEF"}]}})")
+                                              << "state.slices.requests[1].id";
+        QTest::newRow("member listed twice") << withState(
+            R"({"slices":{"members":[{"id":"a","name":"A","detail":"","online":true,"inputAvailable":true,"isThisMac":true},{"id":"a","name":"B","detail":"","online":true,"inputAvailable":true,"isThisMac":false}]}})")
+                                             << "state.slices.members[1].id";
+        QTest::newRow("two computers are this one") << withState(
+            R"({"slices":{"members":[{"id":"a","name":"A","detail":"","online":true,"inputAvailable":true,"isThisMac":true},{"id":"b","name":"B","detail":"","online":true,"inputAvailable":true,"isThisMac":true}]}})")
+                                                    << "state.slices.members[1].isThisMac";
 
         QTest::newRow("timeline not a list") << withTimeline("{}") << "timeline";
         QTest::newRow("step not an object") << withTimeline("[3]") << "timeline[0]";
@@ -249,21 +265,36 @@ private Q_SLOTS:
             << withTimeline(R"([{"atMs":5,"state":{"deadlines":{"outgoing":30}}}])")
             << "timeline[0].state.deadlines.outgoing";
 
-        QTest::newRow("behaviour not an object") << QByteArray(R"({"state":{},"behaviour":[]})") << "behaviour";
-        QTest::newRow("unknown behaviour field") << QByteArray(R"({"state":{},"behaviour":{"replies":{}}})") << "behaviour.replies";
+        QTest::newRow("behaviour not an object")
+            << QByteArray(R"({"state":{},"behaviour":[]})") << "behaviour";
+        QTest::newRow("unknown behaviour field")
+            << QByteArray(R"({"state":{},"behaviour":{"replies":{}}})") << "behaviour.replies";
         QTest::newRow("requests not an object") << withBehaviour("[]") << "behaviour.requests";
-        QTest::newRow("unknown command") << withBehaviour(R"({"fly":{"drop":true}})") << "behaviour.requests.fly";
-        QTest::newRow("entry not an object") << withBehaviour(R"({"pauseSharing":true})") << "behaviour.requests.pauseSharing";
-        QTest::newRow("unknown entry field") << withBehaviour(R"({"pauseSharing":{"retry":1}})") << "behaviour.requests.pauseSharing.retry";
-        QTest::newRow("fail without code") << withBehaviour(R"({"pauseSharing":{"fail":{"detail":"x"}}})") << "behaviour.requests.pauseSharing.fail.code";
-        QTest::newRow("fail with empty code") << withBehaviour(R"({"pauseSharing":{"fail":{"code":""}}})") << "behaviour.requests.pauseSharing.fail.code";
-        QTest::newRow("fail not an object") << withBehaviour(R"({"pauseSharing":{"fail":"busy"}})") << "behaviour.requests.pauseSharing.fail";
-        QTest::newRow("negative delay") << withBehaviour(R"({"pauseSharing":{"delayMs":-5}})") << "behaviour.requests.pauseSharing.delayMs";
-        QTest::newRow("fractional delay") << withBehaviour(R"({"pauseSharing":{"delayMs":2.5}})") << "behaviour.requests.pauseSharing.delayMs";
-        QTest::newRow("delay as text") << withBehaviour(R"({"pauseSharing":{"delayMs":"300"}})") << "behaviour.requests.pauseSharing.delayMs";
-        QTest::newRow("drop not a Boolean") << withBehaviour(R"({"pauseSharing":{"drop":1}})") << "behaviour.requests.pauseSharing.drop";
-        QTest::newRow("zero times") << withBehaviour(R"({"pauseSharing":{"fail":{"code":"x"},"times":0}})") << "behaviour.requests.pauseSharing.times";
-        QTest::newRow("fail and drop") << withBehaviour(R"({"pauseSharing":{"fail":{"code":"x"},"drop":true}})") << "behaviour.requests.pauseSharing";
+        QTest::newRow("unknown command")
+            << withBehaviour(R"({"fly":{"drop":true}})") << "behaviour.requests.fly";
+        QTest::newRow("entry not an object")
+            << withBehaviour(R"({"pauseSharing":true})") << "behaviour.requests.pauseSharing";
+        QTest::newRow("unknown entry field")
+            << withBehaviour(R"({"pauseSharing":{"retry":1}})") << "behaviour.requests.pauseSharing.retry";
+        QTest::newRow("fail without code") << withBehaviour(R"({"pauseSharing":{"fail":{"detail":"x"}}})")
+                                           << "behaviour.requests.pauseSharing.fail.code";
+        QTest::newRow("fail with empty code") << withBehaviour(R"({"pauseSharing":{"fail":{"code":""}}})")
+                                              << "behaviour.requests.pauseSharing.fail.code";
+        QTest::newRow("fail not an object")
+            << withBehaviour(R"({"pauseSharing":{"fail":"busy"}})") << "behaviour.requests.pauseSharing.fail";
+        QTest::newRow("negative delay") << withBehaviour(R"({"pauseSharing":{"delayMs":-5}})")
+                                        << "behaviour.requests.pauseSharing.delayMs";
+        QTest::newRow("fractional delay") << withBehaviour(R"({"pauseSharing":{"delayMs":2.5}})")
+                                          << "behaviour.requests.pauseSharing.delayMs";
+        QTest::newRow("delay as text") << withBehaviour(R"({"pauseSharing":{"delayMs":"300"}})")
+                                       << "behaviour.requests.pauseSharing.delayMs";
+        QTest::newRow("drop not a Boolean")
+            << withBehaviour(R"({"pauseSharing":{"drop":1}})") << "behaviour.requests.pauseSharing.drop";
+        QTest::newRow("zero times") << withBehaviour(R"({"pauseSharing":{"fail":{"code":"x"},"times":0}})")
+                                    << "behaviour.requests.pauseSharing.times";
+        QTest::newRow("fail and drop")
+            << withBehaviour(R"({"pauseSharing":{"fail":{"code":"x"},"drop":true}})")
+            << "behaviour.requests.pauseSharing";
     }
 
     void refused()

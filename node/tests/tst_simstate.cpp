@@ -31,7 +31,8 @@ node::Scenario fixture(const QString& name)
     node::Scenario scenario = node::loadScenario(scenarioFile(name));
     NodeSlices& s = scenario.state.slices.values;
     if (name == QLatin1String("nearby"))  // alone, with one computer around
-        s.discovered = QList<DiscoveredNode>{DiscoveredNode{NodeID{QStringLiteral("node-den")}, QStringLiteral("Den Laptop"), 0, true}};
+        s.discovered = QList<DiscoveredNode>{
+            DiscoveredNode{NodeID{QStringLiteral("node-den")}, QStringLiteral("Den Laptop"), 0, true}};
     if (name == QLatin1String("bare")) {  // in a group, but neither settings nor config reported
         s.settings.reset();
         s.config.reset();
@@ -51,19 +52,22 @@ protocol::Command commandOf(const QString& step)
     const qsizetype space = step.indexOf(QLatin1Char(' '));
     if (space < 0)
         return protocol::Command{step, {}};
-    return protocol::Command{step.left(space), QJsonDocument::fromJson(step.mid(space + 1).toUtf8()).object()};
+    return protocol::Command{step.left(space),
+                             QJsonDocument::fromJson(step.mid(space + 1).toUtf8()).object()};
 }
 
 QString stepOf(const IPCRequest& request)
 {
     const protocol::Command c = protocol::commandFor(request);
-    return c.name + QLatin1Char(' ') + QString::fromUtf8(QJsonDocument(c.args).toJson(QJsonDocument::Compact));
+    return c.name + QLatin1Char(' ')
+           + QString::fromUtf8(QJsonDocument(c.args).toJson(QJsonDocument::Compact));
 }
 
 QString chipText(const StatusChip& chip)
 {
-    static const char* names[] = {"hidden", "unavailable", "couldNotStart", "paused", "waitingForApproval",
-                                  "inputUnavailable", "controlOnly", "onlyThisMac", "sharing"};
+    static const char* names[] = {"hidden",      "unavailable",        "couldNotStart",
+                                  "paused",      "waitingForApproval", "inputUnavailable",
+                                  "controlOnly", "onlyThisMac",        "sharing"};
     QString text = QString::fromLatin1(names[int(chip.kind)]);
     if (chip.kind == StatusChip::Kind::sharing)
         text += QStringLiteral(" %1/%2").arg(chip.online).arg(chip.total);
@@ -76,7 +80,8 @@ QString probe(const SimState& state, const QString& what)
     const NodeSlices& s = state.slices();
     const StatusOverview& o = state.overview();
     if (what == QLatin1String("running"))
-        return o.running ? (*o.running ? QStringLiteral("true") : QStringLiteral("false")) : QStringLiteral("absent");
+        return o.running ? (*o.running ? QStringLiteral("true") : QStringLiteral("false"))
+                         : QStringLiteral("absent");
     if (what == QLatin1String("chip"))
         return chipText(o.chip);
     if (what == QLatin1String("counts"))
@@ -102,9 +107,12 @@ QString probe(const SimState& state, const QString& what)
             return QStringLiteral("none");
         const JoinStatus& j = *s.configurator->join;
         switch (j.kind) {
-        case JoinStatus::Kind::waiting: return QStringLiteral("waiting %1 code%2").arg(j.target).arg(j.code.size());
-        case JoinStatus::Kind::failed: return QStringLiteral("failed %1 %2").arg(j.target, j.failure.code);
-        case JoinStatus::Kind::accepted: return QStringLiteral("accepted %1").arg(j.target);
+        case JoinStatus::Kind::waiting:
+            return QStringLiteral("waiting %1 code%2").arg(j.target).arg(j.code.size());
+        case JoinStatus::Kind::failed:
+            return QStringLiteral("failed %1 %2").arg(j.target, j.failure.code);
+        case JoinStatus::Kind::accepted:
+            return QStringLiteral("accepted %1").arg(j.target);
         }
     }
     if (what == QLatin1String("discovered")) {
@@ -116,20 +124,25 @@ QString probe(const SimState& state, const QString& what)
         return ids.join(QLatin1Char(','));
     }
     if (what == QLatin1String("discovery"))
-        return QStringLiteral("%1/%2").arg(s.config->discovery ? "true" : "false", s.configurator->searching ? "true" : "false");
+        return QStringLiteral("%1/%2").arg(s.config->discovery ? "true" : "false",
+                                           s.configurator->searching ? "true" : "false");
     if (what == QLatin1String("layoutToggle"))
-        return s.config->layoutToggle ? QStringLiteral("%1+%2").arg(s.config->layoutToggle->keyCode).arg(s.config->layoutToggle->modifiers.raw)
+        return s.config->layoutToggle ? QStringLiteral("%1+%2")
+                                            .arg(s.config->layoutToggle->keyCode)
+                                            .arg(s.config->layoutToggle->modifiers.raw)
                                       : QStringLiteral("detected");
     if (what == QLatin1String("settings")) {
         if (!s.settings)
             return QStringLiteral("absent");
         const NodeSettings& n = *s.settings;
         const auto bit = [](bool b) { return b ? QLatin1Char('1') : QLatin1Char('0'); };
-        return QString::number(n.zarpSpeed) + QLatin1Char(' ') + bit(n.systemTransitions) + bit(n.cornerDrift) + bit(n.cornerTilt)
-            + bit(n.physicalGlimmetSize) + QLatin1Char(' ') + bit(n.relay) + bit(n.relayConcealed);
+        return QString::number(n.zarpSpeed) + QLatin1Char(' ') + bit(n.systemTransitions) + bit(n.cornerDrift)
+               + bit(n.cornerTilt) + bit(n.physicalGlimmetSize) + QLatin1Char(' ') + bit(n.relay)
+               + bit(n.relayConcealed);
     }
     if (what == QLatin1String("listen"))
-        return s.config->listenAddress + QLatin1Char('|') + s.configurator->listeningAddress.value_or(QStringLiteral("none"));
+        return s.config->listenAddress + QLatin1Char('|')
+               + s.configurator->listeningAddress.value_or(QStringLiteral("none"));
     if (what == QLatin1String("access")) {
         const auto access = state.fullPush(t0).inputAccess.value_or(std::nullopt);
         return access ? json::encode(*access).toString() : QStringLiteral("absent");
@@ -138,10 +151,12 @@ QString probe(const SimState& state, const QString& what)
         const auto consent = state.fullPush(t0).crashReportingConsent.value_or(std::nullopt);
         if (!consent)
             return QStringLiteral("none");
-        return *consent == CrashReportingConsent::allowed ? QStringLiteral("allowed") : QStringLiteral("declined");
+        return *consent == CrashReportingConsent::allowed ? QStringLiteral("allowed")
+                                                          : QStringLiteral("declined");
     }
     if (what == QLatin1String("locked"))
-        return state.fullPush(t0).sessionLocked.value_or(false) ? QStringLiteral("locked") : QStringLiteral("unlocked");
+        return state.fullPush(t0).sessionLocked.value_or(false) ? QStringLiteral("locked")
+                                                                : QStringLiteral("unlocked");
     return QStringLiteral("unknown probe ") + what;
 }
 
@@ -189,30 +204,42 @@ private Q_SLOTS:
         QTest::addColumn<QString>("aspect");
         QTest::addColumn<QString>("expected");
 
-        const auto row = [](const char* tag, const char* scenario, QStringList steps, const char* error, const char* aspect, const char* expected) {
+        const auto row = [](const char* tag, const char* scenario, QStringList steps, const char* error,
+                            const char* aspect, const char* expected) {
             QTest::newRow(tag) << QString::fromLatin1(scenario) << steps << QString::fromLatin1(error)
                                << QString::fromLatin1(aspect) << QString::fromUtf8(expected);
         };
         const QString garage = stepOf(IPCRequest::removeMember(NodeID{QStringLiteral("node-garage")}));
         const QString kitchen = stepOf(IPCRequest::removeMember(NodeID{QStringLiteral("node-kitchen")}));
         const QString den = stepOf(IPCRequest::joinNode(NodeID{QStringLiteral("node-den")}));
-        const auto byAddress = [](const char* a) { return stepOf(IPCRequest::joinByAddress(QString::fromUtf8(a))); };
-        const auto listen = [](const char* a) { return QStringLiteral("setListenAddress {\"address\":\"%1\"}").arg(QString::fromUtf8(a)); };
+        const auto byAddress = [](const char* a) {
+            return stepOf(IPCRequest::joinByAddress(QString::fromUtf8(a)));
+        };
+        const auto listen = [](const char* a) {
+            return QStringLiteral("setListenAddress {\"address\":\"%1\"}").arg(QString::fromUtf8(a));
+        };
 
         row("pause stops sharing", "demo", {"pauseSharing"}, "", "running", "false");
         row("pause shows the paused chip", "demo", {"pauseSharing"}, "", "chip", "paused");
         row("pause alone", "alone", {"pauseSharing"}, "", "chip", "paused");
-        row("resume brings the counts back", "demo", {"pauseSharing", "resumeSharing"}, "", "chip", "sharing 3/4");
+        row("resume brings the counts back", "demo", {"pauseSharing", "resumeSharing"}, "", "chip",
+            "sharing 3/4");
         row("resume alone", "alone", {"pauseSharing", "resumeSharing"}, "", "chip", "onlyThisMac");
         row("paused counts stay right", "demo", {"pauseSharing", garage}, "", "counts", "3/3");
 
-        row("remove an offline member", "demo", {garage}, "", "members", "node-studio,node-kitchen,node-attic");
+        row("remove an offline member", "demo", {garage}, "", "members",
+            "node-studio,node-kitchen,node-attic");
         row("remove updates the chip", "demo", {garage}, "", "chip", "sharing 3/3");
         row("remove an online member", "demo", {kitchen}, "", "counts", "2/3");
-        row("remove the last other member", "demo", {garage, kitchen, stepOf(IPCRequest::removeMember(NodeID{QStringLiteral("node-attic")}))}, "", "chip", "onlyThisMac");
-        row("remove an unknown member", "demo", {stepOf(IPCRequest::removeMember(NodeID{QStringLiteral("nobody")}))}, "not_member", "members",
+        row("remove the last other member", "demo",
+            {garage, kitchen, stepOf(IPCRequest::removeMember(NodeID{QStringLiteral("node-attic")}))}, "",
+            "chip", "onlyThisMac");
+        row("remove an unknown member", "demo",
+            {stepOf(IPCRequest::removeMember(NodeID{QStringLiteral("nobody")}))}, "not_member", "members",
             "node-studio,node-kitchen,node-attic,node-garage(off)");
-        row("remove this computer", "demo", {stepOf(IPCRequest::removeMember(NodeID{QStringLiteral("node-studio")}))}, "not_removable", "counts", "3/4");
+        row("remove this computer", "demo",
+            {stepOf(IPCRequest::removeMember(NodeID{QStringLiteral("node-studio")}))}, "not_removable",
+            "counts", "3/4");
         row("remove twice", "demo", {garage, garage}, "not_member", "counts", "3/3");
 
         row("leave keeps only this computer", "demo", {"leaveGroup"}, "", "members", "node-studio");
@@ -221,20 +248,30 @@ private Q_SLOTS:
 
         row("approve adds the requester", "demo", {stepOf(IPCRequest::approveJoin(1))}, "", "members",
             "node-studio,node-kitchen,node-attic,node-garage(off),node-porch");
-        row("approve counts the requester online", "demo", {stepOf(IPCRequest::approveJoin(1))}, "", "chip", "sharing 4/5");
+        row("approve counts the requester online", "demo", {stepOf(IPCRequest::approveJoin(1))}, "", "chip",
+            "sharing 4/5");
         row("approve answers the request", "demo", {stepOf(IPCRequest::approveJoin(1))}, "", "requests", "");
         row("reject answers the request", "demo", {stepOf(IPCRequest::rejectJoin(1))}, "", "requests", "");
         row("reject adds nobody", "demo", {stepOf(IPCRequest::rejectJoin(1))}, "", "counts", "3/4");
-        row("approve an unknown request", "demo", {stepOf(IPCRequest::approveJoin(99))}, "no_such_request", "requests", "1");
-        row("reject an unknown request", "demo", {stepOf(IPCRequest::rejectJoin(99))}, "no_such_request", "requests", "1");
-        row("approve an answered request", "demo", {stepOf(IPCRequest::rejectJoin(1)), stepOf(IPCRequest::approveJoin(1))}, "no_such_request", "counts", "3/4");
+        row("approve an unknown request", "demo", {stepOf(IPCRequest::approveJoin(99))}, "no_such_request",
+            "requests", "1");
+        row("reject an unknown request", "demo", {stepOf(IPCRequest::rejectJoin(99))}, "no_such_request",
+            "requests", "1");
+        row("approve an answered request", "demo",
+            {stepOf(IPCRequest::rejectJoin(1)), stepOf(IPCRequest::approveJoin(1))}, "no_such_request",
+            "counts", "3/4");
         row("approve without an id", "demo", {"approveJoin {}"}, "bad_request", "requests", "1");
 
-        row("join by host and port", "alone", {byAddress("studio.local:24817")}, "", "join", "waiting studio.local:24817 code6");
-        row("join by host name", "alone", {byAddress("studio.local")}, "", "join", "waiting studio.local code6");
-        row("join by IPv4 and port", "alone", {byAddress("10.0.0.5:80")}, "", "join", "waiting 10.0.0.5:80 code6");
-        row("join by IPv6 and port", "alone", {byAddress("[fe80::1]:24817")}, "", "join", "waiting [fe80::1]:24817 code6");
-        row("join shows waiting for approval", "alone", {byAddress("studio.local")}, "", "chip", "waitingForApproval");
+        row("join by host and port", "alone", {byAddress("studio.local:24817")}, "", "join",
+            "waiting studio.local:24817 code6");
+        row("join by host name", "alone", {byAddress("studio.local")}, "", "join",
+            "waiting studio.local code6");
+        row("join by IPv4 and port", "alone", {byAddress("10.0.0.5:80")}, "", "join",
+            "waiting 10.0.0.5:80 code6");
+        row("join by IPv6 and port", "alone", {byAddress("[fe80::1]:24817")}, "", "join",
+            "waiting [fe80::1]:24817 code6");
+        row("join shows waiting for approval", "alone", {byAddress("studio.local")}, "", "chip",
+            "waitingForApproval");
         row("join an empty address", "alone", {byAddress("")}, "invalid_address", "join", "none");
         // Blanks around a pasted address are trimmed before it is read; the join keeps it as it came.
         row("join with a leading blank", "alone", {byAddress(" studio.local")}, "", "join",
@@ -245,76 +282,123 @@ private Q_SLOTS:
         row("join with a blank inside", "alone", {byAddress("studio .local")}, "invalid_address", "join",
             "none");
         row("join port 0", "alone", {byAddress("studio.local:0")}, "invalid_address", "join", "none");
-        row("join port too big", "alone", {byAddress("studio.local:65536")}, "invalid_address", "join", "none");
+        row("join port too big", "alone", {byAddress("studio.local:65536")}, "invalid_address", "join",
+            "none");
         row("join empty port", "alone", {byAddress("studio.local:")}, "invalid_address", "join", "none");
-        row("join port not a number", "alone", {byAddress("studio.local:http")}, "invalid_address", "join", "none");
+        row("join port not a number", "alone", {byAddress("studio.local:http")}, "invalid_address", "join",
+            "none");
         row("join bad IPv4", "alone", {byAddress("999.1.1.1")}, "invalid_address", "join", "none");
         row("join bad host characters", "alone", {byAddress("bad_host!")}, "invalid_address", "join", "none");
         row("join several colons", "alone", {byAddress("a:b:c")}, "invalid_address", "join", "none");
         row("join while in a group", "demo", {byAddress("studio.local")}, "already_in_group", "join", "none");
         row("join a nearby computer", "nearby", {den}, "", "join", "waiting node-den code6");
-        row("join an unknown nearby computer", "nearby", {stepOf(IPCRequest::joinNode(NodeID{QStringLiteral("node-nope")}))}, "invalid_address", "join", "none");
-        row("join while a join waits", "nearby", {den, byAddress("studio.local")}, "join_pending", "join", "waiting node-den code6");
+        row("join an unknown nearby computer", "nearby",
+            {stepOf(IPCRequest::joinNode(NodeID{QStringLiteral("node-nope")}))}, "invalid_address", "join",
+            "none");
+        row("join while a join waits", "nearby", {den, byAddress("studio.local")}, "join_pending", "join",
+            "waiting node-den code6");
         row("cancel a waiting join", "nearby", {den, "cancelJoin"}, "", "join", "none");
         row("cancel restores the chip", "nearby", {den, "cancelJoin"}, "", "chip", "onlyThisMac");
         row("cancel with nothing waiting", "alone", {"cancelJoin"}, "", "join", "none");
-        row("join after cancel", "nearby", {den, "cancelJoin", byAddress("studio.local")}, "", "join", "waiting studio.local code6");
+        row("join after cancel", "nearby", {den, "cancelJoin", byAddress("studio.local")}, "", "join",
+            "waiting studio.local code6");
 
-        row("discovery off", "demo", {stepOf(IPCRequest::setDiscovery(false))}, "", "discovery", "false/false");
-        row("discovery on again", "demo", {stepOf(IPCRequest::setDiscovery(false)), stepOf(IPCRequest::setDiscovery(true))}, "", "discovery", "true/true");
-        row("discovery without config", "bare", {stepOf(IPCRequest::setDiscovery(false))}, "config_unavailable", "settings", "absent");
-        row("custom layout toggle", "demo", {stepOf(IPCRequest::setLayoutToggle(Chord{49, {ChordModifiers::option}}))}, "", "layoutToggle", "49+524288");
+        row("discovery off", "demo", {stepOf(IPCRequest::setDiscovery(false))}, "", "discovery",
+            "false/false");
+        row("discovery on again", "demo",
+            {stepOf(IPCRequest::setDiscovery(false)), stepOf(IPCRequest::setDiscovery(true))}, "",
+            "discovery", "true/true");
+        row("discovery without config", "bare", {stepOf(IPCRequest::setDiscovery(false))},
+            "config_unavailable", "settings", "absent");
+        row("custom layout toggle", "demo",
+            {stepOf(IPCRequest::setLayoutToggle(Chord{49, {ChordModifiers::option}}))}, "", "layoutToggle",
+            "49+524288");
         row("back to the detected toggle", "demo",
-            {stepOf(IPCRequest::setLayoutToggle(Chord{49, {ChordModifiers::option}})), stepOf(IPCRequest::setLayoutToggle(std::nullopt))}, "",
-            "layoutToggle", "detected");
+            {stepOf(IPCRequest::setLayoutToggle(Chord{49, {ChordModifiers::option}})),
+             stepOf(IPCRequest::setLayoutToggle(std::nullopt))},
+            "", "layoutToggle", "detected");
 
-        row("one switch changes", "demo", {"setZarpSettings {\"cornerTilt\":true}"}, "", "settings", "1500 1110 10");
+        row("one switch changes", "demo", {"setZarpSettings {\"cornerTilt\":true}"}, "", "settings",
+            "1500 1110 10");
         row("speed changes", "demo", {"setZarpSettings {\"zarpSpeed\":200}"}, "", "settings", "200 1100 10");
-        row("null leaves a setting", "demo", {"setZarpSettings {\"zarpSpeed\":null,\"cornerDrift\":false}"}, "", "settings", "1500 1000 10");
-        row("speed over the range", "demo", {"setZarpSettings {\"zarpSpeed\":5000}"}, "bad_request", "settings", "1500 1100 10");
-        row("speed under the range", "demo", {"setZarpSettings {\"zarpSpeed\":-1}"}, "bad_request", "settings", "1500 1100 10");
-        row("switch not a Boolean", "demo", {"setZarpSettings {\"cornerTilt\":\"yes\",\"cornerDrift\":false}"}, "bad_request", "settings", "1500 1100 10");
-        row("zarp settings absent", "bare", {"setZarpSettings {\"cornerTilt\":true}"}, "settings_unavailable", "settings", "absent");
-        row("concealed clipboard", "demo", {"setClipboardSharing {\"relayConcealed\":true}"}, "", "settings", "1500 1100 11");
-        row("clipboard off", "demo", {"setClipboardSharing {\"relay\":false}"}, "", "settings", "1500 1100 00");
-        row("clipboard not a Boolean", "demo", {"setClipboardSharing {\"relay\":1}"}, "bad_request", "settings", "1500 1100 10");
-        row("clipboard settings absent", "bare", {"setClipboardSharing {\"relay\":true}"}, "settings_unavailable", "settings", "absent");
+        row("null leaves a setting", "demo", {"setZarpSettings {\"zarpSpeed\":null,\"cornerDrift\":false}"},
+            "", "settings", "1500 1000 10");
+        row("speed over the range", "demo", {"setZarpSettings {\"zarpSpeed\":5000}"}, "bad_request",
+            "settings", "1500 1100 10");
+        row("speed under the range", "demo", {"setZarpSettings {\"zarpSpeed\":-1}"}, "bad_request",
+            "settings", "1500 1100 10");
+        row("switch not a Boolean", "demo",
+            {"setZarpSettings {\"cornerTilt\":\"yes\",\"cornerDrift\":false}"}, "bad_request", "settings",
+            "1500 1100 10");
+        row("zarp settings absent", "bare", {"setZarpSettings {\"cornerTilt\":true}"}, "settings_unavailable",
+            "settings", "absent");
+        row("concealed clipboard", "demo", {"setClipboardSharing {\"relayConcealed\":true}"}, "", "settings",
+            "1500 1100 11");
+        row("clipboard off", "demo", {"setClipboardSharing {\"relay\":false}"}, "", "settings",
+            "1500 1100 00");
+        row("clipboard not a Boolean", "demo", {"setClipboardSharing {\"relay\":1}"}, "bad_request",
+            "settings", "1500 1100 10");
+        row("clipboard settings absent", "bare", {"setClipboardSharing {\"relay\":true}"},
+            "settings_unavailable", "settings", "absent");
 
-        row("listen on an address", "demo", {listen("127.0.0.1:5000")}, "", "listen", "127.0.0.1:5000|127.0.0.1:5000");
-        row("listen on a host name", "demo", {listen("studio.local:5000")}, "", "listen", "studio.local:5000|studio.local:5000");
+        row("listen on an address", "demo", {listen("127.0.0.1:5000")}, "", "listen",
+            "127.0.0.1:5000|127.0.0.1:5000");
+        row("listen on a host name", "demo", {listen("studio.local:5000")}, "", "listen",
+            "studio.local:5000|studio.local:5000");
         row("listen on IPv6", "demo", {listen("[::]:5000")}, "", "listen", "[::]:5000|[::]:5000");
         row("listen on the default", "demo", {listen("")}, "", "listen", "|0.0.0.0:24817");
-        row("listen without a port", "demo", {listen("localhost")}, "invalid_listen_address", "listen", "0.0.0.0:24817|0.0.0.0:24817");
-        row("listen port too big", "demo", {listen("0.0.0.0:70000")}, "invalid_listen_address", "listen", "0.0.0.0:24817|0.0.0.0:24817");
-        row("listen port 0", "demo", {listen("0.0.0.0:0")}, "invalid_listen_address", "listen", "0.0.0.0:24817|0.0.0.0:24817");
-        row("listen with blanks", "demo", {listen(" 0.0.0.0:5000")}, "invalid_listen_address", "listen", "0.0.0.0:24817|0.0.0.0:24817");
-        row("listen IPv6 without brackets", "demo", {listen("::1:5000")}, "invalid_listen_address", "listen", "0.0.0.0:24817|0.0.0.0:24817");
-        row("listen address not a text", "demo", {"setListenAddress {\"address\":5}"}, "bad_request", "listen", "0.0.0.0:24817|0.0.0.0:24817");
+        row("listen without a port", "demo", {listen("localhost")}, "invalid_listen_address", "listen",
+            "0.0.0.0:24817|0.0.0.0:24817");
+        row("listen port too big", "demo", {listen("0.0.0.0:70000")}, "invalid_listen_address", "listen",
+            "0.0.0.0:24817|0.0.0.0:24817");
+        row("listen port 0", "demo", {listen("0.0.0.0:0")}, "invalid_listen_address", "listen",
+            "0.0.0.0:24817|0.0.0.0:24817");
+        row("listen with blanks", "demo", {listen(" 0.0.0.0:5000")}, "invalid_listen_address", "listen",
+            "0.0.0.0:24817|0.0.0.0:24817");
+        row("listen IPv6 without brackets", "demo", {listen("::1:5000")}, "invalid_listen_address", "listen",
+            "0.0.0.0:24817|0.0.0.0:24817");
+        row("listen address not a text", "demo", {"setListenAddress {\"address\":5}"}, "bad_request",
+            "listen", "0.0.0.0:24817|0.0.0.0:24817");
         row("listen on every interface", "demo", {listen(":5000")}, "", "listen", ":5000|:5000");
-        row("listen on every interface, port 65535", "demo", {listen(":65535")}, "", "listen", ":65535|:65535");
-        row("listen on an empty host without a port", "demo", {listen(":")}, "invalid_listen_address", "listen", "0.0.0.0:24817|0.0.0.0:24817");
-        row("listen on an empty host, port 0", "demo", {listen(":0")}, "invalid_listen_address", "listen", "0.0.0.0:24817|0.0.0.0:24817");
-        row("listen on an empty host, bad port", "demo", {listen(":50x")}, "invalid_listen_address", "listen", "0.0.0.0:24817|0.0.0.0:24817");
-        row("listen without configuration", "bare", {listen("10.0.0.1:5000")}, "config_unavailable", "settings", "absent");
+        row("listen on every interface, port 65535", "demo", {listen(":65535")}, "", "listen",
+            ":65535|:65535");
+        row("listen on an empty host without a port", "demo", {listen(":")}, "invalid_listen_address",
+            "listen", "0.0.0.0:24817|0.0.0.0:24817");
+        row("listen on an empty host, port 0", "demo", {listen(":0")}, "invalid_listen_address", "listen",
+            "0.0.0.0:24817|0.0.0.0:24817");
+        row("listen on an empty host, bad port", "demo", {listen(":50x")}, "invalid_listen_address", "listen",
+            "0.0.0.0:24817|0.0.0.0:24817");
+        row("listen without configuration", "bare", {listen("10.0.0.1:5000")}, "config_unavailable",
+            "settings", "absent");
         // Only a listen address may leave the host out.
-        row("join an empty host", "nearby", {stepOf(IPCRequest::joinByAddress(QStringLiteral(":5000")))}, "invalid_address", "join", "none");
+        row("join an empty host", "nearby", {stepOf(IPCRequest::joinByAddress(QStringLiteral(":5000")))},
+            "invalid_address", "join", "none");
 
-        row("consent declined", "demo", {"setCrashReportingConsent {\"consent\":\"declined\"}"}, "", "consent", "declined");
+        row("consent declined", "demo", {"setCrashReportingConsent {\"consent\":\"declined\"}"}, "",
+            "consent", "declined");
         row("consent allowed again", "demo",
-            {"setCrashReportingConsent {\"consent\":\"declined\"}", "setCrashReportingConsent {\"consent\":\"allowed\"}"}, "", "consent", "allowed");
-        row("consent unknown", "demo", {"setCrashReportingConsent {\"consent\":\"maybe\"}"}, "bad_request", "consent", "allowed");
+            {"setCrashReportingConsent {\"consent\":\"declined\"}",
+             "setCrashReportingConsent {\"consent\":\"allowed\"}"},
+            "", "consent", "allowed");
+        row("consent unknown", "demo", {"setCrashReportingConsent {\"consent\":\"maybe\"}"}, "bad_request",
+            "consent", "allowed");
         row("consent missing", "demo", {"setCrashReportingConsent"}, "bad_request", "consent", "allowed");
 
         row("removal drops the members", "demo", {"removeNode"}, "", "members", "absent");
         row("removal drops the requests", "demo", {"removeNode"}, "", "requests", "absent");
         row("removal makes the node unavailable", "demo", {"removeNode"}, "", "chip", "unavailable");
-        row("removed node stays unavailable", "demo", {"removeNode", "resumeSharing"}, "", "chip", "unavailable");
-        row("resume refused without input access", "access missing", {"resumeSharing"}, "not_ready", "access", "missing");
+        row("removed node stays unavailable", "demo", {"removeNode", "resumeSharing"}, "", "chip",
+            "unavailable");
+        row("resume refused without input access", "access missing", {"resumeSharing"}, "not_ready", "access",
+            "missing");
         row("resume once access is back", "access paused", {"resumeSharing"}, "", "access", "granted");
-        row("resume once access is back runs", "access paused", {"pauseSharing", "resumeSharing"}, "", "running", "true");
-        row("resume while access is checked", "access pending", {"pauseSharing", "resumeSharing"}, "", "access", "pending");
+        row("resume once access is back runs", "access paused", {"pauseSharing", "resumeSharing"}, "",
+            "running", "true");
+        row("resume while access is checked", "access pending", {"pauseSharing", "resumeSharing"}, "",
+            "access", "pending");
         row("pause keeps the access", "demo", {"pauseSharing"}, "", "access", "granted");
-        row("consent stored on a computer being set up", "access granted", {"setCrashReportingConsent {\"consent\":\"allowed\"}"}, "", "consent", "allowed");
+        row("consent stored on a computer being set up", "access granted",
+            {"setCrashReportingConsent {\"consent\":\"allowed\"}"}, "", "consent", "allowed");
         row("lock", "demo", {"lockSession"}, "", "locked", "locked");
         row("unlock", "demo", {"lockSession", "unlockSession"}, "", "locked", "unlocked");
         row("unknown command", "demo", {"fly"}, "unknown_command", "counts", "3/4");
@@ -334,7 +418,8 @@ private Q_SLOTS:
             const quint64 before = state.revision();
             last = state.apply(commandOf(steps[i]), t0);
             if (i + 1 < steps.size())
-                QVERIFY2(!last, qPrintable(steps[i] + QStringLiteral(" failed: ") + (last ? last->detail : QString())));
+                QVERIFY2(!last, qPrintable(steps[i] + QStringLiteral(" failed: ")
+                                           + (last ? last->detail : QString())));
             // A refused command changes nothing.
             if (last)
                 QCOMPARE(state.revision(), before);
@@ -359,7 +444,8 @@ private Q_SLOTS:
         QSet<QString> codes;
         for (int i = 0; i < 8; ++i) {
             SimState state(fixture(QStringLiteral("alone")).state, t0);
-            QVERIFY(!state.apply(protocol::commandFor(IPCRequest::joinByAddress(QStringLiteral("a.local"))), t0));
+            QVERIFY(
+                !state.apply(protocol::commandFor(IPCRequest::joinByAddress(QStringLiteral("a.local"))), t0));
             codes.insert(state.slices().configurator->join->code);
         }
         QVERIFY(codes.size() > 1);
@@ -394,7 +480,8 @@ private Q_SLOTS:
         const auto failure = state.apply(protocol::commandFor(IPCRequest::approveJoin(1)), at);
         QCOMPARE(failure ? failure->code : QString(), error);
         QCOMPARE(probe(state, QStringLiteral("requests")), requestsAfter);
-        QCOMPARE(probe(state, QStringLiteral("counts")), error.isEmpty() ? QStringLiteral("4/5") : QStringLiteral("3/4"));
+        QCOMPARE(probe(state, QStringLiteral("counts")),
+                 error.isEmpty() ? QStringLiteral("4/5") : QStringLiteral("3/4"));
         if (!requestsAfter.isEmpty())
             QCOMPARE(state.fullPush(at).deadlines->incomingSecondsLeft.value(1, -1), 0.0);
     }
@@ -402,7 +489,9 @@ private Q_SLOTS:
     void expiredRequestStaysListedAWhile()
     {
         node::Scenario scenario = fixture(QStringLiteral("demo"));
-        scenario.state.slices.values.requests->append(JoinRequestStatus{2, QStringLiteral("node-shed"), QStringLiteral("Shed"), QStringLiteral("shed.local"), QStringLiteral("ABCDEF")});
+        scenario.state.slices.values.requests->append(
+            JoinRequestStatus{2, QStringLiteral("node-shed"), QStringLiteral("Shed"),
+                              QStringLiteral("shed.local"), QStringLiteral("ABCDEF")});
         scenario.state.deadlines->incomingSecondsLeft = {{1, 3.0}, {2, 10.0}};
         SimState state(scenario.state, t0);
         const auto at = [](int seconds) { return t0 + std::chrono::seconds(seconds); };
@@ -616,7 +705,8 @@ private Q_SLOTS:
     void outgoingDeadline()
     {
         SimState state(fixture(QStringLiteral("nearby")).state, t0);
-        QVERIFY(!state.apply(protocol::commandFor(IPCRequest::joinNode(NodeID{QStringLiteral("node-den")})), t0));
+        QVERIFY(
+            !state.apply(protocol::commandFor(IPCRequest::joinNode(NodeID{QStringLiteral("node-den")})), t0));
         QCOMPARE(state.fullPush(t0 + std::chrono::seconds(20)).deadlines->outgoingSecondsLeft,
                  std::optional<double>(double(node::joinWindow.count() - 20)));
 
@@ -625,14 +715,16 @@ private Q_SLOTS:
         QCOMPARE(probe(state, QStringLiteral("chip")), QStringLiteral("onlyThisMac"));
         QVERIFY(!state.fullPush(t0 + node::joinWindow).deadlines->outgoingSecondsLeft);
         // A failed join does not block the next one.
-        QVERIFY(!state.apply(protocol::commandFor(IPCRequest::joinByAddress(QStringLiteral("b.local"))), t0 + node::joinWindow));
+        QVERIFY(!state.apply(protocol::commandFor(IPCRequest::joinByAddress(QStringLiteral("b.local"))),
+                             t0 + node::joinWindow));
         QCOMPARE(probe(state, QStringLiteral("join")), QStringLiteral("waiting b.local code6"));
     }
 
     void cancelStopsTheOutgoingDeadline()
     {
         SimState state(fixture(QStringLiteral("nearby")).state, t0);
-        QVERIFY(!state.apply(protocol::commandFor(IPCRequest::joinNode(NodeID{QStringLiteral("node-den")})), t0));
+        QVERIFY(
+            !state.apply(protocol::commandFor(IPCRequest::joinNode(NodeID{QStringLiteral("node-den")})), t0));
         QVERIFY(state.nextDeadline());
         QVERIFY(!state.apply(protocol::commandFor(IPCRequest::cancelJoin()), t0));
         QVERIFY(!state.nextDeadline());
@@ -652,7 +744,8 @@ private Q_SLOTS:
         QCOMPARE(push.inputAccess, scenario.state.inputAccess);
         QCOMPARE(push.updateNotice, scenario.state.updateNotice);
         // What goes on the wire reads back as the same state.
-        const auto parsed = std::get<protocol::StatePush>(protocol::parse(protocol::serialize(push).chopped(1)));
+        const auto parsed =
+            std::get<protocol::StatePush>(protocol::parse(protocol::serialize(push).chopped(1)));
         QCOMPARE(parsed.slices.values, push.slices.values);
         QCOMPARE(parsed.overview, push.overview);
     }

@@ -8,8 +8,8 @@ QList<AppSource> appSources()
 {
     const QString root = QStringLiteral(TREVALO_SOURCE_DIR);
     QList<AppSource> sources;
-    QDirIterator it(root + QStringLiteral("/app"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
-                    QDirIterator::Subdirectories);
+    QDirIterator it(root + QStringLiteral("/app"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
+                    QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
         if (path.contains(u"/app/tests/"))

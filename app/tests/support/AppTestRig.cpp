@@ -17,10 +17,7 @@ AppRig::AppRig(std::chrono::milliseconds onboardingGrace) : grace_(onboardingGra
     makeModels();
 }
 
-AppRig::~AppRig()
-{
-    dropModels();
-}
+AppRig::~AppRig() { dropModels(); }
 
 bool AppRig::serve(const QByteArray& scenarioJson)
 {
@@ -44,15 +41,13 @@ bool AppRig::serveFile(const QString& scenarioPath)
     return QTest::qWaitFor([this] { return store->link() == kit::NodeLink::connected; }, 15000);
 }
 
-QByteArray AppRig::simErrors() const
-{
-    return sim ? sim->errorOutput() : QByteArray("no simulated node");
-}
+QByteArray AppRig::simErrors() const { return sim ? sim->errorOutput() : QByteArray("no simulated node"); }
 
 void AppRig::pointStoreAt(const QString& socketPath)
 {
     socket_.reset();  // restore the previous value first
-    socket_ = std::make_unique<ScopedEnvironment>(kit::NodeEndpoint::environmentVariable.toUtf8(), socketPath.toUtf8());
+    socket_ = std::make_unique<ScopedEnvironment>(kit::NodeEndpoint::environmentVariable.toUtf8(),
+                                                  socketPath.toUtf8());
 }
 
 void AppRig::makeModels()
@@ -72,8 +67,9 @@ void AppRig::makeModels()
     editor = std::make_unique<kit::ArrangementEditor>(*store, std::chrono::seconds(1));
     crossingPreview = std::make_unique<kit::CrossingPreviewPublisher>(*store, std::chrono::milliseconds(50),
                                                                       std::chrono::milliseconds(500));
-    feedback = std::make_unique<kit::FeedbackForm>(QStringLiteral(TREVALO_VERSION), feedbackSender,
-                                                   [store = store.get()] { return kit::FeedbackDiagnostics::collect(*store); });
+    feedback = std::make_unique<kit::FeedbackForm>(
+        QStringLiteral(TREVALO_VERSION), feedbackSender,
+        [store = store.get()] { return kit::FeedbackDiagnostics::collect(*store); });
     env.store = store.get();
     env.lock = lock.get();
     env.onboarding = onboarding.get();
@@ -94,9 +90,6 @@ void AppRig::dropModels()
     store.reset();
 }
 
-bool shownInWindow(const QWidget* widget)
-{
-    return widget && widget->isVisibleTo(widget->window());
-}
+bool shownInWindow(const QWidget* widget) { return widget && widget->isVisibleTo(widget->window()); }
 
 }  // namespace apptest

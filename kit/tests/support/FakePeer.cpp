@@ -16,20 +16,11 @@ FakePeer::~FakePeer()
     server_.close();
 }
 
-bool FakePeer::listen()
-{
-    return dir_.isValid() && server_.listen(socketPath());
-}
+bool FakePeer::listen() { return dir_.isValid() && server_.listen(socketPath()); }
 
-QString FakePeer::socketPath() const
-{
-    return dir_.filePath(QStringLiteral("peer.sock"));
-}
+QString FakePeer::socketPath() const { return dir_.filePath(QStringLiteral("peer.sock")); }
 
-bool FakePeer::hasClient() const
-{
-    return client_ && client_->state() == QLocalSocket::ConnectedState;
-}
+bool FakePeer::hasClient() const { return client_ && client_->state() == QLocalSocket::ConnectedState; }
 
 void FakePeer::onNewConnection()
 {
@@ -110,10 +101,7 @@ QByteArray FakePeer::helloLine(int protocolVersion)
     return protocol::serialize(protocol::Hello{protocolVersion, QStringLiteral("fake-node")});
 }
 
-QByteArray FakePeer::stateLine(const protocol::StatePush& push)
-{
-    return protocol::serialize(push);
-}
+QByteArray FakePeer::stateLine(const protocol::StatePush& push) { return protocol::serialize(push); }
 
 QByteArray FakePeer::replyLine(quint64 id, std::optional<IPCFailure> error)
 {

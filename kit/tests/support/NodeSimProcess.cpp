@@ -11,20 +11,11 @@ namespace kit::testing {
 
 NodeSimProcess::NodeSimProcess(QString scenarioPath) : scenarioPath_(std::move(scenarioPath)) {}
 
-NodeSimProcess::~NodeSimProcess()
-{
-    kill();
-}
+NodeSimProcess::~NodeSimProcess() { kill(); }
 
-QString NodeSimProcess::socketPath() const
-{
-    return dir_.filePath(QStringLiteral("node.sock"));
-}
+QString NodeSimProcess::socketPath() const { return dir_.filePath(QStringLiteral("node.sock")); }
 
-bool NodeSimProcess::isRunning() const
-{
-    return process_ && process_->state() != QProcess::NotRunning;
-}
+bool NodeSimProcess::isRunning() const { return process_ && process_->state() != QProcess::NotRunning; }
 
 QList<protocol::Command> NodeSimProcess::journal() const
 {
@@ -34,7 +25,8 @@ QList<protocol::Command> NodeSimProcess::journal() const
         return commands;
     while (!file.atEnd()) {
         const QJsonObject entry = QJsonDocument::fromJson(file.readLine()).object();
-        commands.append({entry.value(QStringLiteral("command")).toString(), entry.value(QStringLiteral("args")).toObject()});
+        commands.append({entry.value(QStringLiteral("command")).toString(),
+                         entry.value(QStringLiteral("args")).toObject()});
     }
     return commands;
 }
@@ -63,8 +55,9 @@ bool NodeSimProcess::start(int timeoutMs)
     kill();
     process_ = std::make_unique<QProcess>();
     process_->setProgram(QStringLiteral(TREVALO_NODE_SIM));
-    process_->setArguments({QStringLiteral("--socket"), socketPath(), QStringLiteral("--scenario"), scenarioPath_,
-                            QStringLiteral("--journal"), dir_.filePath(QStringLiteral("journal.jsonl"))});
+    process_->setArguments({QStringLiteral("--socket"), socketPath(), QStringLiteral("--scenario"),
+                            scenarioPath_, QStringLiteral("--journal"),
+                            dir_.filePath(QStringLiteral("journal.jsonl"))});
     process_->start();
     if (!process_->waitForStarted(timeoutMs)) {
         kill();
@@ -87,10 +80,7 @@ bool NodeSimProcess::start(int timeoutMs)
     return false;
 }
 
-bool NodeSimProcess::restart(int timeoutMs)
-{
-    return start(timeoutMs);
-}
+bool NodeSimProcess::restart(int timeoutMs) { return start(timeoutMs); }
 
 void NodeSimProcess::kill()
 {
@@ -106,7 +96,8 @@ void NodeSimProcess::kill()
 
 QString NodeSimProcess::writeScenario(const QByteArray& json) const
 {
-    const QString path = dir_.filePath(QStringLiteral("scenario-%1.json").arg(QUuid::createUuid().toString(QUuid::Id128)));
+    const QString path =
+        dir_.filePath(QStringLiteral("scenario-%1.json").arg(QUuid::createUuid().toString(QUuid::Id128)));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(json) != json.size())
         return {};

@@ -17,8 +17,9 @@ namespace kit::testing {
 // Blocking calls; meant for tests and benchmarks.
 class NodeSimProcess {
 public:
-    explicit NodeSimProcess(QString scenarioPath);  // absolute path, e.g. QString(TREVALO_SCENARIOS_DIR) + "/demo.json"
-    ~NodeSimProcess();                               // kills the process
+    explicit NodeSimProcess(
+        QString scenarioPath);  // absolute path, e.g. QString(TREVALO_SCENARIOS_DIR) + "/demo.json"
+    ~NodeSimProcess();          // kills the process
 
     NodeSimProcess(const NodeSimProcess&) = delete;
     NodeSimProcess& operator=(const NodeSimProcess&) = delete;

@@ -4,7 +4,8 @@
 
 namespace kit::testing {
 
-ScopedEnvironment::ScopedEnvironment(QByteArray name, std::optional<QByteArray> value) : name_(std::move(name))
+ScopedEnvironment::ScopedEnvironment(QByteArray name, std::optional<QByteArray> value)
+    : name_(std::move(name))
 {
     if (qEnvironmentVariableIsSet(name_.constData()))
         previous_ = qgetenv(name_.constData());

@@ -8,7 +8,8 @@ using namespace kit;
 
 namespace {
 
-template <typename Pred> bool waitUntil(Pred pred, int timeoutMs)
+template <typename Pred>
+bool waitUntil(Pred pred, int timeoutMs)
 {
     QDeadlineTimer deadline(timeoutMs);
     while (!pred()) {
@@ -39,7 +40,10 @@ void TestClient::sendRaw(const QByteArray& bytes)
     socket_.flush();
 }
 
-void TestClient::sendHello() { sendRaw(protocol::serialize(protocol::Hello{protocol::version, QStringLiteral("trevalo")})); }
+void TestClient::sendHello()
+{
+    sendRaw(protocol::serialize(protocol::Hello{protocol::version, QStringLiteral("trevalo")}));
+}
 
 quint64 TestClient::request(const QString& command, const QJsonObject& args)
 {
