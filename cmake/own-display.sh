@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Runs one test program on a virtual X server of its own, so the windows of tests running at the
-# same time never take each other's focus or activation. Xvfb picks a free display itself.
+# same time never take each other's focus or activation. Xvfb picks a free display itself. The
+# program also gets a temporary folder of its own: a build tree that itself lies in the temporary
+# folder must not make the app under test believe it runs from a temporary place.
 set -uo pipefail
 
 dir=$(mktemp -d "${TMPDIR:-/tmp}/trevalo-display.XXXXXX")
@@ -28,4 +30,6 @@ if [ ! -s "$dir/display" ]; then
 fi
 
 export DISPLAY=":$(head -n1 "$dir/display")"
+mkdir "$dir/tmp"
+export TMPDIR="$dir/tmp"
 "$@"

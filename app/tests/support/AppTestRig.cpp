@@ -58,7 +58,8 @@ void AppRig::makeModels()
     store = std::make_unique<kit::NodeStore>(quick);
     lock = std::make_unique<kit::SessionLock>(*store, approval);
     kit::OnboardingSystem system;
-    system.bundleURL = [] { return QUrl::fromLocalFile(QCoreApplication::applicationFilePath()); };
+    // An installed place, wherever the build tree lies: the rig's app never needs a move.
+    system.bundleURL = [] { return QUrl::fromLocalFile(QStringLiteral("/usr/bin/trevalo")); };
     system.registration = service;
     system.mover = std::make_shared<NoMove>();
     system.openAccessibilitySettings = [this] { ++accessibilityOpened; };
