@@ -692,6 +692,8 @@ void TestGlimmetTab::endToEnd()
     auto locking = rig.lock->toggle();
     QTRY_VERIFY(rig.lock->isLocked());
     QVERIFY(!shownInWindow(namedChild<ReloadButton>(view->footer(), "reloadSmall")));
+    // The lock takes a second toggle only once the first has settled.
+    QTRY_VERIFY(rig.lock->canToggle());
     auto unlocking = rig.lock->toggle();
     QTRY_VERIFY(!rig.lock->isLocked());
     auto* reload = namedChild<QPushButton>(view->footer(), "reloadButton");
