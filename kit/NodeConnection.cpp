@@ -59,6 +59,9 @@ void NodeConnection::abandon()
         socket_ = nullptr;
         socket->disconnect(this);
         socket->abort();
+        // The socket may be inside one of its own signals (an observer destroying the store
+        // there): it must outlive this connection until control returns to the event loop.
+        socket->setParent(nullptr);
         socket->deleteLater();
     }
 }
