@@ -14,11 +14,33 @@ namespace kit {
 
 enum class GlimmetCatalogueStatus { loading, unavailable, ready };
 
-// A glimmet the node has on this computer, with its declaration.
+// A palette of a glimmet as the node keeps it for the user: a shipped one (perhaps with changed
+// colours) or one the user added.
+struct PaletteState {
+    QString name;  // unique within the glimmet
+    SlotColors colors;
+    bool builtIn = false;
+    bool edited = false;  // a shipped palette whose colours differ from how it shipped
+    bool inRotation = false;
+    bool selected = false;
+    bool operator==(const PaletteState&) const = default;
+};
+
+// The user's customisation of one glimmet.
+struct GlimmetSettings {
+    StyleValues styleValues;  // the saved style overrides, slider id -> value
+    bool random = false;      // random palette rotation
+    // In display order; none: the declared palettes as shipped, all in rotation, the first selected.
+    std::optional<QList<PaletteState>> palettes;
+    bool operator==(const GlimmetSettings&) const = default;
+};
+
+// A glimmet the node has on this computer, with its declaration and the user's settings of it.
 struct CatalogueGlimmet {
     QString id;
     QString name;  // shown as it is
     GlimmetDeclaration declaration;
+    GlimmetSettings settings;
     bool operator==(const CatalogueGlimmet&) const = default;
 };
 

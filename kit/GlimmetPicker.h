@@ -47,6 +47,18 @@ struct PickerPalette {
     bool operator==(const PickerPalette&) const = default;
 };
 
+// A style slider of a glimmet with its current value.
+struct PickerSlider {
+    QString id;
+    QString label;  // shown as it is
+    QString unit;   // may be empty
+    double min = 0;
+    double max = 1;
+    double defaultValue = 0;
+    double value = 0;
+    bool operator==(const PickerSlider&) const = default;
+};
+
 struct GlimmetSections {
     QList<PickerGlimmet> favourites;
     QList<PickerGlimmet> others;
@@ -60,7 +72,12 @@ struct GlimmetSections {
 //   while ready and in a random mode, so nothing warns before the catalogue has loaded.
 // - sections(search): both lists in catalogue order, each glimmet in one of them; a glimmet
 //   matches when its name contains the search text, trimmed, ignoring case and accents.
-// - Looks: the style is each slider's default; the card draws the selected palette, the stage
+// - settings(of:): the user's settings of a glimmet; defaults for an id not listed.
+// - palettes(of:): the node's palette states in order, or, when it reports none, the declared
+//   palettes as shipped, all in rotation, the first selected. Each has exactly one colour per
+//   slot in slot order: a missing one is white, one for an undeclared slot is dropped.
+// - style(of:): the declared sliders in order, each valued by its saved override or its default.
+// - Looks: the style is style(of:); the card draws the selected palette, the stage
 //   cycles through the palettes in rotation, and stagePalette(of:loop:) names the palette the
 //   stage draws at a loop index (the same wrap as the preview's: ((loop mod n) + n) mod n).
 class GlimmetPicker {
@@ -82,8 +99,9 @@ public:
     bool inPool(const QString& id) const;
     std::optional<PickerPalette> stagePalette(const PickerGlimmet& glimmet, qint64 loop) const;
     GlimmetLook look(const PickerGlimmet& glimmet, PreviewPlace place) const;
-    // The glimmet's palettes in display order.
+    GlimmetSettings settings(const QString& id) const;
     QList<PickerPalette> palettes(const PickerGlimmet& glimmet) const;
+    QList<PickerSlider> style(const PickerGlimmet& glimmet) const;
 
     // The text search compares: trimmed, decomposed, without accents, case-folded.
     static QString searchKey(const QString& text);

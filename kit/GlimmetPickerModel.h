@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/GlimmetPicker.h"
+#include "kit/PaletteEdit.h"
 
 #include <QObject>
 #include <QProperty>
@@ -24,6 +25,12 @@ class NodeStore;
 // - reload() counts as running (isReloading) until the node has answered and its catalogue is
 //   no longer loading, or the link is gone.
 // - canEdit: connected and the node reports a catalogue.
+// - Customisation: drag() takes a slider's value at once and it wins over the node's pushes until
+//   commitStyle() for that slider has been answered; pick() takes a slot's colour at once (the
+//   latest per slot wins) and sends the picks of a palette together colorSendDelay after the last
+//   one; edit() sends the picks waiting for that glimmet first. Picks still waiting when the model
+//   goes are sent, not dropped. pick() for a palette the glimmet does not have does nothing.
+//   editsChanged() tells that style(of:) or palettes(of:) changed without the picker changing.
 class GlimmetPickerModel : public QObject {
     Q_OBJECT
 
@@ -51,6 +58,16 @@ public:
     void settle();
     GlimmetLook look(const PickerGlimmet& glimmet, PreviewPlace place) const;
 
+    // The picker's values with the drags and picks not yet settled by the node laid over them.
+    QList<PickerSlider> style(const PickerGlimmet& glimmet) const;
+    QList<PickerPalette> palettes(const PickerGlimmet& glimmet) const;
+
+    void drag(const QString& glimmet, const QString& slider, double value);
+    QCoro::Task<void> commitStyle(QString glimmet, QString slider);
+    QCoro::Task<void> resetStyle(QString glimmet);
+    QCoro::Task<void> edit(QString glimmet, PaletteEdit edit);
+    void pick(const PickerGlimmet& glimmet, const QString& palette, const QString& slot, RGB8 color);
+
     QCoro::Task<void> choose(QString id);
     QCoro::Task<void> setFavourite(QString id, bool favourite);
     QCoro::Task<void> setMode(GlimmetChoiceMode mode);
@@ -61,6 +78,10 @@ public:
     static inline const QString favouriteCommand = QStringLiteral("setGlimmetFavourite");
     static inline const QString modeCommand = QStringLiteral("setGlimmetMode");
     static inline const QString reloadCommand = QStringLiteral("reloadGlimmets");
+    static inline const QString styleCommand = QStringLiteral("setGlimmetStyle");
+    static inline const QString resetStyleCommand = QStringLiteral("resetGlimmetStyle");
+    static inline const QString paletteCommand = QStringLiteral("editGlimmetPalette");
+    static inline const QString colorsCommand = QStringLiteral("setGlimmetPaletteColors");
 
 Q_SIGNALS:
     void pickerChanged();
@@ -69,6 +90,7 @@ Q_SIGNALS:
     void canEditChanged();
     // settle() ran (whether or not the picker changed).
     void settled();
+    void editsChanged();
 
 private:
     QCoro::Task<void> send(QString name, QJsonObject args);

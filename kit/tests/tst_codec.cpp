@@ -108,7 +108,7 @@ NodeSlices fullSlices()
     GlimmetCatalogueState catalogue;
     catalogue.status = GlimmetCatalogueStatus::ready;
     catalogue.glimmets = {CatalogueGlimmet{QStringLiteral("spiral"), QStringLiteral("Spiral"),
-                                           GlimmetDeclaration{QStringLiteral("1.0"), true, {}, {}, {}}}};
+                                           GlimmetDeclaration{QStringLiteral("1.0"), true, {}, {}, {}}, {}}};
     catalogue.chosenID = QStringLiteral("spiral");
     s.catalogue = catalogue;
     return s;

@@ -1,10 +1,27 @@
 #include "Glimmet/Customise/SlotColorPanel.h"
 
-SlotColorPanel& SlotColorPanel::shared()
+namespace {
+
+std::unique_ptr<SlotColorPanel>& instance()
 {
-    static SlotColorPanel panel;
+    static std::unique_ptr<SlotColorPanel> panel;
     return panel;
 }
+
+}  // namespace
+
+SlotColorPanel::SlotColorPanel() = default;
+SlotColorPanel::~SlotColorPanel() = default;
+
+SlotColorPanel& SlotColorPanel::shared()
+{
+    auto& panel = instance();
+    if (!panel)
+        panel.reset(new SlotColorPanel);
+    return *panel;
+}
+
+void SlotColorPanel::destroyShared() { instance().reset(); }
 
 std::optional<QRect> SlotColorPanel::stageScreenRect() const
 {

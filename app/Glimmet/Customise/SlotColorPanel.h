@@ -1,20 +1,67 @@
 #pragma once
 
+#include "kit/ColorPanelSync.h"
+#include "kit/GlimmetDeclaration.h"
+
+#include <QObject>
 #include <QPointer>
 #include <QRect>
 #include <QWidget>
+#include <functional>
+#include <memory>
 #include <optional>
 
-// The bridge to the colour dialog, for now only the area the dialog keeps clear of: the glimmet
-// stage registers its anchor here whenever it is made, and the reference lapses with it.
-class SlotColorPanel {
-public:
-    static SlotColorPanel& shared();
+class QColorDialog;
 
+namespace kit {
+struct PickerGlimmet;
+struct PickerPalette;
+}  // namespace kit
+
+// The one bridge between the palette editor and the colour dialog, bound to at most one slot of
+// one palette at a time. The dialog is Qt's own, non-modal, without buttons or alpha; colours put
+// into it are never echoed back as picks. Made on first use; the application object destroys it
+// before the QApplication goes.
+class SlotColorPanel : public QObject {
+    Q_OBJECT
+
+public:
+    struct Target {
+        QString glimmet;  // the glimmet's id
+        QString palette;  // the palette's name
+        QString slot;     // the slot's key
+        bool operator==(const Target&) const = default;
+    };
+
+    static SlotColorPanel& shared();
+    static void destroyShared();
+
+    // The glimmet page's stage, which the dialog keeps clear of; lapses with it.
     QPointer<QWidget> stage;
     // The stage's rectangle on the screen; none without a stage in a window.
     std::optional<QRect> stageScreenRect() const;
 
+    const std::optional<Target>& target() const { return target_; }
+
+    // Binds the slot (rebinding without hiding when another is bound), shows its colour, places
+    // the dialog beside the anchor's window and raises it.
+    void open(const Target& target, kit::RGB8 color, QWidget* anchor, std::function<void(kit::RGB8)> onPick);
+    // The slot's colour changed elsewhere; shown when that slot is bound and the dialog needs it.
+    void update(const Target& target, kit::RGB8 color);
+    // Unbinds and hides the dialog; does nothing while nothing is bound.
+    void close();
+    // Closes when bound to this glimmet and its palettes no longer hold the bound palette and slot.
+    void closeIfGone(const kit::PickerGlimmet& glimmet, const QList<kit::PickerPalette>& palettes);
+
+    // Null until the first open.
+    QColorDialog* dialog() const;
+
+Q_SIGNALS:
+    void targetChanged();
+
 private:
-    SlotColorPanel() = default;
+    SlotColorPanel();
+    ~SlotColorPanel() override;
+    friend std::default_delete<SlotColorPanel>;
+    std::optional<Target> target_;
 };
