@@ -10,6 +10,12 @@ namespace kit::testing {
 // A built-in glimmet with two slots, one slider and `paletteCount` palettes named "<name> 1"...
 CatalogueGlimmet testGlimmet(const QString& id, const QString& name, int paletteCount = 2);
 
+// "spiral" with three slots (core, edge, halo), the sliders size (10..90), spin (0.2..3, in
+// "turns/s") and fixed (5..5), three shipped palettes "Spiral 1".."Spiral 3", and the user's
+// settings: size saved at 60, random rotation on, "Spiral 1" edited, "Spiral 3" out of rotation,
+// the custom palette "Sunset" selected.
+CatalogueGlimmet customisedGlimmet();
+
 // A ready catalogue of the given glimmets, the first one chosen, in the "same" mode.
 GlimmetCatalogueState readyCatalogue(const QList<CatalogueGlimmet>& glimmets,
                                      const QStringList& favourites = {});
