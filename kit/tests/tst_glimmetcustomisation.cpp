@@ -26,15 +26,6 @@ const QString spiral = QStringLiteral("spiral");
 
 GlimmetCatalogueState customised() { return readyCatalogue({customisedGlimmet()}); }
 
-protocol::StatePush pushOf(const GlimmetCatalogueState& c)
-{
-    protocol::StatePush push;
-    push.full = true;
-    push.slices.values.catalogue = c;
-    push.slices.present = {QStringLiteral("catalogue")};
-    return push;
-}
-
 QStringList names(const QList<PickerPalette>& palettes)
 {
     QStringList out;
@@ -63,7 +54,7 @@ struct Connected {
     {
         if (!peer.listen())
             return false;
-        peer.setGreeting(FakePeer::helloLine() + FakePeer::stateLine(pushOf(c)));
+        peer.setGreeting(FakePeer::helloLine() + FakePeer::stateLine(cataloguePush(c)));
         socket.emplace("TREVALO_NODE_SOCKET", peer.socketPath().toUtf8());
         store = std::make_unique<NodeStore>(quickRetry);
         store->start();
@@ -76,7 +67,7 @@ struct Connected {
     // Pushes a catalogue as the node would after a change, and lets the model take it.
     void push(const GlimmetCatalogueState& c)
     {
-        peer.send(FakePeer::stateLine(pushOf(c)));
+        peer.send(FakePeer::stateLine(cataloguePush(c)));
         QTest::qWaitFor([&] { return store->slices().catalogue == c; }, 2000);
         model->settle();
     }
@@ -182,13 +173,7 @@ void TestGlimmetCustomisation::malformedSettings()
 {
     QFETCH(QJsonObject, catalogue);
     QFETCH(QString, field);
-    try {
-        (void)json::decode<GlimmetCatalogueState>(catalogue, QStringLiteral("catalogue"));
-    } catch (const json::DecodeError& e) {
-        QCOMPARE(e.field, field);
-        return;
-    }
-    QFAIL("decoded without an error");
+    QCOMPARE(catalogueDecodeFailure(catalogue, QStringLiteral("catalogue")), field);
 }
 
 void TestGlimmetCustomisation::pickerReadsTheSettings()

@@ -14,15 +14,6 @@ using namespace node;
 
 namespace {
 
-protocol::StatePush withCatalogue(const GlimmetCatalogueState& catalogue)
-{
-    protocol::StatePush push;
-    push.full = true;
-    push.slices.values.catalogue = catalogue;
-    push.slices.present = {QStringLiteral("catalogue")};
-    return push;
-}
-
 protocol::Command editing(const PaletteEdit& edit, const QString& glimmet = QStringLiteral("spiral"))
 {
     QJsonObject args = encode(edit);
@@ -187,7 +178,7 @@ void TestSimGlimmetCustomisation::commands()
     QFETCH(QString, style);
     const GlimmetCatalogueState before = testing::readyCatalogue({testing::customisedGlimmet()});
     const Instant now = MonotonicClock::now();
-    SimState state(withCatalogue(before), now);
+    SimState state(testing::cataloguePush(before), now);
     const quint64 revision = state.revision();
     const auto failure = state.apply(command, now);
     QCOMPARE(failure ? failure->code : QString(), refusal);
@@ -209,7 +200,7 @@ void TestSimGlimmetCustomisation::commands()
 void TestSimGlimmetCustomisation::colourChangesMarkAShippedPaletteEdited()
 {
     const Instant now = MonotonicClock::now();
-    SimState state(withCatalogue(testing::readyCatalogue({testing::customisedGlimmet()})), now);
+    SimState state(testing::cataloguePush(testing::readyCatalogue({testing::customisedGlimmet()})), now);
     const auto palette = [&](const QString& name) {
         for (const PaletteState& p : *state.slices().catalogue->glimmets.first().settings.palettes)
             if (p.name == name)
@@ -242,7 +233,7 @@ void TestSimGlimmetCustomisation::declaredPalettesAreKeptOnceChanged()
     CatalogueGlimmet plain = testing::customisedGlimmet();
     plain.settings = {};
     const Instant now = MonotonicClock::now();
-    SimState state(withCatalogue(testing::readyCatalogue({plain})), now);
+    SimState state(testing::cataloguePush(testing::readyCatalogue({plain})), now);
     QVERIFY(!state.apply(editing(PaletteEdit::setRandom(true)), now));
     QVERIFY(!state.slices().catalogue->glimmets.first().settings.palettes);
     QVERIFY(!state.apply(editing(PaletteEdit::use(QStringLiteral("Spiral 2"))), now));

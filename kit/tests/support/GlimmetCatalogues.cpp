@@ -87,6 +87,26 @@ QList<CatalogueGlimmet> manyGlimmets(int count)
     return list;
 }
 
+protocol::StatePush cataloguePush(const std::optional<GlimmetCatalogueState>& catalogue)
+{
+    protocol::StatePush push;
+    push.full = true;
+    push.slices.values.catalogue = catalogue;
+    if (catalogue)
+        push.slices.present = {QStringLiteral("catalogue")};
+    return push;
+}
+
+QString catalogueDecodeFailure(const QJsonObject& catalogue, const QString& path)
+{
+    try {
+        (void)json::decode<GlimmetCatalogueState>(catalogue, path);
+    } catch (const json::DecodeError& e) {
+        return e.field;
+    }
+    return {};
+}
+
 QJsonObject catalogueScenario(const GlimmetCatalogueState& catalogue)
 {
     return QJsonObject{{QStringLiteral("state"),

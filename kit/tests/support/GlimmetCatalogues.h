@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/GlimmetCatalogue.h"
+#include "kit/Protocol.h"
 
 #include <QJsonObject>
 #include <QStringList>
@@ -22,6 +23,12 @@ GlimmetCatalogueState readyCatalogue(const QList<CatalogueGlimmet>& glimmets,
 
 // `count` glimmets with ids "g000"... and names "Glimmet 000"..., "spiral" first.
 QList<CatalogueGlimmet> manyGlimmets(int count);
+
+// A full push holding this catalogue (or none) and nothing else.
+protocol::StatePush cataloguePush(const std::optional<GlimmetCatalogueState>& catalogue);
+
+// The field a catalogue's decoding fails at; empty when it decodes.
+QString catalogueDecodeFailure(const QJsonObject& catalogue, const QString& path);
 
 // A full scenario whose state holds only this catalogue (and an idle session lock).
 QJsonObject catalogueScenario(const GlimmetCatalogueState& catalogue);
