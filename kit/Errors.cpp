@@ -40,6 +40,11 @@ const QStringList& knownCodes()
         codes::overlappingScreens,
         codes::screenConnected,
         codes::sizeNotManual,
+        // Glimmet customisation.
+        codes::noSuchPalette,
+        codes::paletteNameTaken,
+        codes::paletteNotEditable,
+        codes::lastInRotation,
     };
     return known;
 }

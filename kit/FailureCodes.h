@@ -34,4 +34,10 @@ inline const QString overlappingScreens = QStringLiteral("overlapping_screens");
 inline const QString screenConnected = QStringLiteral("screen_connected");
 inline const QString sizeNotManual = QStringLiteral("size_not_manual");
 
+// Glimmet customisation.
+inline const QString noSuchPalette = QStringLiteral("no_such_palette");
+inline const QString paletteNameTaken = QStringLiteral("palette_name_taken");
+inline const QString paletteNotEditable = QStringLiteral("palette_not_editable");
+inline const QString lastInRotation = QStringLiteral("last_in_rotation");
+
 }  // namespace kit::codes

@@ -100,17 +100,90 @@ QJsonArray listAt(const QJsonObject& o, const char* key, const QString& path)
     return arrayOf(v, member(path, QLatin1String(key)));
 }
 
-QJsonValue encodeColor(const RGB8& c) { return QJsonArray{c.r, c.g, c.b}; }
-
-RGB8 colorOf(const QJsonValue& json, const QString& path)
+QJsonObject encodeSettings(const GlimmetSettings& settings)
 {
-    const QJsonArray a = arrayOf(json, path);
-    if (a.size() != 3)
-        fail(path, QStringLiteral("expected three colour bytes"));
-    const auto byte = [&](int i) {
-        return static_cast<quint8>(integralOf(a.at(i), element(path, i), 0, 255));
-    };
-    return RGB8{byte(0), byte(1), byte(2)};
+    QJsonObject o;
+    QJsonObject style;
+    for (auto it = settings.styleValues.cbegin(); it != settings.styleValues.cend(); ++it)
+        style.insert(it.key(), it.value());
+    o.insert(QStringLiteral("styleValues"), style);
+    o.insert(QStringLiteral("random"), settings.random);
+    if (settings.palettes) {
+        QJsonArray palettes;
+        for (const PaletteState& p : *settings.palettes)
+            palettes.append(QJsonObject{{QStringLiteral("name"), p.name},
+                                        {QStringLiteral("colors"), encodeColors(p.colors)},
+                                        {QStringLiteral("builtIn"), p.builtIn},
+                                        {QStringLiteral("edited"), p.edited},
+                                        {QStringLiteral("inRotation"), p.inRotation},
+                                        {QStringLiteral("selected"), p.selected}});
+        o.insert(QStringLiteral("palettes"), palettes);
+    }
+    return o;
+}
+
+bool flagAt(const QJsonObject& o, const char* key, const QString& path)
+{
+    return boolOf(o.value(QLatin1String(key)), member(path, QLatin1String(key)));
+}
+
+GlimmetSettings settingsOf(const QJsonValue& json, const GlimmetDeclaration& d, const QString& path)
+{
+    GlimmetSettings settings;
+    if (isAbsent(json))
+        return settings;
+    const QJsonObject o = objectOf(json, path);
+    QSet<QString> sliderIDs;
+    for (const GlimmetSlider& s : d.sliders)
+        sliderIDs.insert(s.id);
+    QSet<QString> slotKeys;
+    for (const GlimmetSlot& s : d.colorSlots)
+        slotKeys.insert(s.key);
+
+    const QJsonValue style = o.value(QStringLiteral("styleValues"));
+    if (!isAbsent(style)) {
+        const QString stylePath = member(path, QStringLiteral("styleValues"));
+        const QJsonObject values = objectOf(style, stylePath);
+        for (auto it = values.begin(); it != values.end(); ++it) {
+            const QString at = member(stylePath, it.key());
+            if (!sliderIDs.contains(it.key()))
+                fail(at, QStringLiteral("no slider has this id"));
+            settings.styleValues.insert(it.key(), finiteOf(it.value(), at));
+        }
+    }
+    if (!isAbsent(o.value(QStringLiteral("random"))))
+        settings.random = flagAt(o, "random", path);
+
+    const QJsonValue palettesValue = o.value(QStringLiteral("palettes"));
+    if (isAbsent(palettesValue))
+        return settings;
+    const QString palettesPath = member(path, QStringLiteral("palettes"));
+    const QJsonArray palettes = arrayOf(palettesValue, palettesPath);
+    QList<PaletteState> states;
+    QSet<QString> names;
+    bool anySelected = false;
+    for (qsizetype i = 0; i < palettes.size(); ++i) {
+        const QString at = element(palettesPath, i);
+        const QJsonObject p = objectOf(palettes.at(i), at);
+        PaletteState state;
+        state.name = idAt(p, "name", at);
+        if (names.contains(state.name))
+            fail(member(at, QStringLiteral("name")),
+                 QStringLiteral("\"%1\" is listed twice").arg(state.name));
+        names.insert(state.name);
+        state.colors =
+            colorsOf(p.value(QStringLiteral("colors")), &slotKeys, member(at, QStringLiteral("colors")));
+        state.builtIn = flagAt(p, "builtIn", at);
+        state.edited = flagAt(p, "edited", at);
+        state.inRotation = flagAt(p, "inRotation", at);
+        state.selected = flagAt(p, "selected", at);
+        if (state.selected && anySelected)
+            fail(member(at, QStringLiteral("selected")), QStringLiteral("a second selected palette"));
+        anySelected = anySelected || state.selected;
+        states.append(std::move(state));
+    }
+    settings.palettes = std::move(states);
+    return settings;
 }
 
 QJsonValue encodeDeclaration(const CatalogueGlimmet& g)
@@ -137,13 +210,12 @@ QJsonValue encodeDeclaration(const CatalogueGlimmet& g)
         slotList.append(QJsonObject{{QStringLiteral("key"), s.key}, {QStringLiteral("label"), s.label}});
     o.insert(QStringLiteral("slots"), slotList);
     QJsonArray palettes;
-    for (const DeclaredPalette& p : d.palettes) {
-        QJsonObject colors;
-        for (auto it = p.colors.cbegin(); it != p.colors.cend(); ++it)
-            colors.insert(it.key(), encodeColor(it.value()));
-        palettes.append(QJsonObject{{QStringLiteral("name"), p.name}, {QStringLiteral("colors"), colors}});
-    }
+    for (const DeclaredPalette& p : d.palettes)
+        palettes.append(QJsonObject{{QStringLiteral("name"), p.name},
+                                    {QStringLiteral("colors"), encodeColors(p.colors)}});
     o.insert(QStringLiteral("palettes"), palettes);
+    if (g.settings != GlimmetSettings{})
+        o.insert(QStringLiteral("settings"), encodeSettings(g.settings));
     return o;
 }
 
@@ -198,16 +270,11 @@ CatalogueGlimmet glimmetOf(const QJsonValue& json, const QString& path)
         const QJsonObject p = objectOf(palettes.at(i), at);
         DeclaredPalette palette;
         palette.name = textAt(p, "name", at);
-        const QString colorsPath = member(at, QStringLiteral("colors"));
-        const QJsonObject colors = objectOf(p.value(QStringLiteral("colors")), colorsPath);
-        for (auto it = colors.begin(); it != colors.end(); ++it) {
-            const QString colorPath = member(colorsPath, it.key());
-            if (!slotKeys.contains(it.key()))
-                fail(colorPath, QStringLiteral("no slot has this key"));
-            palette.colors.insert(it.key(), colorOf(it.value(), colorPath));
-        }
+        palette.colors =
+            colorsOf(p.value(QStringLiteral("colors")), &slotKeys, member(at, QStringLiteral("colors")));
         d.palettes.append(palette);
     }
+    g.settings = settingsOf(o.value(QStringLiteral("settings")), d, member(path, QStringLiteral("settings")));
     return g;
 }
 

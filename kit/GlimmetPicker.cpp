@@ -109,23 +109,49 @@ GlimmetSections GlimmetPicker::sections(const QString& search) const
     return sections;
 }
 
+GlimmetSettings GlimmetPicker::settings(const QString& id) const
+{
+    const auto it = d_->indexOf.constFind(id);
+    if (it == d_->indexOf.cend() || !d_->catalogue)
+        return {};
+    return d_->catalogue->glimmets.at(*it).settings;
+}
+
 QList<PickerPalette> GlimmetPicker::palettes(const PickerGlimmet& glimmet) const
 {
     const GlimmetDeclaration& d = glimmet.declaration;
-    QList<PickerPalette> palettes;
-    palettes.reserve(d.palettes.size());
-    for (qsizetype i = 0; i < d.palettes.size(); ++i) {
-        PickerPalette p;
-        p.name = d.palettes.at(i).name;
-        // One colour per slot, so the editor never reads past the end; a missing one is white.
+    // One colour per slot, so the editor never reads past the end; a missing one is white.
+    const auto colorsFor = [&](const SlotColors& colors) {
+        QList<RGB8> list;
+        list.reserve(d.colorSlots.size());
         for (const GlimmetSlot& slot : d.colorSlots)
-            p.colors.append(d.palettes.at(i).colors.value(slot.key, RGB8{255, 255, 255}));
-        p.builtIn = true;
-        p.inRotation = true;
-        p.selected = i == 0;
-        palettes.append(std::move(p));
+            list.append(colors.value(slot.key, RGB8{255, 255, 255}));
+        return list;
+    };
+    QList<PickerPalette> palettes;
+    if (const auto states = settings(glimmet.id).palettes) {
+        palettes.reserve(states->size());
+        for (const PaletteState& s : *states)
+            palettes.append(
+                PickerPalette{s.name, colorsFor(s.colors), s.builtIn, s.edited, s.inRotation, s.selected});
+        return palettes;
     }
+    palettes.reserve(d.palettes.size());
+    for (qsizetype i = 0; i < d.palettes.size(); ++i)
+        palettes.append(PickerPalette{d.palettes.at(i).name, colorsFor(d.palettes.at(i).colors), true, false,
+                                      true, i == 0});
     return palettes;
+}
+
+QList<PickerSlider> GlimmetPicker::style(const PickerGlimmet& glimmet) const
+{
+    const StyleValues saved = settings(glimmet.id).styleValues;
+    QList<PickerSlider> sliders;
+    sliders.reserve(glimmet.declaration.sliders.size());
+    for (const GlimmetSlider& s : glimmet.declaration.sliders)
+        sliders.append(PickerSlider{s.id, s.label, s.unit, s.min, s.max, s.defaultValue,
+                                    saved.value(s.id, s.defaultValue)});
+    return sliders;
 }
 
 namespace {
@@ -153,14 +179,20 @@ QList<PickerPalette> palettesFor(const QList<PickerPalette>& all, PreviewPlace p
 
 }  // namespace
 
-GlimmetLook GlimmetPicker::look(const PickerGlimmet& glimmet, PreviewPlace place) const
+GlimmetLook GlimmetPicker::lookOf(const PickerGlimmet& glimmet, const QList<PickerSlider>& sliders,
+                                  const QList<PickerPalette>& palettes, PreviewPlace place)
 {
     GlimmetLook look;
-    for (const GlimmetSlider& s : glimmet.declaration.sliders)
-        look.style.insert(s.id, s.defaultValue);
-    for (const PickerPalette& p : palettesFor(palettes(glimmet), place))
+    for (const PickerSlider& s : sliders)
+        look.style.insert(s.id, s.value);
+    for (const PickerPalette& p : palettesFor(palettes, place))
         look.palettes.append(colorMap(glimmet, p));
     return look;
+}
+
+GlimmetLook GlimmetPicker::look(const PickerGlimmet& glimmet, PreviewPlace place) const
+{
+    return lookOf(glimmet, style(glimmet), palettes(glimmet), place);
 }
 
 std::optional<PickerPalette> GlimmetPicker::stagePalette(const PickerGlimmet& glimmet, qint64 loop) const

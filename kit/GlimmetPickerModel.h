@@ -3,8 +3,11 @@
 #include "kit/GlimmetPicker.h"
 #include "kit/PaletteEdit.h"
 
+#include <QMap>
 #include <QObject>
+#include <QPair>
 #include <QProperty>
+#include <QTimer>
 #include <qcoro/qcorotask.h>
 
 #include <chrono>
@@ -93,13 +96,23 @@ Q_SIGNALS:
     void editsChanged();
 
 private:
-    QCoro::Task<void> send(QString name, QJsonObject args);
+    using Key = QPair<QString, QString>;  // (glimmet id, slider id or palette name)
+    // `evenWhenGone`: sent also when the model goes before its turn comes.
+    QCoro::Task<void> send(QString name, QJsonObject args, bool evenWhenGone = false);
+    QCoro::Task<void> sendColors(Key palette, SlotColors colors, bool evenWhenGone);
+    // Sends the picks waiting for one glimmet, or for all with an empty id.
+    void flushPicks(const QString& glimmet, bool evenWhenGone = false);
     void updateCanEdit();
 
     struct Line;
     NodeStore& store_;
     std::chrono::milliseconds colorSendDelay_;
     std::shared_ptr<Line> line_;
+    QMap<Key, double> drags_;        // values dragged to, until their commit is answered
+    QMap<Key, quint64> dragCounts_;  // drags so far, to tell a new drag from the committed one
+    QMap<Key, SlotColors> picks_;    // picked colours waiting to be sent
+    QMap<Key, SlotColors> sending_;  // sent colours not answered yet
+    QTimer pickTimer_;
 
     Q_OBJECT_BINDABLE_PROPERTY(GlimmetPickerModel, GlimmetPicker, picker_, &GlimmetPickerModel::pickerChanged)
     Q_OBJECT_BINDABLE_PROPERTY(GlimmetPickerModel, std::exception_ptr, failure_,

@@ -3,11 +3,13 @@
 // Strict readers of JSON values shared by the value codec and the protocol. Each names the
 // field it was reading in the DecodeError it throws. Internal to the kit.
 
+#include "kit/GlimmetDeclaration.h"
 #include "kit/JsonCodec.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QSet>
 
 #include <cmath>
 
@@ -85,6 +87,42 @@ inline double integralOf(const QJsonValue& json, const QString& path, double min
 inline quint64 idOf(const QJsonValue& json, const QString& path)
 {
     return static_cast<quint64>(integralOf(json, path, 0, maxExactInteger));
+}
+
+// A palette colour: exactly three integers 0..255.
+inline RGB8 colorOf(const QJsonValue& json, const QString& path)
+{
+    const QJsonArray a = arrayOf(json, path);
+    if (a.size() != 3)
+        fail(path, QStringLiteral("expected three colour bytes"));
+    const auto byte = [&](int i) {
+        return static_cast<quint8>(integralOf(a.at(i), element(path, i), 0, 255));
+    };
+    return RGB8{byte(0), byte(1), byte(2)};
+}
+
+inline QJsonValue encodeColor(RGB8 c) { return QJsonArray{c.r, c.g, c.b}; }
+
+inline QJsonObject encodeColors(const SlotColors& colors)
+{
+    QJsonObject o;
+    for (auto it = colors.cbegin(); it != colors.cend(); ++it)
+        o.insert(it.key(), encodeColor(it.value()));
+    return o;
+}
+
+// Colours by slot key; with slot keys given, each key must name one of them.
+inline SlotColors colorsOf(const QJsonValue& json, const QSet<QString>* slotKeys, const QString& path)
+{
+    const QJsonObject colors = objectOf(json, path);
+    SlotColors result;
+    for (auto it = colors.begin(); it != colors.end(); ++it) {
+        const QString colorPath = member(path, it.key());
+        if (slotKeys && !slotKeys->contains(it.key()))
+            fail(colorPath, QStringLiteral("no slot has this key"));
+        result.insert(it.key(), colorOf(it.value(), colorPath));
+    }
+    return result;
 }
 
 }  // namespace kit::json::reading

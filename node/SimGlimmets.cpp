@@ -2,6 +2,7 @@
 
 #include "kit/FailureCodes.h"
 #include "kit/GlimmetPickerModel.h"
+#include "node/SimGlimmetCustomisation.h"
 
 #include <QJsonValue>
 #include <algorithm>
@@ -24,8 +25,9 @@ bool knows(const GlimmetCatalogueState& catalogue, const QString& id)
 
 QStringList SimGlimmets::commandNames()
 {
-    return {GlimmetPickerModel::chooseCommand, GlimmetPickerModel::favouriteCommand,
-            GlimmetPickerModel::modeCommand, GlimmetPickerModel::reloadCommand};
+    return QStringList{GlimmetPickerModel::chooseCommand, GlimmetPickerModel::favouriteCommand,
+                       GlimmetPickerModel::modeCommand, GlimmetPickerModel::reloadCommand}
+           + SimGlimmetCustomisation::commandNames();
 }
 
 void SimGlimmets::setReloadScript(QList<GlimmetReloadStep> steps)
@@ -75,6 +77,12 @@ std::optional<IPCFailure> SimGlimmets::apply(std::optional<GlimmetCatalogueState
     const QString id = idValue.toString();
     if (!knows(c, id))
         return failure(codes::badRequest, QStringLiteral("no glimmet here has the id \"%1\"").arg(id));
+
+    if (SimGlimmetCustomisation::handles(command.name)) {
+        auto glimmet = std::find_if(c.glimmets.begin(), c.glimmets.end(),
+                                    [&](const CatalogueGlimmet& g) { return g.id == id; });
+        return SimGlimmetCustomisation::apply(*glimmet, command, changed);
+    }
 
     if (command.name == GlimmetPickerModel::chooseCommand) {
         changed = c.chosenID != id;

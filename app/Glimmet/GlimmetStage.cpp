@@ -121,6 +121,8 @@ GlimmetStage::GlimmetStage(kit::GlimmetPickerModel& model, kit::PreviewPrograms&
     anchor_ = new StageCorners(this);
     SlotColorPanel::shared().stage = anchor_;
     connect(&programs_, &kit::PreviewPrograms::programsChanged, this, &GlimmetStage::render);
+    // The stage plays the style being dragged and the colours being picked as they change.
+    connect(&model_, &kit::GlimmetPickerModel::editsChanged, this, &GlimmetStage::render);
     render();
 }
 

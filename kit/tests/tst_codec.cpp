@@ -107,8 +107,10 @@ NodeSlices fullSlices()
     s.config = NodeConfig{QStringLiteral(":4000"), true, chord(0, ChordModifiers::option)};
     GlimmetCatalogueState catalogue;
     catalogue.status = GlimmetCatalogueStatus::ready;
-    catalogue.glimmets = {CatalogueGlimmet{QStringLiteral("spiral"), QStringLiteral("Spiral"),
-                                           GlimmetDeclaration{QStringLiteral("1.0"), true, {}, {}, {}}, {}}};
+    catalogue.glimmets = {CatalogueGlimmet{QStringLiteral("spiral"),
+                                           QStringLiteral("Spiral"),
+                                           GlimmetDeclaration{QStringLiteral("1.0"), true, {}, {}, {}},
+                                           {}}};
     catalogue.chosenID = QStringLiteral("spiral");
     s.catalogue = catalogue;
     return s;

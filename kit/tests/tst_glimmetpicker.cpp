@@ -29,15 +29,6 @@ GlimmetCatalogueState twoGlimmets()
                            testGlimmet(QStringLiteral("ripple"), QStringLiteral("Ripple"))});
 }
 
-protocol::StatePush pushOf(const GlimmetCatalogueState& c)
-{
-    protocol::StatePush push;
-    push.full = true;
-    push.slices.values.catalogue = c;
-    push.slices.present = {QStringLiteral("catalogue")};
-    return push;
-}
-
 PickerGlimmet pickerGlimmet(const GlimmetPicker& picker, const QString& id)
 {
     for (const PickerGlimmet& g : picker.glimmets())
@@ -173,20 +164,14 @@ void TestGlimmetPicker::malformedCatalogues()
 {
     QFETCH(QJsonObject, catalogue);
     QFETCH(QString, field);
-    try {
-        (void)json::decode<GlimmetCatalogueState>(catalogue, QStringLiteral("slices.catalogue"));
-    } catch (const json::DecodeError& e) {
-        QCOMPARE(e.field, field);
-        return;
-    }
-    QFAIL("decoded without an error");
+    QCOMPARE(catalogueDecodeFailure(catalogue, QStringLiteral("slices.catalogue")), field);
 }
 
 void TestGlimmetPicker::malformedPushKeepsTheLastGoodPicker()
 {
     FakePeer peer;
     QVERIFY(peer.listen());
-    peer.setGreeting(FakePeer::helloLine() + FakePeer::stateLine(pushOf(twoGlimmets())));
+    peer.setGreeting(FakePeer::helloLine() + FakePeer::stateLine(cataloguePush(twoGlimmets())));
     ScopedEnvironment socket("TREVALO_NODE_SOCKET", peer.socketPath().toUtf8());
     NodeStore store(quickRetry);
     store.start();
@@ -196,7 +181,7 @@ void TestGlimmetPicker::malformedPushKeepsTheLastGoodPicker()
     const GlimmetPicker good = model.picker();
 
     // The next greeting would be good again; the first push after it breaks the mode.
-    QJsonObject bad = QJsonDocument::fromJson(FakePeer::stateLine(pushOf(twoGlimmets()))).object();
+    QJsonObject bad = QJsonDocument::fromJson(FakePeer::stateLine(cataloguePush(twoGlimmets()))).object();
     QJsonObject slices = bad.value(QStringLiteral("slices")).toObject();
     QJsonObject catalogue = slices.value(QStringLiteral("catalogue")).toObject();
     catalogue.insert(QStringLiteral("mode"), QStringLiteral("sometimes"));
@@ -343,7 +328,7 @@ void TestGlimmetPicker::commandsAreSentInCallOrder()
 {
     FakePeer peer;
     QVERIFY(peer.listen());
-    peer.setGreeting(FakePeer::helloLine() + FakePeer::stateLine(pushOf(twoGlimmets())));
+    peer.setGreeting(FakePeer::helloLine() + FakePeer::stateLine(cataloguePush(twoGlimmets())));
     ScopedEnvironment socket("TREVALO_NODE_SOCKET", peer.socketPath().toUtf8());
     NodeStore store(quickRetry);
     store.start();
@@ -412,7 +397,7 @@ void TestGlimmetPicker::modelGoneWithCommandsInFlight()
 {
     FakePeer peer;
     QVERIFY(peer.listen());
-    peer.setGreeting(FakePeer::helloLine() + FakePeer::stateLine(pushOf(twoGlimmets())));
+    peer.setGreeting(FakePeer::helloLine() + FakePeer::stateLine(cataloguePush(twoGlimmets())));
     ScopedEnvironment socket("TREVALO_NODE_SOCKET", peer.socketPath().toUtf8());
     NodeStore store(quickRetry);
     store.start();

@@ -15,16 +15,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-protocol::StatePush withCatalogue(std::optional<GlimmetCatalogueState> catalogue)
-{
-    protocol::StatePush push;
-    push.full = true;
-    push.slices.values.catalogue = catalogue;
-    if (catalogue)
-        push.slices.present = {QStringLiteral("catalogue")};
-    return push;
-}
-
 GlimmetCatalogueState catalogue()
 {
     return testing::readyCatalogue({testing::testGlimmet(QStringLiteral("spiral"), QStringLiteral("Spiral")),
@@ -108,7 +98,7 @@ void TestSimGlimmets::commands()
     QFETCH(QStringList, favourites);
     QFETCH(QString, mode);
     const Instant now = MonotonicClock::now();
-    SimState state(withCatalogue(start), now);
+    SimState state(testing::cataloguePush(start), now);
     const quint64 before = state.revision();
     const auto failure = state.apply(command, now);
     QCOMPARE(failure ? failure->code : QString(), refusal);
@@ -132,7 +122,7 @@ void TestSimGlimmets::reloadFollowsTheScript()
     unavailable.glimmets.clear();
     unavailable.skipped = {
         SkippedGlimmet{QStringLiteral("smoke"), QStringLiteral("Smoke"), QStringLiteral("broken")}};
-    SimState state(withCatalogue(unavailable), start);
+    SimState state(testing::cataloguePush(unavailable), start);
     GlimmetCatalogueState ready = catalogue();
     ready.favourites.clear();  // the user's choices are not the script's
     ready.chosenID = QStringLiteral("ripple");

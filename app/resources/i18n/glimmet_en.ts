@@ -3,6 +3,22 @@
 <TS version="2.1" language="en">
 <context>
     <name>Trevalo</name>
+    <message id="error.ipc.last_in_rotation">
+        <source>At least one palette has to stay in the rotation.</source>
+        <translation>At least one palette has to stay in the rotation.</translation>
+    </message>
+    <message id="error.ipc.no_such_palette">
+        <source>That palette no longer exists.</source>
+        <translation>That palette no longer exists.</translation>
+    </message>
+    <message id="error.ipc.palette_name_taken">
+        <source>Another palette already has that name.</source>
+        <translation>Another palette already has that name.</translation>
+    </message>
+    <message id="error.ipc.palette_not_editable">
+        <source>That palette can’t be changed this way.</source>
+        <translation>That palette can’t be changed this way.</translation>
+    </message>
     <message id="glimmet.badge.inPool">
         <source>In rotation</source>
         <translation>In rotation</translation>
