@@ -1,5 +1,6 @@
 #include "AuroraCurtain.h"
 
+#include "ui/OnScreenWatch.h"
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
@@ -9,7 +10,6 @@
 #include <QOpenGLFramebufferObject>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QWindow>
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -368,6 +368,8 @@ AuroraCurtain::AuroraCurtain(QWidget* parent) : QWidget(parent)
     m_timer.setInterval(1000 / framesPerSecond);
     m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, [this] { update(); });
+    m_onScreen = new ui::OnScreenWatch(this);
+    connect(m_onScreen, &ui::OnScreenWatch::changed, this, &AuroraCurtain::updateTimer);
 }
 
 AuroraCurtain::~AuroraCurtain() = default;
@@ -382,93 +384,13 @@ void AuroraCurtain::setParameters(const AuroraParameters& params)
     update();
 }
 
-bool AuroraCurtain::windowShowing() const
-{
-    const QWidget* top = window();
-    if (!top || !top->isVisible() || (top->windowState() & Qt::WindowMinimized))
-        return false;
-    const QWindow* handle = top->windowHandle();
-    if (!handle || !handle->isExposed())
-        return false;
-    const auto visibility = handle->visibility();
-    return visibility != QWindow::Hidden && visibility != QWindow::Minimized;
-}
-
 void AuroraCurtain::updateTimer()
 {
-    const bool run = m_hasParams && m_params.animated && isVisible() && windowShowing();
+    const bool run = m_hasParams && m_params.animated && m_onScreen->onScreen();
     if (run && !m_timer.isActive())
         m_timer.start();
     else if (!run && m_timer.isActive())
         m_timer.stop();
-}
-
-void AuroraCurtain::watchWindow()
-{
-    QWidget* top = window();
-    if (m_watchedTop != top) {
-        if (m_watchedTop)
-            m_watchedTop->removeEventFilter(this);
-        m_watchedTop = top;
-        if (top)
-            top->installEventFilter(this);
-    }
-    QWindow* handle = top ? top->windowHandle() : nullptr;
-    if (m_watchedHandle != handle) {
-        if (m_watchedHandle) {
-            m_watchedHandle->removeEventFilter(this);
-            disconnect(m_watchedHandle, nullptr, this, nullptr);
-        }
-        m_watchedHandle = handle;
-        if (handle) {
-            handle->installEventFilter(this);
-            connect(handle, &QWindow::visibilityChanged, this, [this] { updateTimer(); });
-        }
-    }
-}
-
-void AuroraCurtain::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    watchWindow();
-    updateTimer();
-}
-
-void AuroraCurtain::hideEvent(QHideEvent* event)
-{
-    QWidget::hideEvent(event);
-    updateTimer();
-}
-
-bool AuroraCurtain::event(QEvent* event)
-{
-    const bool result = QWidget::event(event);
-    if (event->type() == QEvent::ParentChange) {
-        watchWindow();
-        updateTimer();
-    }
-    return result;
-}
-
-bool AuroraCurtain::eventFilter(QObject* watched, QEvent* event)
-{
-    switch (event->type()) {
-    case QEvent::Expose:
-    case QEvent::WindowStateChange:
-    case QEvent::Show:
-    case QEvent::Hide:
-        if (watched == m_watchedTop && (event->type() == QEvent::Show))
-            watchWindow();  // the native window may only exist from now on
-        // The state has been applied by the time the filter is called for these events, except
-        // that the window's exposure may follow; check again once the event is handled.
-        updateTimer();
-        QMetaObject::invokeMethod(
-            this, [this] { updateTimer(); }, Qt::QueuedConnection);
-        break;
-    default:
-        break;
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void AuroraCurtain::paintEvent(QPaintEvent*)

@@ -1,12 +1,13 @@
 #pragma once
 
 #include <QImage>
-#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <array>
 
-class QWindow;
+namespace ui {
+class OnScreenWatch;
+}
 
 // Three colours of an aurora band, sRGB components 0 to 1.
 struct AuroraColors {
@@ -84,21 +85,14 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-    bool event(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void watchWindow();
     void updateTimer();
-    bool windowShowing() const;
 
     AuroraParameters m_params;
     bool m_hasParams = false;
     QTimer m_timer;
-    QPointer<QWidget> m_watchedTop;
-    QPointer<QWindow> m_watchedHandle;
+    ui::OnScreenWatch* m_onScreen = nullptr;
     QImage m_frame;
     int m_framesDrawn = 0;
 };

@@ -244,4 +244,18 @@ struct SettingsRowStyle {
 };
 inline constexpr SettingsRowStyle settingsRow{};
 
+// The colour well of a palette slot: a swatch in padding, the accent ring drawn in the padding.
+struct SlotWellStyle {
+    QSize swatch{38, 20};
+    qreal swatchRadius = 4;
+    qreal strokeAlpha = 0.25;  // of the primary foreground, inside the swatch's edge
+    qreal strokeWidth = 1;
+    int padding = 2;
+    qreal ringRadius = 6;
+    qreal ringWidth = 2;         // in the accent colour, while the well is open
+    qreal focusRingAlpha = 0.5;  // of the accent colour, while focused and closed
+    qreal focusRingWidth = 1.5;
+};
+inline constexpr SlotWellStyle slotWell{};
+
 }  // namespace style

@@ -1,6 +1,7 @@
 #include "TrevaloApp.h"
 
 #include "CrashReporting/CrashReportBackend.h"
+#include "Glimmet/Customise/SlotColorPanel.h"
 #include "L10n.h"
 #include "Main.h"
 #include "MainView.h"
@@ -120,6 +121,10 @@ TrevaloApp::~TrevaloApp()
 {
     if (window_)
         window_->removeEventFilter(this);
+    // The colour dialog's bridge goes after the window (whose popover may still close it) and
+    // before the QApplication.
+    window_.reset();
+    SlotColorPanel::destroyShared();
 }
 
 bool TrevaloApp::eventFilter(QObject* watched, QEvent* event)

@@ -4,7 +4,6 @@
 #include "Appearance.h"
 #include "Feedback/FeedbackAttachments.h"
 #include "Feedback/FeedbackField.h"
-#include "Feedback/FeedbackHeading.h"
 #include "Feedback/FeedbackText.h"
 #include "L10n.h"
 #include "StatusColors.h"
@@ -14,6 +13,7 @@
 #include "kit/FeedbackForm.h"
 #include "kit/FeedbackLimits.h"
 #include "ui/Divider.h"
+#include "ui/Heading.h"
 #include "ui/Panel.h"
 #include "ui/Spinner.h"
 #include "ui/Switch.h"
@@ -165,8 +165,8 @@ QWidget* FeedbackTab::buildIntro(QWidget* parent)
 {
     auto* intro = new QWidget(parent);
     auto* layout = column(intro, style::feedback.groupSpacing);
-    auto* title = new FeedbackHeading(L10n::text(u"tabs.feedback"),
-                                      style::font(style::feedback.largeTitlePixels, QFont::Bold), intro);
+    auto* title = ui::heading(L10n::text(u"tabs.feedback"),
+                              style::font(style::feedback.largeTitlePixels, QFont::Bold), intro);
     title->setObjectName(QStringLiteral("feedbackTitle"));
     auto* line = label(L10n::text(u"feedback.intro"), style::feedback.bodyPixels, QFont::Normal, intro);
     line->setObjectName(QStringLiteral("feedbackIntro"));
@@ -381,8 +381,8 @@ QWidget* FeedbackTab::buildConfirmation()
     confirmationSymbol_ = new QLabel(page);
     confirmationSymbol_->setAlignment(Qt::AlignCenter);
     outer->addWidget(confirmationSymbol_);
-    auto* sent = new FeedbackHeading(L10n::text(u"feedback.sent"),
-                                     style::font(style::feedback.title3Pixels, QFont::DemiBold), page);
+    auto* sent = ui::heading(L10n::text(u"feedback.sent"),
+                             style::font(style::feedback.title3Pixels, QFont::DemiBold), page);
     sent->setObjectName(QStringLiteral("sentTitle"));
     sent->setAlignment(Qt::AlignCenter);
     sent->setWordWrap(true);

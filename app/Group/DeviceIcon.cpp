@@ -1,7 +1,7 @@
 #include "Group/DeviceIcon.h"
 
 #include "Appearance.h"
-#include "Group/AccessibleRole.h"
+#include "ui/AccessibleRole.h"
 #include "Style.h"
 #include "Symbol.h"
 
@@ -11,7 +11,7 @@ DeviceIcon::DeviceIcon(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("deviceIcon"));
     setFixedSize(sizeHint());
-    group::hideFromAccessibility(this);
+    ui::hideFromAccessibility(this);
 }
 
 void DeviceIcon::setDimmed(bool dimmed)

@@ -1,6 +1,6 @@
 #include "Group/GroupCard.h"
 
-#include "Group/AccessibleRole.h"
+#include "ui/AccessibleRole.h"
 #include "Group/ElidedLabel.h"
 #include "Style.h"
 #include "Symbol.h"
@@ -15,7 +15,7 @@
 GroupCard::GroupCard(QString symbol, AdaptiveColor color, QWidget* parent)
     : QWidget(parent), symbol_(std::move(symbol)), color_(std::move(color))
 {
-    group::setAccessibleRole(this, QAccessible::Grouping);
+    ui::setAccessibleRole(this, QAccessible::Grouping);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 
     auto* outer = new QHBoxLayout(this);
@@ -27,7 +27,7 @@ GroupCard::GroupCard(QString symbol, AdaptiveColor color, QWidget* parent)
     icon_->setObjectName(QStringLiteral("cardIcon"));
     icon_->setFixedWidth(style::group.cardIconWidth);
     icon_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    group::hideFromAccessibility(icon_);
+    ui::hideFromAccessibility(icon_);
     outer->addWidget(icon_, 0, Qt::AlignTop);
 
     auto* body = new QWidget(this);

@@ -1,6 +1,6 @@
 #include "Group/JoiningSection.h"
 
-#include "Group/AccessibleRole.h"
+#include "ui/AccessibleRole.h"
 #include "Group/GroupPanel.h"
 #include "Group/NearbyRow.h"
 #include "Group/SectionTitle.h"
@@ -46,7 +46,7 @@ JoiningSection::JoiningSection(kit::SessionLock& lock, QWidget* parent)
     state->setSpacing(8);
     spinner_ = new ui::Spinner(stateLine_);
     spinner_->setObjectName(QStringLiteral("spinner"));
-    group::hideFromAccessibility(spinner_);
+    ui::hideFromAccessibility(spinner_);
     state->addWidget(spinner_);
     stateText_ = group::plainLabel(stateLine_);
     stateText_->setObjectName(QStringLiteral("nearbyStateText"));

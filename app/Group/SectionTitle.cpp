@@ -1,8 +1,8 @@
 #include "Group/SectionTitle.h"
 
-#include "Group/AccessibleRole.h"
 #include "L10n.h"
 #include "Style.h"
+#include "ui/Heading.h"
 
 #include <QLabel>
 
@@ -10,13 +10,7 @@ namespace group {
 
 QLabel* sectionTitle(QStringView key, QWidget* parent)
 {
-    auto* title = new QLabel(parent);
-    // Before any text: the first change caches what the label reads as.
-    setAccessibleRole(title, QAccessible::Heading);
-    title->setTextFormat(Qt::PlainText);
-    title->setText(L10n::text(key));
-    title->setFont(style::group.headline());
-    return title;
+    return ui::heading(L10n::text(key), style::group.headline(), parent);
 }
 
 QLabel* plainLabel(QWidget* parent)

@@ -1,6 +1,6 @@
 #include "Group/StatusDot.h"
 
-#include "Group/AccessibleRole.h"
+#include "ui/AccessibleRole.h"
 #include "Style.h"
 
 #include <QPainter>
@@ -9,7 +9,7 @@ StatusDot::StatusDot(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("statusDot"));
     setFixedSize(style::group.dotSize, style::group.dotSize);
-    group::hideFromAccessibility(this);
+    ui::hideFromAccessibility(this);
 }
 
 void StatusDot::setColor(const QColor& color)

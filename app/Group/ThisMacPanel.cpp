@@ -1,6 +1,6 @@
 #include "Group/ThisMacPanel.h"
 
-#include "Group/AccessibleRole.h"
+#include "ui/AccessibleRole.h"
 #include "Group/CopyAddressButton.h"
 #include "Group/DeviceIcon.h"
 #include "Group/ElidedLabel.h"
@@ -26,7 +26,7 @@ struct ThisMacPanel::AddressRow : QWidget {
         network = new QLabel(this);
         // The name is read once per network, on its first row; set before any text.
         if (!first)
-            group::hideFromAccessibility(network);
+            ui::hideFromAccessibility(network);
         network->setTextFormat(Qt::PlainText);
         network->setObjectName(QStringLiteral("networkName"));
         network->setMaximumWidth(style::group.networkNameMaxWidth);

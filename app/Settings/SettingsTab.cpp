@@ -7,7 +7,6 @@
 #include "SessionLockViews.h"
 #include "Settings/FailureLine.h"
 #include "Settings/LayoutToggleControl.h"
-#include "Settings/SettingsHeading.h"
 #include "Settings/SettingsRow.h"
 #include "Settings/SpeedSlider.h"
 #include "StatusColors.h"
@@ -20,6 +19,7 @@
 #include "kit/SessionLock.h"
 #include "kit/SliceWatch.h"
 #include "ui/Divider.h"
+#include "ui/Heading.h"
 #include "ui/Panel.h"
 #include "ui/Spinner.h"
 #include "ui/Switch.h"
@@ -207,9 +207,10 @@ SettingsTab::SettingsTab(const AppEnvironment& env, QWidget* parent)
     auto* stack = new QVBoxLayout(column);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(style::settingsPage.spacing);
-    auto* title = new SettingsHeading(L10n::text(u"tabs.settings"),
-                                      style::font(style::settingsPage.titlePixels, QFont::Bold), column);
+    auto* title = ui::heading(L10n::text(u"tabs.settings"),
+                              style::font(style::settingsPage.titlePixels, QFont::Bold), column);
     title->setObjectName(QStringLiteral("settingsTitle"));
+    title->setWordWrap(true);
     stack->addWidget(title);
     failureLine_ = new FailureLine(column);
     failureLine_->setObjectName(QStringLiteral("settingsFailure"));
@@ -385,9 +386,10 @@ QWidget* SettingsTab::section(const QString& title, Scope scope, const QList<QWi
     auto* column = new QVBoxLayout(section);
     column->setContentsMargins(0, style::settingsPage.sectionGap, 0, 0);
     column->setSpacing(style::settingsPage.sectionSpacing);
-    auto* heading = new SettingsHeading(
-        title, style::font(style::settingsPage.sectionTitlePixels, QFont::DemiBold), section);
+    auto* heading =
+        ui::heading(title, style::font(style::settingsPage.sectionTitlePixels, QFont::DemiBold), section);
     heading->setObjectName(QStringLiteral("sectionTitle"));
+    heading->setWordWrap(true);
     column->addWidget(heading);
 
     auto* card = new ui::Panel(section);

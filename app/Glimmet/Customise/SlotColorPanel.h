@@ -19,9 +19,11 @@ struct PickerPalette;
 }  // namespace kit
 
 // The one bridge between the palette editor and the colour dialog, bound to at most one slot of
-// one palette at a time. The dialog is Qt's own, non-modal, without buttons or alpha; colours put
-// into it are never echoed back as picks. Made on first use; the application object destroys it
-// before the QApplication goes.
+// one palette at a time. The dialog is Qt's own, non-modal, without buttons or alpha, made on the
+// first open; colours put into it are never echoed back as picks, and every colour the user
+// chooses in it while a slot is bound goes to that slot's callback. Its own closing (its close
+// button, Escape) unbinds. The bridge is made on first use; the application object destroys it,
+// and its dialog, before the QApplication goes.
 class SlotColorPanel : public QObject {
     Q_OBJECT
 
@@ -63,5 +65,17 @@ private:
     SlotColorPanel();
     ~SlotColorPanel() override;
     friend std::default_delete<SlotColorPanel>;
+
+    void setTarget(std::optional<Target> target);
+    QColorDialog& ensureDialog();
+    void show(kit::RGB8 color);
+    void place(QWidget* anchor);
+    void changed(const QColor& color);
+    void dialogClosed();
+
     std::optional<Target> target_;
+    std::function<void(kit::RGB8)> onPick_;
+    kit::ColorPanelSync sync_;
+    // Top-level, so not a child of the bridge; deleted with it.
+    QPointer<QColorDialog> dialog_;
 };

@@ -1,5 +1,6 @@
 #include "Glimmet/Preview/LivePreview.h"
 
+#include "ui/OnScreenWatch.h"
 #include "Glimmet/Preview/PreviewClock.h"
 #include "Glimmet/Preview/PreviewGPU.h"
 #include "Glimmet/Preview/SceneBackdrop.h"
@@ -12,7 +13,6 @@
 #include <QOpenGLTextureBlitter>
 #include <QPainter>
 #include <QRandomGenerator>
-#include <QWindow>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -41,6 +41,8 @@ LivePreview::LivePreview(Role role, QWidget* parent)
     timer_.setInterval(1000 / framesPerSecond);
     timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+    onScreen_ = new ui::OnScreenWatch(this);
+    connect(onScreen_, &ui::OnScreenWatch::changed, this, &LivePreview::updateTimer);
 }
 
 LivePreview::~LivePreview()
@@ -162,90 +164,11 @@ void LivePreview::paintGL()
     Q_EMIT frameDrawn();
 }
 
-bool LivePreview::windowShowing() const
-{
-    const QWidget* top = window();
-    if (!top || !top->isVisible() || (top->windowState() & Qt::WindowMinimized))
-        return false;
-    const QWindow* handle = top->windowHandle();
-    if (!handle || !handle->isExposed())
-        return false;
-    const auto visibility = handle->visibility();
-    return visibility != QWindow::Hidden && visibility != QWindow::Minimized;
-}
-
 void LivePreview::updateTimer()
 {
-    const bool run = isVisible() && windowShowing();
+    const bool run = onScreen_->onScreen();
     if (run && !timer_.isActive())
         timer_.start();
     else if (!run && timer_.isActive())
         timer_.stop();
-}
-
-void LivePreview::watchWindow()
-{
-    QWidget* top = window();
-    if (watchedTop_ != top) {
-        if (watchedTop_)
-            watchedTop_->removeEventFilter(this);
-        watchedTop_ = top;
-        if (top)
-            top->installEventFilter(this);
-    }
-    QWindow* handle = top ? top->windowHandle() : nullptr;
-    if (watchedHandle_ != handle) {
-        if (watchedHandle_) {
-            watchedHandle_->removeEventFilter(this);
-            disconnect(watchedHandle_, nullptr, this, nullptr);
-        }
-        watchedHandle_ = handle;
-        if (handle) {
-            handle->installEventFilter(this);
-            connect(handle, &QWindow::visibilityChanged, this, &LivePreview::updateTimer);
-        }
-    }
-}
-
-void LivePreview::showEvent(QShowEvent* event)
-{
-    QOpenGLWidget::showEvent(event);
-    // Whether the window shows is read from it, not assumed.
-    watchWindow();
-    updateTimer();
-}
-
-void LivePreview::hideEvent(QHideEvent* event)
-{
-    QOpenGLWidget::hideEvent(event);
-    updateTimer();
-}
-
-bool LivePreview::event(QEvent* event)
-{
-    const bool result = QOpenGLWidget::event(event);
-    if (event->type() == QEvent::ParentChange) {
-        watchWindow();
-        updateTimer();
-    }
-    return result;
-}
-
-bool LivePreview::eventFilter(QObject* watched, QEvent* event)
-{
-    switch (event->type()) {
-    case QEvent::Expose:
-    case QEvent::WindowStateChange:
-    case QEvent::Show:
-    case QEvent::Hide:
-        if (watched == watchedTop_ && event->type() == QEvent::Show)
-            watchWindow();  // the native window may only exist from now on
-        updateTimer();
-        // Exposure may follow the event; look again once it is handled.
-        QMetaObject::invokeMethod(this, &LivePreview::updateTimer, Qt::QueuedConnection);
-        break;
-    default:
-        break;
-    }
-    return QOpenGLWidget::eventFilter(watched, event);
 }

@@ -5,7 +5,6 @@
 #include "kit/PreviewTimeline.h"
 
 #include <QOpenGLWidget>
-#include <QPointer>
 #include <QTimer>
 
 #include <functional>
@@ -14,7 +13,9 @@
 
 class QOpenGLFramebufferObject;
 class QOpenGLTextureBlitter;
-class QWindow;
+namespace ui {
+class OnScreenWatch;
+}
 
 // A live glimmet preview: one GL widget that paints the backdrop, draws the two screens with
 // the glimmet's program and puts the pointer on top. A 60 Hz timer runs only while the widget
@@ -54,15 +55,9 @@ protected:
     void initializeGL() override;
     void resizeGL(int w, int h) override;
     void paintGL() override;
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-    bool event(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void watchWindow();
     void updateTimer();
-    bool windowShowing() const;
     void releaseGL();
 
     Role role_;
@@ -70,8 +65,7 @@ private:
     kit::PreviewTimeline timeline_;
     Clock clock_;
     QTimer timer_;
-    QPointer<QWidget> watchedTop_;
-    QPointer<QWindow> watchedHandle_;
+    ui::OnScreenWatch* onScreen_ = nullptr;
     std::unique_ptr<QOpenGLFramebufferObject> screens_[2];
     std::unique_ptr<QOpenGLTextureBlitter> blitter_;
     int framesDrawn_ = 0;

@@ -1,10 +1,10 @@
-#include "Group/AccessibleRole.h"
+#include "ui/AccessibleRole.h"
 
 #include <QAccessibleWidget>
 #include <QLabel>
 #include <QWidget>
 
-namespace group {
+namespace ui {
 
 namespace {
 
@@ -74,4 +74,4 @@ void setAccessibleRole(QWidget* widget, QAccessible::Role role)
     widget->setProperty(roleProperty, int(role));
 }
 
-}  // namespace group
+}  // namespace ui

@@ -4,8 +4,8 @@
 
 class QWidget;
 
-// Accessibility roles the Group page's plain widgets need beyond Qt's defaults.
-namespace group {
+// Accessibility roles plain widgets need beyond Qt's defaults.
+namespace ui {
 
 // The widget is decoration (a device tile, a status dot, a card's icon): screen readers skip it.
 void hideFromAccessibility(QWidget* widget);
@@ -13,4 +13,4 @@ void hideFromAccessibility(QWidget* widget);
 // accessible name or, for a label, its text. Call before the widget is first shown.
 void setAccessibleRole(QWidget* widget, QAccessible::Role role);
 
-}  // namespace group
+}  // namespace ui
