@@ -97,7 +97,6 @@ PaletteEditor::PaletteEditor(kit::GlimmetPickerModel& model, kit::PickerGlimmet 
                     self->model_.pick(self->glimmet_, self->palette_.name, key, bytes);
             },
             this);
-        well->setObjectName(QStringLiteral("slotWell_") + slot.key);
         QLabel* hex = secondaryText(paletteHex(color), QStringLiteral("slotHex_") + slot.key);
         hex->setFont(hexFont);
         auto* cell = new QHBoxLayout;

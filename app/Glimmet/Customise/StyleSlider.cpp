@@ -1,7 +1,9 @@
 #include "Glimmet/Customise/StyleSlider.h"
 
 #include <QAccessible>
+#include <QAbstractScrollArea>
 #include <QAccessibleWidget>
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QSignalBlocker>
 #include <QWheelEvent>
@@ -143,4 +145,21 @@ void StyleSlider::setValueText(const QString& text)
     }
 }
 
-void StyleSlider::wheelEvent(QWheelEvent* event) { event->ignore(); }
+void StyleSlider::wheelEvent(QWheelEvent* event)
+{
+    // The wheel scrolls what holds the slider and never moves it. Handed on explicitly, since Qt
+    // passes a wheel event to the parents only when it came from the window system.
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+        auto* area = qobject_cast<QAbstractScrollArea*>(w);
+        if (!area)
+            continue;
+        QWidget* viewport = area->viewport();
+        QWheelEvent forwarded(viewport->mapFromGlobal(event->globalPosition()), event->globalPosition(),
+                              event->pixelDelta(), event->angleDelta(), event->buttons(), event->modifiers(),
+                              event->phase(), event->inverted(), event->source());
+        QCoreApplication::sendEvent(viewport, &forwarded);
+        event->setAccepted(forwarded.isAccepted());
+        return;
+    }
+    event->ignore();
+}

@@ -4,9 +4,8 @@
 #include "Glimmet/Customise/PaletteColor.h"
 #include "Glimmet/GlimmetStyle.h"
 #include "Style.h"
+#include "ui/AccessibleRole.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -14,33 +13,11 @@ namespace {
 
 const auto& metrics = style::glimmet::customise;
 
-class HiddenAccessible : public QAccessibleWidget {
-public:
-    explicit HiddenAccessible(QWidget* widget) : QAccessibleWidget(widget, QAccessible::NoRole) {}
-    QAccessible::State state() const override
-    {
-        QAccessible::State s = QAccessibleWidget::state();
-        s.invisible = true;
-        return s;
-    }
-};
-
-QAccessibleInterface* swatchFactory(const QString& className, QObject* object)
-{
-    if (className == QLatin1String("Swatch") && object && object->isWidgetType())
-        return new HiddenAccessible(static_cast<QWidget*>(object));
-    return nullptr;
-}
-
 }  // namespace
 
 Swatch::Swatch(QWidget* parent) : QWidget(parent)
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(swatchFactory);
-        return true;
-    }();
-    Q_UNUSED(installed);
+    ui::hideFromAccessibility(this);
     setObjectName(QStringLiteral("swatch"));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
