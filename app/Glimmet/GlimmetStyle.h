@@ -68,6 +68,8 @@ struct CustomiseStyle {
     int wellSpacing = 8;
     int buttonSpacing = 6;
     qreal smallControlPixels = 11;
+    int smallButtonPadX = 10;
+    int smallButtonPadY = 4;
 };
 inline constexpr CustomiseStyle customise{};
 

@@ -28,6 +28,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
@@ -268,6 +269,7 @@ private Q_SLOTS:
     void renameByReturn();
     void renameResetAndDeleteOnTheNode();
     void refusedEditLeavesTheOldState();
+    void colourDialogFollowsThePopover();
     void destroyedWhileEditAndCommitRun();
 };
 
@@ -1008,6 +1010,41 @@ void TestCustomisePopover::refusedEditLeavesTheOldState()
     QVERIFY(list->editor());
     QCOMPARE(field->text(), QStringLiteral("Spiral 2"));
     QCOMPARE(list->row(QStringLiteral("Sunset"))->editButton()->text(), L10n::text(u"glimmet.palettes.done"));
+}
+
+void TestCustomisePopover::colourDialogFollowsThePopover()
+{
+    Page page(customised(), Page::Node::simulated);
+    QVERIFY(page.ok());
+    CustomisePopover* popover = page.open();
+    SlotColorPanel& panel = SlotColorPanel::shared();
+    const auto openWell = [&](const QString& palette, int slot) {
+        PaletteEditor* editor = popover->paletteList()->editor();
+        if (!editor || editor->pickerPalette().name != palette)
+            editor = openEditor(popover, palette);
+        QTest::mouseClick(editor->wells()[slot], Qt::LeftButton);
+        return panel.target().has_value() && panel.dialog() && panel.dialog()->isVisible();
+    };
+
+    // Edit/Done of any row closes it.
+    QVERIFY(openWell(QStringLiteral("Sunset"), 0));
+    QTest::mouseClick(popover->paletteList()->row(QStringLiteral("Spiral 2"))->editButton(), Qt::LeftButton);
+    QVERIFY(!panel.target() && !panel.dialog()->isVisible());
+
+    // A rename by Return: the dialog lets go of the old name, and a pick of it reaches no palette.
+    QVERIFY(openWell(QStringLiteral("Sunset"), 1));
+    QLineEdit* field = popover->paletteList()->editor()->nameField();
+    field->setText(QStringLiteral("Dusk"));
+    QTest::keyClick(field, Qt::Key_Return);
+    QTRY_VERIFY(popover->paletteList()->row(QStringLiteral("Dusk")));
+    QVERIFY(!panel.target());
+
+    // Closing the popover closes the dialog.
+    QVERIFY(openWell(QStringLiteral("Dusk"), 2));
+    QCOMPARE(panel.target()->palette, QStringLiteral("Dusk"));
+    QTest::keyClick(page.view()->customiseWindow(), Qt::Key_Escape);
+    QTRY_VERIFY(!page.view()->customiseWindow());
+    QVERIFY(!panel.target() && !panel.dialog()->isVisible());
 }
 
 void TestCustomisePopover::destroyedWhileEditAndCommitRun()

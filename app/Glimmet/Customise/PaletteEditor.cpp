@@ -3,6 +3,7 @@
 #include "Appearance.h"
 #include "Glimmet/Customise/PaletteColor.h"
 #include "Glimmet/Customise/SlotColorButton.h"
+#include "Glimmet/Customise/SmallButton.h"
 #include "Glimmet/GlimmetStyle.h"
 #include "L10n.h"
 #include "StatusColors.h"
@@ -33,10 +34,8 @@ kit::RGB8 colorAt(const kit::PickerPalette& palette, qsizetype index)
 
 QPushButton* smallButton(const QString& text, const char* name, QWidget* parent)
 {
-    auto* button = new QPushButton(text, parent);
+    auto* button = new SmallButton(text, parent);
     button->setObjectName(QString::fromLatin1(name));
-    button->setAutoDefault(false);
-    button->setFont(style::font(metrics.smallControlPixels));
     return button;
 }
 

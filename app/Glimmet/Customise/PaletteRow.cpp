@@ -2,6 +2,7 @@
 
 #include "Appearance.h"
 #include "Glimmet/Customise/RadioMark.h"
+#include "Glimmet/Customise/SmallButton.h"
 #include "Glimmet/Customise/Swatch.h"
 #include "Glimmet/ElidedText.h"
 #include "Glimmet/GlimmetStyle.h"
@@ -53,11 +54,10 @@ PaletteRow::PaletteRow(kit::GlimmetPickerModel& model, QString glimmetID, QWidge
     // The name may shrink and elide; the badge keeps its width.
     name_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
-    edit_ = new QPushButton(this);
+    auto* edit = new SmallButton(QString(), this);
+    edit->reserveWidthFor({L10n::text(u"glimmet.palettes.edit"), L10n::text(u"glimmet.palettes.done")});
+    edit_ = edit;
     edit_->setObjectName(QStringLiteral("paletteEdit"));
-    edit_->setAutoDefault(false);
-    edit_->setFont(style::font(metrics.smallControlPixels));
-    edit_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 
     layout->addWidget(rotation_);
     layout->addWidget(use_);

@@ -4,6 +4,7 @@
 #include "Glimmet/GlimmetStyle.h"
 #include "Style.h"
 
+#include <QFocusEvent>
 #include <QPainter>
 
 namespace {
@@ -33,6 +34,20 @@ QSize TabSegment::sizeHint() const
     return {m.horizontalAdvance(text()) + 2 * metrics.segmentPadX, m.height() + 2 * metrics.segmentPadY};
 }
 
+void TabSegment::focusInEvent(QFocusEvent* event)
+{
+    // The ring marks focus the keyboard moved here, not the first stop of a window just opened.
+    keyboardFocus_ = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason
+                     || event->reason() == Qt::ShortcutFocusReason;
+    QAbstractButton::focusInEvent(event);
+}
+
+void TabSegment::keyPressEvent(QKeyEvent* event)
+{
+    keyboardFocus_ = true;
+    QAbstractButton::keyPressEvent(event);
+}
+
 void TabSegment::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
@@ -45,7 +60,7 @@ void TabSegment::paintEvent(QPaintEvent*)
         p.setBrush(palette().color(QPalette::Button));
         p.drawRoundedRect(r, metrics.segmentRadius, metrics.segmentRadius);
     }
-    if (hasFocus()) {
+    if (hasFocus() && keyboardFocus_) {
         p.setBrush(Qt::NoBrush);
         p.setPen(QPen(palette().color(QPalette::Highlight), 1.5));
         p.drawRoundedRect(r.adjusted(1, 1, -1, -1), metrics.segmentRadius, metrics.segmentRadius);
