@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QSize>
 
 // The Glimmet page's type sizes, metrics and fixed colours.
 namespace style::glimmet {
@@ -30,5 +31,46 @@ inline constexpr int initialGridWidth = 620;
 inline constexpr double pictureAspect = 2.1;
 inline constexpr int cardPadding = 5;
 inline constexpr int keyboardRingOutset = 3;
+
+// The customise popover: its frame, the style tab, the palette list and the palette editor.
+struct CustomiseStyle {
+    int width = 360;
+    int maxHeight = 460;
+    int padding = 12;  // of the header and of the scrolled content
+    int headerSpacing = 8;
+    int segmentPadX = 10;
+    int segmentPadY = 3;
+    int switchPadding = 2;
+    qreal switchRadius = 7;
+    qreal segmentRadius = 5;
+
+    int styleSpacing = 10;
+    int sliderRowSpacing = 2;
+
+    int listSpacing = 8;
+    int randomTextSpacing = 2;
+    int randomMinGap = 8;
+    int rowSpacing = 8;
+    int nameBadgeSpacing = 4;
+    int addTopSpace = 4;
+    int addSpacing = 8;
+    int markSize = 16;
+    QSize swatch{44, 16};
+    int swatchCells = 6;
+    qreal swatchBorderAlpha = 0.15;
+
+    int editorPadding = 10;
+    int editorColumnSpacing = 12;
+    int editorRowSpacing = 8;
+    qreal editorRadius = 8;
+    qreal editorFillAlpha = 0.05;
+    qreal editorBorderAlpha = 0.10;
+    int wellSpacing = 8;
+    int buttonSpacing = 6;
+    qreal smallControlPixels = 11;
+    int smallButtonPadX = 10;
+    int smallButtonPadY = 4;
+};
+inline constexpr CustomiseStyle customise{};
 
 }  // namespace style::glimmet

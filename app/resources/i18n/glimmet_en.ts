@@ -202,6 +202,10 @@
         <source>Name</source>
         <translation>Name</translation>
     </message>
+    <message id="glimmet.palettes.nameSeparator">
+        <source> · </source>
+        <translation> · </translation>
+    </message>
     <message id="glimmet.palettes.newName">
         <source>Palette %L1</source>
         <translation>Palette %L1</translation>

@@ -1,0 +1,115 @@
+#include "Glimmet/Customise/PaletteRow.h"
+
+#include "Appearance.h"
+#include "Glimmet/Customise/RadioMark.h"
+#include "Glimmet/Customise/SmallButton.h"
+#include "Glimmet/Customise/Swatch.h"
+#include "Glimmet/ElidedText.h"
+#include "Glimmet/GlimmetStyle.h"
+#include "L10n.h"
+#include "Style.h"
+#include "Tasks.h"
+#include "kit/GlimmetPickerModel.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
+
+namespace {
+
+const auto& metrics = style::glimmet::customise;
+
+}  // namespace
+
+PaletteRow::PaletteRow(kit::GlimmetPickerModel& model, QString glimmetID, QWidget* parent)
+    : QWidget(parent), model_(model), glimmetID_(std::move(glimmetID))
+{
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(metrics.rowSpacing);
+
+    rotation_ = new QCheckBox(this);
+    rotation_->setObjectName(QStringLiteral("paletteRotation"));
+    use_ = new RadioMark(this);
+    use_->setObjectName(QStringLiteral("paletteUse"));
+    swatch_ = new Swatch(this);
+
+    auto* nameColumn = new QHBoxLayout;
+    nameColumn->setContentsMargins(0, 0, 0, 0);
+    nameColumn->setSpacing(metrics.nameBadgeSpacing);
+    name_ = new ElidedText(this);
+    name_->setObjectName(QStringLiteral("paletteName"));
+    name_->setTextFont(style::font(style::glimmet::bodyPixels));
+    badge_ = new QLabel(this);
+    badge_->setObjectName(QStringLiteral("paletteBadge"));
+    badge_->setTextFormat(Qt::PlainText);
+    badge_->setFont(style::font(style::glimmet::calloutPixels));
+    badge_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    nameColumn->addWidget(name_, 0);
+    nameColumn->addWidget(badge_, 0);
+    nameColumn->addStretch(1);
+    // The name may shrink and elide; the badge keeps its width.
+    name_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+
+    auto* edit = new SmallButton(QString(), this);
+    edit->reserveWidthFor({L10n::text(u"glimmet.palettes.edit"), L10n::text(u"glimmet.palettes.done")});
+    edit_ = edit;
+    edit_->setObjectName(QStringLiteral("paletteEdit"));
+
+    layout->addWidget(rotation_);
+    layout->addWidget(use_);
+    layout->addWidget(swatch_);
+    // The row's spacing keeps the button clear of the name.
+    layout->addLayout(nameColumn, 1);
+    layout->addWidget(edit_);
+
+    // Both controls show what the model reports; a click only asks for the change.
+    connect(rotation_, &QCheckBox::clicked, this, [this](bool wanted) {
+        const QSignalBlocker blocker(rotation_);
+        rotation_->setChecked(palette_.inRotation);
+        runTask(this, model_.edit(glimmetID_, kit::PaletteEdit::setInRotation(palette_.name, wanted)));
+    });
+    connect(use_, &RadioMark::clicked, this,
+            [this] { runTask(this, model_.edit(glimmetID_, kit::PaletteEdit::use(palette_.name))); });
+    connect(edit_, &QPushButton::clicked, this, &PaletteRow::editPressed);
+    applyColors();
+}
+
+void PaletteRow::setPalette(const kit::PickerPalette& palette, bool random, bool lastInRotation, bool editing)
+{
+    palette_ = palette;
+    rotation_->setVisible(random);
+    use_->setVisible(!random);
+    {
+        const QSignalBlocker blocker(rotation_);
+        rotation_->setChecked(palette.inRotation);
+    }
+    // The last palette in rotation cannot be taken out of it.
+    rotation_->setEnabled(!(palette.inRotation && lastInRotation));
+    rotation_->setAccessibleName(L10n::format(u"glimmet.palettes.inRotation", {palette.name}));
+    use_->setSelected(palette.selected);
+    use_->setAccessibleName(L10n::format(u"glimmet.palettes.use", {palette.name}));
+    swatch_->setColors(palette.colors);
+    name_->setText(palette.name);
+    QString badge;
+    if (!palette.builtIn)
+        badge = L10n::text(u"glimmet.palettes.custom");
+    else if (palette.edited)
+        badge = L10n::text(u"glimmet.palettes.edited");
+    badge_->setText(badge);
+    badge_->setVisible(!badge.isEmpty());
+    edit_->setText(editing ? L10n::text(u"glimmet.palettes.done") : L10n::text(u"glimmet.palettes.edit"));
+    edit_->setAccessibleDescription(palette.name);
+}
+
+void PaletteRow::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::PaletteChange)
+        applyColors();
+    QWidget::changeEvent(event);
+}
+
+void PaletteRow::applyColors() { style::setTextColor(badge_, Appearance::secondary(this)); }
