@@ -539,14 +539,15 @@ void TestCustomisePopover::mouseDragCommitsOnceOnRelease()
     // The value text follows the hand; nothing reaches the node while it moves.
     QCOMPARE(texts.size(), 4);
     QCOMPARE(QSet<QString>(texts.begin(), texts.end()).size(), 4);
-    QCOMPARE(texts.last(), CustomisePopover::format(page.model().style(popover->glimmet())[0].value, {}));
+    const double dragged = page.model().style(popover->glimmet())[0].value;
+    QCOMPARE(texts.last(), CustomisePopover::format(dragged, {}));
     QTest::qWait(50);
     QVERIFY(page.sent(GlimmetPickerModel::styleCommand).isEmpty());
     QTest::mouseRelease(slider, Qt::LeftButton, {}, start + QPoint(80, 0));
     QTRY_COMPARE(page.sent(GlimmetPickerModel::styleCommand).size(), 1);
     const QJsonObject args = argsOf(page.sent(GlimmetPickerModel::styleCommand).first());
     QCOMPARE(args.value(QStringLiteral("slider")).toString(), QStringLiteral("size"));
-    QCOMPARE(args.value(QStringLiteral("value")).toDouble(), page.model().style(popover->glimmet())[0].value);
+    QCOMPARE(args.value(QStringLiteral("value")).toDouble(), dragged);
     QTest::qWait(50);
     QCOMPARE(page.sent(GlimmetPickerModel::styleCommand).size(), 1);
 }
