@@ -3,6 +3,7 @@
 #include "Glimmet/Customise/SlotColorPanel.h"
 #include "Screenshots.h"
 #include "Style.h"
+#include "TrevaloApp.h"
 #include "kit/ColorPanelPlacement.h"
 #include "kit/GlimmetPicker.h"
 
@@ -93,13 +94,29 @@ void click(QWidget* well) { QTest::mouseClick(well, Qt::LeftButton, {}, well->re
 
 QAccessible::State stateOf(QWidget* w) { return QAccessible::queryAccessibleInterface(w)->state(); }
 
-// The colour in the middle of the ring's band at the left edge of the well, as drawn.
+// The colour in the middle of the ring's band, at the left edge of the well, as drawn.
 QColor ringPixel(QWidget* well)
 {
     const QImage image = well->grab().toImage();
-    const qreal scale = image.devicePixelRatio();
-    return image.pixelColor(QPointF(1, well->height() / 2.0 * 1.0).toPoint() * scale);
+    return image.pixelColor(QPoint(1, well->height() / 2) * image.devicePixelRatio());
 }
+
+// The application with one well as its window, never started.
+class WellWindowAssembly : public TrevaloApp::Assembly {
+public:
+    void installDelegate() override {}
+    std::unique_ptr<QWidget> makeWindow(const AppEnvironment&) override
+    {
+        auto window = std::make_unique<QWidget>();
+        auto* well = new SlotColorButton(
+            slotOf(QStringLiteral("Sunset"), QStringLiteral("core")), QStringLiteral("Core"), orange,
+            [](RGB8) {}, window.get());
+        well->move(10, 10);
+        return window;
+    }
+    void startStore(kit::NodeStore&) override {}
+    void updateCrashReporter(kit::CrashReporter&, std::optional<kit::CrashReportingConsent>, bool) override {}
+};
 
 }  // namespace
 
@@ -124,6 +141,7 @@ private Q_SLOTS:
     void placedBesideTheAnchorClearOfTheStage();
     void accessibleWell();
     void destroyedBridgeIsMadeAgain();
+    void applicationObjectDestroysTheBridge();
     void screenshots_data();
     void screenshots();
 };
@@ -502,6 +520,24 @@ void TestSlotColorPanel::destroyedBridgeIsMadeAgain()
     click(wells.tail);
     QVERIFY(wells.tail->isOpen());
     QVERIFY(!wells.core->isOpen());
+}
+
+void TestSlotColorPanel::applicationObjectDestroysTheBridge()
+{
+    QPointer<QColorDialog> dialog;
+    {
+        TrevaloApp app(std::make_unique<WellWindowAssembly>());
+        QVERIFY(QTest::qWaitForWindowExposed(app.window()));
+        auto* well = app.window()->findChild<SlotColorButton*>(QStringLiteral("slotColorButton:core"));
+        QVERIFY(well);
+        click(well);
+        QVERIFY(well->isOpen());
+        dialog = bridge().dialog();
+        QVERIFY(dialog && dialog->isVisible());
+    }
+    QVERIFY(!dialog);
+    QVERIFY(!bridge().target());
+    QVERIFY(!bridge().dialog());
 }
 
 void TestSlotColorPanel::screenshots_data()

@@ -74,7 +74,7 @@ SlotColorButton::SlotColorButton(SlotColorPanel::Target target, QString label, k
     // Keyboard focus by Tab only, so a click leaves no focus ring behind.
     setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    shownOpen_ = isOpen();
+    wasOpen_ = isOpen();
     connect(this, &QAbstractButton::clicked, this, &SlotColorButton::pressed);
     connect(&SlotColorPanel::shared(), &SlotColorPanel::targetChanged, this,
             &SlotColorButton::bindingChanged);
@@ -109,9 +109,9 @@ void SlotColorButton::pressed()
 void SlotColorButton::bindingChanged()
 {
     const bool open = isOpen();
-    if (open == shownOpen_)
+    if (open == wasOpen_)
         return;
-    shownOpen_ = open;
+    wasOpen_ = open;
     QWidget::update();
     QAccessible::State changed;
     changed.selected = true;
@@ -142,7 +142,7 @@ void SlotColorButton::paintEvent(QPaintEvent*)
                       s.swatchRadius - s.strokeWidth / 2);
 
     const QColor accent = palette().color(QPalette::Highlight);
-    if (shownOpen_) {
+    if (isOpen()) {
         p.setPen(QPen(accent, s.ringWidth));
         p.drawRoundedRect(inset(outer, s.ringWidth), s.ringRadius - s.ringWidth / 2,
                           s.ringRadius - s.ringWidth / 2);

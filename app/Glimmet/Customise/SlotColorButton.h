@@ -35,5 +35,5 @@ private:
     QString label_;
     kit::RGB8 color_;
     std::function<void(kit::RGB8)> pick_;
-    bool shownOpen_ = false;
+    bool wasOpen_ = false;  // as last repainted and announced
 };

@@ -89,6 +89,10 @@ void AppRig::dropModels()
     onboarding.reset();
     lock.reset();
     store.reset();
+    // Commands the store dropped, and loads already under way, end from the event loop: let
+    // them end here, or their coroutines would still wait when the program exits.
+    for (int turn = 0; turn < 4; ++turn)
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
 bool shownInWindow(const QWidget* widget) { return widget && widget->isVisibleTo(widget->window()); }
