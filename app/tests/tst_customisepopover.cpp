@@ -249,6 +249,7 @@ private Q_SLOTS:
 
     void headerAndTabs();
     void sliderRows();
+    void nonFiniteBounds();
     void mouseDragCommitsOnceOnRelease();
     void nodeStoresTheDraggedValue();
     void pushMovesTheSliderWithoutADrag();
@@ -490,6 +491,34 @@ void TestCustomisePopover::sliderRows()
     QVERIFY(slider->valueInterface());
 }
 
+void TestCustomisePopover::nonFiniteBounds()
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    GlimmetCatalogueState c = customised();
+    CatalogueGlimmet& g = spiralOf(c);
+    g.declaration.sliders = {
+        GlimmetSlider{QStringLiteral("low"), QStringLiteral("Low"), QString(), -inf, 1, 0.5},
+        GlimmetSlider{QStringLiteral("high"), QStringLiteral("High"), QString(), 0, nan, 0.5},
+        GlimmetSlider{QStringLiteral("fine"), QStringLiteral("Fine"), QString(), -1e308, 1e308, 0}};
+    g.settings.styleValues.clear();
+    Page page(c, Page::Node::idle);
+    QVERIFY(page.ok());
+    CustomisePopover* popover = page.open();
+    popover->setTab(CustomisePopover::Tab::style);
+    for (const char* id : {"low", "high"}) {
+        StyleSliderRow* row = popover->styleTab()->row(QString::fromLatin1(id));
+        QVERIFY(!row->control()->isEnabled());
+        QCOMPARE(row->valueLabel()->text(), QStringLiteral("0.5"));
+    }
+    // A range wider than a double can span still maps both ways.
+    StyleSlider* fine = popover->styleTab()->row(QStringLiteral("fine"))->control();
+    QVERIFY(fine->isEnabled());
+    QCOMPARE(fine->value(), StyleSlider::resolution / 2);
+    QCOMPARE(fine->valueAt(StyleSlider::resolution), 1e308);
+    QCOMPARE(fine->valueAt(0), -1e308);
+}
+
 void TestCustomisePopover::mouseDragCommitsOnceOnRelease()
 {
     Page page(customised());
@@ -510,14 +539,15 @@ void TestCustomisePopover::mouseDragCommitsOnceOnRelease()
     // The value text follows the hand; nothing reaches the node while it moves.
     QCOMPARE(texts.size(), 4);
     QCOMPARE(QSet<QString>(texts.begin(), texts.end()).size(), 4);
-    QCOMPARE(texts.last(), CustomisePopover::format(page.model().style(popover->glimmet())[0].value, {}));
+    const double dragged = page.model().style(popover->glimmet())[0].value;
+    QCOMPARE(texts.last(), CustomisePopover::format(dragged, {}));
     QTest::qWait(50);
     QVERIFY(page.sent(GlimmetPickerModel::styleCommand).isEmpty());
     QTest::mouseRelease(slider, Qt::LeftButton, {}, start + QPoint(80, 0));
     QTRY_COMPARE(page.sent(GlimmetPickerModel::styleCommand).size(), 1);
     const QJsonObject args = argsOf(page.sent(GlimmetPickerModel::styleCommand).first());
     QCOMPARE(args.value(QStringLiteral("slider")).toString(), QStringLiteral("size"));
-    QCOMPARE(args.value(QStringLiteral("value")).toDouble(), page.model().style(popover->glimmet())[0].value);
+    QCOMPARE(args.value(QStringLiteral("value")).toDouble(), dragged);
     QTest::qWait(50);
     QCOMPARE(page.sent(GlimmetPickerModel::styleCommand).size(), 1);
 }
