@@ -744,6 +744,11 @@ void TestCustomisePopover::paletteRows()
              L10n::format(u"glimmet.palettes.inRotation", {QStringLiteral("50%1 off")}));
     QCOMPARE(accessible(rows[3]->useMark())->text(QAccessible::Name), QStringLiteral("Use 50%1 off"));
     QCOMPARE(rows[0]->editButton()->text(), L10n::text(u"glimmet.palettes.edit"));
+    // Each row is a group named by its palette, holding its controls.
+    QAccessibleInterface* group = accessible(rows[3]);
+    QCOMPARE(group->role(), QAccessible::Grouping);
+    QCOMPARE(group->text(QAccessible::Name), QStringLiteral("50%1 off"));
+    QVERIFY(group->indexOfChild(accessible(rows[3]->editButton())) >= 0);
 
     // Rows stay the same widgets across pushes, in the pushed order.
     PaletteRow* sunset = rows[3];

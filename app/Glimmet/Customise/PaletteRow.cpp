@@ -10,6 +10,7 @@
 #include "Style.h"
 #include "Tasks.h"
 #include "kit/GlimmetPickerModel.h"
+#include "ui/AccessibleRole.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -27,6 +28,8 @@ const auto& metrics = style::glimmet::customise;
 PaletteRow::PaletteRow(kit::GlimmetPickerModel& model, QString glimmetID, QWidget* parent)
     : QWidget(parent), model_(model), glimmetID_(std::move(glimmetID))
 {
+    // A group named by the palette, so its controls are found by the palette's name.
+    ui::setAccessibleRole(this, QAccessible::Grouping);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(metrics.rowSpacing);
@@ -81,6 +84,7 @@ PaletteRow::PaletteRow(kit::GlimmetPickerModel& model, QString glimmetID, QWidge
 void PaletteRow::setPalette(const kit::PickerPalette& palette, bool random, bool lastInRotation, bool editing)
 {
     palette_ = palette;
+    setAccessibleName(palette.name);
     rotation_->setVisible(random);
     use_->setVisible(!random);
     {
