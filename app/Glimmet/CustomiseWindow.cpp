@@ -35,16 +35,29 @@ void CustomiseWindow::showBelowAnchor()
     if (anchor_) {
         const QRect a(anchor_->mapToGlobal(QPoint(0, 0)), anchor_->size());
         at = QPoint(a.center().x() - width() / 2, a.bottom() + 6);
-        if (const QScreen* screen = anchor_->screen()) {
-            const QRect area = screen->availableGeometry();
-            at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - width())));
-            at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() - height())));
-        }
     }
-    move(at);
+    move(onScreen(at));
     show();
     raise();
     activateWindow();
+}
+
+QPoint CustomiseWindow::onScreen(QPoint at) const
+{
+    const QScreen* screen = anchor_ ? anchor_->screen() : this->screen();
+    if (!screen)
+        return at;
+    const QRect area = screen->availableGeometry();
+    return {std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - width())),
+            std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() - height()))};
+}
+
+void CustomiseWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // It grows as editors open; near the screen's bottom it moves up rather than run off it.
+    if (isVisible())
+        move(onScreen(pos()));
 }
 
 bool CustomiseWindow::eventFilter(QObject* watched, QEvent* event)

@@ -23,8 +23,11 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    QPoint onScreen(QPoint at) const;
+
     QPointer<QWidget> anchor_;
     QWidget* content_ = nullptr;
 };

@@ -37,6 +37,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSlider>
+#include <QScreen>
 #include <QTest>
 #include <cmath>
 #include <limits>
@@ -248,6 +249,7 @@ private Q_SLOTS:
     void newColors();
 
     void headerAndTabs();
+    void staysOnTheScreenAsItGrows();
     void sliderRows();
     void nonFiniteBounds();
     void mouseDragCommitsOnceOnRelease();
@@ -413,6 +415,22 @@ void TestCustomisePopover::newColors()
         NewPalette::make(L10n::text(u"glimmet.palettes.newName"), slotList, palettes);
     QVERIFY(made);
     QCOMPARE(made->colors, colors);
+}
+
+void TestCustomisePopover::staysOnTheScreenAsItGrows()
+{
+    Page page(customised());
+    QVERIFY(page.ok());
+    // The page low on the screen, so that little room is left below the Customise button.
+    const QRect area = page.tab->screen()->availableGeometry();
+    page.tab->move(area.left() + 40, area.bottom() - 420);
+    QTRY_COMPARE(page.tab->pos().y(), area.bottom() - 420);
+    CustomisePopover* popover = page.open();
+    QVERIFY(popover);
+    CustomiseWindow* window = page.view()->customiseWindow();
+    QVERIFY(openEditor(popover, QStringLiteral("Sunset")));
+    QTRY_VERIFY2(window->geometry().bottom() <= area.bottom(), "the popover runs off the screen");
+    QVERIFY(window->geometry().top() >= area.top());
 }
 
 void TestCustomisePopover::headerAndTabs()
