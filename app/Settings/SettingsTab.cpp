@@ -8,7 +8,6 @@
 #include "Settings/FailureLine.h"
 #include "Settings/LayoutToggleControl.h"
 #include "Settings/SettingsRow.h"
-#include "Settings/SpeedSlider.h"
 #include "StatusColors.h"
 #include "Style.h"
 #include "Tasks.h"
@@ -20,6 +19,7 @@
 #include "kit/SliceWatch.h"
 #include "ui/Divider.h"
 #include "ui/Heading.h"
+#include "ui/MoveSlider.h"
 #include "ui/Panel.h"
 #include "ui/Spinner.h"
 #include "ui/Switch.h"
@@ -233,7 +233,7 @@ SettingsTab::SettingsTab(const AppEnvironment& env, QWidget* parent)
     auto* speedGroup = controlRow(speedControl_, style::settingsPage.controlSpacing);
     auto* slow = captionLabel(L10n::text(u"settings.moving.speed.slow"), speedControl_);
     slow->setObjectName(QStringLiteral("speedSlow"));
-    speedSlider_ = new SpeedSlider(speedControl_);
+    speedSlider_ = new ui::MoveSlider(speedControl_);
     speedSlider_->setObjectName(QStringLiteral("speedSlider"));
     speedSlider_->setAccessibleName(L10n::text(u"settings.moving.speed"));
     speedSlider_->setRange(int(kit::CrossingSpeedEditor::minimum), int(kit::CrossingSpeedEditor::maximum));
@@ -254,11 +254,11 @@ SettingsTab::SettingsTab(const AppEnvironment& env, QWidget* parent)
     speedFailure_->hide();
     speedColumn->addWidget(speedRow_);
     speedColumn->addWidget(speedFailure_);
-    connect(speedSlider_, &SpeedSlider::dragged, this, [this](double value) {
+    connect(speedSlider_, &ui::MoveSlider::moved, this, [this](int value) {
         if (speed_)
             speed_->drag(value);
     });
-    connect(speedSlider_, &SpeedSlider::released, this, [this] {
+    connect(speedSlider_, &ui::MoveSlider::released, this, [this] {
         if (speed_)
             runTask(this, speed_->release());
     });

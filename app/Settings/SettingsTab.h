@@ -24,7 +24,6 @@ class QScrollArea;
 class QStackedWidget;
 class QVBoxLayout;
 class SettingsRow;
-class SpeedSlider;
 
 namespace kit {
 class CrashReportingSwitch;
@@ -37,6 +36,7 @@ struct NodeSlices;
 
 namespace ui {
 class Divider;
+class MoveSlider;
 class Switch;
 }  // namespace ui
 
@@ -109,7 +109,7 @@ private:
     QHash<QWidget*, ui::Divider*> dividerBefore_;
     SettingsRow* speedRow_ = nullptr;
     QWidget* speedControl_ = nullptr;
-    SpeedSlider* speedSlider_ = nullptr;
+    ui::MoveSlider* speedSlider_ = nullptr;
     QLabel* speedFailure_ = nullptr;
     SettingsRow* keyboardRow_ = nullptr;
     LayoutToggleControl* layoutToggle_ = nullptr;

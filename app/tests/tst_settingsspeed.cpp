@@ -5,7 +5,7 @@
 #include "ScenarioBuilder.h"
 #include "Settings/SettingsRow.h"
 #include "Settings/SettingsTab.h"
-#include "Settings/SpeedSlider.h"
+#include "ui/MoveSlider.h"
 #include "kit/CrashReportingSwitch.h"
 #include "kit/CrossingSpeedEditor.h"
 #include "kit/Protocol.h"
@@ -63,7 +63,7 @@ private:
         return QTest::qWaitForWindowExposed(page_.get());
     }
 
-    SpeedSlider* slider() const { return namedChild<SpeedSlider>(page_.get(), "speedSlider"); }
+    ui::MoveSlider* slider() const { return namedChild<ui::MoveSlider>(page_.get(), "speedSlider"); }
     QList<QJsonObject> speedsSent() const { return rig_->sim->argsOf(protocol::commands::setZarpSettings); }
 
     std::unique_ptr<AppRig> rig_;
@@ -120,9 +120,9 @@ private Q_SLOTS:
     void mouseDragCommitsOnce()
     {
         QVERIFY(open(ScenarioBuilder::demo().json()));
-        SpeedSlider* s = slider();
+        ui::MoveSlider* s = slider();
         QSignalSpy drags(page_->speedEditor(), &kit::CrossingSpeedEditor::valueChanged);
-        QSignalSpy releases(s, &SpeedSlider::released);
+        QSignalSpy releases(s, &ui::MoveSlider::released);
         const int y = s->height() / 2;
         // The handle sits in the middle at 1500.
         QTest::mousePress(s, Qt::LeftButton, Qt::NoModifier, QPoint(s->width() / 2, y));
