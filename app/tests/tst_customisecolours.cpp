@@ -42,6 +42,7 @@ const QString sunset = QStringLiteral("Sunset");
 struct Window {
     AppRig rig;
     std::unique_ptr<MainView> view;
+    CustomisePopover* popover = nullptr;
 
     bool start()
     {
@@ -88,6 +89,15 @@ struct Window {
         return editor;
     }
 
+    // The page with the popover open on this palette's editor.
+    PaletteEditor* startEditing(const QString& palette)
+    {
+        if (!start())
+            return nullptr;
+        popover = openPopover();
+        return popover ? openEditor(popover, palette) : nullptr;
+    }
+
     // The palette's colours as the node now holds them.
     SlotColors nodeColors(const QString& palette) const
     {
@@ -122,10 +132,7 @@ private Q_SLOTS:
 void TestCustomiseColours::wellOpensTheDialogBesideThePopover()
 {
     Window w;
-    QVERIFY(w.start());
-    CustomisePopover* popover = w.openPopover();
-    QVERIFY(popover);
-    PaletteEditor* editor = w.openEditor(popover, sunset);
+    PaletteEditor* editor = w.startEditing(sunset);
     QVERIFY(editor);
     QCOMPARE(editor->wells().size(), 3);
     SlotColorButton* core = editor->wells().at(0);
@@ -166,10 +173,7 @@ void TestCustomiseColours::wellOpensTheDialogBesideThePopover()
 void TestCustomiseColours::pickReachesTheNodeOnceMerged()
 {
     Window w;
-    QVERIFY(w.start());
-    CustomisePopover* popover = w.openPopover();
-    QVERIFY(popover);
-    PaletteEditor* editor = w.openEditor(popover, sunset);
+    PaletteEditor* editor = w.startEditing(sunset);
     QVERIFY(editor);
     QTest::mouseClick(editor->wells().at(2), Qt::LeftButton);
     QColorDialog* dialog = SlotColorPanel::shared().dialog();
@@ -196,10 +200,7 @@ void TestCustomiseColours::pickReachesTheNodeOnceMerged()
 void TestCustomiseColours::dialogLetsGo()
 {
     Window w;
-    QVERIFY(w.start());
-    CustomisePopover* popover = w.openPopover();
-    QVERIFY(popover);
-    PaletteEditor* editor = w.openEditor(popover, sunset);
+    PaletteEditor* editor = w.startEditing(sunset);
     QVERIFY(editor);
     SlotColorPanel& panel = SlotColorPanel::shared();
 
@@ -227,10 +228,7 @@ void TestCustomiseColours::dialogLetsGo()
 void TestCustomiseColours::renameWhileOpenSendsNothingUnderTheOldName()
 {
     Window w;
-    QVERIFY(w.start());
-    CustomisePopover* popover = w.openPopover();
-    QVERIFY(popover);
-    PaletteEditor* editor = w.openEditor(popover, sunset);
+    PaletteEditor* editor = w.startEditing(sunset);
     QVERIFY(editor);
     QTest::mouseClick(editor->wells().at(1), Qt::LeftButton);
     SlotColorPanel& panel = SlotColorPanel::shared();
@@ -239,7 +237,7 @@ void TestCustomiseColours::renameWhileOpenSendsNothingUnderTheOldName()
 
     editor->nameField()->setText(QStringLiteral("Dusk"));
     QTest::keyClick(editor->nameField(), Qt::Key_Return);
-    QTRY_VERIFY(popover->paletteList()->row(QStringLiteral("Dusk")));
+    QTRY_VERIFY(w.popover->paletteList()->row(QStringLiteral("Dusk")));
     QVERIFY(!panel.target());
     QVERIFY(!dialog->isVisible());
     pickInDialog(dialog, QColor(9, 9, 9));
@@ -251,10 +249,7 @@ void TestCustomiseColours::renameWhileOpenSendsNothingUnderTheOldName()
 void TestCustomiseColours::pickJustBeforeLeavingThePageIsSent()
 {
     Window w;
-    QVERIFY(w.start());
-    CustomisePopover* popover = w.openPopover();
-    QVERIFY(popover);
-    PaletteEditor* editor = w.openEditor(popover, sunset);
+    PaletteEditor* editor = w.startEditing(sunset);
     QVERIFY(editor);
     QTest::mouseClick(editor->wells().at(0), Qt::LeftButton);
     pickInDialog(SlotColorPanel::shared().dialog(), QColor(200, 100, 50));
