@@ -1,11 +1,13 @@
 // Pictures of the customise popover for a person to look at, laid over the Glimmet page where it
 // opens: the Palettes tab with random rotation on and off, the Style tab, a shipped palette's editor and a custom palette's
-// editor, light and dark.
+// editor, and the colour dialog placed beside the popover, light and dark.
 #include "AppTestRig.h"
 #include "Glimmet/Customise/CustomisePopover.h"
 #include "Glimmet/Customise/PaletteEditor.h"
 #include "Glimmet/Customise/PaletteList.h"
 #include "Glimmet/Customise/PaletteRow.h"
+#include "Glimmet/Customise/SlotColorButton.h"
+#include "Glimmet/Customise/SlotColorPanel.h"
 #include "Glimmet/CustomiseWindow.h"
 #include "Glimmet/GlimmetNameRow.h"
 #include "Glimmet/GlimmetPickerView.h"
@@ -17,9 +19,11 @@
 #include "ui/Switch.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QDir>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 using namespace apptest;
@@ -44,7 +48,8 @@ void CustomiseScreenshots::grab_data()
     QTest::addColumn<QString>("state");
     for (const bool dark : {false, true}) {
         const QString look = dark ? QStringLiteral("dark") : QStringLiteral("light");
-        for (const char* state : {"palettes", "one-palette", "style", "builtin-editor", "custom-editor"})
+        for (const char* state :
+             {"palettes", "one-palette", "style", "builtin-editor", "custom-editor", "colour-dialog"})
             QTest::newRow(qPrintable(QStringLiteral("%1-%2").arg(QLatin1String(state), look)))
                 << QString::fromLatin1(state);
     }
@@ -76,7 +81,7 @@ void CustomiseScreenshots::grab()
         QTRY_VERIFY(!popover->paletteList()->randomSwitch()->value());
     } else if (state == QLatin1String("style")) {
         popover->setTab(CustomisePopover::Tab::style);
-    } else if (state.endsWith(QLatin1String("editor"))) {
+    } else if (state.endsWith(QLatin1String("editor")) || state == QLatin1String("colour-dialog")) {
         const QString name =
             state.startsWith(QLatin1String("builtin")) ? QStringLiteral("Ember") : QStringLiteral("Sunset");
         QTRY_VERIFY(popover->paletteList()->row(name));
@@ -84,6 +89,24 @@ void CustomiseScreenshots::grab()
         QTRY_VERIFY(popover->paletteList()->editor());
     }
     QTest::qWait(700);  // layouts, thumbnails and the stage's first frames
+
+    if (state == QLatin1String("colour-dialog")) {
+        // The whole scene as the screen shows it: page, popover and the dialog beside them.
+        QTest::mouseClick(popover->paletteList()->editor()->wells().first(), Qt::LeftButton);
+        QColorDialog* dialog = SlotColorPanel::shared().dialog();
+        QVERIFY(dialog && QTest::qWaitForWindowExposed(dialog));
+        QTest::qWait(300);
+        const QRect scene = QRect(tab.mapToGlobal(QPoint(0, 0)), tab.size())
+                                .united(window->frameGeometry())
+                                .united(dialog->frameGeometry());
+        const QImage shot =
+            tab.screen()->grabWindow(0, scene.x(), scene.y(), scene.width(), scene.height()).toImage();
+        SlotColorPanel::shared().close();
+        QVERIFY(distinctColours(shot) > 20);
+        QVERIFY(shot.save(QStringLiteral(TREVALO_BINARY_DIR "/screenshots/customise-%1.png")
+                              .arg(QString::fromLatin1(QTest::currentDataTag()))));
+        return;
+    }
 
     QImage image = tab.grab().toImage();
     const QImage over = window->grab().toImage();
