@@ -101,7 +101,8 @@ struct Window {
     // The palette's colours as the node now holds them.
     SlotColors nodeColors(const QString& palette) const
     {
-        for (const PaletteState& p : *rig.store->slices().catalogue->glimmets.first().settings.palettes)
+        const NodeSlices slices = rig.store->slices();
+        for (const PaletteState& p : *slices.catalogue->glimmets.first().settings.palettes)
             if (p.name == palette)
                 return p.colors;
         return {};

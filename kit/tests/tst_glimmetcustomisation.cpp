@@ -50,6 +50,15 @@ struct Connected {
     std::unique_ptr<GlimmetPickerModel> model;
     PickerGlimmet glimmet;
 
+    ~Connected()
+    {
+        model.reset();
+        store.reset();
+        // Commands the store dropped end from the event loop.
+        for (int turn = 0; turn < 4; ++turn)
+            QCoreApplication::processEvents();
+    }
+
     bool start(const GlimmetCatalogueState& c = customised())
     {
         if (!peer.listen())
