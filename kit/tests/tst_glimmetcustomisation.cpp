@@ -74,11 +74,12 @@ struct Connected {
         return true;
     }
     // Pushes a catalogue as the node would after a change, and lets the model take it.
-    void push(const GlimmetCatalogueState& c)
+    bool push(const GlimmetCatalogueState& c)
     {
         peer.send(FakePeer::stateLine(cataloguePush(c)));
-        QTest::qWaitFor([&] { return store->slices().catalogue == c; }, 2000);
+        const bool arrived = QTest::qWaitFor([&] { return store->slices().catalogue == c; }, 2000);
         model->settle();
+        return arrived;
     }
     void answer(qsizetype index) { peer.send(FakePeer::replyLine(peer.requests().at(index).id)); }
 };
@@ -307,7 +308,7 @@ void TestGlimmetCustomisation::dragWinsUntilTheCommitIsAnswered()
     // A push from the node during the drag does not move the slider back.
     GlimmetCatalogueState other = customised();
     other.glimmets[0].settings.styleValues.insert(QStringLiteral("size"), 20);
-    c.push(other);
+    QVERIFY(c.push(other));
     QCOMPARE(valueOf(c.model->style(c.glimmet), QStringLiteral("size")), 75.0);
     QVERIFY(c.peer.requests().isEmpty());  // drags are not sent
 
@@ -319,12 +320,12 @@ void TestGlimmetCustomisation::dragWinsUntilTheCommitIsAnswered()
     QCOMPARE(valueOf(c.model->style(c.glimmet), QStringLiteral("size")), 75.0);
     GlimmetCatalogueState stored = customised();
     stored.glimmets[0].settings.styleValues.insert(QStringLiteral("size"), 75);
-    c.push(stored);
+    QVERIFY(c.push(stored));
     c.answer(0);
     QTRY_VERIFY(commit->done);
     QCOMPARE(valueOf(c.model->style(c.glimmet), QStringLiteral("size")), 75.0);
     // From now on the node's value shows.
-    c.push(other);
+    QVERIFY(c.push(other));
     QCOMPARE(valueOf(c.model->style(c.glimmet), QStringLiteral("size")), 20.0);
     // A commit without a drag sends nothing.
     auto idle = probe(c.model->commitStyle(spiral, QStringLiteral("spin")));

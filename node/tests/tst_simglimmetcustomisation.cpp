@@ -240,7 +240,7 @@ void TestSimGlimmetCustomisation::declaredPalettesAreKeptOnceChanged()
     QCOMPARE(summary(*state.slices().catalogue->glimmets.first().settings.palettes),
              QStringLiteral("Spiral 1:b+ Spiral 2:b*+ Spiral 3:b+"));
     // The last palette in rotation stays in it.
-    for (const QString name : {QStringLiteral("Spiral 1"), QStringLiteral("Spiral 2")})
+    for (const QString& name : {QStringLiteral("Spiral 1"), QStringLiteral("Spiral 2")})
         QVERIFY(!state.apply(editing(PaletteEdit::setInRotation(name, false)), now));
     const auto refused =
         state.apply(editing(PaletteEdit::setInRotation(QStringLiteral("Spiral 3"), false)), now);
