@@ -14,7 +14,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSemaphore>
 #include <QTest>
 
 using namespace kit;
@@ -22,18 +21,6 @@ using namespace std::chrono_literals;
 using namespace apptest;
 
 namespace {
-
-// Holds every approval until the test lets it go.
-class GatedApproval : public CountingApproval {
-public:
-    ApprovalOutcome requestApproval() override
-    {
-        ++asked;
-        gate.acquire();
-        return {ApprovalOutcome::Kind::approved, {}};
-    }
-    QSemaphore gate;
-};
 
 // A registered service that unregistering removes, or that refuses to go.
 class RemovableService : public CountingService {

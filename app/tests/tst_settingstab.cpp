@@ -17,7 +17,6 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QSemaphore>
 #include <QTest>
 
 using namespace kit;
@@ -25,19 +24,6 @@ using namespace std::chrono_literals;
 using namespace apptest;
 
 namespace {
-
-// Holds every approval until the test lets it go; then approves or denies.
-class GatedApproval : public CountingApproval {
-public:
-    ApprovalOutcome requestApproval() override
-    {
-        ++asked;
-        gate.acquire();
-        return {approve ? ApprovalOutcome::Kind::approved : ApprovalOutcome::Kind::denied, {}};
-    }
-    QSemaphore gate;
-    std::atomic<bool> approve{true};
-};
 
 QString sw(const char* titleKey) { return QString::fromLatin1(titleKey) + QStringLiteral(".switch"); }
 

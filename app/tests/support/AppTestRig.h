@@ -17,6 +17,7 @@
 
 #include <QByteArray>
 #include <QJsonObject>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <atomic>
@@ -37,6 +38,20 @@ public:
         return {kit::ApprovalOutcome::Kind::approved, {}};
     }
     std::atomic<int> asked{0};
+};
+
+// Holds every approval until the test lets it go (gate.release()); then approves, or denies
+// while `approve` is false.
+class GatedApproval : public CountingApproval {
+public:
+    kit::ApprovalOutcome requestApproval() override
+    {
+        ++asked;
+        gate.acquire();
+        return {approve ? kit::ApprovalOutcome::Kind::approved : kit::ApprovalOutcome::Kind::denied, {}};
+    }
+    QSemaphore gate;
+    std::atomic<bool> approve{true};
 };
 
 // A running background service; counts how often its state is asked for (each onboarding
