@@ -59,6 +59,21 @@ struct SwitchStyle {
 };
 inline constexpr SwitchStyle switchControl{};
 
+// A segmented control (the glimmet modes, the popover's tabs): a tinted track holding raised
+// segments, the checked one in the button colour and the semibold face.
+struct SegmentedStyle {
+    qreal textPixels = 13;
+    int segmentPadX = 10;
+    int segmentPadY = 3;
+    int trackPadding = 2;
+    qreal trackRadius = 7;
+    qreal segmentRadius = 5;
+    qreal trackFillAlpha = 0.07;
+    qreal trackBorderAlpha = 0.10;
+    qreal shadowAlpha = 0.18;
+};
+inline constexpr SegmentedStyle segmented{};
+
 struct WarningRowStyle {
     qreal textPixels = 11;
     int iconColumn = 13;

@@ -1,31 +1,17 @@
 #include "Glimmet/GlimmetModeRow.h"
 
 #include "Appearance.h"
-#include "Glimmet/GlimmetStyle.h"
 #include "Glimmet/PickerFocus.h"
 #include "L10n.h"
 #include "Style.h"
 #include "Tasks.h"
 #include "kit/GlimmetPickerModel.h"
+#include "ui/Segmented.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
-
-namespace {
-
-constexpr int segmentPadX = 10;
-constexpr int segmentPadY = 3;
-constexpr int controlPadding = 2;
-
-QFont segmentFont(bool selected)
-{
-    return style::font(style::glimmet::bodyPixels, selected ? QFont::DemiBold : QFont::Normal);
-}
-
-}  // namespace
 
 const QList<GlimmetModeControl::Entry>& GlimmetModeControl::modes()
 {
@@ -54,31 +40,14 @@ ModeSegment::ModeSegment(kit::GlimmetChoiceMode mode, QWidget* parent) : QAbstra
     setObjectName(QStringLiteral("modeSegment_") + kit::rawValue(mode));
 }
 
-QSize ModeSegment::sizeHint() const
-{
-    // Wide enough for the semibold face, so selecting never moves the others.
-    const QFontMetrics m(segmentFont(true));
-    return {m.horizontalAdvance(text()) + 2 * segmentPadX, m.height() + 2 * segmentPadY};
-}
+QSize ModeSegment::sizeHint() const { return ui::segmentSize(text()); }
 
 void ModeSegment::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = rect();
     if (!isEnabled())
         p.setOpacity(0.5);
-    if (isChecked()) {
-        // The highlight: control colour with a faint shadow below.
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0, 0, 0, int(0.18 * 255)));
-        p.drawRoundedRect(r.translated(0, 0.5), 5, 5);
-        p.setBrush(palette().color(QPalette::Button));
-        p.drawRoundedRect(r, 5, 5);
-    }
-    p.setFont(segmentFont(isChecked()));
-    p.setPen(Appearance::primary(this));
-    p.drawText(r, Qt::AlignCenter, text());
+    ui::paintSegment(p, this, text(), isChecked());
 }
 
 GlimmetModeControl::GlimmetModeControl(QWidget* parent) : QWidget(parent)
@@ -86,7 +55,8 @@ GlimmetModeControl::GlimmetModeControl(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("modeControl"));
     setAccessibleName(L10n::text(u"glimmet.mode.label"));
     auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(controlPadding, controlPadding, controlPadding, controlPadding);
+    const int padding = style::segmented.trackPadding;
+    layout->setContentsMargins(padding, padding, padding, padding);
     layout->setSpacing(0);
     for (const Entry& entry : modes()) {
         auto* segment = new ModeSegment(entry.mode, this);
@@ -148,19 +118,9 @@ void GlimmetModeControl::changeEvent(QEvent* event)
 void GlimmetModeControl::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     if (!isEnabled())
         p.setOpacity(0.5);
-    const QColor primary = Appearance::primary(this);
-    p.setBrush(style::withAlpha(primary, 0.07));
-    p.setPen(QPen(style::withAlpha(primary, 0.10), 1));
-    p.drawRoundedRect(r, 7, 7);
-    if (hasFocus()) {
-        p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(palette().color(QPalette::Highlight), 2));
-        p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 7, 7);
-    }
+    ui::paintSegmentTrack(p, this, hasFocus());
 }
 
 GlimmetSearchField::GlimmetSearchField(QWidget* parent) : QLineEdit(parent)

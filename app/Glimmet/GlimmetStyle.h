@@ -38,11 +38,6 @@ struct CustomiseStyle {
     int maxHeight = 460;
     int padding = 12;  // of the header and of the scrolled content
     int headerSpacing = 8;
-    int segmentPadX = 10;
-    int segmentPadY = 3;
-    int switchPadding = 2;
-    qreal switchRadius = 7;
-    qreal segmentRadius = 5;
 
     int styleSpacing = 10;
     int sliderRowSpacing = 2;

@@ -1,22 +1,10 @@
 #include "Glimmet/Customise/TabSegment.h"
 
-#include "Appearance.h"
-#include "Glimmet/GlimmetStyle.h"
 #include "Style.h"
+#include "ui/Segmented.h"
 
 #include <QFocusEvent>
 #include <QPainter>
-
-namespace {
-
-const auto& metrics = style::glimmet::customise;
-
-QFont segmentFont(bool checked)
-{
-    return style::font(style::glimmet::bodyPixels, checked ? QFont::DemiBold : QFont::Normal);
-}
-
-}  // namespace
 
 TabSegment::TabSegment(const QString& text, QWidget* parent) : QAbstractButton(parent)
 {
@@ -27,12 +15,7 @@ TabSegment::TabSegment(const QString& text, QWidget* parent) : QAbstractButton(p
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
-QSize TabSegment::sizeHint() const
-{
-    // Wide enough for the semibold face, so checking never moves the other segment.
-    const QFontMetrics m(segmentFont(true));
-    return {m.horizontalAdvance(text()) + 2 * metrics.segmentPadX, m.height() + 2 * metrics.segmentPadY};
-}
+QSize TabSegment::sizeHint() const { return ui::segmentSize(text()); }
 
 void TabSegment::focusInEvent(QFocusEvent* event)
 {
@@ -51,21 +34,11 @@ void TabSegment::keyPressEvent(QKeyEvent* event)
 void TabSegment::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = rect();
-    if (isChecked()) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0, 0, 0, int(0.18 * 255)));
-        p.drawRoundedRect(r.translated(0, 0.5), metrics.segmentRadius, metrics.segmentRadius);
-        p.setBrush(palette().color(QPalette::Button));
-        p.drawRoundedRect(r, metrics.segmentRadius, metrics.segmentRadius);
-    }
+    ui::paintSegment(p, this, text(), isChecked());
     if (hasFocus() && keyboardFocus_) {
+        const qreal radius = style::segmented.segmentRadius;
         p.setBrush(Qt::NoBrush);
         p.setPen(QPen(palette().color(QPalette::Highlight), 1.5));
-        p.drawRoundedRect(r.adjusted(1, 1, -1, -1), metrics.segmentRadius, metrics.segmentRadius);
+        p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), radius, radius);
     }
-    p.setFont(segmentFont(isChecked()));
-    p.setPen(Appearance::primary(this));
-    p.drawText(r, Qt::AlignCenter, text());
 }

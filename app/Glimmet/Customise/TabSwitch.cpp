@@ -1,10 +1,9 @@
 #include "Glimmet/Customise/TabSwitch.h"
 
-#include "Appearance.h"
 #include "Glimmet/Customise/TabSegment.h"
-#include "Glimmet/GlimmetStyle.h"
 #include "L10n.h"
 #include "Style.h"
+#include "ui/Segmented.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -12,8 +11,6 @@
 #include <QPainter>
 
 namespace {
-
-const auto& metrics = style::glimmet::customise;
 
 QAccessibleInterface* tabSwitchFactory(const QString& className, QObject* object)
 {
@@ -34,8 +31,8 @@ TabSwitch::TabSwitch(const QString& accessibleName, QWidget* parent) : QWidget(p
     setObjectName(QStringLiteral("customiseTabs"));
     setAccessibleName(accessibleName);
     auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(metrics.switchPadding, metrics.switchPadding, metrics.switchPadding,
-                               metrics.switchPadding);
+    const int padding = style::segmented.trackPadding;
+    layout->setContentsMargins(padding, padding, padding, padding);
     layout->setSpacing(0);
     palettes_ = new TabSegment(L10n::text(u"glimmet.customise.palettes"), this);
     palettes_->setObjectName(QStringLiteral("palettesTab"));
@@ -69,10 +66,5 @@ TabSegment* TabSwitch::segment(Tab tab) const { return tab == Tab::palettes ? pa
 void TabSwitch::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    const QColor primary = Appearance::primary(this);
-    p.setBrush(style::withAlpha(primary, 0.07));
-    p.setPen(QPen(style::withAlpha(primary, 0.10), 1));
-    p.drawRoundedRect(r, metrics.switchRadius, metrics.switchRadius);
+    ui::paintSegmentTrack(p, this, false);
 }
