@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/Errors.h"
+#include "kit/Link/Errors.h"
 
 #include <QString>
 #include <QStringView>

@@ -1,3 +1,3 @@
-#include "Main.h"
+#include "Launch/Main.h"
 
 int main(int argc, char** argv) { return Main::run(argc, argv); }

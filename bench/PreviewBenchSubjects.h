@@ -4,9 +4,9 @@
 
 #include "Glimmet/Preview/PreviewSubject.h"
 
-#include "kit/NodeStore.h"
-#include "kit/PreviewPrograms.h"
-#include "kit/ShippedGlimmets.h"
+#include "kit/Link/NodeStore.h"
+#include "kit/Preview/PreviewPrograms.h"
+#include "kit/Preview/ShippedGlimmets.h"
 
 #include <qcoro/qcorotask.h>
 

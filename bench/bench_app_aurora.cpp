@@ -2,7 +2,7 @@
 // offscreen and read back, as the band does 20 times a second while animated. Run it where the
 // desktop's GL is used (or under xvfb-run with LIBGL_ALWAYS_SOFTWARE=1 for software GL).
 
-#include "AuroraCurtain.h"
+#include "Aurora/AuroraCurtain.h"
 
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>

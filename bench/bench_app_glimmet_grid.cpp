@@ -4,9 +4,9 @@
 #include "Glimmet/GlimmetGrid.h"
 #include "Glimmet/PickerFocus.h"
 #include "Glimmet/Preview/PreviewThumbnails.h"
-#include "kit/GlimmetPickerModel.h"
-#include "kit/NodeStore.h"
-#include "kit/PreviewPrograms.h"
+#include "kit/Glimmets/GlimmetPickerModel.h"
+#include "kit/Link/NodeStore.h"
+#include "kit/Preview/PreviewPrograms.h"
 
 #include <QApplication>
 #include <QScrollBar>

@@ -5,9 +5,9 @@
 #include "AppEnvironment.h"
 #include "Group/GroupTab.h"
 #include "L10n.h"
-#include "kit/NodeEndpoint.h"
-#include "kit/NodeStore.h"
-#include "kit/SessionLock.h"
+#include "kit/Link/NodeEndpoint.h"
+#include "kit/Link/NodeStore.h"
+#include "kit/Link/SessionLock.h"
 #include "node/NodeServer.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 // Cost of one live move of a screen among 100 (snapping, the new layout and its change
 // notification), as the canvas calls it on every pointer event of a drag.
 
-#include "kit/ArrangementEditor.h"
-#include "kit/ArrangementLink.h"
+#include "kit/Arrangement/ArrangementEditor.h"
+#include "kit/Arrangement/ArrangementLink.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>

@@ -1,7 +1,7 @@
 // Round trip of one store command over the local socket: NodeStore::perform(setDiscovery)
 // against trevalo-node-sim serving demo.json. Each iteration flips discovery, so the node
 // also pushes the changed state before its reply; both are part of the measured time.
-#include "kit/NodeStore.h"
+#include "kit/Link/NodeStore.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

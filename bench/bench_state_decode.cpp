@@ -2,7 +2,7 @@
 // A large group: 200 members, 500 pending join requests with deadlines, and the overview.
 // Screens are not part of the state messages yet, so they are not in the push either.
 
-#include "kit/Protocol.h"
+#include "kit/Link/Protocol.h"
 
 #include <benchmark/benchmark.h>
 

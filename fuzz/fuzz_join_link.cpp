@@ -2,7 +2,7 @@
 // only the texts it promises (no control or format characters, a code of letters and digits).
 #include "FuzzInput.h"
 
-#include "kit/NodeStore.h"
+#include "kit/Link/NodeStore.h"
 
 #include <QUrl>
 #include <cstdlib>

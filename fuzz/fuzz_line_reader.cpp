@@ -2,7 +2,7 @@
 // out are the same however the stream is cut, and none exceeds the limit.
 #include "FuzzInput.h"
 
-#include "kit/Protocol.h"
+#include "kit/Link/Protocol.h"
 
 #include <QList>
 #include <cstdlib>

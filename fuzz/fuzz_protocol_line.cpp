@@ -2,8 +2,8 @@
 // survives its own serialisation unchanged.
 #include "FuzzInput.h"
 
-#include "kit/JsonReading.h"
-#include "kit/Protocol.h"
+#include "kit/Link/JsonReading.h"
+#include "kit/Link/Protocol.h"
 
 #include <cstdlib>
 

@@ -3,7 +3,7 @@
 // A scenario file: the state the node starts with and how it treats given requests.
 // The format is described in scenarios/README.md.
 
-#include "kit/Protocol.h"
+#include "kit/Link/Protocol.h"
 #include "node/SimGlimmets.h"
 
 #include <QHash>

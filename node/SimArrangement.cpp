@@ -3,7 +3,7 @@
 
 #include "node/SimState.h"
 
-#include "kit/JsonCodec.h"
+#include "kit/Link/JsonCodec.h"
 
 #include <QJsonArray>
 #include <cmath>

@@ -1,9 +1,9 @@
 #include "node/SimGlimmetCustomisation.h"
 
-#include "kit/FailureCodes.h"
-#include "kit/GlimmetPickerModel.h"
-#include "kit/JsonReading.h"
-#include "kit/PaletteEdit.h"
+#include "kit/Link/FailureCodes.h"
+#include "kit/Glimmets/GlimmetPickerModel.h"
+#include "kit/Link/JsonReading.h"
+#include "kit/Glimmets/PaletteEdit.h"
 
 #include <algorithm>
 

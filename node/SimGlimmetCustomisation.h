@@ -3,9 +3,9 @@
 // The simulated node's side of glimmet customisation: style values and palette edits applied to
 // one glimmet's settings. A refused command changes nothing.
 
-#include "kit/Errors.h"
-#include "kit/GlimmetCatalogue.h"
-#include "kit/Protocol.h"
+#include "kit/Link/Errors.h"
+#include "kit/Glimmets/GlimmetCatalogue.h"
+#include "kit/Link/Protocol.h"
 
 #include <QStringList>
 #include <optional>

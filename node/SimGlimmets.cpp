@@ -1,7 +1,7 @@
 #include "node/SimGlimmets.h"
 
-#include "kit/FailureCodes.h"
-#include "kit/GlimmetPickerModel.h"
+#include "kit/Link/FailureCodes.h"
+#include "kit/Glimmets/GlimmetPickerModel.h"
 #include "node/SimGlimmetCustomisation.h"
 
 #include <QJsonValue>

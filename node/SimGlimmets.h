@@ -2,9 +2,9 @@
 
 // The simulated node's glimmet catalogue: the picker's commands and scripted reloads.
 
-#include "kit/JoinDeadlines.h"
-#include "kit/NodeSlices.h"
-#include "kit/Protocol.h"
+#include "kit/Link/JoinDeadlines.h"
+#include "kit/Link/NodeSlices.h"
+#include "kit/Link/Protocol.h"
 
 #include <QList>
 #include <optional>

@@ -3,8 +3,8 @@
 // The simulated node's in-memory state and the rules every command applies to it.
 // Time is passed in, so the rules can be driven with any instant.
 
-#include "kit/FailureCodes.h"
-#include "kit/Protocol.h"
+#include "kit/Link/FailureCodes.h"
+#include "kit/Link/Protocol.h"
 #include "node/SimGlimmets.h"
 
 #include <QHash>

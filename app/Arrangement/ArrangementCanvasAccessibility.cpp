@@ -4,7 +4,7 @@
 #include "Arrangement/ArrangementCanvasView.h"
 #include "Arrangement/ArrangementTexts.h"
 #include "L10n.h"
-#include "kit/ArrangementEditor.h"
+#include "kit/Arrangement/ArrangementEditor.h"
 
 #include <QAccessibleWidget>
 #include <QHash>

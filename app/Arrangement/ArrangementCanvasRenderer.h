@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Arrangement/CanvasPalette.h"
-#include "kit/ArrangementLayout.h"
+#include "kit/Arrangement/ArrangementLayout.h"
 
 #include <QSizeF>
 

@@ -4,7 +4,7 @@
 #include "Arrangement/ArrangementCanvasState.h"
 #include "Arrangement/ResizeCursor.h"
 #include "Tasks.h"
-#include "kit/ArrangementEditor.h"
+#include "kit/Arrangement/ArrangementEditor.h"
 
 #include <QAccessible>
 #include <QKeyEvent>

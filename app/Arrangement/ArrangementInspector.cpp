@@ -6,7 +6,7 @@
 #include "Arrangement/ArrangementTexts.h"
 #include "L10n.h"
 #include "Style.h"
-#include "kit/ArrangementEditor.h"
+#include "kit/Arrangement/ArrangementEditor.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -11,8 +11,8 @@
 #include "L10n.h"
 #include "Style.h"
 #include "Tasks.h"
-#include "kit/ArrangementEditor.h"
-#include "kit/CrossingPreviewPublisher.h"
+#include "kit/Arrangement/ArrangementEditor.h"
+#include "kit/Arrangement/CrossingPreviewPublisher.h"
 #include "ui/Divider.h"
 
 #include <QEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/ArrangementValues.h"
+#include "kit/Arrangement/ArrangementValues.h"
 
 #include <QString>
 #include <optional>

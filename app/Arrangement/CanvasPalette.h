@@ -1,6 +1,6 @@
 #pragma once
 
-#include "StatusColors.h"
+#include "StatusCard/StatusColors.h"
 
 #include <QColor>
 

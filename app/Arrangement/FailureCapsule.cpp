@@ -1,7 +1,7 @@
 #include "Arrangement/FailureCapsule.h"
 
 #include "Appearance.h"
-#include "StatusColors.h"
+#include "StatusCard/StatusColors.h"
 #include "Style.h"
 
 #include <QPainter>

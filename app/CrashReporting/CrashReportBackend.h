@@ -2,7 +2,7 @@
 
 #include "CrashReporting/ReportScrubber.h"
 #include "crash/Client.h"
-#include "kit/CrashReporter.h"
+#include "kit/Platform/CrashReporter.h"
 
 #include <QString>
 #include <QUrl>

@@ -4,10 +4,10 @@
 #include "Feedback/ScreenshotAddTile.h"
 #include "Feedback/ScreenshotThumbnail.h"
 #include "L10n.h"
-#include "StatusColors.h"
+#include "StatusCard/StatusColors.h"
 #include "Style.h"
-#include "kit/FeedbackForm.h"
-#include "kit/FeedbackLimits.h"
+#include "kit/Feedback/FeedbackForm.h"
+#include "kit/Feedback/FeedbackLimits.h"
 
 #include <QEvent>
 #include <QFileDialog>

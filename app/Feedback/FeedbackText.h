@@ -1,8 +1,8 @@
 #pragma once
 
-#include "kit/FeedbackScreenshot.h"
-#include "kit/FeedbackSendFailure.h"
-#include "kit/FeedbackTopic.h"
+#include "kit/Feedback/FeedbackScreenshot.h"
+#include "kit/Feedback/FeedbackSendFailure.h"
+#include "kit/Feedback/FeedbackTopic.h"
 
 #include <QString>
 

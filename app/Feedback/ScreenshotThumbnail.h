@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/FeedbackScreenshot.h"
+#include "kit/Feedback/FeedbackScreenshot.h"
 
 #include <QAbstractButton>
 #include <QWidget>

@@ -3,7 +3,7 @@
 #include "Appearance.h"
 #include "Glimmet/GlimmetStyle.h"
 #include "L10n.h"
-#include "StatusColors.h"
+#include "StatusCard/StatusColors.h"
 #include "Style.h"
 
 #include <QPainter>

@@ -10,7 +10,7 @@
 #include "Glimmet/StarButton.h"
 #include "L10n.h"
 #include "Style.h"
-#include "kit/PreviewScene.h"
+#include "kit/Preview/PreviewScene.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

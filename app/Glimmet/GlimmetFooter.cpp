@@ -3,13 +3,13 @@
 #include "Appearance.h"
 #include "Glimmet/GlimmetStyle.h"
 #include "L10n.h"
-#include "SessionLockViews.h"
-#include "StatusColors.h"
+#include "SessionLock/SessionLockViews.h"
+#include "StatusCard/StatusColors.h"
 #include "Style.h"
 #include "Symbol.h"
 #include "Tasks.h"
-#include "kit/GlimmetPickerModel.h"
-#include "kit/SessionLock.h"
+#include "kit/Glimmets/GlimmetPickerModel.h"
+#include "kit/Link/SessionLock.h"
 #include "ui/Popover.h"
 
 #include <QHBoxLayout>

@@ -8,8 +8,8 @@
 #include "Style.h"
 #include "Symbol.h"
 #include "Tasks.h"
-#include "kit/GlimmetPickerModel.h"
-#include "kit/PreviewPrograms.h"
+#include "kit/Glimmets/GlimmetPickerModel.h"
+#include "kit/Preview/PreviewPrograms.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

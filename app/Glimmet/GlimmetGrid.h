@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Glimmet/GlimmetCard.h"
-#include "kit/GlimmetPicker.h"
+#include "kit/Glimmets/GlimmetPicker.h"
 
 #include <QHash>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/GlimmetPicker.h"
+#include "kit/Glimmets/GlimmetPicker.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>

@@ -8,7 +8,7 @@
 #include "L10n.h"
 #include "Style.h"
 #include "Tasks.h"
-#include "kit/GlimmetPickerModel.h"
+#include "kit/Glimmets/GlimmetPickerModel.h"
 
 #include <QPushButton>
 

@@ -2,7 +2,7 @@
 
 #include "AppEnvironment.h"
 #include "Glimmet/Customise/CustomisePopover.h"
-#include "Glimmet/CustomiseWindow.h"
+#include "Glimmet/Customise/CustomiseWindow.h"
 #include "Glimmet/GlimmetFooter.h"
 #include "Glimmet/GlimmetGrid.h"
 #include "Glimmet/GlimmetModeRow.h"
@@ -11,12 +11,12 @@
 #include "Glimmet/GlimmetStyle.h"
 #include "Glimmet/PickerFocus.h"
 #include "L10n.h"
-#include "StatusColors.h"
+#include "StatusCard/StatusColors.h"
 #include "Style.h"
 #include "Symbol.h"
-#include "kit/GlimmetPickerModel.h"
-#include "kit/NodeStore.h"
-#include "kit/SliceWatch.h"
+#include "kit/Glimmets/GlimmetPickerModel.h"
+#include "kit/Link/NodeStore.h"
+#include "kit/Link/SliceWatch.h"
 #include "ui/Divider.h"
 
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "Glimmet/GlimmetSubjects.h"
 
-#include "kit/GlimmetPickerModel.h"
-#include "kit/PreviewPrograms.h"
+#include "kit/Glimmets/GlimmetPickerModel.h"
+#include "kit/Preview/PreviewPrograms.h"
 
 namespace GlimmetSubjects {
 

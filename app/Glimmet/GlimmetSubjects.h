@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Glimmet/Preview/PreviewSubject.h"
-#include "kit/GlimmetPicker.h"
+#include "kit/Glimmets/GlimmetPicker.h"
 
 #include <QString>
 #include <optional>

@@ -3,8 +3,8 @@
 #include "AppEnvironment.h"
 #include "Glimmet/GlimmetPickerView.h"
 #include "Glimmet/Preview/PreviewThumbnails.h"
-#include "kit/GlimmetPickerModel.h"
-#include "kit/PreviewPrograms.h"
+#include "kit/Glimmets/GlimmetPickerModel.h"
+#include "kit/Preview/PreviewPrograms.h"
 
 #include <QVBoxLayout>
 

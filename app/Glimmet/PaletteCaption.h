@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Glimmet/ElidedText.h"
-#include "kit/GlimmetPicker.h"
+#include "kit/Glimmets/GlimmetPicker.h"
 
 #include <optional>
 

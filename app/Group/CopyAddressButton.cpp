@@ -2,7 +2,7 @@
 
 #include "Appearance.h"
 #include "L10n.h"
-#include "StatusColors.h"
+#include "StatusCard/StatusColors.h"
 #include "Style.h"
 #include "Symbol.h"
 

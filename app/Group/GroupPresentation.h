@@ -1,8 +1,8 @@
 #pragma once
 
-#include "kit/IPCRequest.h"
-#include "kit/NodeSlices.h"
-#include "kit/StoreValues.h"
+#include "kit/Link/IPCRequest.h"
+#include "kit/Link/NodeSlices.h"
+#include "kit/Link/StoreValues.h"
 
 #include <QColor>
 #include <QList>

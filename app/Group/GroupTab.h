@@ -1,10 +1,10 @@
 #pragma once
 
 #include "Group/KeyedRows.h"
-#include "kit/Errors.h"
-#include "kit/IPCRequest.h"
-#include "kit/JoinDeadlines.h"
-#include "kit/NodeSlices.h"
+#include "kit/Link/Errors.h"
+#include "kit/Link/IPCRequest.h"
+#include "kit/Link/JoinDeadlines.h"
+#include "kit/Link/NodeSlices.h"
 
 #include <QMessageBox>
 #include <QPointer>

@@ -7,9 +7,9 @@
 #include "Group/StatusDot.h"
 #include "Group/Tone.h"
 #include "L10n.h"
-#include "SessionLockViews.h"
+#include "SessionLock/SessionLockViews.h"
 #include "Style.h"
-#include "kit/MemberSubtitle.h"
+#include "kit/Group/MemberSubtitle.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Group/KeyedRows.h"
-#include "kit/NodeSlices.h"
+#include "kit/Link/NodeSlices.h"
 
 #include <QWidget>
 

@@ -6,7 +6,7 @@
 #include "Group/SectionTitle.h"
 #include "Group/Tone.h"
 #include "L10n.h"
-#include "SessionLockViews.h"
+#include "SessionLock/SessionLockViews.h"
 #include "Style.h"
 
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/NodeSlices.h"
+#include "kit/Link/NodeSlices.h"
 
 #include <QWidget>
 

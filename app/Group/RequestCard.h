@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Group/GroupCard.h"
-#include "kit/NodeSlices.h"
+#include "kit/Link/NodeSlices.h"
 
 class CodeChip;
 class ElidedLabel;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Group/GroupPanel.h"
-#include "kit/NodeSlices.h"
-#include "kit/ThisMacDetails.h"
+#include "kit/Link/NodeSlices.h"
+#include "kit/Group/ThisMacDetails.h"
 
 #include <QHash>
 #include <QPair>

@@ -5,12 +5,12 @@
 
 #include "Appearance.h"
 #include "L10n.h"
-#include "StatusColors.h"
+#include "StatusCard/StatusColors.h"
 #include "Style.h"
 #include "ui/Spinner.h"
 #include "ui/Switch.h"
 
-#include "kit/OnboardingModel.h"
+#include "kit/Onboarding/OnboardingModel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "Onboarding/DoneMark.h"
 
-#include "StatusColors.h"
+#include "StatusCard/StatusColors.h"
 #include "Style.h"
 #include "Symbol.h"
 

@@ -3,11 +3,11 @@
 #include "Appearance.h"
 #include "L10n.h"
 #include "Onboarding/ProminentButton.h"
-#include "StatusColors.h"
+#include "StatusCard/StatusColors.h"
 #include "Style.h"
 #include "Symbol.h"
 
-#include "kit/OnboardingModel.h"
+#include "kit/Onboarding/OnboardingModel.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

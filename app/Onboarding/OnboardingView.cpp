@@ -6,13 +6,13 @@
 #include "Onboarding/MoveToApplicationsCard.h"
 #include "Onboarding/OnboardingRow.h"
 #include "Onboarding/ProminentButton.h"
-#include "StatusColors.h"
+#include "StatusCard/StatusColors.h"
 #include "Style.h"
 #include "Tasks.h"
 #include "ui/Divider.h"
 
-#include "kit/NodeStore.h"
-#include "kit/OnboardingModel.h"
+#include "kit/Link/NodeStore.h"
+#include "kit/Onboarding/OnboardingModel.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/OnboardingChecklist.h"
+#include "kit/Onboarding/OnboardingChecklist.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
 #include "Settings/ChordRecorder.h"
 
-#include "kit/ChordKeys.h"
+#include "kit/Settings/ChordKeys.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Settings/ChordRecorder.h"
-#include "kit/Chord.h"
+#include "kit/Settings/Chord.h"
 
 #include <QPointer>
 #include <QWidget>

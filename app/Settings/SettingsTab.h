@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/Chord.h"
+#include "kit/Settings/Chord.h"
 
 #include <QHash>
 #include <QPointer>

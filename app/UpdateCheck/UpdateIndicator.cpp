@@ -4,7 +4,7 @@
 #include "L10n.h"
 #include "ui/Popover.h"
 #include "Symbol.h"
-#include "kit/NodeStore.h"
+#include "kit/Link/NodeStore.h"
 
 #include <QDesktopServices>
 #include <QHBoxLayout>

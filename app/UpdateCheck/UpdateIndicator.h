@@ -2,7 +2,7 @@
 
 #include "ui/Popover.h"
 
-#include "kit/StoreValues.h"
+#include "kit/Link/StoreValues.h"
 
 #include <QPointer>
 #include <QToolButton>

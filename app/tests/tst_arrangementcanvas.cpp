@@ -4,7 +4,7 @@
 #include "Arrangement/ArrangementCanvasView.h"
 #include "Arrangement/ArrangementTab.h"
 #include "ArrangementPageRig.h"
-#include "kit/Protocol.h"
+#include "kit/Link/Protocol.h"
 
 #include <QAccessible>
 #include <QApplication>

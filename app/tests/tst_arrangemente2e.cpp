@@ -8,10 +8,10 @@
 #include "Arrangement/FailureCapsule.h"
 #include "L10n.h"
 #include "ScenarioBuilder.h"
-#include "kit/ArrangementEditor.h"
-#include "kit/CrossingPreviewPublisher.h"
-#include "kit/NodeEndpoint.h"
-#include "kit/ReconnectPolicy.h"
+#include "kit/Arrangement/ArrangementEditor.h"
+#include "kit/Arrangement/CrossingPreviewPublisher.h"
+#include "kit/Link/NodeEndpoint.h"
+#include "kit/Link/ReconnectPolicy.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -9,7 +9,7 @@
 #include "L10n.h"
 #include "ScenarioBuilder.h"
 #include "TaskProbe.h"
-#include "kit/ArrangementEditor.h"
+#include "kit/Arrangement/ArrangementEditor.h"
 
 #include <QApplication>
 #include <QDir>

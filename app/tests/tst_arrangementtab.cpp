@@ -10,7 +10,7 @@
 #include "ArrangementPageRig.h"
 #include "Arrangement/ArrangementTexts.h"
 #include "L10n.h"
-#include "kit/Protocol.h"
+#include "kit/Link/Protocol.h"
 
 #include <QAccessible>
 #include <QLabel>

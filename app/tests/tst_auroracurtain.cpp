@@ -1,4 +1,4 @@
-#include "AuroraCurtain.h"
+#include "Aurora/AuroraCurtain.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "AuroraWordmark.h"
+#include "Aurora/AuroraWordmark.h"
 #include "L10n.h"
 #include "ReduceMotion.h"
 

@@ -7,17 +7,17 @@
 #include "Glimmet/Customise/PaletteRow.h"
 #include "Glimmet/Customise/SlotColorButton.h"
 #include "Glimmet/Customise/SlotColorPanel.h"
-#include "Glimmet/CustomiseWindow.h"
+#include "Glimmet/Customise/CustomiseWindow.h"
 #include "Glimmet/GlimmetNameRow.h"
 #include "Glimmet/GlimmetPickerView.h"
 #include "Glimmet/GlimmetTab.h"
 #include "GlimmetCatalogues.h"
 #include "L10n.h"
-#include "MainView.h"
+#include "Shell/MainView.h"
 #include "ScenarioBuilder.h"
-#include "kit/GlimmetPickerModel.h"
-#include "kit/NodeStore.h"
-#include "kit/JsonCodec.h"
+#include "kit/Glimmets/GlimmetPickerModel.h"
+#include "kit/Link/NodeStore.h"
+#include "kit/Link/JsonCodec.h"
 
 #include <QAccessible>
 #include <QApplication>

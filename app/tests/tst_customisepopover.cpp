@@ -15,14 +15,14 @@
 #include "Glimmet/Customise/StyleTab.h"
 #include "Glimmet/Customise/Swatch.h"
 #include "Glimmet/Customise/TabSegment.h"
-#include "Glimmet/CustomiseWindow.h"
+#include "Glimmet/Customise/CustomiseWindow.h"
 #include "Glimmet/ElidedText.h"
 #include "Glimmet/GlimmetNameRow.h"
 #include "Glimmet/GlimmetPickerView.h"
 #include "Glimmet/GlimmetTab.h"
 #include "GlimmetCatalogues.h"
 #include "L10n.h"
-#include "kit/GlimmetPickerModel.h"
+#include "kit/Glimmets/GlimmetPickerModel.h"
 #include "ui/Switch.h"
 
 #include <QAccessible>

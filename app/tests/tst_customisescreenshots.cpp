@@ -8,14 +8,14 @@
 #include "Glimmet/Customise/PaletteRow.h"
 #include "Glimmet/Customise/SlotColorButton.h"
 #include "Glimmet/Customise/SlotColorPanel.h"
-#include "Glimmet/CustomiseWindow.h"
+#include "Glimmet/Customise/CustomiseWindow.h"
 #include "Glimmet/GlimmetNameRow.h"
 #include "Glimmet/GlimmetPickerView.h"
 #include "Glimmet/GlimmetTab.h"
 #include "L10n.h"
 #include "ScenarioBuilder.h"
 #include "Screenshots.h"
-#include "kit/GlimmetPickerModel.h"
+#include "kit/Glimmets/GlimmetPickerModel.h"
 #include "ui/Switch.h"
 
 #include <QApplication>

@@ -1,5 +1,5 @@
 #include "L10n.h"
-#include "StatusDeviceRows.h"
+#include "StatusCard/StatusDeviceRows.h"
 #include "Symbol.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "AppTestRig.h"
 #include "Feedback/FeedbackTab.h"
 #include "L10n.h"
-#include "MainView.h"
-#include "kit/HTTPFeedbackSender.h"
+#include "Shell/MainView.h"
+#include "kit/Feedback/HTTPFeedbackSender.h"
 #include "tools/feedback-receiver/FeedbackReceiver.h"
 #include "ui/Switch.h"
 

@@ -8,9 +8,9 @@
 #include "Feedback/ScreenshotThumbnail.h"
 #include "FeedbackFiles.h"
 #include "L10n.h"
-#include "StatusColors.h"
+#include "StatusCard/StatusColors.h"
 #include "Screenshots.h"
-#include "kit/FeedbackForm.h"
+#include "kit/Feedback/FeedbackForm.h"
 #include "ui/Switch.h"
 
 #include <QAccessible>

@@ -11,8 +11,8 @@
 #include "Glimmet/StarButton.h"
 #include "GlimmetCatalogues.h"
 #include "L10n.h"
-#include "kit/GlimmetPickerModel.h"
-#include "kit/PreviewPrograms.h"
+#include "kit/Glimmets/GlimmetPickerModel.h"
+#include "kit/Preview/PreviewPrograms.h"
 
 #include <QAccessible>
 #include <QApplication>

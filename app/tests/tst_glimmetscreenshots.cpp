@@ -7,8 +7,8 @@
 #include "Glimmet/GlimmetPickerView.h"
 #include "Glimmet/GlimmetTab.h"
 #include "L10n.h"
-#include "MainTabs.h"
-#include "MainView.h"
+#include "Shell/MainTabs.h"
+#include "Shell/MainView.h"
 #include "ScenarioBuilder.h"
 #include "ui/Popover.h"
 

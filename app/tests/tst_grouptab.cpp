@@ -20,7 +20,7 @@
 #include "GroupPageRig.h"
 #include "L10n.h"
 #include "ScenarioBuilder.h"
-#include "StatusColors.h"
+#include "StatusCard/StatusColors.h"
 #include "ui/Divider.h"
 
 #include <QAccessible>

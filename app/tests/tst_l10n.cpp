@@ -1,6 +1,6 @@
 #include "Arrangement/ArrangementTexts.h"
 #include "L10n.h"
-#include "StatusWarningTexts.h"
+#include "StatusCard/StatusWarningTexts.h"
 
 #include <QCoreApplication>
 #include <QLocale>

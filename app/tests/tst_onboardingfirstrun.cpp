@@ -1,13 +1,13 @@
 // A first run end to end: the real application object and window, this computer's hooks, and
 // the simulated node, which comes up only once the service is installed.
 #include "L10n.h"
-#include "Main.h"
-#include "MainView.h"
+#include "Launch/Main.h"
+#include "Shell/MainView.h"
 #include "NodeSimProcess.h"
 #include "Onboarding/OnboardingRow.h"
 #include "Onboarding/OnboardingView.h"
 #include "ScopedEnvironment.h"
-#include "TrevaloApp.h"
+#include "Shell/TrevaloApp.h"
 #include "ui/Switch.h"
 
 #include <QApplication>

@@ -2,9 +2,9 @@
 
 #include "Glimmet/Preview/PreviewGPU.h"
 
-#include "kit/PreviewScene.h"
-#include "kit/ShippedGlimmets.h"
-#include "kit/StyleBlock.h"
+#include "kit/Preview/PreviewScene.h"
+#include "kit/Preview/ShippedGlimmets.h"
+#include "kit/Preview/StyleBlock.h"
 
 #include <QTest>
 #include <limits>

@@ -7,7 +7,7 @@
 #include "Glimmet/Preview/SceneLayout.h"
 #include "Glimmet/Preview/ScenePointer.h"
 
-#include "kit/ShippedGlimmets.h"
+#include "kit/Preview/ShippedGlimmets.h"
 
 #include <QPainter>
 #include <QSet>

@@ -1,7 +1,7 @@
 #include "Glimmet/Preview/PreviewClock.h"
 #include "Glimmet/Preview/PreviewSubject.h"
 
-#include "kit/StyleBlock.h"
+#include "kit/Preview/StyleBlock.h"
 
 #include <QSignalSpy>
 #include <QTest>

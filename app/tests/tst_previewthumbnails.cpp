@@ -2,7 +2,7 @@
 
 #include "Glimmet/Preview/PreviewThumbnails.h"
 
-#include "kit/ShippedGlimmets.h"
+#include "kit/Preview/ShippedGlimmets.h"
 
 #include <QSet>
 #include <QSignalSpy>

@@ -1,5 +1,5 @@
 // Reduce motion follows the desktop while the application runs, without waiting for it.
-#include "AuroraWordmark.h"
+#include "Aurora/AuroraWordmark.h"
 #include "L10n.h"
 #include "ReduceMotion.h"
 #include "ScopedEnvironment.h"

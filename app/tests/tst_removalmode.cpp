@@ -1,11 +1,11 @@
-#include "Main.h"
+#include "Launch/Main.h"
 
 #include "NodeSimProcess.h"
 #include "ScopedEnvironment.h"
 
-#include "kit/NodeEndpoint.h"
-#include "kit/NodeStore.h"
-#include "kit/RemoveNodeCommand.h"
+#include "kit/Link/NodeEndpoint.h"
+#include "kit/Link/NodeStore.h"
+#include "kit/Link/RemoveNodeCommand.h"
 
 #include <QDir>
 #include <QFile>

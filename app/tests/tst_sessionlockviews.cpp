@@ -1,7 +1,7 @@
 #include "AppTestRig.h"
 #include "L10n.h"
-#include "SessionLockViews.h"
-#include "StatusColors.h"
+#include "SessionLock/SessionLockViews.h"
+#include "StatusCard/StatusColors.h"
 #include "Symbol.h"
 
 #include <QApplication>

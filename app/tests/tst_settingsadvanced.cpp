@@ -2,11 +2,11 @@
 #include "AppTestRig.h"
 #include "L10n.h"
 #include "ScenarioBuilder.h"
-#include "SessionLockViews.h"
+#include "SessionLock/SessionLockViews.h"
 #include "Settings/SettingsRow.h"
 #include "Settings/SettingsTab.h"
 #include "TaskProbe.h"
-#include "kit/Protocol.h"
+#include "kit/Link/Protocol.h"
 #include "ui/Spinner.h"
 
 #include <QAccessible>

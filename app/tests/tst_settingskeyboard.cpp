@@ -2,12 +2,12 @@
 // events against the simulated node.
 #include "AppTestRig.h"
 #include "L10n.h"
-#include "MainView.h"
+#include "Shell/MainView.h"
 #include "ScenarioBuilder.h"
 #include "Settings/LayoutToggleControl.h"
 #include "Settings/SettingsRow.h"
 #include "Settings/SettingsTab.h"
-#include "kit/ChordKeys.h"
+#include "kit/Settings/ChordKeys.h"
 
 #include <QAccessible>
 #include <QAction>

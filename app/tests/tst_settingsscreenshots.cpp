@@ -2,13 +2,13 @@
 // recording in progress, and the failure lines.
 #include "AppTestRig.h"
 #include "L10n.h"
-#include "MainView.h"
+#include "Shell/MainView.h"
 #include "ScenarioBuilder.h"
 #include "Settings/LayoutToggleControl.h"
 #include "Settings/SettingsTab.h"
 #include "Screenshots.h"
-#include "kit/CrashReportingSwitch.h"
-#include "kit/CrossingSpeedEditor.h"
+#include "kit/Settings/CrashReportingSwitch.h"
+#include "kit/Settings/CrossingSpeedEditor.h"
 
 #include <QApplication>
 #include <QComboBox>

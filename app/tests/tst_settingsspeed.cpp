@@ -6,9 +6,9 @@
 #include "Settings/SettingsRow.h"
 #include "Settings/SettingsTab.h"
 #include "ui/MoveSlider.h"
-#include "kit/CrashReportingSwitch.h"
-#include "kit/CrossingSpeedEditor.h"
-#include "kit/Protocol.h"
+#include "kit/Settings/CrashReportingSwitch.h"
+#include "kit/Settings/CrossingSpeedEditor.h"
+#include "kit/Link/Protocol.h"
 #include "ui/Switch.h"
 
 #include <QAccessible>

@@ -7,9 +7,9 @@
 #include "Settings/FailureLine.h"
 #include "Settings/SettingsRow.h"
 #include "Settings/SettingsTab.h"
-#include "StatusColors.h"
+#include "StatusCard/StatusColors.h"
 #include "TaskProbe.h"
-#include "kit/Protocol.h"
+#include "kit/Link/Protocol.h"
 #include "ui/Switch.h"
 
 #include <QAccessible>

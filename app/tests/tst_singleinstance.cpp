@@ -1,4 +1,4 @@
-#include "SingleInstance.h"
+#include "Launch/SingleInstance.h"
 
 #include "ScopedEnvironment.h"
 

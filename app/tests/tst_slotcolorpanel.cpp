@@ -3,9 +3,9 @@
 #include "Glimmet/Customise/SlotColorPanel.h"
 #include "Screenshots.h"
 #include "Style.h"
-#include "TrevaloApp.h"
-#include "kit/ColorPanelPlacement.h"
-#include "kit/GlimmetPicker.h"
+#include "Shell/TrevaloApp.h"
+#include "kit/Glimmets/ColorPanelPlacement.h"
+#include "kit/Glimmets/GlimmetPicker.h"
 
 #include <QAccessible>
 #include <QApplication>

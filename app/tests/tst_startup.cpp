@@ -1,9 +1,9 @@
-#include "TrevaloApp.h"
+#include "Shell/TrevaloApp.h"
 
 #include "CrashReporting/CrashReportBackend.h"
 #include "L10n.h"
-#include "Main.h"
-#include "MainView.h"
+#include "Launch/Main.h"
+#include "Shell/MainView.h"
 #include "NodeSimProcess.h"
 #include "ScopedEnvironment.h"
 

@@ -1,7 +1,7 @@
 #include "Appearance.h"
 #include "L10n.h"
-#include "StatusChipPresentation.h"
-#include "StatusColors.h"
+#include "StatusCard/StatusChipPresentation.h"
+#include "StatusCard/StatusColors.h"
 
 #include <QApplication>
 #include <QTest>

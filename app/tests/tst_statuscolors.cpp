@@ -1,5 +1,5 @@
 #include "Appearance.h"
-#include "StatusColors.h"
+#include "StatusCard/StatusColors.h"
 
 #include <QApplication>
 #include <QPalette>

@@ -1,5 +1,5 @@
 #include "AppTestRig.h"
-#include "ProtectedAction.h"
+#include "SessionLock/ProtectedAction.h"
 #include "Tasks.h"
 
 #include <QPointer>

@@ -1,5 +1,5 @@
-#include "Main.h"
-#include "SingleInstance.h"
+#include "Launch/Main.h"
+#include "Launch/SingleInstance.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>

@@ -1,12 +1,12 @@
 #include "AppTestRig.h"
 #include "L10n.h"
-#include "StatusWarningTexts.h"
+#include "StatusCard/StatusWarningTexts.h"
 #include "NodeSimProcess.h"
 #include "ScopedEnvironment.h"
-#include "StatusChipPresentation.h"
-#include "TitlebarStatus.h"
-#include "kit/NodeEndpoint.h"
-#include "kit/NodeStore.h"
+#include "StatusCard/StatusChipPresentation.h"
+#include "Shell/TitlebarStatus.h"
+#include "kit/Link/NodeEndpoint.h"
+#include "kit/Link/NodeStore.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

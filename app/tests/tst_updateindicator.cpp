@@ -1,7 +1,7 @@
 #include "L10n.h"
 #include "ui/Popover.h"
 #include "UpdateCheck/UpdateIndicator.h"
-#include "kit/NodeStore.h"
+#include "kit/Link/NodeStore.h"
 
 #include <QApplication>
 #include <QDesktopServices>

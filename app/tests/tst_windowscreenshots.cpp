@@ -1,7 +1,7 @@
 #include "AppTestRig.h"
 #include "Screenshots.h"
 #include "L10n.h"
-#include "MainView.h"
+#include "Shell/MainView.h"
 
 #include <QApplication>
 #include <QDir>

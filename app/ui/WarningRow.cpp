@@ -1,8 +1,8 @@
 #include "ui/WarningRow.h"
 
 #include "L10n.h"
-#include "StatusWarningTexts.h"
-#include "StatusColors.h"
+#include "StatusCard/StatusWarningTexts.h"
+#include "StatusCard/StatusColors.h"
 #include "Style.h"
 #include "Symbol.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/StatusOverview.h"
+#include "kit/Link/StatusOverview.h"
 
 #include <QColor>
 #include <QWidget>

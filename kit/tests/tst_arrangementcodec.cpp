@@ -1,10 +1,10 @@
 #include "ArrangementFixtures.h"
 #include "FakePeer.h"
 #include "ScopedEnvironment.h"
-#include "kit/ArrangementEditor.h"
-#include "kit/JsonCodec.h"
-#include "kit/NodeStore.h"
-#include "kit/Protocol.h"
+#include "kit/Arrangement/ArrangementEditor.h"
+#include "kit/Link/JsonCodec.h"
+#include "kit/Link/NodeStore.h"
+#include "kit/Link/Protocol.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

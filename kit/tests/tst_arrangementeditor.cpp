@@ -2,10 +2,10 @@
 #include "FakeArrangementLink.h"
 #include "ManualClock.h"
 #include "TaskProbe.h"
-#include "kit/ArrangementEditor.h"
-#include "kit/ArrangementEdits.h"
-#include "kit/JsonCodec.h"
-#include "kit/Protocol.h"
+#include "kit/Arrangement/ArrangementEditor.h"
+#include "kit/Arrangement/ArrangementEdits.h"
+#include "kit/Link/JsonCodec.h"
+#include "kit/Link/Protocol.h"
 
 #include <QJsonArray>
 #include <QTest>

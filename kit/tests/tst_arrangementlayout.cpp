@@ -1,5 +1,5 @@
 #include "ArrangementFixtures.h"
-#include "kit/ArrangementLayout.h"
+#include "kit/Arrangement/ArrangementLayout.h"
 
 #include <QTest>
 #include <cmath>

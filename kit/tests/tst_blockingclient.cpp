@@ -5,7 +5,7 @@
 #include "ScenarioBuilder.h"
 #include "NodeSimProcess.h"
 
-#include "kit/BlockingNodeClient.h"
+#include "kit/Link/BlockingNodeClient.h"
 
 #include <QFile>
 #include <QJsonDocument>

@@ -1,7 +1,7 @@
 // How key presses become chords: the physical-key table, the Qt-key fallback, the modifiers
 // and which recorded chords are accepted.
-#include "kit/Chord.h"
-#include "kit/ChordKeys.h"
+#include "kit/Settings/Chord.h"
+#include "kit/Settings/ChordKeys.h"
 
 #include <QSet>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "kit/JsonCodec.h"
+#include "kit/Link/JsonCodec.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

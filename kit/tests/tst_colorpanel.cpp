@@ -1,5 +1,5 @@
-#include "kit/ColorPanelPlacement.h"
-#include "kit/ColorPanelSync.h"
+#include "kit/Glimmets/ColorPanelPlacement.h"
+#include "kit/Glimmets/ColorPanelSync.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "kit/CrashReporter.h"
+#include "kit/Platform/CrashReporter.h"
 
 #include <QTest>
 

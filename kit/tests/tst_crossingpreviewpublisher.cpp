@@ -1,8 +1,8 @@
 #include "FakeArrangementLink.h"
 #include "ManualClock.h"
-#include "kit/CrossingPreviewPublisher.h"
-#include "kit/JsonCodec.h"
-#include "kit/Protocol.h"
+#include "kit/Arrangement/CrossingPreviewPublisher.h"
+#include "kit/Link/JsonCodec.h"
+#include "kit/Link/Protocol.h"
 
 #include <QTest>
 

@@ -1,5 +1,5 @@
-#include "kit/FeedbackDiagnostics.h"
-#include "kit/NodeStore.h"
+#include "kit/Feedback/FeedbackDiagnostics.h"
+#include "kit/Link/NodeStore.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

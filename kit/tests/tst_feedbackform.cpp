@@ -1,8 +1,8 @@
 #include "FakeFeedbackSender.h"
 #include "FeedbackFiles.h"
 #include "TaskProbe.h"
-#include "kit/FeedbackForm.h"
-#include "kit/FeedbackLimits.h"
+#include "kit/Feedback/FeedbackForm.h"
+#include "kit/Feedback/FeedbackLimits.h"
 
 #include <QDir>
 #include <QPointer>

@@ -1,8 +1,8 @@
 #include "FeedbackFiles.h"
 #include "ScopedEnvironment.h"
-#include "kit/FeedbackLimits.h"
-#include "kit/FeedbackRequest.h"
-#include "kit/HTTPFeedbackSender.h"
+#include "kit/Feedback/FeedbackLimits.h"
+#include "kit/Feedback/FeedbackRequest.h"
+#include "kit/Feedback/HTTPFeedbackSender.h"
 #include "tools/feedback-receiver/FeedbackReceiver.h"
 
 #include <QJsonDocument>

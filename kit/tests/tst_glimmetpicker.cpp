@@ -5,9 +5,9 @@
 #include "ScenarioBuilder.h"
 #include "ScopedEnvironment.h"
 #include "TaskProbe.h"
-#include "kit/GlimmetPickerModel.h"
-#include "kit/JsonCodec.h"
-#include "kit/NodeStore.h"
+#include "kit/Glimmets/GlimmetPickerModel.h"
+#include "kit/Link/JsonCodec.h"
+#include "kit/Link/NodeStore.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

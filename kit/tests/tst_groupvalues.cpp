@@ -1,9 +1,9 @@
 // The rules the Group page takes from the kit: layout, member split, subtitles, address order.
 
-#include "kit/GroupMembers.h"
-#include "kit/GroupRules.h"
-#include "kit/MemberSubtitle.h"
-#include "kit/ThisMacDetails.h"
+#include "kit/Group/GroupMembers.h"
+#include "kit/Group/GroupRules.h"
+#include "kit/Group/MemberSubtitle.h"
+#include "kit/Group/ThisMacDetails.h"
 
 #include <QTest>
 

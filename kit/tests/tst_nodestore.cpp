@@ -5,8 +5,8 @@
 #include "ScopedEnvironment.h"
 #include "TaskProbe.h"
 
-#include "kit/NodeStore.h"
-#include "kit/ServiceRegistration.h"
+#include "kit/Link/NodeStore.h"
+#include "kit/Platform/ServiceRegistration.h"
 
 #include <QJsonObject>
 #include <QSignalSpy>

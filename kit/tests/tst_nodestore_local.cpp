@@ -3,9 +3,9 @@
 #include "ScopedEnvironment.h"
 #include "TaskProbe.h"
 
-#include "kit/NodeEndpoint.h"
-#include "kit/NodeStore.h"
-#include "kit/ServiceRegistration.h"
+#include "kit/Link/NodeEndpoint.h"
+#include "kit/Link/NodeStore.h"
+#include "kit/Platform/ServiceRegistration.h"
 
 #include <QFile>
 #include <QFileInfo>

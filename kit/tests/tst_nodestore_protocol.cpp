@@ -4,10 +4,10 @@
 #include "ScopedEnvironment.h"
 #include "TaskProbe.h"
 
-#include "kit/CrashReporter.h"
-#include "kit/NodeEndpoint.h"
-#include "kit/NodeStore.h"
-#include "kit/ServiceRegistration.h"
+#include "kit/Platform/CrashReporter.h"
+#include "kit/Link/NodeEndpoint.h"
+#include "kit/Link/NodeStore.h"
+#include "kit/Platform/ServiceRegistration.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -4,8 +4,8 @@
 #include "ScenarioBuilder.h"
 #include "ScopedEnvironment.h"
 #include "TaskProbe.h"
-#include "kit/NodeStore.h"
-#include "kit/OnboardingModel.h"
+#include "kit/Link/NodeStore.h"
+#include "kit/Onboarding/OnboardingModel.h"
 
 #include <QCoreApplication>
 #include <QDir>

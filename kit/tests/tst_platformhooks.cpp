@@ -1,7 +1,7 @@
 #include "ScopedEnvironment.h"
-#include "kit/AdministratorApproval.h"
-#include "kit/ApplicationsMover.h"
-#include "kit/ServiceRegistration.h"
+#include "kit/Platform/AdministratorApproval.h"
+#include "kit/Platform/ApplicationsMover.h"
+#include "kit/Platform/ServiceRegistration.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
-#include "kit/NodeStore.h"
-#include "kit/PreviewPrograms.h"
-#include "kit/PreviewScene.h"
-#include "kit/ShippedGlimmets.h"
-#include "kit/StyleBlock.h"
+#include "kit/Link/NodeStore.h"
+#include "kit/Preview/PreviewPrograms.h"
+#include "kit/Preview/PreviewScene.h"
+#include "kit/Preview/ShippedGlimmets.h"
+#include "kit/Preview/StyleBlock.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -1,7 +1,7 @@
-#include "kit/PreviewScene.h"
-#include "kit/PreviewTimeline.h"
-#include "kit/ShippedGlimmets.h"
-#include "kit/StyleBlock.h"
+#include "kit/Preview/PreviewScene.h"
+#include "kit/Preview/PreviewTimeline.h"
+#include "kit/Preview/ShippedGlimmets.h"
+#include "kit/Preview/StyleBlock.h"
 
 #include <QTest>
 #include <climits>

@@ -1,4 +1,4 @@
-#include "kit/Protocol.h"
+#include "kit/Link/Protocol.h"
 
 #include <QJsonArray>
 #include <QTest>

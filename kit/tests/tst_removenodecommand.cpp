@@ -1,7 +1,7 @@
 #include "NodeSimProcess.h"
 #include "ScenarioBuilder.h"
 #include "NodeSimProcess.h"
-#include "kit/RemoveNodeCommand.h"
+#include "kit/Link/RemoveNodeCommand.h"
 
 #include <QJsonObject>
 #include <QTemporaryDir>

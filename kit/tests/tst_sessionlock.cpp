@@ -3,8 +3,8 @@
 #include "NodeSimProcess.h"
 #include "ScopedEnvironment.h"
 #include "TaskProbe.h"
-#include "kit/NodeStore.h"
-#include "kit/SessionLock.h"
+#include "kit/Link/NodeStore.h"
+#include "kit/Link/SessionLock.h"
 
 #include <QJsonObject>
 #include <QSemaphore>

@@ -5,10 +5,10 @@
 #include "ScopedEnvironment.h"
 #include "TaskProbe.h"
 
-#include "kit/CrashReportingSwitch.h"
-#include "kit/CrossingSpeedEditor.h"
-#include "kit/NodeStore.h"
-#include "kit/Protocol.h"
+#include "kit/Settings/CrashReportingSwitch.h"
+#include "kit/Settings/CrossingSpeedEditor.h"
+#include "kit/Link/NodeStore.h"
+#include "kit/Link/Protocol.h"
 
 #include <QJsonObject>
 #include <QSignalSpy>

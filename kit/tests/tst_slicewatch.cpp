@@ -1,6 +1,6 @@
-#include "kit/NodeStore.h"
-#include "kit/ReconnectPolicy.h"
-#include "kit/SliceWatch.h"
+#include "kit/Link/NodeStore.h"
+#include "kit/Link/ReconnectPolicy.h"
+#include "kit/Link/SliceWatch.h"
 
 #include <QTest>
 

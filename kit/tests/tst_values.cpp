@@ -1,7 +1,7 @@
-#include "kit/Chord.h"
-#include "kit/Errors.h"
-#include "kit/JoinDeadlines.h"
-#include "kit/ReconnectPolicy.h"
+#include "kit/Settings/Chord.h"
+#include "kit/Link/Errors.h"
+#include "kit/Link/JoinDeadlines.h"
+#include "kit/Link/ReconnectPolicy.h"
 
 #include <QSet>
 #include <QTest>

@@ -1,9 +1,9 @@
 // The simulated node's side of glimmet customisation: what each command changes and what it
 // refuses without changing anything.
 #include "GlimmetCatalogues.h"
-#include "kit/GlimmetPickerModel.h"
-#include "kit/JsonCodec.h"
-#include "kit/PaletteEdit.h"
+#include "kit/Glimmets/GlimmetPickerModel.h"
+#include "kit/Link/JsonCodec.h"
+#include "kit/Glimmets/PaletteEdit.h"
 #include "node/SimState.h"
 
 #include <QJsonArray>

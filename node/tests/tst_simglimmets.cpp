@@ -1,7 +1,7 @@
 // The simulated node's glimmet catalogue: the picker's commands, what they refuse, scripted reloads.
 #include "GlimmetCatalogues.h"
-#include "kit/GlimmetPickerModel.h"
-#include "kit/JsonCodec.h"
+#include "kit/Glimmets/GlimmetPickerModel.h"
+#include "kit/Link/JsonCodec.h"
 #include "node/Scenario.h"
 #include "node/SimState.h"
 

@@ -8,7 +8,7 @@
 #include "Glimmet/GlimmetStyle.h"
 #include "L10n.h"
 #include "Style.h"
-#include "kit/GlimmetPickerModel.h"
+#include "kit/Glimmets/GlimmetPickerModel.h"
 #include "ui/Divider.h"
 
 #include <QEvent>

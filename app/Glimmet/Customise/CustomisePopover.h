@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Glimmet/Customise/TabSwitch.h"
-#include "kit/GlimmetPicker.h"
+#include "kit/Glimmets/GlimmetPicker.h"
 
 #include <QWidget>
 #include <optional>

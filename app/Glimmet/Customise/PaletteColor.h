@@ -2,7 +2,7 @@
 
 // Palette colours between their bytes and Qt's colours.
 
-#include "kit/GlimmetDeclaration.h"
+#include "kit/Preview/GlimmetDeclaration.h"
 
 #include <QColor>
 #include <QString>

@@ -6,10 +6,10 @@
 #include "Glimmet/Customise/SmallButton.h"
 #include "Glimmet/GlimmetStyle.h"
 #include "L10n.h"
-#include "StatusColors.h"
+#include "StatusCard/StatusColors.h"
 #include "Style.h"
 #include "Tasks.h"
-#include "kit/GlimmetPickerModel.h"
+#include "kit/Glimmets/GlimmetPickerModel.h"
 
 #include <QEvent>
 #include <QFontDatabase>

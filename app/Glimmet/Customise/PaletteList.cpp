@@ -10,7 +10,7 @@
 #include "L10n.h"
 #include "Style.h"
 #include "Tasks.h"
-#include "kit/GlimmetPickerModel.h"
+#include "kit/Glimmets/GlimmetPickerModel.h"
 #include "ui/Divider.h"
 #include "ui/Switch.h"
 

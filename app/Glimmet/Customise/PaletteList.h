@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Glimmet/Customise/PaletteEditor.h"
-#include "kit/GlimmetPicker.h"
+#include "kit/Glimmets/GlimmetPicker.h"
 
 #include <QMap>
 #include <QPointer>

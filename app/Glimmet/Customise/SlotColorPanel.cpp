@@ -1,8 +1,8 @@
 #include "Glimmet/Customise/SlotColorPanel.h"
 
 #include "Glimmet/Customise/PaletteColor.h"
-#include "kit/ColorPanelPlacement.h"
-#include "kit/GlimmetPicker.h"
+#include "kit/Glimmets/ColorPanelPlacement.h"
+#include "kit/Glimmets/GlimmetPicker.h"
 
 #include <QColorDialog>
 #include <QCoreApplication>

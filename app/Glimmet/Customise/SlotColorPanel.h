@@ -1,7 +1,7 @@
 #pragma once
 
-#include "kit/ColorPanelSync.h"
-#include "kit/GlimmetDeclaration.h"
+#include "kit/Glimmets/ColorPanelSync.h"
+#include "kit/Preview/GlimmetDeclaration.h"
 
 #include <QObject>
 #include <QPointer>

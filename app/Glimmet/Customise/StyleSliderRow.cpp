@@ -6,7 +6,7 @@
 #include "Glimmet/GlimmetStyle.h"
 #include "Style.h"
 #include "Tasks.h"
-#include "kit/GlimmetPickerModel.h"
+#include "kit/Glimmets/GlimmetPickerModel.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -6,7 +6,7 @@
 #include "L10n.h"
 #include "Style.h"
 #include "Tasks.h"
-#include "kit/GlimmetPickerModel.h"
+#include "kit/Glimmets/GlimmetPickerModel.h"
 
 #include <QEvent>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/GlimmetDeclaration.h"
+#include "kit/Preview/GlimmetDeclaration.h"
 
 #include <QList>
 #include <QWidget>

@@ -2,7 +2,7 @@
 
 #include "Glimmet/Preview/PreviewSubject.h"
 
-#include "kit/PreviewTimeline.h"
+#include "kit/Preview/PreviewTimeline.h"
 
 #include <QOpenGLWidget>
 #include <QTimer>

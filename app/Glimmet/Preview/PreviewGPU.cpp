@@ -1,6 +1,6 @@
 #include "Glimmet/Preview/PreviewGPU.h"
 
-#include "kit/StyleBlock.h"
+#include "kit/Preview/StyleBlock.h"
 
 #include <QCoreApplication>
 #include <QOpenGLContext>

@@ -2,7 +2,7 @@
 
 #include "Glimmet/Preview/PreviewSubject.h"
 
-#include "kit/PreviewScene.h"
+#include "kit/Preview/PreviewScene.h"
 
 #include <QHash>
 #include <QSet>

@@ -1,6 +1,6 @@
 #include "Glimmet/Preview/PreviewSubject.h"
 
-#include "kit/StyleBlock.h"
+#include "kit/Preview/StyleBlock.h"
 
 QList<float> PreviewSubject::styleRows(int loop, double scale) const
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "kit/GlimmetPreviewProgram.h"
-#include "kit/PreviewProgramID.h"
+#include "kit/Preview/GlimmetPreviewProgram.h"
+#include "kit/Preview/PreviewProgramID.h"
 
 #include <QList>
 

@@ -2,7 +2,7 @@
 
 #include "Glimmet/Preview/PreviewGPU.h"
 
-#include "kit/PreviewScene.h"
+#include "kit/Preview/PreviewScene.h"
 
 #include <QOffscreenSurface>
 #include <QOpenGLContext>

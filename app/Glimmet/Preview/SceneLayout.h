@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/PreviewScene.h"
+#include "kit/Preview/PreviewScene.h"
 
 #include <QPointF>
 #include <QRectF>

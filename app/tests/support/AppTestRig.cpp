@@ -1,7 +1,7 @@
 #include "AppTestRig.h"
 
-#include "kit/NodeEndpoint.h"
-#include "kit/ReconnectPolicy.h"
+#include "kit/Link/NodeEndpoint.h"
+#include "kit/Link/ReconnectPolicy.h"
 
 #include <QCoreApplication>
 #include <QFile>

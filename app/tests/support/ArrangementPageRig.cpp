@@ -1,7 +1,7 @@
 #include "ArrangementPageRig.h"
 
-#include "kit/JsonCodec.h"
-#include "kit/Protocol.h"
+#include "kit/Link/JsonCodec.h"
+#include "kit/Link/Protocol.h"
 
 using namespace kit;
 

@@ -4,8 +4,8 @@
 #include "ArrangementFixtures.h"
 #include "FakeArrangementLink.h"
 #include "ManualClock.h"
-#include "kit/ArrangementEditor.h"
-#include "kit/CrossingPreviewPublisher.h"
+#include "kit/Arrangement/ArrangementEditor.h"
+#include "kit/Arrangement/CrossingPreviewPublisher.h"
 
 #include <memory>
 

@@ -1,8 +1,8 @@
 #include "GroupPageRig.h"
 
 #include "Group/GroupTab.h"
-#include "kit/NodeEndpoint.h"
-#include "kit/ReconnectPolicy.h"
+#include "kit/Link/NodeEndpoint.h"
+#include "kit/Link/ReconnectPolicy.h"
 
 #include <QJsonDocument>
 #include <QTest>

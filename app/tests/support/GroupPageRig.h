@@ -6,9 +6,9 @@
 #include "AppEnvironment.h"
 #include "FakePeer.h"
 #include "ScopedEnvironment.h"
-#include "kit/AdministratorApproval.h"
-#include "kit/NodeStore.h"
-#include "kit/SessionLock.h"
+#include "kit/Platform/AdministratorApproval.h"
+#include "kit/Link/NodeStore.h"
+#include "kit/Link/SessionLock.h"
 
 #include <QHash>
 #include <QJsonObject>

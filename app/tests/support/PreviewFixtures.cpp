@@ -1,7 +1,7 @@
 #include "PreviewFixtures.h"
 
-#include "kit/NodeStore.h"
-#include "kit/PreviewPrograms.h"
+#include "kit/Link/NodeStore.h"
+#include "kit/Preview/PreviewPrograms.h"
 
 #include <QDir>
 #include <qcoro/qcorotask.h>

@@ -3,7 +3,7 @@
 #include "Glimmet/Preview/PreviewGPU.h"
 #include "Glimmet/Preview/PreviewSubject.h"
 
-#include "kit/ShippedGlimmets.h"
+#include "kit/Preview/ShippedGlimmets.h"
 
 #include <QApplication>
 #include <QImage>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/ArrangementLayout.h"
+#include "kit/Arrangement/ArrangementLayout.h"
 
 namespace kit::testing {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "kit/ArrangementLink.h"
-#include "kit/Errors.h"
+#include "kit/Arrangement/ArrangementLink.h"
+#include "kit/Link/Errors.h"
 
 #include <QList>
 #include <coroutine>

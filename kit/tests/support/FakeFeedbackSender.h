@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/FeedbackSending.h"
+#include "kit/Feedback/FeedbackSending.h"
 
 #include <QList>
 #include <coroutine>

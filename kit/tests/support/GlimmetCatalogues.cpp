@@ -1,6 +1,6 @@
 #include "GlimmetCatalogues.h"
 
-#include "kit/JsonCodec.h"
+#include "kit/Link/JsonCodec.h"
 
 namespace kit::testing {
 

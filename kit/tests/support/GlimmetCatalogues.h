@@ -1,7 +1,7 @@
 #pragma once
 
-#include "kit/GlimmetCatalogue.h"
-#include "kit/Protocol.h"
+#include "kit/Glimmets/GlimmetCatalogue.h"
+#include "kit/Link/Protocol.h"
 
 #include <QJsonObject>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/Clock.h"
+#include "kit/Link/Clock.h"
 
 #include <QList>
 

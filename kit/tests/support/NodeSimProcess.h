@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/Protocol.h"
+#include "kit/Link/Protocol.h"
 
 #include <QByteArray>
 #include <QList>

@@ -2,7 +2,7 @@
 
 // A raw client of the node for tests: sends exact bytes and keeps every message it receives.
 
-#include "kit/Protocol.h"
+#include "kit/Link/Protocol.h"
 
 #include <QList>
 #include <QLocalSocket>

@@ -1,0 +1,15 @@
+#include "kit/Group/GroupMembers.h"
+
+namespace kit {
+
+GroupMembers::GroupMembers(const QList<MemberStatus>& members)
+{
+    for (const MemberStatus& member : members) {
+        if (!member.isThisMac)
+            others.append(member);
+        else if (!thisMac)
+            thisMac = member;
+    }
+}
+
+}  // namespace kit

@@ -1,0 +1,76 @@
+#pragma once
+
+// JSON codec of every kit value the node and the app exchange.
+// Decoding is strict: a wrong type, a missing required field, an out-of-range or non-finite
+// number or an unknown enum value throws DecodeError naming the field path; nothing is
+// partially decoded. Absent optionals are written as missing keys and read from missing or null.
+
+#include "kit/Link/Errors.h"
+#include "kit/Link/IPCRequest.h"
+#include "kit/Link/NodeSlices.h"
+#include "kit/Link/StatusOverview.h"
+#include "kit/Link/StoreValues.h"
+
+#include <QJsonValue>
+#include <stdexcept>
+
+namespace kit::json {
+
+class DecodeError : public std::runtime_error {
+public:
+    DecodeError(QString field, QString problem);
+    QString field;    // path such as "slices.members[2].online"
+    QString problem;  // e.g. "expected a boolean"
+};
+
+// encode(x) gives the JSON of x; decode<T>(json, path) reads it back or throws DecodeError.
+// `path` is the field path of `json` inside its message, used in error texts.
+template <typename T>
+T decode(const QJsonValue& json, const QString& path);
+
+#define TREVALO_KIT_JSON_TYPE(T)                                                                             \
+    QJsonValue encode(const T& value);                                                                       \
+    template <>                                                                                              \
+    T decode<T>(const QJsonValue& json, const QString& path);
+
+TREVALO_KIT_JSON_TYPE(NodeID)
+TREVALO_KIT_JSON_TYPE(DeviceKind)
+TREVALO_KIT_JSON_TYPE(StatusDevice)
+TREVALO_KIT_JSON_TYPE(StatusChip)
+TREVALO_KIT_JSON_TYPE(StatusWarning)
+TREVALO_KIT_JSON_TYPE(StatusOverview)
+TREVALO_KIT_JSON_TYPE(ChordModifiers)
+TREVALO_KIT_JSON_TYPE(Chord)
+TREVALO_KIT_JSON_TYPE(IPCFailure)
+TREVALO_KIT_JSON_TYPE(JoinStatus)
+TREVALO_KIT_JSON_TYPE(ConfiguratorStatus)
+TREVALO_KIT_JSON_TYPE(NodeConfig)
+TREVALO_KIT_JSON_TYPE(MemberStatus)
+TREVALO_KIT_JSON_TYPE(DiscoveredNode)
+TREVALO_KIT_JSON_TYPE(JoinRequestStatus)
+TREVALO_KIT_JSON_TYPE(NetworkInterfaceStatus)
+TREVALO_KIT_JSON_TYPE(NetworkAccessStatus)
+TREVALO_KIT_JSON_TYPE(NodeSettings)
+TREVALO_KIT_JSON_TYPE(GlimmetCatalogueState)
+TREVALO_KIT_JSON_TYPE(NodeSlices)
+TREVALO_KIT_JSON_TYPE(IPCRequest)
+TREVALO_KIT_JSON_TYPE(OpenedJoinRequest)
+TREVALO_KIT_JSON_TYPE(UpdateNotice)
+TREVALO_KIT_JSON_TYPE(CrashReportingConsent)
+TREVALO_KIT_JSON_TYPE(InputAccess)
+TREVALO_KIT_JSON_TYPE(ArrangementState)
+TREVALO_KIT_JSON_TYPE(CrossingPreviewRequest)
+
+#undef TREVALO_KIT_JSON_TYPE
+
+// A screen's frame {x, y, width, height} in millimetres: finite, width and height above 0,
+// every edge within maxArrangementCoordinate of the origin.
+inline constexpr double maxArrangementCoordinate = 1e7;
+QJsonValue encodeFrame(const QRectF& frame);
+QRectF decodeFrame(const QJsonValue& json, const QString& path);
+
+// The JSON name of a request kind ("pauseSharing"...), and back; none for an unknown name.
+QString requestKindName(IPCRequest::Kind kind);
+std::optional<IPCRequest::Kind> requestKindNamed(const QString& name);
+
+}  // namespace kit::json

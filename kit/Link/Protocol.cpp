@@ -1,0 +1,393 @@
+#include "kit/Link/Protocol.h"
+
+#include "kit/Link/JsonReading.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonParseError>
+
+#include <algorithm>
+#include <cmath>
+#include <type_traits>
+
+namespace kit::protocol {
+
+namespace {
+
+using namespace json::reading;
+
+// Far beyond any join deadline, and small enough never to overflow the clock.
+constexpr double maxSecondsLeft = 1e9;
+
+QJsonObject objectAt(const QJsonObject& o, const QString& key, const QString& path)
+{
+    const QJsonValue v = o.value(key);
+    if (!v.isObject())
+        fail(member(path, key),
+             v.isUndefined() ? QStringLiteral("missing") : QStringLiteral("expected an object"));
+    return v.toObject();
+}
+
+bool boolAt(const QJsonObject& o, const QString& key, const QString& path = {})
+{
+    return boolOf(o.value(key), member(path, key));
+}
+
+QString stringAt(const QJsonObject& o, const QString& key, const QString& path = {})
+{
+    return stringOf(o.value(key), member(path, key));
+}
+
+quint64 idAt(const QJsonObject& o, const QString& key, const QString& path = {})
+{
+    return idOf(o.value(key), member(path, key));
+}
+
+double secondsAt(const QJsonValue& v, const QString& path)
+{
+    const double s = finiteOf(v, path);
+    if (s < 0)
+        fail(path, QStringLiteral("expected a non-negative number"));
+    return s;
+}
+
+const QString typeKey = QStringLiteral("type");
+
+// --- state pushes
+
+DeadlinesReport parseDeadlines(const QJsonObject& o, const QString& path)
+{
+    DeadlinesReport report;
+    const QString incomingPath = member(path, QStringLiteral("incoming"));
+    const QJsonValue incoming = o.value(QStringLiteral("incoming"));
+    if (!isAbsent(incoming)) {
+        if (!incoming.isArray())
+            fail(incomingPath, QStringLiteral("expected an array"));
+        const QJsonArray list = incoming.toArray();
+        for (qsizetype i = 0; i < list.size(); ++i) {
+            const QString itemPath = element(incomingPath, i);
+            if (!list.at(i).isObject())
+                fail(itemPath, QStringLiteral("expected an object"));
+            const QJsonObject item = list.at(i).toObject();
+            const quint64 id = idAt(item, QStringLiteral("id"), itemPath);
+            const double seconds = secondsAt(item.value(QStringLiteral("secondsLeft")),
+                                             member(itemPath, QStringLiteral("secondsLeft")));
+            if (report.incomingSecondsLeft.contains(id))
+                fail(member(itemPath, QStringLiteral("id")), QStringLiteral("duplicate id"));
+            report.incomingSecondsLeft.insert(id, seconds);
+        }
+    }
+    const QJsonValue outgoing = o.value(QStringLiteral("outgoing"));
+    if (!isAbsent(outgoing))
+        report.outgoingSecondsLeft = secondsAt(outgoing, member(path, QStringLiteral("outgoing")));
+    return report;
+}
+
+QJsonObject serializeDeadlines(const DeadlinesReport& report)
+{
+    QList<quint64> ids = report.incomingSecondsLeft.keys();
+    std::sort(ids.begin(), ids.end());
+    QJsonArray incoming;
+    for (quint64 id : ids) {
+        QJsonObject item;
+        item.insert(QStringLiteral("id"), static_cast<qint64>(id));
+        item.insert(QStringLiteral("secondsLeft"), report.incomingSecondsLeft.value(id));
+        incoming.append(item);
+    }
+    QJsonObject o;
+    o.insert(QStringLiteral("incoming"), incoming);
+    o.insert(QStringLiteral("outgoing"),
+             report.outgoingSecondsLeft ? QJsonValue(*report.outgoingSecondsLeft) : QJsonValue());
+    return o;
+}
+
+StatePush parseState(const QJsonObject& o)
+{
+    StatePush push;
+    push.full = boolAt(o, QStringLiteral("full"));
+
+    const QJsonValue slices = o.value(QStringLiteral("slices"));
+    if (!isAbsent(slices)) {
+        if (!slices.isObject())
+            fail(QStringLiteral("slices"), QStringLiteral("expected an object"));
+        const QJsonObject so = slices.toObject();
+        const QStringList known = sliceNames();
+        for (auto it = so.begin(); it != so.end(); ++it) {
+            if (!known.contains(it.key()))
+                fail(member(QStringLiteral("slices"), it.key()), QStringLiteral("unknown slice"));
+            push.slices.present.insert(it.key());
+        }
+        push.slices.values = json::decode<NodeSlices>(so, QStringLiteral("slices"));
+    }
+
+    const QJsonValue overview = o.value(QStringLiteral("overview"));
+    if (overview.isNull())
+        push.overview = StatusOverview{};
+    else if (!overview.isUndefined())
+        push.overview = json::decode<StatusOverview>(overview, QStringLiteral("overview"));
+
+    const QJsonValue deadlines = o.value(QStringLiteral("deadlines"));
+    if (deadlines.isNull())
+        push.deadlines = DeadlinesReport{};
+    else if (!deadlines.isUndefined())
+        push.deadlines =
+            parseDeadlines(objectAt(o, QStringLiteral("deadlines"), {}), QStringLiteral("deadlines"));
+
+    const QJsonValue notice = o.value(QStringLiteral("updateNotice"));
+    if (notice.isNull())
+        push.updateNotice.emplace(std::nullopt);
+    else if (!notice.isUndefined())
+        push.updateNotice.emplace(json::decode<UpdateNotice>(notice, QStringLiteral("updateNotice")));
+
+    const QJsonValue consent = o.value(QStringLiteral("crashReportingConsent"));
+    if (consent.isNull())
+        push.crashReportingConsent.emplace(std::nullopt);
+    else if (!consent.isUndefined())
+        push.crashReportingConsent.emplace(
+            json::decode<CrashReportingConsent>(consent, QStringLiteral("crashReportingConsent")));
+
+    const QJsonValue locked = o.value(QStringLiteral("sessionLocked"));
+    if (locked.isNull())
+        push.sessionLocked = false;
+    else if (!locked.isUndefined())
+        push.sessionLocked = boolAt(o, QStringLiteral("sessionLocked"));
+
+    const QJsonValue access = o.value(QStringLiteral("inputAccess"));
+    if (access.isNull())
+        push.inputAccess.emplace(std::nullopt);
+    else if (!access.isUndefined())
+        push.inputAccess.emplace(json::decode<InputAccess>(access, QStringLiteral("inputAccess")));
+
+    // A full push stands for the whole state: whatever it leaves out is absent.
+    if (push.full) {
+        const QStringList names = sliceNames();
+        push.slices.present = QSet<QString>(names.begin(), names.end());
+        if (!push.overview)
+            push.overview = StatusOverview{};
+        if (!push.deadlines)
+            push.deadlines = DeadlinesReport{};
+        if (!push.updateNotice)
+            push.updateNotice.emplace(std::nullopt);
+        if (!push.crashReportingConsent)
+            push.crashReportingConsent.emplace(std::nullopt);
+        if (!push.sessionLocked)
+            push.sessionLocked = false;
+        if (!push.inputAccess)
+            push.inputAccess.emplace(std::nullopt);
+    }
+    return push;
+}
+
+QJsonObject serializeState(const StatePush& push)
+{
+    QJsonObject o;
+    o.insert(typeKey, QStringLiteral("state"));
+    o.insert(QStringLiteral("full"), push.full);
+
+    const QJsonObject encoded = json::encode(push.slices.values).toObject();
+    QJsonObject slices;
+    for (const QString& name : sliceNames()) {
+        if (push.full || push.slices.present.contains(name))
+            slices.insert(name, encoded.contains(name) ? encoded.value(name) : QJsonValue());
+    }
+    o.insert(QStringLiteral("slices"), slices);
+
+    if (push.overview)
+        o.insert(QStringLiteral("overview"), json::encode(*push.overview));
+    if (push.deadlines)
+        o.insert(QStringLiteral("deadlines"), serializeDeadlines(*push.deadlines));
+    if (push.updateNotice)
+        o.insert(QStringLiteral("updateNotice"),
+                 *push.updateNotice ? json::encode(**push.updateNotice) : QJsonValue());
+    if (push.crashReportingConsent)
+        o.insert(QStringLiteral("crashReportingConsent"),
+                 *push.crashReportingConsent ? json::encode(**push.crashReportingConsent) : QJsonValue());
+    if (push.sessionLocked)
+        o.insert(QStringLiteral("sessionLocked"), *push.sessionLocked);
+    if (push.inputAccess)
+        o.insert(QStringLiteral("inputAccess"),
+                 *push.inputAccess ? json::encode(**push.inputAccess) : QJsonValue());
+    return o;
+}
+
+}  // namespace
+
+QStringList sliceNames()
+{
+    return {QStringLiteral("configurator"),   QStringLiteral("members"),       QStringLiteral("discovered"),
+            QStringLiteral("requests"),       QStringLiteral("networkAccess"), QStringLiteral("settings"),
+            QStringLiteral("config"),         QStringLiteral("catalogue"),     QStringLiteral("arrangement"),
+            QStringLiteral("crossingPreview")};
+}
+
+void SlicesPatch::applyTo(NodeSlices& slices) const
+{
+    if (present.contains(QStringLiteral("configurator")))
+        slices.configurator = values.configurator;
+    if (present.contains(QStringLiteral("members")))
+        slices.members = values.members;
+    if (present.contains(QStringLiteral("discovered")))
+        slices.discovered = values.discovered;
+    if (present.contains(QStringLiteral("requests")))
+        slices.requests = values.requests;
+    if (present.contains(QStringLiteral("networkAccess")))
+        slices.networkAccess = values.networkAccess;
+    if (present.contains(QStringLiteral("settings")))
+        slices.settings = values.settings;
+    if (present.contains(QStringLiteral("config")))
+        slices.config = values.config;
+    if (present.contains(QStringLiteral("catalogue")))
+        slices.catalogue = values.catalogue;
+    if (present.contains(QStringLiteral("arrangement")))
+        slices.arrangement = values.arrangement;
+    if (present.contains(QStringLiteral("crossingPreview")))
+        slices.crossingPreview = values.crossingPreview;
+}
+
+namespace {
+
+Instant after(Instant received, double seconds)
+{
+    // Decoding already refuses negative and non-finite values; clamp anyway so that a report
+    // built in code can never overflow the clock.
+    if (!(seconds > 0))
+        seconds = 0;
+    seconds = std::min(seconds, maxSecondsLeft);
+    return received
+           + std::chrono::duration_cast<MonotonicClock::duration>(std::chrono::duration<double>(seconds));
+}
+
+}  // namespace
+
+JoinDeadlines DeadlinesReport::at(Instant received) const
+{
+    JoinDeadlines deadlines;
+    for (auto it = incomingSecondsLeft.begin(); it != incomingSecondsLeft.end(); ++it)
+        deadlines.incoming.insert(it.key(), after(received, it.value()));
+    if (outgoingSecondsLeft)
+        deadlines.outgoing = after(received, *outgoingSecondsLeft);
+    return deadlines;
+}
+
+Message parse(const QByteArray& line)
+{
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(line, &error);
+    if (error.error != QJsonParseError::NoError)
+        fail({}, QStringLiteral("not valid JSON (%1 at byte %2)").arg(error.errorString()).arg(error.offset));
+    if (!doc.isObject())
+        fail({}, QStringLiteral("expected an object"));
+    const QJsonObject o = doc.object();
+    const QString type = stringAt(o, typeKey);
+
+    if (type == QLatin1String("hello")) {
+        const QString protocolPath = QStringLiteral("protocol");
+        const double number = integralOf(o.value(protocolPath), protocolPath, 0, maxExactInteger);
+        if (number != version)
+            fail(protocolPath,
+                 QStringLiteral("unsupported protocol version %1").arg(static_cast<qint64>(number)));
+        return Hello{version, stringAt(o, QStringLiteral("peer"))};
+    }
+    if (type == QLatin1String("request")) {
+        Request request;
+        request.id = idAt(o, QStringLiteral("id"));
+        request.command.name = stringAt(o, QStringLiteral("command"));
+        if (request.command.name.isEmpty())
+            fail(QStringLiteral("command"), QStringLiteral("empty command name"));
+        const QJsonValue args = o.value(QStringLiteral("args"));
+        if (!isAbsent(args))
+            request.command.args = objectAt(o, QStringLiteral("args"), {});
+        return request;
+    }
+    if (type == QLatin1String("reply")) {
+        Reply reply;
+        reply.id = idAt(o, QStringLiteral("id"));
+        if (!boolAt(o, QStringLiteral("ok")))
+            reply.error = json::decode<IPCFailure>(o.value(QStringLiteral("error")), QStringLiteral("error"));
+        return reply;
+    }
+    if (type == QLatin1String("state"))
+        return parseState(o);
+    fail(typeKey, QStringLiteral("unknown message type \"%1\"").arg(type));
+}
+
+QByteArray serialize(const Message& message)
+{
+    QJsonObject o = std::visit(
+        [](const auto& m) -> QJsonObject {
+            using M = std::decay_t<decltype(m)>;
+            QJsonObject out;
+            if constexpr (std::is_same_v<M, Hello>) {
+                out.insert(typeKey, QStringLiteral("hello"));
+                out.insert(QStringLiteral("protocol"), m.protocol);
+                out.insert(QStringLiteral("peer"), m.peer);
+            } else if constexpr (std::is_same_v<M, Request>) {
+                out.insert(typeKey, QStringLiteral("request"));
+                out.insert(QStringLiteral("id"), static_cast<qint64>(m.id));
+                out.insert(QStringLiteral("command"), m.command.name);
+                out.insert(QStringLiteral("args"), m.command.args);
+            } else if constexpr (std::is_same_v<M, Reply>) {
+                out.insert(typeKey, QStringLiteral("reply"));
+                out.insert(QStringLiteral("id"), static_cast<qint64>(m.id));
+                out.insert(QStringLiteral("ok"), !m.error.has_value());
+                if (m.error)
+                    out.insert(QStringLiteral("error"), json::encode(*m.error));
+            } else {
+                out = serializeState(m);
+            }
+            return out;
+        },
+        message);
+    QByteArray line = QJsonDocument(o).toJson(QJsonDocument::Compact);
+    line.append('\n');
+    return line;
+}
+
+Command commandFor(const IPCRequest& request)
+{
+    QJsonObject args = json::encode(request).toObject();
+    args.remove(QStringLiteral("kind"));
+    return Command{json::requestKindName(request.kind), args};
+}
+
+std::optional<IPCRequest> ipcRequestOf(const Command& command)
+{
+    if (!json::requestKindNamed(command.name))
+        return std::nullopt;
+    QJsonObject o = command.args;
+    o.insert(QStringLiteral("kind"), command.name);
+    return json::decode<IPCRequest>(o, QStringLiteral("args"));
+}
+
+void LineReader::append(const QByteArray& bytes)
+{
+    if (start_ > 0) {
+        buffer_.remove(0, start_);
+        start_ = 0;
+    }
+    buffer_.append(bytes);
+}
+
+std::optional<QByteArray> LineReader::next()
+{
+    const qsizetype newline = buffer_.indexOf('\n', start_ + scanned_);
+    if (newline < 0) {
+        scanned_ = buffer_.size() - start_;
+        if (scanned_ > maxLineBytes)
+            throw ProtocolError(QStringLiteral("a line is longer than %1 bytes").arg(maxLineBytes));
+        return std::nullopt;
+    }
+    const qsizetype length = newline - start_;
+    if (length > maxLineBytes)
+        throw ProtocolError(QStringLiteral("a line is longer than %1 bytes").arg(maxLineBytes));
+    QByteArray line = buffer_.mid(start_, length);
+    start_ = newline + 1;
+    scanned_ = 0;
+    if (start_ == buffer_.size()) {
+        buffer_.clear();
+        start_ = 0;
+    }
+    return line;
+}
+
+}  // namespace kit::protocol
