@@ -103,8 +103,8 @@ ExitCode removeNode()
     }
 
     return runOnOwnThread([] {
-        kit::AuthorizationServicesApproval approval(L10n::text(u"removal.prompt"));
-        kit::DaemonRegistration registration;
+        kit::PolkitApproval approval(L10n::text(u"removal.prompt"));
+        kit::SystemdUserServiceRegistration registration;
         // The variable lets the tests and the demo point the command at their own node.
         const QString endpoint = kit::NodeEndpoint::storeSocketPath();
         return kit::RemoveNodeCommand::run(endpoint, registration, approval, &reportLine);
@@ -160,7 +160,7 @@ kit::OnboardingSystem thisMac(std::function<QString()> helpPage)
 {
     kit::OnboardingSystem system;
     system.bundleURL = [] { return QUrl::fromLocalFile(QCoreApplication::applicationFilePath()); };
-    system.registration = std::make_shared<kit::DaemonRegistration>();
+    system.registration = std::make_shared<kit::SystemdUserServiceRegistration>();
     system.mover = std::make_shared<kit::FileApplicationsMover>(kit::AppLocation::applicationsFolder());
     system.openAccessibilitySettings = [helpPage] {
         QCoreApplication* app = QCoreApplication::instance();
