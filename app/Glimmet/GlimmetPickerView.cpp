@@ -3,6 +3,7 @@
 #include "AppEnvironment.h"
 #include "Glimmet/Customise/CustomisePopover.h"
 #include "Glimmet/Customise/CustomiseWindow.h"
+#include "Glimmet/GlimmetErrorState.h"
 #include "Glimmet/GlimmetFooter.h"
 #include "Glimmet/GlimmetGrid.h"
 #include "Glimmet/GlimmetModeRow.h"

@@ -12,9 +12,9 @@
 #include "Glimmet/Customise/SlotColorButton.h"
 #include "Glimmet/Customise/StyleSlider.h"
 #include "Glimmet/Customise/StyleSliderRow.h"
-#include "Glimmet/Customise/StyleTab.h"
+#include "Glimmet/Customise/StyleSliderList.h"
 #include "Glimmet/Customise/Swatch.h"
-#include "Glimmet/Customise/TabSegment.h"
+#include "Glimmet/Customise/CustomiseTabSegment.h"
 #include "Glimmet/Customise/CustomiseWindow.h"
 #include "Glimmet/ElidedText.h"
 #include "Glimmet/GlimmetNameRow.h"
@@ -447,13 +447,13 @@ void TestCustomisePopover::headerAndTabs()
     const QString title = L10n::format(u"glimmet.customise.title", {spiralOf(c).name});
     QCOMPARE(popover->title()->text(), title);
     QVERIFY(popover->title()->shownText().endsWith(QStringLiteral("…")));
-    TabSwitch* tabs = popover->tabSwitch();
+    CustomiseTabSwitch* tabs = popover->tabSwitch();
     QCOMPARE(tabs->width(), tabs->sizeHint().width());
     QCOMPARE(tabs->geometry().right() + 12, popover->width() - 1);
 
     // Opens on Palettes; the switch is a group of two checkable buttons.
     QCOMPARE(popover->tab(), CustomisePopover::Tab::palettes);
-    QVERIFY(shownInWindow(popover->paletteList()) && !shownInWindow(popover->styleTab()));
+    QVERIFY(shownInWindow(popover->paletteList()) && !shownInWindow(popover->styleSliderList()));
     QAccessibleInterface* group = accessible(tabs);
     QCOMPARE(group->role(), QAccessible::Grouping);
     QCOMPARE(group->text(QAccessible::Name), title);
@@ -469,7 +469,7 @@ void TestCustomisePopover::headerAndTabs()
     QCOMPARE(popover->editing(), std::optional<QString>(QStringLiteral("Sunset")));
     styleSegment->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     QTRY_COMPARE(popover->tab(), CustomisePopover::Tab::style);
-    QVERIFY(shownInWindow(popover->styleTab()) && !shownInWindow(popover->paletteList()));
+    QVERIFY(shownInWindow(popover->styleSliderList()) && !shownInWindow(popover->paletteList()));
     QTest::mouseClick(tabs->segment(CustomisePopover::Tab::palettes), Qt::LeftButton);
     QCOMPARE(popover->editing(), std::optional<QString>(QStringLiteral("Sunset")));
     QTRY_VERIFY(popover->paletteList()->editor() && shownInWindow(popover->paletteList()->editor()));
@@ -485,13 +485,13 @@ void TestCustomisePopover::sliderRows()
     QVERIFY(page.ok());
     CustomisePopover* popover = page.open();
     popover->setTab(CustomisePopover::Tab::style);
-    StyleTab* styleTab = popover->styleTab();
-    const QList<StyleSliderRow*> rows = styleTab->rows();
+    StyleSliderList* styleSliderList = popover->styleSliderList();
+    const QList<StyleSliderRow*> rows = styleSliderList->rows();
     QCOMPARE(rows.size(), 3);
     QCOMPARE(rows[0]->slider().id, QStringLiteral("size"));
     QCOMPARE(rows[1]->slider().id, QStringLiteral("spin"));
     QCOMPARE(rows[2]->slider().id, QStringLiteral("fixed"));
-    QVERIFY(!shownInWindow(styleTab->noneText()));
+    QVERIFY(!shownInWindow(styleSliderList->noneText()));
     QCOMPARE(namedChild<QLabel>(rows[0], "styleLabel")->text(), QStringLiteral("Size"));
     QCOMPARE(rows[0]->valueLabel()->text(), QStringLiteral("60"));
     QCOMPARE(rows[1]->valueLabel()->text(), QStringLiteral("1.1 turns/s"));
@@ -526,12 +526,12 @@ void TestCustomisePopover::nonFiniteBounds()
     CustomisePopover* popover = page.open();
     popover->setTab(CustomisePopover::Tab::style);
     for (const char* id : {"low", "high"}) {
-        StyleSliderRow* row = popover->styleTab()->row(QString::fromLatin1(id));
+        StyleSliderRow* row = popover->styleSliderList()->row(QString::fromLatin1(id));
         QVERIFY(!row->control()->isEnabled());
         QCOMPARE(row->valueLabel()->text(), QStringLiteral("0.5"));
     }
     // A range wider than a double can span still maps both ways.
-    StyleSlider* fine = popover->styleTab()->row(QStringLiteral("fine"))->control();
+    StyleSlider* fine = popover->styleSliderList()->row(QStringLiteral("fine"))->control();
     QVERIFY(fine->isEnabled());
     QCOMPARE(fine->value(), StyleSlider::resolution / 2);
     QCOMPARE(fine->valueAt(StyleSlider::resolution), 1e308);
@@ -544,7 +544,7 @@ void TestCustomisePopover::mouseDragCommitsOnceOnRelease()
     QVERIFY(page.ok());
     CustomisePopover* popover = page.open();
     popover->setTab(CustomisePopover::Tab::style);
-    StyleSliderRow* row = popover->styleTab()->row(QStringLiteral("size"));
+    StyleSliderRow* row = popover->styleSliderList()->row(QStringLiteral("size"));
     StyleSlider* slider = row->control();
     QTRY_VERIFY(slider->width() > 200);
     const QPoint start = handleCentre(slider);
@@ -577,7 +577,7 @@ void TestCustomisePopover::nodeStoresTheDraggedValue()
     QVERIFY(page.ok());
     CustomisePopover* popover = page.open();
     popover->setTab(CustomisePopover::Tab::style);
-    StyleSliderRow* row = popover->styleTab()->row(QStringLiteral("spin"));
+    StyleSliderRow* row = popover->styleSliderList()->row(QStringLiteral("spin"));
     StyleSlider* slider = row->control();
     QTRY_VERIFY(slider->width() > 200);
     const QPoint start = handleCentre(slider);
@@ -597,14 +597,14 @@ void TestCustomisePopover::pushMovesTheSliderWithoutADrag()
     QVERIFY(page.ok());
     CustomisePopover* popover = page.open();
     popover->setTab(CustomisePopover::Tab::style);
-    StyleSliderRow* row = popover->styleTab()->row(QStringLiteral("size"));
+    StyleSliderRow* row = popover->styleSliderList()->row(QStringLiteral("size"));
     QPointer<StyleSliderRow> kept(row);
     GlimmetCatalogueState c = customised();
     spiralOf(c).settings.styleValues.insert(QStringLiteral("size"), 30);
     page.push(c);
     QTRY_COMPARE(row->valueLabel()->text(), QStringLiteral("30"));
     QVERIFY(kept);
-    QCOMPARE(popover->styleTab()->row(QStringLiteral("size")), row);
+    QCOMPARE(popover->styleSliderList()->row(QStringLiteral("size")), row);
     QCOMPARE(row->control()->value(), StyleSlider::resolution * 20 / 80);
     QCOMPARE(accessible(row->control())->text(QAccessible::Value), QStringLiteral("30"));
     // Nothing was dragged: a later push still shows, and nothing went to the node.
@@ -621,7 +621,7 @@ void TestCustomisePopover::keyboardStepCommits()
     QVERIFY(page.ok());
     CustomisePopover* popover = page.open();
     popover->setTab(CustomisePopover::Tab::style);
-    StyleSliderRow* row = popover->styleTab()->row(QStringLiteral("size"));
+    StyleSliderRow* row = popover->styleSliderList()->row(QStringLiteral("size"));
     row->control()->setFocus();
     QTest::keyClick(row->control(), Qt::Key_Right);
     QCOMPARE(row->valueLabel()->text(), QStringLiteral("61"));
@@ -657,7 +657,7 @@ void TestCustomisePopover::wheelScrollsAndMovesNoSlider()
     QScrollBar* bar = popover->scrollArea()->verticalScrollBar();
     QTRY_VERIFY(bar->maximum() > 0);
     QCOMPARE(bar->value(), 0);
-    StyleSlider* slider = popover->styleTab()->row(QStringLiteral("size"))->control();
+    StyleSlider* slider = popover->styleSliderList()->row(QStringLiteral("size"))->control();
     const int before = slider->value();
     const QPoint at = handleCentre(slider);
     QWheelEvent wheel(at, slider->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
@@ -704,19 +704,19 @@ void TestCustomisePopover::resetRule()
     QVERIFY(page.ok());
     CustomisePopover* popover = page.open();
     popover->setTab(CustomisePopover::Tab::style);
-    StyleTab* styleTab = popover->styleTab();
-    QCOMPARE(shownInWindow(styleTab->noneText()), noSliders);
-    QCOMPARE(styleTab->rows().size(), noSliders ? 0 : 1);
-    QCOMPARE(styleTab->resetButton()->isEnabled(), enabled);
+    StyleSliderList* styleSliderList = popover->styleSliderList();
+    QCOMPARE(shownInWindow(styleSliderList->noneText()), noSliders);
+    QCOMPARE(styleSliderList->rows().size(), noSliders ? 0 : 1);
+    QCOMPARE(styleSliderList->resetButton()->isEnabled(), enabled);
     if (enabled || noSliders)
         return;
     // Dragging a slider away from its default enables it at once.
-    StyleSlider* slider = styleTab->row(QStringLiteral("size"))->control();
+    StyleSlider* slider = styleSliderList->row(QStringLiteral("size"))->control();
     QTRY_VERIFY(slider->width() > 200);
     const QPoint start = handleCentre(slider);
     QTest::mousePress(slider, Qt::LeftButton, {}, start);
     QTest::mouseMove(slider, start + QPoint(40, 0));
-    QVERIFY(styleTab->resetButton()->isEnabled());
+    QVERIFY(styleSliderList->resetButton()->isEnabled());
     QTest::mouseRelease(slider, Qt::LeftButton, {}, start + QPoint(40, 0));
 }
 
@@ -726,7 +726,7 @@ void TestCustomisePopover::resetStyleSends()
     QVERIFY(page.ok());
     CustomisePopover* popover = page.open();
     popover->setTab(CustomisePopover::Tab::style);
-    QPushButton* reset = popover->styleTab()->resetButton();
+    QPushButton* reset = popover->styleSliderList()->resetButton();
     QVERIFY(reset->isEnabled());
     QTest::mouseClick(reset, Qt::LeftButton);
     QTRY_COMPARE(page.sent(protocol::commands::resetGlimmetStyle).size(), 1);
@@ -1112,10 +1112,10 @@ void TestCustomisePopover::destroyedWhileEditAndCommitRun()
     QTest::mouseClick(popover->paletteList()->addButton(), Qt::LeftButton);
     QTest::mouseClick(popover->paletteList()->row(QStringLiteral("Spiral 2"))->rotationBox(), Qt::LeftButton);
     popover->setTab(CustomisePopover::Tab::style);
-    StyleSlider* slider = popover->styleTab()->row(QStringLiteral("size"))->control();
+    StyleSlider* slider = popover->styleSliderList()->row(QStringLiteral("size"))->control();
     slider->setFocus();
     QTest::keyClick(slider, Qt::Key_Right);
-    QTest::mouseClick(popover->styleTab()->resetButton(), Qt::LeftButton);
+    QTest::mouseClick(popover->styleSliderList()->resetButton(), Qt::LeftButton);
     QTRY_VERIFY(page.heldCount() >= 1);
     // Escape closes the popover while its commands wait for answers.
     QTest::keyClick(page.view()->customiseWindow(), Qt::Key_Escape);

@@ -1,0 +1,40 @@
+#include "Glimmet/GlimmetNotices.h"
+
+#include "L10n.h"
+
+namespace {
+
+QString unknownOr(const std::optional<QString>& version)
+{
+    return version ? *version : L10n::text(u"glimmet.unknownVersion");
+}
+
+bool missingChoice(const kit::GlimmetPicker& picker)
+{
+    return picker.status() == kit::GlimmetCatalogueStatus::ready && !picker.selected();
+}
+
+}  // namespace
+
+QString skippedNoticeText(const kit::SkippedGlimmet& skipped)
+{
+    return L10n::format(u"glimmet.skipped.message", {skipped.name, skipped.detail});
+}
+
+int noticeCount(const kit::GlimmetPicker& picker)
+{
+    return int(picker.newerBuiltins().size() + picker.skipped().size()) + (missingChoice(picker) ? 1 : 0);
+}
+
+QStringList noticeTexts(const kit::GlimmetPicker& picker)
+{
+    QStringList texts;
+    if (missingChoice(picker))
+        texts << L10n::format(u"glimmet.notices.missing", {picker.chosenID()});
+    for (const kit::NewerBuiltin& n : picker.newerBuiltins())
+        texts << L10n::format(u"glimmet.newer.message",
+                              {n.name, unknownOr(n.firstVersion), unknownOr(n.secondVersion)});
+    for (const kit::SkippedGlimmet& s : picker.skipped())
+        texts << skippedNoticeText(s);
+    return texts;
+}
