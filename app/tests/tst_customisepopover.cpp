@@ -23,6 +23,7 @@
 #include "GlimmetCatalogues.h"
 #include "L10n.h"
 #include "kit/Glimmets/GlimmetPickerModel.h"
+#include "kit/Link/CommandNames.h"
 #include "ui/Switch.h"
 
 #include <QAccessible>
@@ -560,14 +561,14 @@ void TestCustomisePopover::mouseDragCommitsOnceOnRelease()
     const double dragged = page.model().style(popover->glimmet())[0].value;
     QCOMPARE(texts.last(), CustomisePopover::format(dragged, {}));
     QTest::qWait(50);
-    QVERIFY(page.sent(GlimmetPickerModel::styleCommand).isEmpty());
+    QVERIFY(page.sent(protocol::commands::setGlimmetStyle).isEmpty());
     QTest::mouseRelease(slider, Qt::LeftButton, {}, start + QPoint(80, 0));
-    QTRY_COMPARE(page.sent(GlimmetPickerModel::styleCommand).size(), 1);
-    const QJsonObject args = argsOf(page.sent(GlimmetPickerModel::styleCommand).first());
+    QTRY_COMPARE(page.sent(protocol::commands::setGlimmetStyle).size(), 1);
+    const QJsonObject args = argsOf(page.sent(protocol::commands::setGlimmetStyle).first());
     QCOMPARE(args.value(QStringLiteral("slider")).toString(), QStringLiteral("size"));
     QCOMPARE(args.value(QStringLiteral("value")).toDouble(), dragged);
     QTest::qWait(50);
-    QCOMPARE(page.sent(GlimmetPickerModel::styleCommand).size(), 1);
+    QCOMPARE(page.sent(protocol::commands::setGlimmetStyle).size(), 1);
 }
 
 void TestCustomisePopover::nodeStoresTheDraggedValue()
@@ -611,7 +612,7 @@ void TestCustomisePopover::pushMovesTheSliderWithoutADrag()
     page.push(c);
     QTRY_COMPARE(row->valueLabel()->text(), QStringLiteral("70"));
     QTest::qWait(50);
-    QVERIFY(page.sent(GlimmetPickerModel::styleCommand).isEmpty());
+    QVERIFY(page.sent(protocol::commands::setGlimmetStyle).isEmpty());
 }
 
 void TestCustomisePopover::keyboardStepCommits()
@@ -624,19 +625,21 @@ void TestCustomisePopover::keyboardStepCommits()
     row->control()->setFocus();
     QTest::keyClick(row->control(), Qt::Key_Right);
     QCOMPARE(row->valueLabel()->text(), QStringLiteral("61"));
-    QTRY_COMPARE(page.sent(GlimmetPickerModel::styleCommand).size(), 1);
-    QCOMPARE(
-        argsOf(page.sent(GlimmetPickerModel::styleCommand).first()).value(QStringLiteral("value")).toDouble(),
-        60.8);
+    QTRY_COMPARE(page.sent(protocol::commands::setGlimmetStyle).size(), 1);
+    QCOMPARE(argsOf(page.sent(protocol::commands::setGlimmetStyle).first())
+                 .value(QStringLiteral("value"))
+                 .toDouble(),
+             60.8);
     QTest::keyClick(row->control(), Qt::Key_PageDown);
-    QTRY_COMPARE(page.sent(GlimmetPickerModel::styleCommand).size(), 2);
+    QTRY_COMPARE(page.sent(protocol::commands::setGlimmetStyle).size(), 2);
 
     // Assistive technology sets a value the same way.
     accessible(row->control())->valueInterface()->setCurrentValue(0);
-    QTRY_COMPARE(page.sent(GlimmetPickerModel::styleCommand).size(), 3);
-    QCOMPARE(
-        argsOf(page.sent(GlimmetPickerModel::styleCommand).last()).value(QStringLiteral("value")).toDouble(),
-        10.0);
+    QTRY_COMPARE(page.sent(protocol::commands::setGlimmetStyle).size(), 3);
+    QCOMPARE(argsOf(page.sent(protocol::commands::setGlimmetStyle).last())
+                 .value(QStringLiteral("value"))
+                 .toDouble(),
+             10.0);
 }
 
 void TestCustomisePopover::wheelScrollsAndMovesNoSlider()
@@ -663,7 +666,7 @@ void TestCustomisePopover::wheelScrollsAndMovesNoSlider()
     QCOMPARE(slider->value(), before);
     QVERIFY(bar->value() > 0);
     QTest::qWait(50);
-    QVERIFY(page.sent(GlimmetPickerModel::styleCommand).isEmpty());
+    QVERIFY(page.sent(protocol::commands::setGlimmetStyle).isEmpty());
 }
 
 void TestCustomisePopover::resetRule_data()
@@ -726,8 +729,8 @@ void TestCustomisePopover::resetStyleSends()
     QPushButton* reset = popover->styleSliderList()->resetButton();
     QVERIFY(reset->isEnabled());
     QTest::mouseClick(reset, Qt::LeftButton);
-    QTRY_COMPARE(page.sent(GlimmetPickerModel::resetStyleCommand).size(), 1);
-    QCOMPARE(argsOf(page.sent(GlimmetPickerModel::resetStyleCommand).first())
+    QTRY_COMPARE(page.sent(protocol::commands::resetGlimmetStyle).size(), 1);
+    QCOMPARE(argsOf(page.sent(protocol::commands::resetGlimmetStyle).first())
                  .value(QStringLiteral("id"))
                  .toString(),
              spiral);
@@ -789,8 +792,8 @@ void TestCustomisePopover::randomSwitchAndUse()
     QVERIFY(shownInWindow(list->row(QStringLiteral("Sunset"))->rotationBox()));
     QVERIFY(!shownInWindow(list->row(QStringLiteral("Sunset"))->useMark()));
     random->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
-    QTRY_COMPARE(page.sent(GlimmetPickerModel::paletteCommand).size(), 1);
-    QCOMPARE(argsOf(page.sent(GlimmetPickerModel::paletteCommand).first()),
+    QTRY_COMPARE(page.sent(protocol::commands::editGlimmetPalette).size(), 1);
+    QCOMPARE(argsOf(page.sent(protocol::commands::editGlimmetPalette).first()),
              editArgs(PaletteEdit::setRandom(false)));
     // The switch waits for the node.
     QVERIFY(list->randomSwitch()->value());
@@ -809,12 +812,12 @@ void TestCustomisePopover::randomSwitchAndUse()
     QVERIFY(!accessible(moss)->state().selected);
     // The selected palette's mark still sends its use.
     QTest::mouseClick(sunset, Qt::LeftButton);
-    QTRY_COMPARE(page.sent(GlimmetPickerModel::paletteCommand).size(), 2);
-    QJsonObject args = argsOf(page.sent(GlimmetPickerModel::paletteCommand).last());
+    QTRY_COMPARE(page.sent(protocol::commands::editGlimmetPalette).size(), 2);
+    QJsonObject args = argsOf(page.sent(protocol::commands::editGlimmetPalette).last());
     QCOMPARE(args, editArgs(PaletteEdit::use(QStringLiteral("Sunset"))));
     accessible(moss)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    QTRY_COMPARE(page.sent(GlimmetPickerModel::paletteCommand).size(), 3);
-    args = argsOf(page.sent(GlimmetPickerModel::paletteCommand).last());
+    QTRY_COMPARE(page.sent(protocol::commands::editGlimmetPalette).size(), 3);
+    args = argsOf(page.sent(protocol::commands::editGlimmetPalette).last());
     QCOMPARE(args.value(QStringLiteral("palette")).toString(), QStringLiteral("Spiral 2"));
     // The mark shows the node's choice, not the click.
     QVERIFY(!moss->isSelected() && sunset->isSelected());
@@ -852,8 +855,8 @@ void TestCustomisePopover::rotationCheckboxes()
     QCheckBox* box = rows[2]->rotationBox();
     QTest::mouseClick(box, Qt::LeftButton);
     QCOMPARE(box->isChecked(), inRotation[2]);
-    QTRY_COMPARE(page.sent(GlimmetPickerModel::paletteCommand).size(), 1);
-    QCOMPARE(argsOf(page.sent(GlimmetPickerModel::paletteCommand).first()),
+    QTRY_COMPARE(page.sent(protocol::commands::editGlimmetPalette).size(), 1);
+    QCOMPARE(argsOf(page.sent(protocol::commands::editGlimmetPalette).first()),
              editArgs(PaletteEdit::setInRotation(QStringLiteral("Spiral 3"), !inRotation[2])));
 }
 
@@ -865,7 +868,7 @@ void TestCustomisePopover::addOpensTheEditorOnceItReturns()
     page.holding = true;
     QTest::mouseClick(popover->paletteList()->addButton(), Qt::LeftButton);
     QTRY_COMPARE(page.heldCount(), 1);
-    const QJsonObject args = argsOf(page.sent(GlimmetPickerModel::paletteCommand).first());
+    const QJsonObject args = argsOf(page.sent(protocol::commands::editGlimmetPalette).first());
     // Copied from the selected palette, named with the first free number.
     SlotColors sunset{
         {"core", RGB8{255, 140, 66}}, {"edge", RGB8{128, 0, 128}}, {"halo", RGB8{255, 220, 180}}};
@@ -946,7 +949,7 @@ void TestCustomisePopover::editorShowsThePalette()
     QTest::mouseClick(list->row(QStringLiteral("Sunset"))->editButton(), Qt::LeftButton);
     QVERIFY(!popover->editing());
     QTest::qWait(50);
-    QVERIFY(page.sent(GlimmetPickerModel::paletteCommand).isEmpty());
+    QVERIFY(page.sent(protocol::commands::editGlimmetPalette).isEmpty());
 }
 
 void TestCustomisePopover::editorNeverReadsPastTheColours()
@@ -1001,10 +1004,10 @@ void TestCustomisePopover::renameByReturn()
     QTest::mouseClick(editor->doneButton(), Qt::LeftButton);
     QVERIFY(!popover->editing());
     const auto expected = sent.isEmpty() ? 0 : 2;
-    QTRY_COMPARE(page.sent(GlimmetPickerModel::paletteCommand).size(), expected);
+    QTRY_COMPARE(page.sent(protocol::commands::editGlimmetPalette).size(), expected);
     QTest::qWait(50);
-    QCOMPARE(page.sent(GlimmetPickerModel::paletteCommand).size(), expected);
-    for (const protocol::Request& r : page.sent(GlimmetPickerModel::paletteCommand))
+    QCOMPARE(page.sent(protocol::commands::editGlimmetPalette).size(), expected);
+    for (const protocol::Request& r : page.sent(protocol::commands::editGlimmetPalette))
         QCOMPARE(argsOf(r), editArgs(PaletteEdit::rename(QStringLiteral("Sunset"), sent)));
 }
 
@@ -1120,8 +1123,8 @@ void TestCustomisePopover::destroyedWhileEditAndCommitRun()
     // The commands still go out, one after the other, and their answers reach nobody gone.
     page.holding = false;
     page.answerHeld();
-    QTRY_COMPARE(page.sent(GlimmetPickerModel::resetStyleCommand).size(), 1);
-    QCOMPARE(page.sent(GlimmetPickerModel::styleCommand).size(), 1);
+    QTRY_COMPARE(page.sent(protocol::commands::resetGlimmetStyle).size(), 1);
+    QCOMPARE(page.sent(protocol::commands::setGlimmetStyle).size(), 1);
     QTest::qWait(50);
     page.holding = true;
 
