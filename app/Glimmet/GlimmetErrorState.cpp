@@ -11,6 +11,7 @@
 #include "Symbol.h"
 #include "kit/Link/SessionLock.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -37,10 +38,9 @@ GlimmetErrorState::GlimmetErrorState(kit::SessionLock& lock, kit::GlimmetPickerM
     layout_->setContentsMargins(0, 0, 0, 0);
     layout_->setSpacing(10);
 
-    auto* icon = new QLabel(column_);
-    icon->setAlignment(Qt::AlignCenter);
-    icon->setPixmap(Symbol::pixmap(u"exclamationmark.triangle", StatusColors::warning().resolve(this),
-                                   QSize(30, 30), devicePixelRatioF()));
+    icon_ = new QLabel(column_);
+    icon_->setObjectName(QStringLiteral("errorIcon"));
+    icon_->setAlignment(Qt::AlignCenter);
     auto* title = new QLabel(L10n::text(u"glimmet.empty.title"), column_);
     title->setObjectName(QStringLiteral("errorTitle"));
     title->setAlignment(Qt::AlignCenter);
@@ -49,7 +49,6 @@ GlimmetErrorState::GlimmetErrorState(kit::SessionLock& lock, kit::GlimmetPickerM
     message_->setObjectName(QStringLiteral("errorMessage"));
     message_->setAlignment(Qt::AlignCenter);
     message_->setWordWrap(true);
-    style::setTextColor(message_, Appearance::secondary(this));
     notices_ = new QWidget(column_);
     notices_->setObjectName(QStringLiteral("errorNotices"));
     auto* noticeLayout = new QVBoxLayout(notices_);
@@ -60,19 +59,17 @@ GlimmetErrorState::GlimmetErrorState(kit::SessionLock& lock, kit::GlimmetPickerM
     locked_->setObjectName(QStringLiteral("errorLocked"));
     auto* lockedLayout = new QHBoxLayout(locked_);
     lockedLayout->setContentsMargins(0, 0, 0, 0);
-    auto* lockIcon = new QLabel(locked_);
-    lockIcon->setPixmap(
-        Symbol::pixmap(u"lock.fill", Appearance::secondary(this), QSize(12, 12), devicePixelRatioF()));
-    auto* lockText = new QLabel(L10n::text(u"glimmet.empty.locked"), locked_);
-    style::setTextColor(lockText, Appearance::secondary(this));
+    lockIcon_ = new QLabel(locked_);
+    lockText_ = new QLabel(L10n::text(u"glimmet.empty.locked"), locked_);
+    lockText_->setObjectName(QStringLiteral("errorLockedText"));
     lockedLayout->addStretch(1);
-    lockedLayout->addWidget(lockIcon);
-    lockedLayout->addWidget(lockText);
+    lockedLayout->addWidget(lockIcon_);
+    lockedLayout->addWidget(lockText_);
     lockedLayout->addStretch(1);
     reload_ = new ReloadButton(lock, model, true, column_);
 
     layout_->addStretch(1);
-    layout_->addWidget(icon);
+    layout_->addWidget(icon_);
     layout_->addWidget(title);
     layout_->addWidget(message_);
     layout_->addWidget(notices_);
@@ -81,7 +78,27 @@ GlimmetErrorState::GlimmetErrorState(kit::SessionLock& lock, kit::GlimmetPickerM
     layout_->addStretch(1);
     setWidget(page);
     connect(&lock_, &kit::SessionLock::isLockedChanged, this, &GlimmetErrorState::render);
+    applyColors();
     render();
+}
+
+void GlimmetErrorState::applyColors()
+{
+    if (!lockText_)
+        return;  // not built yet
+    const QColor secondary = Appearance::secondary(this);
+    icon_->setPixmap(Symbol::pixmap(u"exclamationmark.triangle", StatusColors::warning().resolve(this),
+                                    QSize(30, 30), devicePixelRatioF()));
+    style::setTextColor(message_, secondary);
+    lockIcon_->setPixmap(Symbol::pixmap(u"lock.fill", secondary, QSize(12, 12), devicePixelRatioF()));
+    style::setTextColor(lockText_, secondary);
+}
+
+void GlimmetErrorState::changeEvent(QEvent* event)
+{
+    QScrollArea::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        applyColors();
 }
 
 void GlimmetErrorState::setPicker(const kit::GlimmetPicker& picker)
