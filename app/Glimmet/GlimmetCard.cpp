@@ -2,6 +2,7 @@
 
 #include "Appearance.h"
 #include "Glimmet/GlimmetStyle.h"
+#include "Glimmet/RoundedCorners.h"
 #include "Glimmet/Preview/LivePreview.h"
 #include "Glimmet/Preview/PreviewThumbnails.h"
 #include "Glimmet/Preview/SceneBackdrop.h"
@@ -90,14 +91,10 @@ protected:
         const QColor accent = palette().color(QPalette::Highlight);
         if (card_->livePreview()) {
             const QRectF picture = GlimmetCard::pictureArea(card.width()).translated(card.topLeft());
-            QPainterPath corners;
-            corners.addRect(picture);
-            QPainterPath inside;
-            inside.addRoundedRect(picture, g::pictureRadius, g::pictureRadius);
             QColor behind = palette().color(QPalette::Window);
             if (card_->inputs().selected)
                 behind = over(style::withAlpha(accent, g::selectedFillAlpha), behind);
-            p.fillPath(corners.subtracted(inside), behind);
+            paintCornersOutside(p, picture, g::pictureRadius, behind);
         }
         if (card_->flashOpacity() > 0) {
             p.setPen(Qt::NoPen);

@@ -10,8 +10,8 @@
 #include "Style.h"
 #include "Symbol.h"
 #include "kit/Link/SessionLock.h"
+#include "ui/Tone.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -38,9 +38,13 @@ GlimmetErrorState::GlimmetErrorState(kit::SessionLock& lock, kit::GlimmetPickerM
     layout_->setContentsMargins(0, 0, 0, 0);
     layout_->setSpacing(10);
 
-    icon_ = new QLabel(column_);
-    icon_->setObjectName(QStringLiteral("errorIcon"));
-    icon_->setAlignment(Qt::AlignCenter);
+    auto* icon = new QLabel(column_);
+    icon->setObjectName(QStringLiteral("errorIcon"));
+    icon->setAlignment(Qt::AlignCenter);
+    Appearance::follow(icon, [icon] {
+        icon->setPixmap(Symbol::pixmap(u"exclamationmark.triangle", StatusColors::warning().resolve(icon),
+                                       QSize(30, 30), icon->devicePixelRatioF()));
+    });
     auto* title = new QLabel(L10n::text(u"glimmet.empty.title"), column_);
     title->setObjectName(QStringLiteral("errorTitle"));
     title->setAlignment(Qt::AlignCenter);
@@ -49,6 +53,7 @@ GlimmetErrorState::GlimmetErrorState(kit::SessionLock& lock, kit::GlimmetPickerM
     message_->setObjectName(QStringLiteral("errorMessage"));
     message_->setAlignment(Qt::AlignCenter);
     message_->setWordWrap(true);
+    ui::setTone(message_, ui::Tone::secondary);
     notices_ = new QWidget(column_);
     notices_->setObjectName(QStringLiteral("errorNotices"));
     auto* noticeLayout = new QVBoxLayout(notices_);
@@ -59,17 +64,22 @@ GlimmetErrorState::GlimmetErrorState(kit::SessionLock& lock, kit::GlimmetPickerM
     locked_->setObjectName(QStringLiteral("errorLocked"));
     auto* lockedLayout = new QHBoxLayout(locked_);
     lockedLayout->setContentsMargins(0, 0, 0, 0);
-    lockIcon_ = new QLabel(locked_);
-    lockText_ = new QLabel(L10n::text(u"glimmet.empty.locked"), locked_);
-    lockText_->setObjectName(QStringLiteral("errorLockedText"));
+    auto* lockIcon = new QLabel(locked_);
+    Appearance::follow(lockIcon, [lockIcon] {
+        lockIcon->setPixmap(Symbol::pixmap(u"lock.fill", Appearance::secondary(lockIcon), QSize(12, 12),
+                                           lockIcon->devicePixelRatioF()));
+    });
+    auto* lockText = new QLabel(L10n::text(u"glimmet.empty.locked"), locked_);
+    lockText->setObjectName(QStringLiteral("errorLockedText"));
+    ui::setTone(lockText, ui::Tone::secondary);
     lockedLayout->addStretch(1);
-    lockedLayout->addWidget(lockIcon_);
-    lockedLayout->addWidget(lockText_);
+    lockedLayout->addWidget(lockIcon);
+    lockedLayout->addWidget(lockText);
     lockedLayout->addStretch(1);
     reload_ = new ReloadButton(lock, model, true, column_);
 
     layout_->addStretch(1);
-    layout_->addWidget(icon_);
+    layout_->addWidget(icon);
     layout_->addWidget(title);
     layout_->addWidget(message_);
     layout_->addWidget(notices_);
@@ -78,27 +88,7 @@ GlimmetErrorState::GlimmetErrorState(kit::SessionLock& lock, kit::GlimmetPickerM
     layout_->addStretch(1);
     setWidget(page);
     connect(&lock_, &kit::SessionLock::isLockedChanged, this, &GlimmetErrorState::render);
-    applyColors();
     render();
-}
-
-void GlimmetErrorState::applyColors()
-{
-    if (!lockText_)
-        return;  // not built yet
-    const QColor secondary = Appearance::secondary(this);
-    icon_->setPixmap(Symbol::pixmap(u"exclamationmark.triangle", StatusColors::warning().resolve(this),
-                                    QSize(30, 30), devicePixelRatioF()));
-    style::setTextColor(message_, secondary);
-    lockIcon_->setPixmap(Symbol::pixmap(u"lock.fill", secondary, QSize(12, 12), devicePixelRatioF()));
-    style::setTextColor(lockText_, secondary);
-}
-
-void GlimmetErrorState::changeEvent(QEvent* event)
-{
-    QScrollArea::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        applyColors();
 }
 
 void GlimmetErrorState::setPicker(const kit::GlimmetPicker& picker)

@@ -21,22 +21,15 @@ public:
     GlimmetErrorState(kit::SessionLock& lock, kit::GlimmetPickerModel& model, QWidget* parent = nullptr);
     void setPicker(const kit::GlimmetPicker& picker);
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
     void render();
-    void applyColors();
 
     kit::SessionLock& lock_;
     kit::GlimmetPickerModel& model_;
     kit::GlimmetPicker picker_;
     QWidget* column_ = nullptr;
     QVBoxLayout* layout_ = nullptr;
-    QLabel* icon_ = nullptr;
     QLabel* message_ = nullptr;
-    QLabel* lockIcon_ = nullptr;
-    QLabel* lockText_ = nullptr;
     QWidget* notices_ = nullptr;
     QWidget* locked_ = nullptr;
     ReloadButton* reload_ = nullptr;

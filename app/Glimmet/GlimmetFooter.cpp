@@ -10,8 +10,8 @@
 #include "Style.h"
 #include "kit/Link/SessionLock.h"
 #include "ui/Popover.h"
+#include "ui/Tone.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -26,6 +26,7 @@ GlimmetFooter::GlimmetFooter(kit::SessionLock& lock, kit::GlimmetPickerModel& mo
     layout->setSpacing(10);
     none_ = new QLabel(L10n::text(u"glimmet.notices.none"), this);
     none_->setObjectName(QStringLiteral("noNotices"));
+    ui::setTone(none_, ui::Tone::secondary);
     notices_ = new NoticesButton(this);
     reload_ = new ReloadButton(lock, model, false, this);
     layout->addWidget(none_);
@@ -36,7 +37,6 @@ GlimmetFooter::GlimmetFooter(kit::SessionLock& lock, kit::GlimmetPickerModel& mo
     connect(notices_, &QAbstractButton::clicked, this, [this] { setOpen(!open_); });
     connect(&lock_, &kit::SessionLock::isLockedChanged, this, &GlimmetFooter::render);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    applyColors();
     render();
 }
 
@@ -93,15 +93,15 @@ void GlimmetFooter::showNotices()
         auto* layout = new QVBoxLayout(column);
         layout->setContentsMargins(12, 12, 12, 12);
         layout->setSpacing(8);
-        hint_ = new QLabel(L10n::text(u"glimmet.notices.hint"), column);
-        hint_->setObjectName(QStringLiteral("noticesHint"));
-        hint_->setWordWrap(true);
-        hint_->setFont(style::font(style::glimmet::calloutPixels));
-        layout->addWidget(hint_);
+        auto* hint = new QLabel(L10n::text(u"glimmet.notices.hint"), column);
+        hint->setObjectName(QStringLiteral("noticesHint"));
+        hint->setWordWrap(true);
+        hint->setFont(style::font(style::glimmet::calloutPixels));
+        ui::setTone(hint, ui::Tone::secondary);
+        layout->addWidget(hint);
         popover->setContent(column);
         connect(popover, &ui::Popover::dismissed, this, [this] { setOpen(false); });
         popover_ = popover;
-        applyColors();
     }
     const QStringList texts = noticeTexts(picker_);
     QWidget* column = popover_->content();
@@ -115,21 +115,6 @@ void GlimmetFooter::showNotices()
             column->layout()->addWidget(new Notice(text, column));
     }
     popover_->showBelowAnchor();
-}
-
-void GlimmetFooter::applyColors()
-{
-    const QColor secondary = Appearance::secondary(this);
-    style::setTextColor(none_, secondary);
-    if (hint_)
-        style::setTextColor(hint_, secondary);
-}
-
-void GlimmetFooter::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange && none_)
-        applyColors();
 }
 
 void GlimmetFooter::paintEvent(QPaintEvent*)

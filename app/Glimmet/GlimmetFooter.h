@@ -31,14 +31,12 @@ public:
     ui::Popover* noticesPopover() const;
 
 protected:
-    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
     void render();
     void setOpen(bool open);
     void showNotices();
-    void applyColors();
 
     kit::SessionLock& lock_;
     kit::GlimmetPickerModel& model_;
@@ -48,5 +46,4 @@ private:
     NoticesButton* notices_ = nullptr;
     ReloadButton* reload_ = nullptr;
     QPointer<ui::Popover> popover_;
-    QLabel* hint_ = nullptr;  // in the popover, made with it
 };

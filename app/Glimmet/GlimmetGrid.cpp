@@ -10,6 +10,7 @@
 #include "Tasks.h"
 #include "kit/Glimmets/GlimmetPickerModel.h"
 #include "kit/Preview/PreviewPrograms.h"
+#include "ui/Tone.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -32,6 +33,11 @@ QWidget* makeHeader(QWidget* parent, const QString& title, bool favourites, QLab
     if (favourites) {
         auto* icon = new QLabel(header);
         icon->setObjectName(QStringLiteral("sectionIcon"));
+        Appearance::follow(icon, [icon] {
+            const int size = int(g::headlinePixels);
+            icon->setPixmap(Symbol::pixmap(u"star.fill", Appearance::primary(icon), QSize(size, size),
+                                           icon->devicePixelRatioF()));
+        });
         layout->addWidget(icon);
     }
     auto* titleLabel = new QLabel(title, header);
@@ -40,6 +46,7 @@ QWidget* makeHeader(QWidget* parent, const QString& title, bool favourites, QLab
     layout->addWidget(titleLabel);
     *subtitle = new QLabel(header);
     (*subtitle)->setObjectName(QStringLiteral("sectionSubtitle"));
+    ui::setTone(*subtitle, ui::Tone::secondary);
     (*subtitle)->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     layout->addWidget(*subtitle, 1);
     header->setAccessibleName(title);
@@ -74,10 +81,12 @@ GlimmetGrid::GlimmetGrid(kit::GlimmetPickerModel& model, kit::PreviewPrograms& p
     noFavourites_ = new QLabel(content_);
     noFavourites_->setObjectName(QStringLiteral("noFavourites"));
     noFavourites_->setWordWrap(true);
+    ui::setTone(noFavourites_, ui::Tone::secondary);
     noMatch_ = new QLabel(content_);
     noMatch_->setObjectName(QStringLiteral("noMatch"));
     noMatch_->setTextFormat(Qt::PlainText);
     noMatch_->setWordWrap(true);
+    ui::setTone(noMatch_, ui::Tone::secondary);
     setWidget(content_);
     viewport()->setAutoFillBackground(false);
     content_->setAutoFillBackground(false);
@@ -90,29 +99,7 @@ GlimmetGrid::GlimmetGrid(kit::GlimmetPickerModel& model, kit::PreviewPrograms& p
     focus_.bind(PickerFocus::Target::grid, this);
     connect(&focus_, &PickerFocus::changed, this, &GlimmetGrid::focusArrived);
     connect(&programs_, &kit::PreviewPrograms::programsChanged, this, &GlimmetGrid::refreshCards);
-    applyColors();
     layoutContent();
-}
-
-void GlimmetGrid::applyColors()
-{
-    if (!noMatch_)
-        return;  // not built yet
-    // Read from the grid, whose colours are inherited: the labels' own are set here.
-    for (QLabel* label : {favouritesSubtitle_, othersSubtitle_, noFavourites_, noMatch_})
-        style::setTextColor(label, Appearance::secondary(this));
-    if (auto* icon = favouritesHeader_->findChild<QLabel*>(QStringLiteral("sectionIcon"))) {
-        const int size = int(g::headlinePixels);
-        icon->setPixmap(
-            Symbol::pixmap(u"star.fill", Appearance::primary(this), QSize(size, size), devicePixelRatioF()));
-    }
-}
-
-void GlimmetGrid::changeEvent(QEvent* event)
-{
-    QScrollArea::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        applyColors();
 }
 
 GlimmetGrid::~GlimmetGrid()

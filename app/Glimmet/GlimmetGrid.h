@@ -59,14 +59,12 @@ public:
     static constexpr int flashScrollMs = 250;
 
 protected:
-    void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
 
 private:
-    void applyColors();
     void layoutContent();
     // Places the sections for a viewport of this width; returns the content's height.
     int placeContent(int viewWidth);

@@ -7,6 +7,7 @@
 #include "Tasks.h"
 #include "kit/Glimmets/GlimmetPickerModel.h"
 #include "ui/Segmented.h"
+#include "ui/Tone.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -154,7 +155,7 @@ GlimmetModeRow::GlimmetModeRow(kit::GlimmetPickerModel& model, PickerFocus& focu
     layout->setSpacing(10);
     label_ = new QLabel(L10n::text(u"glimmet.mode.label"), this);
     label_->setObjectName(QStringLiteral("modeLabel"));
-    applyColors();
+    ui::setTone(label_, ui::Tone::secondary);
     label_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     control_ = new GlimmetModeControl(this);
     search_ = new GlimmetSearchField(this);
@@ -169,19 +170,6 @@ GlimmetModeRow::GlimmetModeRow(kit::GlimmetPickerModel& model, PickerFocus& focu
     connect(control_, &GlimmetModeControl::modeRequested, this,
             [this](kit::GlimmetChoiceMode mode) { runTask(this, model_.setMode(mode)); });
     connect(search_, &QLineEdit::textChanged, this, &GlimmetModeRow::searchChanged);
-}
-
-void GlimmetModeRow::applyColors()
-{
-    if (label_)
-        style::setTextColor(label_, Appearance::secondary(this));
-}
-
-void GlimmetModeRow::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        applyColors();
 }
 
 void GlimmetModeRow::setPicker(const kit::GlimmetPicker& picker)

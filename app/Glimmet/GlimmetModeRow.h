@@ -88,12 +88,7 @@ public:
 Q_SIGNALS:
     void searchChanged(const QString& text);
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
-    void applyColors();
-
     kit::GlimmetPickerModel& model_;
     QLabel* label_ = nullptr;
     GlimmetModeControl* control_ = nullptr;
