@@ -27,7 +27,8 @@ Queue& queue()
 
 bool atExitRegistered = false;
 
-void run(const std::shared_ptr<Queued>& item)
+// Takes a copy: erasing its place in the queue lets go of the one held there.
+void run(std::shared_ptr<Queued> item)
 {
     if (!item->waiting)
         return;
