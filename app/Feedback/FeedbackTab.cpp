@@ -12,10 +12,13 @@
 #include "Tasks.h"
 #include "kit/Feedback/FeedbackForm.h"
 #include "kit/Feedback/FeedbackLimits.h"
+#include "ui/ButtonLook.h"
 #include "ui/Divider.h"
 #include "ui/Heading.h"
 #include "ui/Panel.h"
 #include "ui/Spinner.h"
+#include "ui/StatusLine.h"
+#include "ui/Tone.h"
 #include "ui/Switch.h"
 
 #include <QComboBox>
@@ -75,18 +78,6 @@ QVBoxLayout* column(QWidget* widget, int spacing)
     return layout;
 }
 
-// The accent-filled look of the page's main button.
-void makeProminent(QPushButton* button)
-{
-    QPalette p = button->palette();
-    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
-        p.setColor(group, QPalette::Button, p.color(group, QPalette::Highlight));
-        p.setColor(group, QPalette::ButtonText, p.color(group, QPalette::HighlightedText));
-    }
-    button->setPalette(p);
-    button->setMinimumHeight(28);
-}
-
 }  // namespace
 
 namespace {
@@ -116,7 +107,7 @@ FeedbackTab::FeedbackTab(kit::FeedbackForm& form, QWidget* parent) : QWidget(par
     connect(&form_, &kit::FeedbackForm::emailIsValidChanged, this, &FeedbackTab::render);
     connect(&form_, &kit::FeedbackForm::includesDiagnosticsChanged, this, &FeedbackTab::render);
     connect(&form_, &kit::FeedbackForm::canSendChanged, this, &FeedbackTab::render);
-    restyle();
+    Appearance::follow(this, [this] { restyle(); });
     renderText();
     renderEmail();
     render();
@@ -171,7 +162,7 @@ QWidget* FeedbackTab::buildIntro(QWidget* parent)
     auto* line = label(L10n::text(u"feedback.intro"), style::feedback.bodyPixels, QFont::Normal, intro);
     line->setObjectName(QStringLiteral("feedbackIntro"));
     line->setWordWrap(true);
-    secondaryLabels_.append(line);
+    ui::setTone(line, ui::Tone::secondary);
     layout->addWidget(title);
     layout->addWidget(line);
     return intro;
@@ -254,7 +245,7 @@ QWidget* FeedbackTab::optionsRow(const QString& title, const QString& hint, QWid
     titleLabel->setWordWrap(true);
     auto* hintLabel = label(hint, style::feedback.captionPixels, QFont::Normal, texts);
     hintLabel->setWordWrap(true);
-    secondaryLabels_.append(hintLabel);
+    ui::setTone(hintLabel, ui::Tone::secondary);
     textColumn->addWidget(titleLabel);
     textColumn->addWidget(hintLabel);
     layout->addWidget(texts, 1);
@@ -293,6 +284,7 @@ QWidget* FeedbackTab::buildContactCard(QWidget* parent)
     emailError_ =
         label(L10n::text(u"feedback.error.email"), style::feedback.captionPixels, QFont::Normal, emailBlock);
     emailError_->setObjectName(QStringLiteral("emailError"));
+    ui::setTone(emailError_, ui::Tone::error);
     emailError_->setWordWrap(true);
     emailError_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     emailError_->setContentsMargins(style::feedback.rowPadding.left(), 0, style::feedback.rowPadding.right(),
@@ -333,21 +325,13 @@ QWidget* FeedbackTab::buildFooter(QWidget* parent)
     sendingRow->addWidget(new ui::Spinner(sendingStatus_), 0, Qt::AlignVCenter);
     auto* sendingText =
         label(L10n::text(u"feedback.sending"), style::feedback.bodyPixels, QFont::Normal, sendingStatus_);
-    secondaryLabels_.append(sendingText);
+    ui::setTone(sendingText, ui::Tone::secondary);
     sendingRow->addWidget(sendingText, 0, Qt::AlignVCenter);
     layout->addWidget(sendingStatus_);
 
-    failureStatus_ = new QWidget(row);
-    failureStatus_->setObjectName(QStringLiteral("failureStatus"));
-    auto* failureRow = new QHBoxLayout(failureStatus_);
-    failureRow->setContentsMargins(0, 0, 0, 0);
-    failureRow->setSpacing(6);
-    failureIcon_ = new QLabel(failureStatus_);
-    failureRow->addWidget(failureIcon_, 0, Qt::AlignTop);
-    failureText_ = label(QString(), style::feedback.bodyPixels, QFont::Normal, failureStatus_);
-    failureText_->setObjectName(QStringLiteral("sendFailure"));
-    failureText_->setWordWrap(true);
-    failureRow->addWidget(failureText_, 1);
+    failureStatus_ = new ui::StatusLine(ui::StatusLine::Kind::failure, row);
+    failureStatus_->setObjectName(QStringLiteral("sendFailure"));
+    failureStatus_->setTextFont(style::font(style::feedback.bodyPixels));
     layout->addWidget(failureStatus_, 2);
 
     layout->addStretch(0);
@@ -356,13 +340,12 @@ QWidget* FeedbackTab::buildFooter(QWidget* parent)
     sendHint_->setWordWrap(true);
     sendHint_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     sendHint_->setMaximumHeight(QFontMetrics(sendHint_->font()).lineSpacing() * 2 + 2);
-    secondaryLabels_.append(sendHint_);
+    ui::setTone(sendHint_, ui::Tone::secondary);
     layout->addWidget(sendHint_, 1);
 
     sendButton_ = new QPushButton(L10n::text(u"feedback.send"), row);
     sendButton_->setObjectName(QStringLiteral("sendButton"));
-    sendButton_->setAutoDefault(false);
-    makeProminent(sendButton_);
+    ui::makeProminent(sendButton_);
     connect(sendButton_, &QPushButton::clicked, this, [this] { runTask(this, sendMessage()); });
     layout->addWidget(sendButton_, 0, Qt::AlignVCenter);
 
@@ -397,31 +380,15 @@ QWidget* FeedbackTab::buildConfirmation()
     return page;
 }
 
-void FeedbackTab::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        restyle();
-}
-
 void FeedbackTab::restyle()
 {
-    for (QLabel* l : std::as_const(secondaryLabels_))
-        style::setTextColor(l, Appearance::secondary(this));
     QPalette editorPalette = messageEditor_->palette();
     editorPalette.setColor(QPalette::PlaceholderText, Appearance::secondary(this));
     messageEditor_->setPalette(editorPalette);
-    style::setTextColor(emailError_, StatusColors::error().resolve(this));
-    const QColor error = StatusColors::error().resolve(this);
-    style::setTextColor(failureText_, error);
-    const int iconSide = QFontMetrics(failureText_->font()).height();
-    failureIcon_->setPixmap(
-        Symbol::pixmap(u"exclamationmark.triangle", error, QSize(iconSide, iconSide), devicePixelRatioF()));
     const int side = int(style::feedback.confirmationSymbolPixels);
     confirmationSymbol_->setPixmap(Symbol::pixmap(u"checkmark.circle.fill",
                                                   StatusColors::success().resolve(this), QSize(side, side),
                                                   devicePixelRatioF()));
-    makeProminent(sendButton_);
     renderCounter();
 }
 
@@ -480,7 +447,7 @@ void FeedbackTab::renderFooter()
     const bool failed = state.kind() == Kind::failed;
     failureStatus_->setVisible(failed);
     if (failed)
-        failureText_->setText(FeedbackText::message(state.failure()));
+        failureStatus_->setText(FeedbackText::message(state.failure()));
     const std::optional<QString> hint = sendHintKey();
     sendHint_->setVisible(hint.has_value());
     sendHint_->setText(hint ? L10n::text(*hint) : QString());

@@ -17,8 +17,9 @@ namespace kit {
 class FeedbackForm;
 }
 namespace ui {
+class StatusLine;
 class Switch;
-}
+}  // namespace ui
 
 // The Feedback page: a view of the one feedback form, built afresh each time its tab is
 // selected and inside the onboarding feedback sheet. It keeps no copy of the draft: every
@@ -35,9 +36,6 @@ public:
 
     kit::FeedbackForm& form() const { return form_; }
     FeedbackAttachments* attachments() const { return attachments_; }
-
-protected:
-    void changeEvent(QEvent* event) override;
 
 private:
     QWidget* buildFormPage();
@@ -72,11 +70,8 @@ private:
     QLabel* emailError_ = nullptr;
     ui::Switch* diagnostics_ = nullptr;
     QWidget* sendingStatus_ = nullptr;
-    QWidget* failureStatus_ = nullptr;
-    QLabel* failureIcon_ = nullptr;
-    QLabel* failureText_ = nullptr;
+    ui::StatusLine* failureStatus_ = nullptr;
     QLabel* sendHint_ = nullptr;
     QPushButton* sendButton_ = nullptr;
     QLabel* confirmationSymbol_ = nullptr;
-    QList<QLabel*> secondaryLabels_;
 };

@@ -9,6 +9,7 @@
 #include "Style.h"
 #include "Tasks.h"
 #include "kit/Glimmets/GlimmetPickerModel.h"
+#include "ui/ButtonLook.h"
 
 #include <QPushButton>
 
@@ -38,14 +39,7 @@ GlimmetNameRow::GlimmetNameRow(kit::GlimmetPickerModel& model, QWidget* parent)
     hint_->setSecondary(true);
     customise_ = new QPushButton(L10n::text(u"glimmet.customise.button"), this);
     customise_->setObjectName(QStringLiteral("customiseButton"));
-    customise_->setAutoDefault(false);
-    // The prominent look: the accent colour behind the title.
-    QPalette prominent = customise_->palette();
-    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
-        prominent.setColor(group, QPalette::Button, prominent.color(group, QPalette::Highlight));
-        prominent.setColor(group, QPalette::ButtonText, prominent.color(group, QPalette::HighlightedText));
-    }
-    customise_->setPalette(prominent);
+    ui::makeProminent(customise_);
 
     connect(customise_, &QPushButton::clicked, this, &GlimmetNameRow::customiseRequested);
     connect(star_, &StarButton::clicked, this, [this] {

@@ -7,6 +7,7 @@
 #include "Tasks.h"
 #include "kit/Glimmets/GlimmetPickerModel.h"
 #include "kit/Link/SessionLock.h"
+#include "ui/ButtonLook.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
@@ -23,16 +24,10 @@ ReloadButton::ReloadButton(kit::SessionLock& lock, kit::GlimmetPickerModel& mode
     button_ = new QPushButton(this);
     button_->setObjectName(QStringLiteral("reloadButton"));
     button_->setAutoDefault(false);
-    if (prominent) {
-        QPalette accent = button_->palette();
-        for (const auto group : {QPalette::Active, QPalette::Inactive}) {
-            accent.setColor(group, QPalette::Button, accent.color(group, QPalette::Highlight));
-            accent.setColor(group, QPalette::ButtonText, accent.color(group, QPalette::HighlightedText));
-        }
-        button_->setPalette(accent);
-    } else {
+    if (prominent)
+        ui::makeProminent(button_);
+    else
         button_->setFont(style::font(style::glimmet::captionPixels + 1));
-    }
     glyph_ = new LockGlyph(lock, this);
     layout->addWidget(button_);
     layout->addWidget(glyph_);

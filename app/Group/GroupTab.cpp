@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include "ui/ConfirmDestructive.h"
 #include "ui/NodeText.h"
+#include "ui/StatusLine.h"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -146,18 +147,8 @@ void GroupTab::buildFrame()
     ownJoinLayout_->setContentsMargins(0, 0, 0, 0);
     column_->addWidget(ownJoinSlot_);
 
-    failureLine_ = new QWidget(column);
+    failureLine_ = new ui::StatusLine(ui::StatusLine::Kind::failure, column);
     failureLine_->setObjectName(QStringLiteral("actionFailureLine"));
-    auto* failure = new QHBoxLayout(failureLine_);
-    failure->setContentsMargins(0, 0, 0, 0);
-    failure->setSpacing(6);
-    auto* icon = new QLabel(failureLine_);
-    icon->setObjectName(QStringLiteral("actionFailureIcon"));
-    failure->addWidget(icon, 0, Qt::AlignTop);
-    failureText_ = ui::plainLabel(failureLine_);
-    failureText_->setObjectName(QStringLiteral("actionFailureText"));
-    failureText_->setWordWrap(true);
-    failure->addWidget(failureText_, 1);
     column_->addWidget(failureLine_);
 
     thisMacSection_ = new QWidget(column);
@@ -240,15 +231,8 @@ void GroupTab::render()
     renderRequests(slices, connected);
 
     failureLine_->setVisible(actionFailure_.has_value());
-    if (actionFailure_) {
-        const QColor error = StatusColors::error().resolve(this);
-        failureText_->setText(*actionFailure_);
-        style::setTextColor(failureText_, error);
-        auto* icon = failureLine_->findChild<QLabel*>(QStringLiteral("actionFailureIcon"));
-        const int size = failureText_->fontMetrics().height();
-        icon->setPixmap(
-            Symbol::pixmap(u"exclamationmark.triangle", error, QSize(size, size), devicePixelRatioF()));
-    }
+    if (actionFailure_)
+        failureLine_->setText(*actionFailure_);
 
     const std::optional<kit::GroupMembers> members =
         slices.members ? std::optional<kit::GroupMembers>(kit::GroupMembers(*slices.members)) : std::nullopt;

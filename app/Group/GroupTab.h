@@ -32,6 +32,10 @@ class SessionLock;
 // The Group page: join requests to answer, this computer's own join, this computer with its
 // addresses, and either the ways to join a group (while alone) or the other members. Built
 // afresh each time its tab is selected, so its state starts over then.
+namespace ui {
+class StatusLine;
+}
+
 class GroupTab : public QWidget {
     Q_OBJECT
 
@@ -117,8 +121,7 @@ private:
     QVBoxLayout* ownJoinLayout_ = nullptr;
     JoinWaitingCard* waitingCard_ = nullptr;
     JoinFailureCard* failureCard_ = nullptr;
-    QWidget* failureLine_ = nullptr;
-    QLabel* failureText_ = nullptr;
+    ui::StatusLine* failureLine_ = nullptr;
     QWidget* thisMacSection_ = nullptr;
     ThisMacPanel* thisMacPanel_ = nullptr;
     JoiningSection* joining_ = nullptr;

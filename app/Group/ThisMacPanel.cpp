@@ -11,6 +11,7 @@
 #include "SessionLock/SessionLockViews.h"
 #include "Style.h"
 #include "kit/Group/MemberSubtitle.h"
+#include "ui/ButtonLook.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -94,6 +95,7 @@ ThisMacPanel::ThisMacPanel(kit::SessionLock& lock, QWidget* parent) : GroupPanel
     leaveLayout->setContentsMargins(0, style::group.actionTopInset, 0, 0);
     leaveLayout->setSpacing(6);
     leave_ = new QPushButton(L10n::text(u"group.members.leave"), leaveRow_);
+    ui::makeDestructive(leave_);
     leave_->setObjectName(QStringLiteral("leaveButton"));
     leaveLayout->addWidget(leave_);
     leaveLayout->addWidget(new LockGlyph(lock, leaveRow_));

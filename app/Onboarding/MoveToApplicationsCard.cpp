@@ -2,13 +2,14 @@
 
 #include "Appearance.h"
 #include "L10n.h"
-#include "Onboarding/ProminentButton.h"
 #include "StatusCard/StatusColors.h"
 #include "Style.h"
 #include "Symbol.h"
 
 #include "kit/Onboarding/OnboardingModel.h"
+#include "ui/ButtonLook.h"
 
+#include <QPushButton>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -52,7 +53,8 @@ MoveToApplicationsCard::MoveToApplicationsCard(kit::OnboardingModel& onboarding,
     layout->addLayout(texts, 1);
     layout->addSpacing(s.trailingGap);
 
-    move_ = new ProminentButton(L10n::text(u"onboarding.move.button"), this);
+    move_ = new QPushButton(L10n::text(u"onboarding.move.button"), this);
+    ui::makeProminent(move_);
     move_->setObjectName(QStringLiteral("moveButton"));
     layout->addWidget(move_, 0, Qt::AlignVCenter);
     connect(move_, &QPushButton::clicked, this, [this] { onboarding_.moveToApplications(); });

@@ -5,13 +5,13 @@
 #include "L10n.h"
 #include "Onboarding/ChecklistCard.h"
 #include "Onboarding/MoveToApplicationsCard.h"
-#include "Onboarding/ProminentButton.h"
 #include "StatusCard/StatusColors.h"
 #include "Style.h"
 #include "Tasks.h"
 
 #include "kit/Link/NodeStore.h"
 #include "kit/Onboarding/OnboardingModel.h"
+#include "ui/ButtonLook.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -146,7 +146,8 @@ QWidget* OnboardingView::buttons()
     layout->addWidget(quit);
     layout->addStretch(1);
 
-    continue_ = new ProminentButton(L10n::text(u"onboarding.continue"), row);
+    continue_ = new QPushButton(L10n::text(u"onboarding.continue"), row);
+    ui::makeProminent(continue_);
     continue_->setObjectName(QStringLiteral("continueButton"));
     continue_->setMinimumHeight(s.largeControlHeight);
     connect(continue_, &QPushButton::clicked, this, &OnboardingView::continueToTabs);

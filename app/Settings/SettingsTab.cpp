@@ -5,7 +5,6 @@
 #include "L10n.h"
 #include "SessionLock/ProtectedAction.h"
 #include "SessionLock/SessionLockViews.h"
-#include "Settings/FailureLine.h"
 #include "Settings/LayoutToggleControl.h"
 #include "Settings/SettingsRow.h"
 #include "StatusCard/StatusColors.h"
@@ -23,7 +22,9 @@
 #include "ui/MoveSlider.h"
 #include "ui/Panel.h"
 #include "ui/Spinner.h"
+#include "ui/StatusLine.h"
 #include "ui/Switch.h"
+#include "ui/ButtonLook.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -213,7 +214,7 @@ SettingsTab::SettingsTab(const AppEnvironment& env, QWidget* parent)
     title->setObjectName(QStringLiteral("settingsTitle"));
     title->setWordWrap(true);
     stack->addWidget(title);
-    failureLine_ = new FailureLine(column);
+    failureLine_ = new ui::StatusLine(ui::StatusLine::Kind::failure, column);
     failureLine_->setObjectName(QStringLiteral("settingsFailure"));
     failureLine_->hide();
     stack->addWidget(failureLine_);
@@ -331,6 +332,7 @@ SettingsTab::SettingsTab(const AppEnvironment& env, QWidget* parent)
     auto* uninstallIdle = new QWidget(uninstallControl_);
     auto* idle = controlRow(uninstallIdle, style::settingsPage.controlSpacing);
     uninstallButton_ = new QPushButton(L10n::text(u"settings.uninstall.button"), uninstallIdle);
+    ui::makeDestructive(uninstallButton_);
     uninstallButton_->setObjectName(QStringLiteral("uninstallButton"));
     idle->addWidget(uninstallButton_);
     idle->addWidget(new LockGlyph(*lock_, uninstallIdle));

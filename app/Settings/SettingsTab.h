@@ -13,7 +13,9 @@
 #include <vector>
 
 struct AppEnvironment;
-class FailureLine;
+namespace ui {
+class StatusLine;
+}
 class LayoutToggleControl;
 class LockGlyph;
 class QLabel;
@@ -103,7 +105,7 @@ private:
     bool confirmingUninstall_ = false;
     bool uninstalling_ = false;
 
-    FailureLine* failureLine_ = nullptr;
+    ui::StatusLine* failureLine_ = nullptr;
     QList<QLabel*> secondaryTexts_;      // scope captions, the speed's ends, the restart note
     std::vector<ui::Switch*> switches_;  // the seven switch rows, in table order
     QHash<QWidget*, ui::Divider*> dividerBefore_;

@@ -1,6 +1,7 @@
 #include "AppTestRig.h"
 #include "Feedback/FeedbackTab.h"
 #include "L10n.h"
+#include "ui/StatusLine.h"
 #include "Shell/MainView.h"
 #include "kit/Feedback/HTTPFeedbackSender.h"
 #include "tools/feedback-receiver/FeedbackReceiver.h"
@@ -147,7 +148,8 @@ private Q_SLOTS:
         QVERIFY(namedChild<QWidget>(tab, "sendingStatus")->isVisibleTo(tab));
         QTRY_COMPARE_WITH_TIMEOUT(rig_->feedback->state(),
                                   FeedbackSendState::failed(kit::FeedbackSendFailure::timedOut), 10000);
-        QCOMPARE(namedChild<QLabel>(tab, "sendFailure")->text(), L10n::text(u"feedback.error.timedOut"));
+        QCOMPARE(namedChild<ui::StatusLine>(tab, "sendFailure")->text(),
+                 L10n::text(u"feedback.error.timedOut"));
         QCOMPARE(namedChild<QPlainTextEdit>(tab, "messageEditor")->toPlainText(), message);
     }
 };

@@ -8,6 +8,7 @@
 #include "Feedback/ScreenshotThumbnail.h"
 #include "FeedbackFiles.h"
 #include "L10n.h"
+#include "ui/StatusLine.h"
 #include "StatusCard/StatusColors.h"
 #include "Screenshots.h"
 #include "kit/Feedback/FeedbackForm.h"
@@ -70,6 +71,36 @@ bool dropOn(QWidget* target, const QList<QUrl>& urls)
 }
 
 QColor textColour(const QLabel* label) { return label->palette().color(QPalette::WindowText); }
+
+// The colour of a label's text as painted: of its pixels, the one farthest from the window.
+QColor paintedText(QWidget* label)
+{
+    const QImage image = label->grab().toImage();
+    const QColor window = label->palette().color(QPalette::Window);
+    QColor farthest = window;
+    int best = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            const int gap = std::abs(c.red() - window.red()) + std::abs(c.green() - window.green())
+                            + std::abs(c.blue() - window.blue());
+            if (gap > best) {
+                best = gap;
+                farthest = c;
+            }
+        }
+    return farthest;
+}
+
+// How far a painted colour stands from the window, as a share of how far the page's primary
+// text stands: 1 for primary text, about 0.55 for secondary.
+qreal standOut(const QColor& painted, const QWidget* page)
+{
+    const QColor window = page->palette().color(QPalette::Window);
+    const QColor primary = page->palette().color(QPalette::WindowText);
+    return std::abs(painted.lightnessF() - window.lightnessF())
+           / std::abs(QColor(primary.rgb()).lightnessF() - window.lightnessF());
+}
 
 }  // namespace
 
@@ -369,15 +400,16 @@ private Q_SLOTS:
         sender_->finish(FeedbackSendFailure::offline);
         QTRY_COMPARE(form_->state(), FeedbackSendState::failed(FeedbackSendFailure::offline));
         QVERIFY(namedChild<QWidget>(page.get(), "feedbackFormSection")->isEnabled());
-        QVERIFY(namedChild<QWidget>(page.get(), "failureStatus")->isVisibleTo(page.get()));
-        QCOMPARE(namedChild<QLabel>(page.get(), "sendFailure")->text(), text("feedback.error.offline"));
+        QVERIFY(namedChild<QWidget>(page.get(), "sendFailure")->isVisibleTo(page.get()));
+        QCOMPARE(namedChild<ui::StatusLine>(page.get(), "sendFailure")->text(),
+                 text("feedback.error.offline"));
         QVERIFY(!namedChild<QWidget>(page.get(), "sendingStatus")->isVisibleTo(page.get()));
         QCOMPARE(lineTexts(page.get()).size(), 1);
         QCOMPARE(form_->screenshots().size(), 1);
         QCOMPARE(form_->text(), QString(60, QLatin1Char('m')));
 
         QTest::mouseClick(namedChild<QPushButton>(page.get(), "sendButton"), Qt::LeftButton);
-        QVERIFY(!namedChild<QWidget>(page.get(), "failureStatus")->isVisibleTo(page.get()));
+        QVERIFY(!namedChild<QWidget>(page.get(), "sendFailure")->isVisibleTo(page.get()));
         sender_->finish(std::nullopt);
         QTRY_COMPARE(form_->state(), FeedbackSendState::sent());
         for (FeedbackTab* tab : {page.get(), sheet.get()}) {
@@ -522,6 +554,47 @@ private Q_SLOTS:
         QCOMPARE(another->text(QAccessible::Name), text("feedback.send.another"));
         another->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         QTRY_COMPARE(form_->state(), FeedbackSendState::idle());
+    }
+
+    void footerPaintsItsColours_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+
+    // The footer paints its own background; its texts still show in their colours: the hint and
+    // "Sending…" secondary, a failure in the error colour.
+    void footerPaintsItsColours()
+    {
+        QFETCH(bool, dark);
+        QApplication::setPalette(apptest::windowPalette(dark));
+        sender_->holds = true;
+        auto tab = makeTab();
+        QVERIFY(QTest::qWaitForWindowExposed(tab.get()));
+        auto* hint = namedChild<QLabel>(tab.get(), "sendHint");
+        const qreal hintShare = standOut(paintedText(hint), tab.get());
+        QVERIFY2(hintShare > 0.3 && hintShare < 0.8, qPrintable(QString::number(hintShare)));
+
+        fillSendable();
+        QTest::mouseClick(namedChild<QPushButton>(tab.get(), "sendButton"), Qt::LeftButton);
+        auto* sending = namedChild<QWidget>(tab.get(), "sendingStatus");
+        QTRY_VERIFY(sending->isVisible());
+        const QLabel* sendingText = nullptr;
+        for (const QLabel* l : sending->findChildren<QLabel*>())
+            if (l->text() == text("feedback.sending"))
+                sendingText = l;
+        QVERIFY(sendingText);
+        const qreal sendingShare = standOut(paintedText(const_cast<QLabel*>(sendingText)), tab.get());
+        QVERIFY2(sendingShare > 0.3 && sendingShare < 0.8, qPrintable(QString::number(sendingShare)));
+
+        sender_->finish(FeedbackSendFailure::offline);
+        auto* failure = namedChild<ui::StatusLine>(tab.get(), "sendFailure");
+        QTRY_VERIFY(failure->isVisible());
+        const QColor painted = paintedText(failure->findChild<QLabel*>(QStringLiteral("statusText")));
+        const QColor error = StatusColors::error().resolve(tab.get());
+        QVERIFY2(std::abs(painted.hslHue() - error.hslHue()) < 12 && painted.hslSaturationF() > 0.4,
+                 qPrintable(painted.name()));
     }
 
     void screenshots_data()

@@ -23,6 +23,7 @@
 #include "ScenarioBuilder.h"
 #include "StatusCard/StatusColors.h"
 #include "ui/Divider.h"
+#include "ui/StatusLine.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -709,7 +710,7 @@ private Q_SLOTS:
         rig.sim->kill();
         QTRY_VERIFY_WITH_TIMEOUT(!page.page->isBusy(), 10000);
         QVERIFY(shown(page.page, "actionFailureLine"));
-        QCOMPARE(child<QLabel>(page.page, "actionFailureText")->text(),
+        QCOMPARE(child<ui::StatusLine>(page.page, "actionFailureLine")->text(),
                  L10n::commandFailure(kit::NodeCommandError::unexpected()));
         QVERIFY(!reject->isEnabled());
         QVERIFY(rig.sim->restart());

@@ -7,6 +7,8 @@
 #include "GroupPageRig.h"
 #include "L10n.h"
 #include "Screenshots.h"
+#include "Settings/SettingsTab.h"
+#include "StatusCard/StatusColors.h"
 #include "ui/ConfirmDestructive.h"
 
 #include <QApplication>
@@ -87,6 +89,37 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!approve->isEnabled(), 3000);
         const qreal share = accentShare(approve);
         QVERIFY2(share < 0.02, qPrintable(QStringLiteral("%1 of a disabled Approve is accent").arg(share)));
+    }
+
+    void destructiveButtonsAreMarked_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+
+    // Leave Group and Uninstall give something up: their titles are in the error colour.
+    void destructiveButtonsAreMarked()
+    {
+        QFETCH(bool, dark);
+        QApplication::setPalette(windowPalette(dark));
+        AppRig rig;
+        QVERIFY2(rig.serveFile(QStringLiteral(TREVALO_SCENARIOS_DIR "/demo.json")),
+                 rig.simErrors().constData());
+        ShownPage group(rig.env);
+        QWidget window;
+        auto* settings = new SettingsTab(rig.env, &window);
+        window.resize(720, 900);
+        settings->resize(window.size());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        for (QPushButton* button : {group.page->findChild<QPushButton*>(QStringLiteral("leaveButton")),
+                                    settings->findChild<QPushButton*>(QStringLiteral("uninstallButton"))}) {
+            QVERIFY(button);
+            QTRY_VERIFY(button->isVisible());
+            const QColor error = StatusColors::error().resolve(button);
+            QVERIFY2(shareInHueOf(button->grab().toImage(), error) > 0.01, qPrintable(button->objectName()));
+        }
     }
 
     void confirmationsFitTheirMessage_data()

@@ -1,10 +1,10 @@
 // The Settings page's frame and its seven switches, as real widgets against the simulated
 // node, which records what each change sent.
 #include "AppTestRig.h"
+#include "ui/StatusLine.h"
 #include "Appearance.h"
 #include "L10n.h"
 #include "ScenarioBuilder.h"
-#include "Settings/FailureLine.h"
 #include "Settings/SettingsRow.h"
 #include "Settings/SettingsTab.h"
 #include "StatusCard/StatusColors.h"
@@ -328,7 +328,7 @@ private Q_SLOTS:
         QTRY_VERIFY(page_->failure());
         QCOMPARE(*page_->failure(), text);
         QVERIFY(drift->value());
-        auto* line = namedChild<FailureLine>(page_.get(), "settingsFailure");
+        auto* line = namedChild<ui::StatusLine>(page_.get(), "settingsFailure");
         QVERIFY(shownInWindow(line));
         QCOMPARE(line->text(), text);
         // The next change clears the line before it is sent.

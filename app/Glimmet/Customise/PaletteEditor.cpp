@@ -6,10 +6,10 @@
 #include "Glimmet/Customise/SmallButton.h"
 #include "Glimmet/GlimmetStyle.h"
 #include "L10n.h"
-#include "StatusCard/StatusColors.h"
 #include "Style.h"
 #include "Tasks.h"
 #include "kit/Glimmets/GlimmetPickerModel.h"
+#include "ui/ButtonLook.h"
 
 #include <QEvent>
 #include <QFontDatabase>
@@ -114,6 +114,7 @@ PaletteEditor::PaletteEditor(kit::GlimmetPickerModel& model, kit::PickerGlimmet 
     reset_ = smallButton(L10n::text(u"glimmet.palettes.reset"), "paletteReset", this);
     reset_->setToolTip(L10n::text(u"glimmet.palettes.reset.help"));
     delete_ = smallButton(L10n::text(u"glimmet.palettes.delete"), "paletteDelete", this);
+    ui::makeDestructive(delete_);
     asShipped_ = secondaryText(L10n::text(u"glimmet.palettes.asShipped"), QStringLiteral("paletteAsShipped"));
     asShipped_->setFont(style::font(style::glimmet::calloutPixels));
     auto* buttons = new QHBoxLayout;
@@ -222,9 +223,6 @@ void PaletteEditor::applyColors()
     const QColor secondary = Appearance::secondary(this);
     for (QLabel* label : secondaryTexts_)
         style::setTextColor(label, secondary);
-    QPalette destructive = delete_->palette();
-    destructive.setColor(QPalette::ButtonText, StatusColors::error().resolve(this));
-    delete_->setPalette(destructive);
     if (fixedName_)
         renderFixedName();
 }
