@@ -1,9 +1,13 @@
-// Cost of one two-screen live preview frame at stage size (680 x 140 points, scale 1 and 2)
-// for each shipped glimmet, in the middle of its effect: both screens drawn by the preview GPU
-// and finished. Run under xvfb-run with LIBGL_ALWAYS_SOFTWARE=1 for Mesa's software renderer.
+// Cost of one two-screen live preview frame for each shipped glimmet, in the middle of its
+// effect. BM_PreviewFrame: both screens drawn by the preview GPU and finished, at stage size
+// (680 x 140 points, scale 1 and 2). BM_LiveFrame: the whole frame a user waits for, a shown
+// live preview repainted (screens drawn and read back, backdrop, pointer, the widget painted
+// into its window and flushed to the display), at stage and card size. Run under xvfb-run with
+// LIBGL_ALWAYS_SOFTWARE=1 for Mesa's software renderer.
 
 #include "PreviewBenchSubjects.h"
 
+#include "Glimmet/Preview/LivePreview.h"
 #include "Glimmet/Preview/PreviewGPU.h"
 #include "Glimmet/Preview/SceneLayout.h"
 
@@ -72,6 +76,42 @@ void frameArguments(benchmark::internal::Benchmark* b)
             b->Args({i, scale});
 }
 BENCHMARK(BM_PreviewFrame)->Apply(frameArguments)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// At the thumbnail's moment, where every glimmet draws.
+void BM_LiveFrame(benchmark::State& state)
+{
+    const PreviewSubject& subject = subjects().at(state.range(0));
+    const QSize size(int(state.range(1)), int(state.range(2)));
+    state.SetLabel(subject.id.glimmet.toStdString() + (size.width() > 400 ? " stage" : " card"));
+    QWidget window;
+    window.resize(size + QSize(20, 20));
+    LivePreview preview(LivePreview::Role::card, &window);
+    preview.setGeometry(QRect(QPoint(10, 10), size));
+    double now = 100;
+    preview.setClock([&] { return now; });
+    preview.setSubject(subject);
+    window.show();
+    while (preview.framesDrawn() == 0)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    const SceneLayout layout = SceneLayout::of(QSizeF(size));
+    const kit::PreviewScene scene(subject.program.window,
+                                  kit::PreviewPath::forScreenWidth(layout.screenWidthUnits()));
+    double moment = preview.timeline().start + scene.thumbnailTime();
+    for (auto _ : state) {
+        now = moment;
+        preview.repaint();
+        moment += 1e-4;
+    }
+}
+
+void liveArguments(benchmark::internal::Benchmark* b)
+{
+    for (int i = 0; i < int(kit::shippedGlimmets().size()); ++i) {
+        b->Args({i, 680, 140});
+        b->Args({i, 300, 140});
+    }
+}
+BENCHMARK(BM_LiveFrame)->Apply(liveArguments)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
