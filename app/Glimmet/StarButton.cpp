@@ -80,6 +80,28 @@ bool StarButton::hitButton(const QPoint& pos) const
     return qHypot(pos.x() - c.x(), pos.y() - c.y()) <= r;
 }
 
+namespace {
+
+// The dark disc behind a card's star, the same on every card: painted once per size and scale.
+const QImage& cardDisc(QSize size, qreal scale)
+{
+    static QImage cached;
+    const QSize pixels = (QSizeF(size) * scale).toSize();
+    if (cached.size() != pixels || cached.devicePixelRatio() != scale) {
+        cached = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        cached.setDevicePixelRatio(scale);
+        cached.fill(Qt::transparent);
+        QPainter p(&cached);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0, 0, 0, int(0.45 * 255)));
+        p.drawEllipse(QRectF(QPointF(), QSizeF(size)));
+    }
+    return cached;
+}
+
+}  // namespace
+
 void StarButton::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
@@ -91,9 +113,7 @@ void StarButton::paintEvent(QPaintEvent*)
         color = favourite_ ? StatusColors::warning().resolve(this) : Appearance::secondary(this);
         glyph = style::glimmet::title3Pixels;
     } else {
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0, 0, 0, int(0.45 * 255)));
-        p.drawEllipse(r);
+        p.drawImage(r.topLeft(), cardDisc(size(), p.device()->devicePixelRatioF()));
         color = favourite_ ? QColor(Qt::yellow) : QColor(Qt::white);
         glyph = style::glimmet::calloutPixels;
     }
