@@ -2,6 +2,7 @@
 
 #include "Appearance.h"
 #include "Glimmet/GlimmetStyle.h"
+#include "Glimmet/PaintedOnce.h"
 #include "Glimmet/RoundedCorners.h"
 #include "Glimmet/Preview/LivePreview.h"
 #include "Glimmet/Preview/PreviewThumbnails.h"
@@ -115,23 +116,6 @@ private:
 
     GlimmetCard* card_;
 };
-
-// Every still card draws the same backdrop at the same size: it is painted once per size and
-// scale, not once per card and paint.
-const QImage& backdrop(QSizeF size, qreal scale)
-{
-    static QImage cached;
-    const QSize pixels = (size * scale).toSize();
-    if (cached.size() != pixels || cached.devicePixelRatio() != scale) {
-        cached = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        cached.setDevicePixelRatio(scale);
-        cached.fill(Qt::transparent);
-        QPainter p(&cached);
-        p.setRenderHint(QPainter::Antialiasing);
-        SceneBackdrop::paint(p, QRectF(QPointF(), size));
-    }
-    return cached;
-}
 
 QAccessibleInterface* cardFactory(const QString& className, QObject* object)
 {
@@ -289,7 +273,10 @@ void GlimmetCard::paintEvent(QPaintEvent*)
         clip.addRoundedRect(picture, g::pictureRadius, g::pictureRadius);
         p.save();
         p.setClipPath(clip);
-        p.drawImage(picture.topLeft(), backdrop(picture.size(), p.device()->devicePixelRatioF()));
+        // Every still card draws the same backdrop at the same size.
+        static PaintedOnce backdrop(
+            [](QPainter& painter, QSizeF size) { SceneBackdrop::paint(painter, QRectF(QPointF(), size)); });
+        p.drawImage(picture.topLeft(), backdrop.at(picture.size(), p.device()->devicePixelRatioF()));
         const auto pictures = inputs_.subject ? thumbnails_.picture(*inputs_.subject, scale()) : std::nullopt;
         if (pictures) {
             const SceneLayout layout = SceneLayout::of(picture.size());

@@ -2,6 +2,7 @@
 
 #include "Appearance.h"
 #include "Glimmet/GlimmetStyle.h"
+#include "Glimmet/PaintedOnce.h"
 #include "L10n.h"
 #include "StatusCard/StatusColors.h"
 #include "Symbol.h"
@@ -80,28 +81,6 @@ bool StarButton::hitButton(const QPoint& pos) const
     return qHypot(pos.x() - c.x(), pos.y() - c.y()) <= r;
 }
 
-namespace {
-
-// The dark disc behind a card's star, the same on every card: painted once per size and scale.
-const QImage& cardDisc(QSize size, qreal scale)
-{
-    static QImage cached;
-    const QSize pixels = (QSizeF(size) * scale).toSize();
-    if (cached.size() != pixels || cached.devicePixelRatio() != scale) {
-        cached = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        cached.setDevicePixelRatio(scale);
-        cached.fill(Qt::transparent);
-        QPainter p(&cached);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0, 0, 0, int(0.45 * 255)));
-        p.drawEllipse(QRectF(QPointF(), QSizeF(size)));
-    }
-    return cached;
-}
-
-}  // namespace
-
 void StarButton::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
@@ -113,7 +92,13 @@ void StarButton::paintEvent(QPaintEvent*)
         color = favourite_ ? StatusColors::warning().resolve(this) : Appearance::secondary(this);
         glyph = style::glimmet::title3Pixels;
     } else {
-        p.drawImage(r.topLeft(), cardDisc(size(), p.device()->devicePixelRatioF()));
+        // The dark disc behind a card's star, the same on every card.
+        static PaintedOnce disc([](QPainter& painter, QSizeF size) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(QColor(0, 0, 0, int(0.45 * 255)));
+            painter.drawEllipse(QRectF(QPointF(), size));
+        });
+        p.drawImage(r.topLeft(), disc.at(size(), p.device()->devicePixelRatioF()));
         color = favourite_ ? QColor(Qt::yellow) : QColor(Qt::white);
         glyph = style::glimmet::calloutPixels;
     }
