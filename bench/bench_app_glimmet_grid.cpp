@@ -15,6 +15,8 @@
 #include "kit/Preview/ShippedGlimmets.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QScreen>
 #include <QElapsedTimer>
 #include <benchmark/benchmark.h>
 
@@ -64,7 +66,9 @@ struct Page {
     {
         setCatalogue(catalogue(300, 12));
         model = std::make_unique<kit::GlimmetPickerModel>(store, std::chrono::milliseconds(250));
-        window.resize(700, 600);
+        // The pointer rests elsewhere, as on the sidebar after the tab's click: no card plays.
+        QCursor::setPos(window.screen()->geometry().bottomRight());
+        window.setGeometry(0, 0, 700, 600);
         window.show();
         // One grid first, so the shipped programs load and their thumbnails are in the cache.
         GlimmetGrid* grid = makeGrid();

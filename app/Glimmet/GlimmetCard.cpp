@@ -2,6 +2,7 @@
 
 #include "Appearance.h"
 #include "Glimmet/GlimmetStyle.h"
+#include "Glimmet/PaintedOnce.h"
 #include "Glimmet/RoundedCorners.h"
 #include "Glimmet/Preview/LivePreview.h"
 #include "Glimmet/Preview/PreviewThumbnails.h"
@@ -272,7 +273,10 @@ void GlimmetCard::paintEvent(QPaintEvent*)
         clip.addRoundedRect(picture, g::pictureRadius, g::pictureRadius);
         p.save();
         p.setClipPath(clip);
-        SceneBackdrop::paint(p, picture);
+        // Every still card draws the same backdrop at the same size.
+        static PaintedOnce backdrop(
+            [](QPainter& painter, QSizeF size) { SceneBackdrop::paint(painter, QRectF(QPointF(), size)); });
+        p.drawImage(picture.topLeft(), backdrop.at(picture.size(), p.device()->devicePixelRatioF()));
         const auto pictures = inputs_.subject ? thumbnails_.picture(*inputs_.subject, scale()) : std::nullopt;
         if (pictures) {
             const SceneLayout layout = SceneLayout::of(picture.size());

@@ -2,6 +2,7 @@
 
 #include "Appearance.h"
 #include "Glimmet/GlimmetStyle.h"
+#include "Glimmet/PaintedOnce.h"
 #include "L10n.h"
 #include "StatusCard/StatusColors.h"
 #include "Symbol.h"
@@ -91,9 +92,13 @@ void StarButton::paintEvent(QPaintEvent*)
         color = favourite_ ? StatusColors::warning().resolve(this) : Appearance::secondary(this);
         glyph = style::glimmet::title3Pixels;
     } else {
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0, 0, 0, int(0.45 * 255)));
-        p.drawEllipse(r);
+        // The dark disc behind a card's star, the same on every card.
+        static PaintedOnce disc([](QPainter& painter, QSizeF size) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(QColor(0, 0, 0, int(0.45 * 255)));
+            painter.drawEllipse(QRectF(QPointF(), size));
+        });
+        p.drawImage(r.topLeft(), disc.at(size(), p.device()->devicePixelRatioF()));
         color = favourite_ ? QColor(Qt::yellow) : QColor(Qt::white);
         glyph = style::glimmet::calloutPixels;
     }
