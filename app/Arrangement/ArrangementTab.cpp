@@ -26,8 +26,6 @@ using namespace kit;
 
 namespace {
 
-const QString separator = QStringLiteral(" \u00B7 ");
-
 // A vertical rule 28 points tall between the page's own actions and the view's.
 QWidget* verticalRule(QWidget* parent)
 {
@@ -58,6 +56,7 @@ ArrangementTab::ArrangementTab(const AppEnvironment& env, QWidget* parent)
     empty_->setObjectName(QStringLiteral("arrangementEmpty"));
     empty_->setAlignment(Qt::AlignCenter);
     empty_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    style::setTextColor(empty_, Appearance::secondary(this));
     capsule_ = new FailureCapsule(canvasArea_);
     capsule_->hide();
     canvasArea_->installEventFilter(this);
@@ -168,6 +167,9 @@ void ArrangementTab::refresh()
         case ArrangementEditor::FailedAction::arrange:
             capsule_->setText(L10n::format(u"arrangement.failure", {text}));
             break;
+        case ArrangementEditor::FailedAction::resize:
+            capsule_->setText(L10n::format(u"arrangement.resizeFailure", {text}));
+            break;
         case ArrangementEditor::FailedAction::forget:
             capsule_->setText(L10n::format(u"arrangement.forgetFailure", {text}));
             break;
@@ -229,6 +231,13 @@ void ArrangementTab::hideEvent(QHideEvent* event)
     publisher_.show(std::nullopt);
 }
 
+void ArrangementTab::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::PaletteChange)
+        style::setTextColor(empty_, Appearance::secondary(this));
+    QWidget::changeEvent(event);
+}
+
 void ArrangementTab::askToForget()
 {
     const auto id = disconnectedSelection();
@@ -236,11 +245,11 @@ void ArrangementTab::askToForget()
     if (!id || !layout)
         return;
     const ArrangedScreen* s = layout->screen(*id);
-    const QString name =
-        ArrangementTexts::screenLabel(s->label) + separator + layout->device(s->screen.deviceID)->name;
+    const QString name = ArrangementTexts::screenTitle(*s, layout->device(s->screen.deviceID));
     auto* box = new QMessageBox(QMessageBox::Warning, L10n::format(u"arrangement.forget.title", {name}),
                                 L10n::text(u"arrangement.forget.message"), QMessageBox::NoButton, this);
     box->setObjectName(QStringLiteral("forgetConfirmation"));
+    box->setTextFormat(Qt::PlainText);  // the names come from other computers
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setText(L10n::format(u"arrangement.forget.title", {name}));
     box->setInformativeText(L10n::text(u"arrangement.forget.message"));

@@ -1,8 +1,16 @@
 #include "Arrangement/InspectorLine.h"
 
+#include "Arrangement/PlainToolTip.h"
+
+#include <QHelpEvent>
 #include <QPainter>
 
 QSize InspectorLine::minimumSizeHint() const { return QSize(0, fontMetrics().height()); }
+
+bool InspectorLine::isElided() const
+{
+    return fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width()) != text();
+}
 
 void InspectorLine::paintEvent(QPaintEvent*)
 {
@@ -12,4 +20,13 @@ void InspectorLine::paintEvent(QPaintEvent*)
     const QRect area = contentsRect();
     painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                      fontMetrics().elidedText(text(), Qt::ElideRight, area.width()));
+}
+
+bool InspectorLine::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        showPlainToolTip(static_cast<QHelpEvent*>(event)->globalPos(), isElided() ? text() : QString(), this);
+        return true;
+    }
+    return QLabel::event(event);
 }

@@ -299,6 +299,26 @@ private slots:
         QCOMPARE(image.pixelColor(150, 100).rgba(), CanvasPalette::background().resolve(&view).rgba());
     }
 
+    void wholeNamesWhereTheTileCutsThemShort()
+    {
+        Canvas c;
+        const QString longName = QStringLiteral("Kitchen Laptop by the Window <i>2</i> &amp; more");
+        ArrangementState state = pageArrangement();
+        for (ArrangementMember& m : state.members)
+            if (m.id.text == QLatin1String("wall"))
+                m.name = longName;
+        c.rig.node->setArrangement(state);
+        QTRY_COMPARE(c.rig.editor->layout()->device(NodeID{QStringLiteral("wall")})->name, longName);
+        const QString whole = QStringLiteral("tv \u00B7 ") + longName;
+        QCOMPARE(c.view->toolTipAt(c.rect(tv).center()), whole);
+        QAccessibleInterface* canvas = QAccessible::queryAccessibleInterface(c.view.get());
+        QCOMPARE(canvas->child(2)->text(QAccessible::Name), whole);
+        // A framed computer's caption, and nothing over the background.
+        const QRectF main = c.rect(ScreenID{QStringLiteral("main")});
+        QCOMPARE(c.view->toolTipAt(main.topLeft() + QPointF(10, -16)), QStringLiteral("Desk"));
+        QVERIFY(c.view->toolTipAt(QPointF(2, c.view->height() - 2)).isEmpty());
+    }
+
     void screensAreAccessibleChildren()
     {
         Canvas c;
@@ -307,7 +327,7 @@ private slots:
         QCOMPARE(canvas->childCount(), 5);
         QAccessibleInterface* child = canvas->child(2);
         QVERIFY(child);
-        QCOMPARE(child->text(QAccessible::Name), QStringLiteral("tv"));
+        QCOMPARE(child->text(QAccessible::Name), QStringLiteral("tv \u00B7 Wall"));
         QVERIFY(child->text(QAccessible::Description).startsWith(QStringLiteral("Wall \u00B7 ")));
         QVERIFY(child->text(QAccessible::Description).contains(QStringLiteral("400 \u00D7 200 mm")));
         QCOMPARE(child->parent(), canvas);
