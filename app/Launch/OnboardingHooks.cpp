@@ -29,7 +29,7 @@ kit::OnboardingSystem onboardingHooks(std::function<QString()> helpPage)
 {
     kit::OnboardingSystem system;
     system.bundleURL = [] { return QUrl::fromLocalFile(QCoreApplication::applicationFilePath()); };
-    system.registration = std::make_shared<kit::DaemonRegistration>();
+    system.registration = std::make_shared<kit::SystemdUserServiceRegistration>();
     system.mover = std::make_shared<kit::FileApplicationsMover>(kit::AppLocation::applicationsFolder());
     system.openAccessibilitySettings = [helpPage] {
         QCoreApplication* app = QCoreApplication::instance();

@@ -37,8 +37,8 @@ kit::RemoveNodeCommand::ExitCode removeNode()
     }
 
     return runOnOwnThread([] {
-        kit::AuthorizationServicesApproval approval(L10n::text(u"removal.prompt"));
-        kit::DaemonRegistration registration;
+        kit::PolkitApproval approval(L10n::text(u"removal.prompt"));
+        kit::SystemdUserServiceRegistration registration;
         // The variable lets the tests and the demo point the command at their own node.
         const QString endpoint = kit::NodeEndpoint::storeSocketPath();
         return kit::RemoveNodeCommand::run(endpoint, registration, approval, &reportLine);

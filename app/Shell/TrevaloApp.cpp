@@ -24,7 +24,7 @@ kit::OnboardingSystem TrevaloApp::Assembly::makeOnboardingHooks() { return Main:
 
 std::shared_ptr<kit::AdministratorApproval> TrevaloApp::Assembly::makeApproval(const QString& prompt)
 {
-    return std::make_shared<kit::AuthorizationServicesApproval>(prompt);
+    return std::make_shared<kit::PolkitApproval>(prompt);
 }
 
 std::shared_ptr<kit::FeedbackSending> TrevaloApp::Assembly::makeFeedbackSender()
