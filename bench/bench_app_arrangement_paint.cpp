@@ -7,8 +7,8 @@
 #include "Arrangement/ArrangementCanvasRenderer.h"
 #include "Arrangement/ArrangementCanvasState.h"
 #include "Arrangement/ArrangementCanvasView.h"
+#include "StillArrangementNode.h"
 #include "kit/Arrangement/ArrangementEditor.h"
-#include "kit/Arrangement/ArrangementLink.h"
 #include "kit/Link/Clock.h"
 
 #include <QApplication>
@@ -49,17 +49,6 @@ ArrangementState screens(int members)
 
 ArrangementLayout hundredScreens() { return ArrangementLayout(screens(25)); }
 
-// A node that reports a fixed arrangement and answers every command at once.
-class StillNode : public ArrangementLink {
-public:
-    explicit StillNode(ArrangementState state) : state_(std::move(state)) {}
-    std::optional<ArrangementState> arrangement() const override { return state_; }
-    QCoro::Task<void> send(QString, QJsonObject) override { co_return; }
-
-private:
-    ArrangementState state_;
-};
-
 // The canvas widget on screen (the offscreen platform), fitted to its arrangement, counting
 // its paints.
 struct ShownCanvas {
@@ -69,7 +58,7 @@ struct ShownCanvas {
     int paints = 0;
 
     explicit ShownCanvas(int screenCount)
-        : editor(std::make_unique<StillNode>(screens(screenCount / 4)), std::chrono::seconds(1),
+        : editor(std::make_unique<StillArrangementNode>(screens(screenCount / 4)), std::chrono::seconds(1),
                  systemClock()),
           view(editor, canvasState)
     {

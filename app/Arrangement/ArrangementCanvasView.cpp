@@ -3,10 +3,10 @@
 #include "Arrangement/ArrangementCanvasAccessibility.h"
 #include "Arrangement/ArrangementCanvasState.h"
 #include "Arrangement/ArrangementTexts.h"
-#include "Arrangement/PlainToolTip.h"
 #include "Arrangement/ResizeCursor.h"
 #include "Tasks.h"
 #include "kit/Arrangement/ArrangementEditor.h"
+#include "ui/NodeText.h"
 
 #include <QAccessible>
 #include <QKeyEvent>
@@ -14,6 +14,7 @@
 #include <QNativeGestureEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QToolTip>
 #include <QHelpEvent>
 #include <QWheelEvent>
 #include <QWindow>
@@ -450,7 +451,7 @@ bool ArrangementCanvasView::event(QEvent* event)
     if (event->type() == QEvent::ToolTip) {
         // The whole name of what lies under the pointer, for names the canvas cuts short.
         auto* help = static_cast<QHelpEvent*>(event);
-        showPlainToolTip(help->globalPos(), toolTipAt(help->pos()), this);
+        QToolTip::showText(help->globalPos(), ui::plainToolTip(toolTipAt(help->pos())), this);
         return true;
     }
     if (event->type() == QEvent::NativeGesture) {

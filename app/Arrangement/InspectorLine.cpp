@@ -1,9 +1,10 @@
 #include "Arrangement/InspectorLine.h"
 
-#include "Arrangement/PlainToolTip.h"
+#include "ui/NodeText.h"
 
 #include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 
 QSize InspectorLine::minimumSizeHint() const { return QSize(0, fontMetrics().height()); }
 
@@ -25,7 +26,9 @@ void InspectorLine::paintEvent(QPaintEvent*)
 bool InspectorLine::event(QEvent* event)
 {
     if (event->type() == QEvent::ToolTip) {
-        showPlainToolTip(static_cast<QHelpEvent*>(event)->globalPos(), isElided() ? text() : QString(), this);
+        // An empty text hides the tooltip: only a line cut short has one.
+        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(),
+                           ui::plainToolTip(isElided() ? text() : QString()), this);
         return true;
     }
     return QLabel::event(event);
