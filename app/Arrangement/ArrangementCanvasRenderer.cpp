@@ -212,7 +212,7 @@ void ArrangementCanvasRenderer::drawDotGrid(QPainter& painter, const CanvasPalet
 
 QString ArrangementCanvasRenderer::frameCaption(const ArrangedDevice& device)
 {
-    QString caption = device.name;
+    QString caption = ArrangementTexts::deviceName(device);
     if (const auto badge = ArrangementTexts::badge(device.availability))
         caption += separator + *badge;
     return caption;
@@ -262,7 +262,7 @@ void ArrangementCanvasRenderer::drawScreen(QPainter& painter, const CanvasPalett
     QList<Line> lines;
     const ArrangedDevice* device = layout_.device(s.deviceID);
     if (device && !device->isFramed)
-        lines.append({device->name, style::font(11, QFont::Bold)});
+        lines.append({ArrangementTexts::deviceName(*device), style::font(11, QFont::Bold)});
     lines.append({ArrangementTexts::screenLabel(arranged.label), style::font(11)});
     const QColor labelColor = dim ? colors.dimLabel : at(colors.ink, 0.9);
     // The badge pill sits top right while it fits above the labels; otherwise it becomes a

@@ -18,6 +18,9 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include "ui/ConfirmDestructive.h"
+#include "ui/NodeText.h"
+
 #include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -246,25 +249,10 @@ void ArrangementTab::askToForget()
         return;
     const ArrangedScreen* s = layout->screen(*id);
     const QString name = ArrangementTexts::screenTitle(*s, layout->device(s->screen.deviceID));
-    auto* box = new QMessageBox(QMessageBox::Warning, L10n::format(u"arrangement.forget.title", {name}),
-                                L10n::text(u"arrangement.forget.message"), QMessageBox::NoButton, this);
-    box->setObjectName(QStringLiteral("forgetConfirmation"));
-    box->setTextFormat(Qt::PlainText);  // the names come from other computers
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setText(L10n::format(u"arrangement.forget.title", {name}));
-    box->setInformativeText(L10n::text(u"arrangement.forget.message"));
-    QPushButton* confirm =
-        box->addButton(L10n::text(u"arrangement.forget.confirm"), QMessageBox::DestructiveRole);
-    confirm->setObjectName(QStringLiteral("confirmForget"));
-    QPushButton* cancel = box->addButton(L10n::text(u"group.action.cancel"), QMessageBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("cancelForget"));
-    box->setDefaultButton(cancel);
-    box->setEscapeButton(cancel);
     const ScreenID screen = *id;
-    connect(box, &QMessageBox::buttonClicked, this, [this, confirm, screen](QAbstractButton* clicked) {
-        if (clicked == confirm)
-            runTask(this, editor_.forget(screen));
-    });
-    forgetBox_ = box;
-    box->open();
+    forgetBox_ = ui::confirmDestructive(this, QStringLiteral("forgetConfirmation"),
+                                        {L10n::format(u"arrangement.forget.title", {name}),
+                                         L10n::text(u"arrangement.forget.message"),
+                                         L10n::text(u"arrangement.forget.confirm")},
+                                        [this, screen] { runTask(this, editor_.forget(screen)); });
 }

@@ -1,6 +1,7 @@
 #include "Arrangement/ArrangementTexts.h"
 
 #include "L10n.h"
+#include "ui/NodeText.h"
 
 #include <cmath>
 
@@ -26,17 +27,19 @@ std::optional<QString> badge(const kit::ArrangedScreen& screen)
     return badge(screen.availability);
 }
 
+QString deviceName(const kit::ArrangedDevice& device) { return ui::nodeText(device.name); }
+
 QString screenLabel(const kit::ScreenLabel& label)
 {
     if (label.isNamed())
-        return label.name();
+        return ui::nodeText(label.name());
     return L10n::format(u"arrangement.screen.numbered", {label.number()});
 }
 
 QString screenTitle(const kit::ArrangedScreen& screen, const kit::ArrangedDevice* device)
 {
     const QString label = screenLabel(screen.label);
-    return device ? label + QStringLiteral(" \u00B7 ") + device->name : label;
+    return device ? label + QStringLiteral(" \u00B7 ") + deviceName(*device) : label;
 }
 
 std::optional<qint64> roundedPixels(double value)

@@ -10,6 +10,8 @@ namespace ArrangementTexts {
 
 std::optional<QString> badge(kit::DeviceAvailability availability);
 std::optional<QString> badge(const kit::ArrangedScreen& screen);
+// Names from the node, shown isolated and plain (ui::nodeText).
+QString deviceName(const kit::ArrangedDevice& device);
 QString screenLabel(const kit::ScreenLabel& label);
 // A screen's whole name: its label, then the name of its computer when it is known.
 QString screenTitle(const kit::ArrangedScreen& screen, const kit::ArrangedDevice* device);

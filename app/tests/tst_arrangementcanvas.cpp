@@ -1,6 +1,7 @@
 // The real canvas driven by pointer, key, wheel and pinch events, on hand-driven models.
 
 #include "Arrangement/ArrangementCanvasState.h"
+#include "NodeTextCases.h"
 #include "Arrangement/ArrangementCanvasView.h"
 #include "Arrangement/ArrangementTab.h"
 #include "ArrangementPageRig.h"
@@ -309,13 +310,15 @@ private slots:
                 m.name = longName;
         c.rig.node->setArrangement(state);
         QTRY_COMPARE(c.rig.editor->layout()->device(NodeID{QStringLiteral("wall")})->name, longName);
-        const QString whole = QStringLiteral("tv \u00B7 ") + longName;
+        const QString whole = apptest::isolated(QStringLiteral("tv")) + QStringLiteral(" \u00B7 ")
+                              + apptest::isolated(longName);
         QCOMPARE(c.view->toolTipAt(c.rect(tv).center()), whole);
         QAccessibleInterface* canvas = QAccessible::queryAccessibleInterface(c.view.get());
         QCOMPARE(canvas->child(2)->text(QAccessible::Name), whole);
         // A framed computer's caption, and nothing over the background.
         const QRectF main = c.rect(ScreenID{QStringLiteral("main")});
-        QCOMPARE(c.view->toolTipAt(main.topLeft() + QPointF(10, -16)), QStringLiteral("Desk"));
+        QCOMPARE(c.view->toolTipAt(main.topLeft() + QPointF(10, -16)),
+                 apptest::isolated(QStringLiteral("Desk")));
         QVERIFY(c.view->toolTipAt(QPointF(2, c.view->height() - 2)).isEmpty());
     }
 
@@ -327,8 +330,11 @@ private slots:
         QCOMPARE(canvas->childCount(), 5);
         QAccessibleInterface* child = canvas->child(2);
         QVERIFY(child);
-        QCOMPARE(child->text(QAccessible::Name), QStringLiteral("tv \u00B7 Wall"));
-        QVERIFY(child->text(QAccessible::Description).startsWith(QStringLiteral("Wall \u00B7 ")));
+        QCOMPARE(child->text(QAccessible::Name), apptest::isolated(QStringLiteral("tv"))
+                                                     + QStringLiteral(" \u00B7 ")
+                                                     + apptest::isolated(QStringLiteral("Wall")));
+        QVERIFY(child->text(QAccessible::Description)
+                    .startsWith(apptest::isolated(QStringLiteral("Wall")) + QStringLiteral(" \u00B7 ")));
         QVERIFY(child->text(QAccessible::Description).contains(QStringLiteral("400 \u00D7 200 mm")));
         QCOMPARE(child->parent(), canvas);
         QCOMPARE(canvas->indexOfChild(child), 2);

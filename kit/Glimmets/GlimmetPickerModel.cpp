@@ -3,6 +3,7 @@
 #include "kit/Link/CommandNames.h"
 #include "kit/Link/JsonReading.h"
 #include "kit/Link/NodeStore.h"
+#include "kit/Link/ResumeLater.h"
 
 #include <QCoreApplication>
 #include <QJsonObject>
@@ -18,12 +19,11 @@ namespace commands = protocol::commands;
 
 namespace {
 
+// From the event loop, so a command never continues inside a signal of the store or the
+// model's destructor.
 void resumeLater(std::coroutine_handle<> handle)
 {
-    // From the event loop, so a command never continues inside a signal of the store or the
-    // model's destructor.
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [handle] { handle.resume(); }, Qt::QueuedConnection);
+    kit::resumeLater([handle] { handle.resume(); });
 }
 
 }  // namespace
@@ -138,7 +138,8 @@ void GlimmetPickerModel::settle()
 
 GlimmetLook GlimmetPickerModel::look(const PickerGlimmet& glimmet, PreviewPlace place) const
 {
-    return GlimmetPicker::lookOf(glimmet, style(glimmet), palettes(glimmet), place);
+    return GlimmetPicker::lookOf(glimmet, style(glimmet), palettes(glimmet),
+                                 picker_.value().settings(glimmet.id).random, place);
 }
 
 QList<PickerSlider> GlimmetPickerModel::style(const PickerGlimmet& glimmet) const
