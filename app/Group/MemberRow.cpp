@@ -27,8 +27,10 @@ MemberRow::MemberRow(kit::SessionLock& lock, QWidget* parent) : QWidget(parent)
     icon_ = new DeviceIcon(this);
     row->addWidget(icon_);
 
+    // Centred in the row: one line alone, or the name over its subtitle.
     auto* texts = new QVBoxLayout;
     texts->setSpacing(style::group.rowTextSpacing);
+    texts->addStretch(1);
     name_ = new ElidedLabel(this);
     name_->setObjectName(QStringLiteral("memberName"));
     name_->setFont(style::group.name());
@@ -45,6 +47,7 @@ MemberRow::MemberRow(kit::SessionLock& lock, QWidget* parent) : QWidget(parent)
     hint_->setWordWrap(true);
     group::setTone(hint_, group::Tone::secondary);
     texts->addWidget(hint_);
+    texts->addStretch(1);
     row->addLayout(texts, 1);
 
     auto* status = new QWidget(this);
@@ -84,7 +87,9 @@ void MemberRow::render(const kit::MemberStatus& member, bool canRemove)
     icon_->setDimmed(offline);
     name_->setFullText(member.name);
     group::setTone(name_, offline ? group::Tone::dimmed : group::Tone::primary);
-    subtitle_->setText(kit::memberSubtitle(member.model, member.os));
+    const QString subtitle = kit::memberSubtitle(member.model, member.os);
+    subtitle_->setText(subtitle);
+    subtitle_->setVisible(!subtitle.isEmpty());
     subtitle_->setToolTip(member.detail);
     hint_->setVisible(state == group::MemberState::inputUnavailable);
     dot_->setColor(group::memberDotColor(state, this));

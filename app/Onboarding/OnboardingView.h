@@ -9,6 +9,8 @@ class MoveToApplicationsCard;
 class OnboardingRow;
 class QLabel;
 class QPushButton;
+class QScrollArea;
+class QSpacerItem;
 class QShortcut;
 
 namespace kit {
@@ -33,6 +35,8 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     QWidget* header();
@@ -46,12 +50,16 @@ private:
     void crashDataRow(const kit::OnboardingChecklist& checklist);
 
     void render();
+    void centreColumn();
     void continueToTabs();
     void resumeSharing();
 
     kit::OnboardingModel& onboarding_;
     kit::NodeStore& store_;
 
+    QScrollArea* scroll_ = nullptr;
+    QWidget* column_ = nullptr;
+    QSpacerItem* topSpace_ = nullptr;
     MoveToApplicationsCard* moveCard_ = nullptr;
     QWidget* checklistCard_ = nullptr;
     OnboardingRow* serviceRow_ = nullptr;
