@@ -189,7 +189,10 @@ struct Fixture {
         system.bundleURL = [this] { return executable.isEmpty() ? QUrl() : QUrl::fromLocalFile(executable); };
         system.registration = registration;
         system.mover = mover;
-        system.openAccessibilitySettings = [this] { ++accessibilityOpened; };
+        system.openAccessibilitySettings = [this] {
+            ++accessibilityOpened;
+            return true;
+        };
         system.relaunch = [this](const QUrl& url) {
             relaunched.append(url);
             return relaunchStarts;

@@ -90,6 +90,9 @@ private Q_SLOTS:
             QVERIFY(QFile::copy(QStringLiteral(TREVALO_SOURCE_DIR "/node/scenarios/") + QLatin1String(name),
                                 clone.filePath(QStringLiteral("node/scenarios/")) + QLatin1String(name)));
         QVERIFY(writeExecutable(clone.filePath(QStringLiteral("build/default/CMakeCache.txt")), ""));
+        QVERIFY(writeExecutable(
+            clone.filePath(QStringLiteral("build/default/share/trevalo/help/input-access.html")),
+            "<p>help</p>"));
         QVERIFY(writeExecutable(tools.filePath(QStringLiteral("bin/cmake")), "#!/bin/sh\nexit 0\n"));
         QVERIFY(writeExecutable(clone.filePath(QStringLiteral("build/default/node/trevalo-node-sim")),
                                 "#!/bin/sh\n"
@@ -102,13 +105,16 @@ private Q_SLOTS:
         QVERIFY(writeExecutable(
             clone.filePath(QStringLiteral("build/default/tools/feedback-receiver/trevalo-feedback-receiver")),
             "#!/bin/sh\necho 'listening on http://127.0.0.1:9/feedback'\nexec sleep 30\n"));
-        QVERIFY(writeExecutable(clone.filePath(QStringLiteral("build/default/app/trevalo")),
-                                "#!/bin/sh\n"
-                                "{ echo \"exe=$0\"; echo \"home=$HOME\"; echo \"config=$XDG_CONFIG_HOME\";\n"
-                                "  echo \"instance=$TREVALO_INSTANCE_NAME\"; echo \"args=$*\"; } >\""
-                                    + report.toUtf8()
-                                    + "\"\n"
-                                      "exit 0\n"));
+        QVERIFY(writeExecutable(
+            clone.filePath(QStringLiteral("build/default/app/trevalo")),
+            "#!/bin/sh\n"
+            "{ echo \"exe=$0\"; echo \"home=$HOME\"; echo \"config=$XDG_CONFIG_HOME\";\n"
+            "  echo \"instance=$TREVALO_INSTANCE_NAME\"; echo \"args=$*\";\n"
+            "  [ -f \"$(dirname \"$0\")/../share/trevalo/help/input-access.html\" ] && echo help=found;\n"
+            "} >\""
+                + report.toUtf8()
+                + "\"\n"
+                  "exit 0\n"));
         const QStringList treeBefore = everythingUnder(clone.path());
 
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -137,6 +143,8 @@ private Q_SLOTS:
         // As installed it asks for no move; the first run runs from a temporary place instead.
         QCOMPARE(exe.startsWith(ownHome + QStringLiteral("/Applications/")), installed);
         QVERIFY(exe.startsWith(temp.path() + u'/'));
+        // The help page lies where the app looks for it, beside its folder.
+        QCOMPARE(seen.value(QStringLiteral("help")), QStringLiteral("found"));
         if (!scenario.isEmpty())
             QVERIFY2(
                 readReport(report + QStringLiteral(".sim")).value(QStringLiteral("scenario")) == scenario,
