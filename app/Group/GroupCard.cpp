@@ -1,7 +1,7 @@
 #include "Group/GroupCard.h"
 
 #include "ui/AccessibleRole.h"
-#include "Group/ElidedLabel.h"
+#include "ui/ElidedLabel.h"
 #include "Style.h"
 #include "Symbol.h"
 
@@ -55,7 +55,7 @@ void GroupCard::addText(QLabel* label)
     label->setParent(textBox_);
     texts_->addWidget(label);
     labels_.append(label);
-    if (!qobject_cast<ElidedLabel*>(label)) {
+    if (!qobject_cast<ui::ElidedLabel*>(label)) {
         wrapping_.append(label);
         label->setWordWrap(stacked_);
     }

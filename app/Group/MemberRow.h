@@ -5,7 +5,9 @@
 #include <QWidget>
 
 class DeviceIcon;
+namespace ui {
 class ElidedLabel;
+}
 class QLabel;
 class QPushButton;
 class StatusDot;
@@ -31,7 +33,7 @@ Q_SIGNALS:
 private:
     kit::MemberStatus member_;
     DeviceIcon* icon_ = nullptr;
-    ElidedLabel* name_ = nullptr;
+    ui::ElidedLabel* name_ = nullptr;
     QLabel* subtitle_ = nullptr;
     QLabel* hint_ = nullptr;
     StatusDot* dot_ = nullptr;

@@ -4,7 +4,9 @@
 #include "kit/Link/NodeSlices.h"
 
 class CodeChip;
+namespace ui {
 class ElidedLabel;
+}
 class QLabel;
 class QPushButton;
 
@@ -39,7 +41,7 @@ private:
     kit::JoinRequestStatus request_;
     bool canAnswer_ = false;
     qint64 secondsLeft_ = 0;
-    ElidedLabel* title_ = nullptr;
+    ui::ElidedLabel* title_ = nullptr;
     QLabel* compare_ = nullptr;
     QLabel* caption_ = nullptr;
     QLabel* deadline_ = nullptr;

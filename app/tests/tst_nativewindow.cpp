@@ -1,4 +1,8 @@
+#include "AppTestRig.h"
 #include "Aurora/AuroraWordmark.h"
+#include "Glimmet/GlimmetTab.h"
+#include "Glimmet/Preview/LivePreview.h"
+#include "Glimmet/Preview/PreviewThumbnails.h"
 #include "NodeSimProcess.h"
 #include "ScopedEnvironment.h"
 #include "Shell/MainView.h"
@@ -12,6 +16,7 @@ class NativeWindowTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void glimmetPageKeepsTheNativeWindow();
     void auroraAnimatesAfterAnEarlyGlimmetVisit_data();
     void auroraAnimatesAfterAnEarlyGlimmetVisit();
 };
@@ -26,6 +31,31 @@ bool keepsDrawing(const AuroraCurtain* band)
 }
 
 }  // namespace
+
+void NativeWindowTest::glimmetPageKeepsTheNativeWindow()
+{
+    apptest::AppRig rig;
+    QVERIFY(rig.serveFile(QStringLiteral(TREVALO_SCENARIOS_DIR "/demo.json")));
+    MainView view(rig.env);
+    view.resize(911, 660);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const WId before = view.winId();
+
+    view.setTab(MainTab::glimmet);
+    auto* page = qobject_cast<GlimmetTab*>(view.currentPage());
+    QVERIFY(page);
+    // The stage plays and the cards' pictures come.
+    auto* stage = page->findChild<LivePreview*>(QStringLiteral("stagePreview"));
+    QVERIFY(stage);
+    QTRY_VERIFY_WITH_TIMEOUT(stage->framesDrawn() > 2, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!page->thumbnails()->order().isEmpty(), 5000);
+    QCOMPARE(view.winId(), before);
+    view.setTab(MainTab::group);
+    view.setTab(MainTab::glimmet);
+    QTest::qWait(100);
+    QCOMPARE(view.winId(), before);
+}
 
 void NativeWindowTest::auroraAnimatesAfterAnEarlyGlimmetVisit_data()
 {
