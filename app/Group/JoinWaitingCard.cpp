@@ -1,6 +1,7 @@
 #include "Group/JoinWaitingCard.h"
 
 #include "Group/CodeChip.h"
+#include "Group/CountdownLabel.h"
 #include "Group/GroupPresentation.h"
 #include "Group/SectionTitle.h"
 #include "Group/Tone.h"
@@ -28,7 +29,7 @@ JoinWaitingCard::JoinWaitingCard(QWidget* parent)
     group::setTone(compare_, group::Tone::secondary);
     addText(compare_);
 
-    deadline_ = group::plainLabel(this);
+    deadline_ = new CountdownLabel(this);
     deadline_->setObjectName(QStringLiteral("waitingDeadline"));
     deadline_->setFont(style::group.monospaced(style::group.captionPixels));
     group::setTone(deadline_, group::Tone::secondary);
@@ -52,7 +53,7 @@ void JoinWaitingCard::render(const QString& targetName, const QString& code, boo
 
 void JoinWaitingCard::showSecondsLeft(qint64 secondsLeft)
 {
-    deadline_->setText(group::deadlineText(secondsLeft));
+    deadline_->showText(group::deadlineText(secondsLeft));
     describe();
 }
 

@@ -1,6 +1,7 @@
 #include "Group/RequestCard.h"
 
 #include "Group/CodeChip.h"
+#include "Group/CountdownLabel.h"
 #include "Group/ElidedLabel.h"
 #include "Group/GroupPresentation.h"
 #include "Group/SectionTitle.h"
@@ -35,7 +36,7 @@ RequestCard::RequestCard(kit::SessionLock& lock, QWidget* parent)
     group::setTone(caption_, group::Tone::secondary);
     addText(caption_);
 
-    deadline_ = group::plainLabel(this);
+    deadline_ = new CountdownLabel(this);
     deadline_->setObjectName(QStringLiteral("requestDeadline"));
     deadline_->setFont(style::group.monospaced(style::group.captionPixels));
     group::setTone(deadline_, group::Tone::secondary);
@@ -58,6 +59,10 @@ RequestCard::RequestCard(kit::SessionLock& lock, QWidget* parent)
 
 void RequestCard::render(const kit::JoinRequestStatus& request, bool highlighted, bool canAnswer)
 {
+    // A push re-renders every card; only a card whose request changed has anything to do.
+    if (rendered_ && request == request_ && highlighted == isHighlighted() && canAnswer == canAnswer_)
+        return;
+    rendered_ = true;
     request_ = request;
     canAnswer_ = canAnswer;
     const QString title = L10n::format(u"group.request.title", {request.requesterName});
@@ -73,7 +78,7 @@ void RequestCard::showSecondsLeft(qint64 secondsLeft)
 {
     secondsLeft_ = secondsLeft;
     const QString countdown = group::deadlineText(secondsLeft);
-    deadline_->setText(countdown);
+    deadline_->showText(countdown);
     setAccessibleDescription(compare_->text() + QLatin1Char(' ') + countdown);
     refreshButtons();
 }

@@ -34,6 +34,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -136,6 +137,24 @@ QJsonObject requestJson(int id, const QString& name, const char* code)
 }
 
 QAccessibleInterface* accessible(QWidget* w) { return QAccessible::queryAccessibleInterface(w); }
+
+// Counts one kind of event on the objects it watches.
+template <QEvent::Type kind>
+struct EventCount : QObject {
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == kind) {
+            ++count;
+            this->watched.insert(watched);
+        }
+        return false;
+    }
+    int count = 0;
+    QSet<QObject*> watched;
+};
+using LayoutRequests = EventCount<QEvent::LayoutRequest>;
+using Resizes = EventCount<QEvent::Resize>;
+using TooltipChanges = EventCount<QEvent::ToolTipChange>;
 
 }  // namespace
 
@@ -280,6 +299,33 @@ private Q_SLOTS:
         now += 1s;
         const QString later = group::deadlineText(secondsLeft - 1);
         QTRY_COMPARE_WITH_TIMEOUT(child<QLabel>(card, "requestDeadline")->text(), later, 3000);
+    }
+
+    // A new second repaints the countdown and lays out nothing around it: with a long caption
+    // beside it, laying the card out again every second froze the window.
+    void countdownTickLaysOutNothingElse()
+    {
+        AppRig rig;
+        QVERIFY2(rig.serveFile(QStringLiteral(TREVALO_SCENARIOS_DIR "/group-requests.json")),
+                 rig.simErrors().constData());
+        ShownPage page(rig.env);
+        RequestCard* card = cardOf(page.page, 2);
+        QVERIFY(card);
+        auto* deadline = child<QLabel>(card, "requestDeadline");
+        const kit::Instant due = rig.store->joinDeadlines().incoming.value(2);
+        kit::Instant now = due - 125s;
+        page.page->setClock([&now] { return now; });
+        QTest::qWait(200);  // the page settles
+        LayoutRequests requests;
+        for (QWidget* w = deadline->parentWidget(); w && w != page.page; w = w->parentWidget())
+            w->installEventFilter(&requests);
+        for (int second = 1; second <= 3; ++second) {
+            now += 1s;
+            page.page->setClock([&now] { return now; });
+            QCoreApplication::sendPostedEvents();
+            QCOMPARE(deadline->text(), group::deadlineText(125 - second));
+        }
+        QCOMPARE(requests.count, 0);
     }
 
     void countdownRunsOnlyWhileShown()
@@ -634,6 +680,49 @@ private Q_SLOTS:
         QCOMPARE(memberRow(page.page, "a"), a.data());
         QCOMPARE(memberRow(page.page, "b"), b.data());
         QCOMPARE(cardOf(page.page, 1), card.data());
+    }
+
+    // A push that changes one member renders that member's row alone, and a push that brings
+    // many rows lays the panel out once, not once a row.
+    void pushesTouchOnlyWhatChanged()
+    {
+        QJsonArray two{thisComputer(), member("a", "A", true, true), member("b", "B", true, true)};
+        RecordingNode node(ScenarioBuilder::demo().slice(QStringLiteral("members"), two).object());
+        QVERIFY(node.listen());
+        PageModels models(node.socketPath());
+        QVERIFY(models.connect());
+        ShownPage page(models.env);
+        QTRY_COMPARE(int(memberRows(page.page).size()), 2);
+
+        QJsonArray changed = two;
+        changed[1] = member("a", "A", false, true);
+        TooltipChanges rendered;
+        for (MemberRow* row : memberRows(page.page))
+            child<QLabel>(row, "memberSubtitle")->installEventFilter(&rendered);
+        node.push(QJsonObject{{QStringLiteral("slices"), QJsonObject{{QStringLiteral("members"), changed}}}});
+        QTRY_COMPARE(child<QLabel>(memberRow(page.page, "a"), "memberStatus")->text(),
+                     L10n::text(u"group.members.offline"));
+        QCOMPARE(rendered.watched,
+                 QSet<QObject*>{child<QLabel>(memberRow(page.page, "a"), "memberSubtitle")});
+
+        QWidget* panel = child<QWidget>(page.page, "membersPanel");
+        QCoreApplication::sendPostedEvents();
+        Resizes resizes;
+        panel->installEventFilter(&resizes);
+        QJsonArray many{thisComputer()};
+        for (int i = 0; i < 40; ++i)
+            many.append(member(QByteArray("m" + QByteArray::number(i)).constData(), "Many", true, true));
+        node.push(QJsonObject{{QStringLiteral("slices"), QJsonObject{{QStringLiteral("members"), many}}}});
+        QTRY_COMPARE(int(memberRows(page.page).size()), 40);
+        QTRY_VERIFY(resizes.count >= 1);
+        QTest::qWait(200);
+        // A few times at most (the rows, the scroll bar that comes and narrows the column), not
+        // once a row.
+        QVERIFY2(resizes.count <= 3, qPrintable(QString::number(resizes.count)));
+        const QList<MemberRow*> rows = memberRows(page.page);
+        for (int i = 1; i < rows.size(); ++i)
+            QVERIFY(rows[i]->y() > rows[i - 1]->y());
+        QVERIFY(rows.last()->isVisible());
     }
 
     void typingWhileTheNodePushes()
