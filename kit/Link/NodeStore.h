@@ -14,6 +14,7 @@
 #include <QUrl>
 #include <qcoro/qcorotask.h>
 
+#include <chrono>
 #include <memory>
 
 namespace kit {
@@ -50,6 +51,10 @@ public:
 
     // Connects to the node (socket from NodeEndpoint::storeSocketPath()) and keeps reconnecting.
     void start();
+
+    // How long every command waits for the node's reply (PROTOCOL.md); tests shorten it.
+    static constexpr std::chrono::milliseconds defaultCommandDeadline{15000};
+    void setCommandDeadline(std::chrono::milliseconds deadline);
     QString socketPath() const;
 
     // Opens the join request a join link names, replacing any opened before; a malformed link
@@ -91,7 +96,8 @@ public:
 
     // Returns once the node has handled the request. Throws NodeCommandError: notConnected at
     // once while not connected, ipc with the node's failure, unexpected when the link drops
-    // before the reply. Commands complete in the order they were sent.
+    // before the reply or no reply comes within the command deadline. Commands complete in the
+    // order they were sent; one that passes its deadline no longer holds up the later ones.
     QCoro::Task<void> perform(IPCRequest request);
     // The two join requests (joinNode, joinByAddress); same contract as perform.
     QCoro::Task<void> requestJoin(IPCRequest request);
