@@ -2,6 +2,8 @@
 
 #include <QColor>
 
+#include <functional>
+
 class QWidget;
 
 namespace Appearance {
@@ -12,10 +14,16 @@ namespace Appearance {
 bool isDark(const QWidget* widget);
 
 // The foreground colours pages use for primary and secondary text: the palette's WindowText,
-// and the same colour at 55 % opacity.
+// and the same colour at 55 %.
 QColor primary(const QWidget* widget);
 QColor secondary(const QWidget* widget);
 // A plain mid gray, the same in both appearances.
 QColor gray();
+
+// The one way a widget keeps colours it works out (a pixmap, a colour set on a child, a brush
+// kept between paints) in step with light and dark: `apply` runs now and again whenever the
+// widget's colours change (an appearance switch, a new parent). Colours read while painting
+// need none of this. `apply` may set the widget's own palette.
+void follow(QWidget* widget, std::function<void()> apply);
 
 }  // namespace Appearance

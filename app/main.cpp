@@ -1,3 +1,3 @@
-#include "Launch/Main.h"
+#include "Launch/Entry.h"
 
 int main(int argc, char** argv) { return Main::run(argc, argv); }

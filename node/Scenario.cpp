@@ -20,35 +20,6 @@ ScenarioError::ScenarioError(QString f, QString p)
 
 QString ScenarioError::message() const { return QString::fromStdString(what()); }
 
-QStringList knownCommandNames()
-{
-    const IPCRequest requests[] = {
-        IPCRequest::pauseSharing(),
-        IPCRequest::resumeSharing(),
-        IPCRequest::joinNode({}),
-        IPCRequest::joinByAddress({}),
-        IPCRequest::approveJoin(0),
-        IPCRequest::rejectJoin(0),
-        IPCRequest::cancelJoin(),
-        IPCRequest::leaveGroup(),
-        IPCRequest::removeMember({}),
-        IPCRequest::setDiscovery(false),
-        IPCRequest::setLayoutToggle(std::nullopt),
-    };
-    QStringList names;
-    for (const IPCRequest& r : requests)
-        names.append(protocol::commandFor(r).name);
-    names << protocol::commands::setZarpSettings << protocol::commands::setClipboardSharing
-          << protocol::commands::setListenAddress << protocol::commands::setCrashReportingConsent
-          << protocol::commands::removeNode << protocol::commands::lockSession
-          << protocol::commands::unlockSession;
-    names << protocol::commands::arrangeScreens << protocol::commands::setScreenSize
-          << protocol::commands::resetScreenSize << protocol::commands::forgetScreen
-          << protocol::commands::showCrossingPreview << protocol::commands::clearCrossingPreview;
-    names << SimGlimmets::commandNames();
-    return names;
-}
-
 namespace {
 
 // The smallest envelope the codec wraps around a push, read back from the codec itself,
@@ -116,7 +87,7 @@ void checkMembers(const QList<MemberStatus>& members, const QString& path)
 void checkConsistency(const protocol::StatePush& push, const NodeSlices& s, const QJsonObject& raw,
                       const QString& path)
 {
-    if (push.slices.present.contains(QStringLiteral("members")))
+    if (push.slices.carries(&NodeSlices::members))
         checkMembers(push.slices.values.members.value_or(QList<MemberStatus>{}), path);
     if (!push.deadlines)
         return;
@@ -296,7 +267,7 @@ Scenario parseScenario(const QByteArray& json)
             if (!requests.isObject())
                 throw ScenarioError(QStringLiteral("behaviour.requests"),
                                     QStringLiteral("expected an object"));
-            const QStringList known = knownCommandNames();
+            const QStringList& known = protocol::commands::all();
             const QJsonObject byName = requests.toObject();
             for (auto it = byName.begin(); it != byName.end(); ++it) {
                 const QString path = QStringLiteral("behaviour.requests.") + it.key();

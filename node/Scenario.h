@@ -46,9 +46,6 @@ public:
     QString message() const;
 };
 
-// Every command name the node knows.
-QStringList knownCommandNames();
-
 Scenario parseScenario(const QByteArray& json);
 Scenario loadScenario(const QString& path);
 

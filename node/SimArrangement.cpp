@@ -1,8 +1,6 @@
-// The simulated node's arrangement: moving, sizing and forgetting screens, and the crossing
-// preview it shows while the app renews it.
+#include "node/SimArrangement.h"
 
-#include "node/SimState.h"
-
+#include "kit/Link/FailureCodes.h"
 #include "kit/Link/JsonCodec.h"
 
 #include <QJsonArray>
@@ -74,11 +72,27 @@ IPCFailure overlapFailure(const QString& id)
 
 }  // namespace
 
-void SimState::rememberReportedSizes()
+namespace codes = kit::codes;
+
+void SimArrangement::start(const NodeSlices& slices, Instant now)
 {
-    if (!slices_.arrangement)
-        return;
-    for (const ArrangedScreen& a : slices_.arrangement->screens) {
+    if (slices.arrangement)
+        rememberReportedSizes(*slices.arrangement);
+    // A preview in the scenario lapses like any other.
+    if (slices.crossingPreview)
+        previewLapse_ = now + previewLapse;
+}
+
+bool SimArrangement::handles(const QString& name)
+{
+    namespace c = protocol::commands;
+    return name == c::arrangeScreens || name == c::setScreenSize || name == c::resetScreenSize
+           || name == c::forgetScreen || name == c::showCrossingPreview || name == c::clearCrossingPreview;
+}
+
+void SimArrangement::rememberReportedSizes(const ArrangementState& arrangement)
+{
+    for (const ArrangedScreen& a : arrangement.screens) {
         const Screen& s = a.screen;
         QSizeF size = s.frame.size();
         if (s.sizeSource == ScreenSizeSource::manual && s.pixelWidth && s.pixelHeight)
@@ -87,36 +101,33 @@ void SimState::rememberReportedSizes()
     }
 }
 
-bool SimState::expirePreview(Instant now)
+bool SimArrangement::expirePreview(NodeSlices& slices, Instant now)
 {
     if (!previewLapse_ || *previewLapse_ > now)
         return false;
     previewLapse_.reset();
-    if (!slices_.crossingPreview)
+    if (!slices.crossingPreview)
         return false;
-    slices_.crossingPreview.reset();
+    slices.crossingPreview.reset();
     return true;
 }
 
-std::optional<std::optional<IPCFailure>> SimState::applyArrangement(const Command& command, Instant now)
+std::optional<IPCFailure> SimArrangement::apply(NodeSlices& slices, const Command& command, Instant now,
+                                                bool& changed)
 {
     namespace c = protocol::commands;
     const QString& name = command.name;
-    if (name != c::arrangeScreens && name != c::setScreenSize && name != c::resetScreenSize
-        && name != c::forgetScreen && name != c::showCrossingPreview && name != c::clearCrossingPreview)
-        return std::nullopt;
-
     if (name == c::clearCrossingPreview) {
         previewLapse_.reset();
-        if (slices_.crossingPreview) {
-            slices_.crossingPreview.reset();
-            changed();
+        if (slices.crossingPreview) {
+            slices.crossingPreview.reset();
+            changed = true;
         }
-        return std::optional<IPCFailure>{};
+        return std::nullopt;
     }
-    if (!slices_.arrangement)
+    if (!slices.arrangement)
         return failure(codes::arrangementUnavailable, QStringLiteral("the arrangement is not available"));
-    ArrangementState next = *slices_.arrangement;
+    ArrangementState next = *slices.arrangement;
 
     try {
         if (name == c::showCrossingPreview) {
@@ -125,11 +136,11 @@ std::optional<std::optional<IPCFailure>> SimState::applyArrangement(const Comman
             if (!screenIn(next, preview.screen.text))
                 return noSuchScreen(preview.screen.text);
             previewLapse_ = now + previewLapse;
-            if (slices_.crossingPreview != preview) {
-                slices_.crossingPreview = preview;
-                changed();
+            if (slices.crossingPreview != preview) {
+                slices.crossingPreview = preview;
+                changed = true;
             }
-            return std::optional<IPCFailure>{};
+            return std::nullopt;
         }
 
         QStringList touched;
@@ -174,8 +185,8 @@ std::optional<std::optional<IPCFailure>> SimState::applyArrangement(const Comman
                                    QStringLiteral("the screen \"%1\" is connected").arg(id));
                 next.screens.removeIf([&](const ArrangedScreen& a) { return a.screen.id.text == id; });
                 touched.clear();
-                if (slices_.crossingPreview && slices_.crossingPreview->screen.text == id) {
-                    slices_.crossingPreview.reset();
+                if (slices.crossingPreview && slices.crossingPreview->screen.text == id) {
+                    slices.crossingPreview.reset();
                     previewLapse_.reset();
                 }
             }
@@ -185,11 +196,11 @@ std::optional<std::optional<IPCFailure>> SimState::applyArrangement(const Comman
     } catch (const json::DecodeError& e) {
         return badArgs(e);
     }
-    if (next != *slices_.arrangement) {
-        slices_.arrangement = std::move(next);
-        changed();
+    if (next != *slices.arrangement) {
+        slices.arrangement = std::move(next);
+        changed = true;
     }
-    return std::optional<IPCFailure>{};
+    return std::nullopt;
 }
 
 }  // namespace node

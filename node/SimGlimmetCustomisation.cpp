@@ -1,7 +1,7 @@
 #include "node/SimGlimmetCustomisation.h"
 
 #include "kit/Link/FailureCodes.h"
-#include "kit/Glimmets/GlimmetPickerModel.h"
+#include "kit/Link/CommandNames.h"
 #include "kit/Link/JsonReading.h"
 #include "kit/Glimmets/PaletteEdit.h"
 
@@ -141,8 +141,8 @@ std::optional<IPCFailure> applyEdit(const GlimmetDeclaration& d, GlimmetSettings
 
 QStringList SimGlimmetCustomisation::commandNames()
 {
-    return {GlimmetPickerModel::styleCommand, GlimmetPickerModel::resetStyleCommand,
-            GlimmetPickerModel::paletteCommand, GlimmetPickerModel::colorsCommand};
+    return {protocol::commands::setGlimmetStyle, protocol::commands::resetGlimmetStyle,
+            protocol::commands::editGlimmetPalette, protocol::commands::setGlimmetPaletteColors};
 }
 
 QList<PaletteState> SimGlimmetCustomisation::palettesOf(const CatalogueGlimmet& glimmet)
@@ -166,7 +166,7 @@ std::optional<IPCFailure> SimGlimmetCustomisation::apply(CatalogueGlimmet& glimm
     GlimmetSettings settings = glimmet.settings;
     try {
         using namespace json::reading;
-        if (command.name == GlimmetPickerModel::styleCommand) {
+        if (command.name == protocol::commands::setGlimmetStyle) {
             const QString id = stringOf(args.value(QStringLiteral("slider")), QStringLiteral("args.slider"));
             const auto slider = std::find_if(d.sliders.cbegin(), d.sliders.cend(),
                                              [&](const GlimmetSlider& s) { return s.id == id; });
@@ -175,9 +175,9 @@ std::optional<IPCFailure> SimGlimmetCustomisation::apply(CatalogueGlimmet& glimm
                                QStringLiteral("args.slider: no slider has the id \"%1\"").arg(id));
             const double value = finiteOf(args.value(QStringLiteral("value")), QStringLiteral("args.value"));
             settings.styleValues.insert(id, std::clamp(value, slider->min, slider->max));
-        } else if (command.name == GlimmetPickerModel::resetStyleCommand) {
+        } else if (command.name == protocol::commands::resetGlimmetStyle) {
             settings.styleValues.clear();
-        } else if (command.name == GlimmetPickerModel::colorsCommand) {
+        } else if (command.name == protocol::commands::setGlimmetPaletteColors) {
             QList<PaletteState> palettes = palettesOf(glimmet);
             const QString name =
                 stringOf(args.value(QStringLiteral("palette")), QStringLiteral("args.palette"));
@@ -191,7 +191,7 @@ std::optional<IPCFailure> SimGlimmetCustomisation::apply(CatalogueGlimmet& glimm
                 palettes[at].colors.insert(it.key(), it.value());
             markEdited(d, palettes[at]);
             settings.palettes = palettes;
-        } else if (command.name == GlimmetPickerModel::paletteCommand) {
+        } else if (command.name == protocol::commands::editGlimmetPalette) {
             QString error;
             const auto edit = decodePaletteEdit(args, &error);
             if (!edit)

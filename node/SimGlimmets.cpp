@@ -1,7 +1,7 @@
 #include "node/SimGlimmets.h"
 
 #include "kit/Link/FailureCodes.h"
-#include "kit/Glimmets/GlimmetPickerModel.h"
+#include "kit/Link/CommandNames.h"
 #include "node/SimGlimmetCustomisation.h"
 
 #include <QJsonValue>
@@ -25,8 +25,8 @@ bool knows(const GlimmetCatalogueState& catalogue, const QString& id)
 
 QStringList SimGlimmets::commandNames()
 {
-    return QStringList{GlimmetPickerModel::chooseCommand, GlimmetPickerModel::favouriteCommand,
-                       GlimmetPickerModel::modeCommand, GlimmetPickerModel::reloadCommand}
+    return QStringList{protocol::commands::chooseGlimmet, protocol::commands::setGlimmetFavourite,
+                       protocol::commands::setGlimmetMode, protocol::commands::reloadGlimmets}
            + SimGlimmetCustomisation::commandNames();
 }
 
@@ -45,7 +45,7 @@ std::optional<IPCFailure> SimGlimmets::apply(std::optional<GlimmetCatalogueState
     GlimmetCatalogueState& c = *catalogue;
     const QJsonObject& args = command.args;
 
-    if (command.name == GlimmetPickerModel::reloadCommand) {
+    if (command.name == protocol::commands::reloadGlimmets) {
         if (reloadDue_)
             return std::nullopt;  // the reload under way answers this one too
         running_ = script_.at(std::min(nextStep_, script_.size() - 1));
@@ -59,7 +59,7 @@ std::optional<IPCFailure> SimGlimmets::apply(std::optional<GlimmetCatalogueState
     if (c.status != GlimmetCatalogueStatus::ready)
         return failure(codes::notReady, QStringLiteral("the glimmet catalogue is not ready"));
 
-    if (command.name == GlimmetPickerModel::modeCommand) {
+    if (command.name == protocol::commands::setGlimmetMode) {
         const QJsonValue raw = args.value(QStringLiteral("mode"));
         const auto mode = raw.isString() ? choiceModeNamed(raw.toString()) : std::nullopt;
         if (!mode)
@@ -84,12 +84,12 @@ std::optional<IPCFailure> SimGlimmets::apply(std::optional<GlimmetCatalogueState
         return SimGlimmetCustomisation::apply(*glimmet, command, changed);
     }
 
-    if (command.name == GlimmetPickerModel::chooseCommand) {
+    if (command.name == protocol::commands::chooseGlimmet) {
         changed = c.chosenID != id;
         c.chosenID = id;
         return std::nullopt;
     }
-    if (command.name == GlimmetPickerModel::favouriteCommand) {
+    if (command.name == protocol::commands::setGlimmetFavourite) {
         const QJsonValue favourite = args.value(QStringLiteral("favourite"));
         if (!favourite.isBool())
             return failure(codes::badRequest, QStringLiteral("args.favourite: expected a boolean"));

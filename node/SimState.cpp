@@ -159,10 +159,7 @@ SimState::SimState(const protocol::StatePush& initial, Instant now)
     if (joinWaits(slices_))
         outgoingDeadline_ =
             report.outgoingSecondsLeft ? deadlineAfter(now, *report.outgoingSecondsLeft) : now + joinWindow;
-    rememberReportedSizes();
-    // A preview in the scenario lapses like any other.
-    if (slices_.crossingPreview)
-        previewLapse_ = now + previewLapse;
+    arrangement_.start(slices_, now);
 }
 
 void SimState::applyChange(const protocol::StatePush& change, Instant now)
@@ -234,6 +231,13 @@ std::optional<IPCFailure> SimState::apply(const Command& command, Instant now)
             changed();
         return result;
     }
+    if (SimArrangement::handles(command.name)) {
+        bool arrangementChanged = false;
+        auto result = arrangement_.apply(slices_, command, now, arrangementChanged);
+        if (arrangementChanged)
+            changed();
+        return result;
+    }
     if (command.name == protocol::commands::setZarpSettings)
         return setZarpSettings(command.args);
     if (command.name == protocol::commands::setClipboardSharing)
@@ -246,8 +250,6 @@ std::optional<IPCFailure> SimState::apply(const Command& command, Instant now)
         removeNode();
         return std::nullopt;
     }
-    if (auto arranged = applyArrangement(command, now))
-        return *arranged;
     if (command.name == protocol::commands::lockSession
         || command.name == protocol::commands::unlockSession) {
         const bool lock = command.name == protocol::commands::lockSession;
@@ -564,7 +566,7 @@ bool SimState::expire(Instant now)
         refreshOverview();
         any = true;
     }
-    if (expirePreview(now))
+    if (arrangement_.expirePreview(slices_, now))
         any = true;
     if (glimmets_.finishReload(slices_.catalogue, now))
         any = true;
@@ -576,8 +578,8 @@ bool SimState::expire(Instant now)
 std::optional<Instant> SimState::nextDeadline() const
 {
     std::optional<Instant> next = outgoingDeadline_;
-    if (previewLapse_ && (!next || *previewLapse_ < *next))
-        next = previewLapse_;
+    if (const auto lapse = arrangement_.previewLapses(); lapse && (!next || *lapse < *next))
+        next = lapse;
     if (const auto reload = glimmets_.reloadDue(); reload && (!next || *reload < *next))
         next = reload;
     for (auto it = incomingDeadlines_.cbegin(); it != incomingDeadlines_.cend(); ++it) {
@@ -596,22 +598,10 @@ protocol::StatePush SimState::fullPush(Instant now) const
     protocol::StatePush push;
     push.full = true;
     push.slices.values = slices_;
-    const NodeSlices& s = slices_;
-    const std::pair<const char*, bool> parts[] = {
-        {"configurator", s.configurator.has_value()},
-        {"members", s.members.has_value()},
-        {"discovered", s.discovered.has_value()},
-        {"requests", s.requests.has_value()},
-        {"networkAccess", s.networkAccess.has_value()},
-        {"settings", s.settings.has_value()},
-        {"config", s.config.has_value()},
-        {"catalogue", s.catalogue.has_value()},
-        {"arrangement", s.arrangement.has_value()},
-        {"crossingPreview", s.crossingPreview.has_value()},
-    };
-    for (const auto& [name, present] : parts)
-        if (present)
-            push.slices.present.insert(QString::fromLatin1(name));
+    forEachSlice([&push](const auto& field) {
+        if (push.slices.values.*field.member)
+            push.slices.present.insert(QString::fromLatin1(field.name));
+    });
     push.overview = overview_;
     protocol::DeadlinesReport deadlines;
     for (auto it = incomingDeadlines_.cbegin(); it != incomingDeadlines_.cend(); ++it)

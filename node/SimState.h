@@ -5,11 +5,11 @@
 
 #include "kit/Link/FailureCodes.h"
 #include "kit/Link/Protocol.h"
+#include "node/SimArrangement.h"
 #include "node/SimGlimmets.h"
 
 #include <QHash>
 #include <QSet>
-#include <QSizeF>
 #include <chrono>
 #include <optional>
 
@@ -23,8 +23,6 @@ inline constexpr std::chrono::seconds expiredShownFor{5};
 inline constexpr double maxDeadlineSeconds = 1e9;
 // The address the node listens on when the configured one is empty.
 inline const QString defaultListenAddress = QStringLiteral("0.0.0.0:24817");
-// A crossing preview lapses when it is not renewed within this time.
-inline constexpr std::chrono::milliseconds previewLapse{1500};
 
 namespace codes = kit::codes;
 
@@ -76,17 +74,13 @@ private:
     void removeNode();
     // Resuming depends on the input access the node reports.
     std::optional<kit::IPCFailure> resumeSharing();
-    // Arrangement commands (SimArrangement.cpp); none when `command` is no arrangement command.
-    std::optional<std::optional<kit::IPCFailure>> applyArrangement(const kit::protocol::Command& command,
-                                                                   kit::Instant now);
-    void rememberReportedSizes();
-    bool expirePreview(kit::Instant now);
     // Keeps the counts and the chip in line with the members and the sharing state.
     void refreshOverview();
     void changed() { ++revision_; }
 
     kit::NodeSlices slices_;
     SimGlimmets glimmets_;
+    SimArrangement arrangement_;
     kit::StatusOverview overview_;
     QHash<quint64, kit::Instant> incomingDeadlines_;
     std::optional<kit::Instant> outgoingDeadline_;
@@ -97,10 +91,6 @@ private:
     bool sessionLocked_ = false;
     bool removed_ = false;
     quint64 revision_ = 0;
-    // The size each screen reports of itself, for resetting a manual size (mm).
-    QHash<QString, QSizeF> reportedSizes_;
-    // A crossing preview not renewed by then is dropped.
-    std::optional<kit::Instant> previewLapse_;
 };
 
 }  // namespace node

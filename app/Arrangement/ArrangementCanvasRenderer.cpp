@@ -112,7 +112,7 @@ void ArrangementCanvasRenderer::draw(QPainter& painter, const CanvasPalette::Res
     if (resizing_)
         if (const ArrangedScreen* s = layout_.screen(*resizing_))
             drawDiagonal(painter, colors, *s);
-    drawZarpZones(painter, colors, selection_ ? selection_->screenID() : std::nullopt);
+    crossingZones().drawZarpZones(painter, colors, selection_ ? selection_->screenID() : std::nullopt);
     drawMinimap(painter, colors);
     painter.restore();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Arrangement/CanvasPalette.h"
+#include "Arrangement/CrossingZonesPainter.h"
 #include "kit/Arrangement/ArrangementLayout.h"
 
 #include <QSizeF>
@@ -53,14 +54,8 @@ public:
     void drawDiagonal(QPainter& painter, const CanvasPalette::Resolved& colors,
                       const kit::ArrangedScreen& screen) const;
     void drawMinimap(QPainter& painter, const CanvasPalette::Resolved& colors) const;
-    // Crossing zones and walls (ArrangementCrossingZones.cpp).
-    void drawZarpZones(QPainter& painter, const CanvasPalette::Resolved& colors,
-                       const std::optional<kit::ScreenID>& selected) const;
-    void drawZarpZone(QPainter& painter, const CanvasPalette::Resolved& colors, const kit::CrossingRun& run,
-                      const kit::Screen& screen, bool strong) const;
-    // One zone's band and wedges along `edge` of `frame` (canvas units).
-    void drawZone(QPainter& painter, const kit::ZarpZone& zone, kit::ScreenEdge edge, const QRectF& frame,
-                  const QColor& color, bool strong) const;
+    // The crossing zones and walls over this frame's screens.
+    CrossingZonesPainter crossingZones() const { return {layout_, viewport_}; }
 
 private:
     bool isDim(const kit::ArrangedScreen& screen) const;

@@ -1,6 +1,7 @@
 #include "Aurora/AuroraCurtain.h"
 
-#include "ui/OnScreenWatch.h"
+#include "Gpu/GlslProgram.h"
+#include "ui/FrameGate.h"
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
@@ -165,7 +166,6 @@ double secondsSinceReferenceDate()
 // ---------------------------------------------------------------------------------------------
 
 struct AuroraRenderer::Impl {
-    QByteArray vertexSource;
     QByteArray fragmentSource;
     bool initialised = false;
     bool usable = false;
@@ -189,30 +189,6 @@ struct AuroraRenderer::Impl {
         }
     }
 
-    // Compiles without Qt's own shader warnings: the only line written is ours.
-    GLuint compile(QOpenGLExtraFunctions* gl, GLenum type, const QByteArray& source, QString* log)
-    {
-        const GLuint shader = gl->glCreateShader(type);
-        const char* text = source.constData();
-        const GLint length = GLint(source.size());
-        gl->glShaderSource(shader, 1, &text, &length);
-        gl->glCompileShader(shader);
-        GLint ok = 0;
-        gl->glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-        if (!ok) {
-            GLint size = 0;
-            gl->glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &size);
-            QByteArray buffer(std::max(size, 1), '\0');
-            gl->glGetShaderInfoLog(shader, buffer.size(), nullptr, buffer.data());
-            *log = QString::fromUtf8(buffer.constData()).trimmed();
-            if (log->isEmpty())
-                *log = QStringLiteral("unknown error");
-            gl->glDeleteShader(shader);
-            return 0;
-        }
-        return shader;
-    }
-
     void initialise()
     {
         initialised = true;
@@ -230,30 +206,26 @@ struct AuroraRenderer::Impl {
         if (!surface->isValid() || !context->makeCurrent(surface.get()))
             return;
         auto* gl = context->extraFunctions();
-        QString log;
-        const GLuint vs = compile(gl, GL_VERTEX_SHADER, vertexSource, &log);
-        const GLuint fs = vs ? compile(gl, GL_FRAGMENT_SHADER, fragmentSource, &log) : 0;
+        // Compiled without Qt's own shader warnings: the only line written is ours.
+        const glsl::Built vs = glsl::compile(gl, GL_VERTEX_SHADER, glsl::fullTargetVertex);
+        const glsl::Built fs = vs ? glsl::compile(gl, GL_FRAGMENT_SHADER, fragmentSource) : glsl::Built{};
         if (!vs || !fs) {
-            qWarning("The aurora curtain shader did not compile: %s", qPrintable(log));
+            const QString log = vs ? fs.log : vs.log;
+            qWarning("The aurora curtain shader did not compile: %s",
+                     qPrintable(log.isEmpty() ? QStringLiteral("unknown error") : log));
             if (vs)
-                gl->glDeleteShader(vs);
+                gl->glDeleteShader(vs.id);
             context->doneCurrent();
             return;
         }
-        program = gl->glCreateProgram();
-        gl->glAttachShader(program, vs);
-        gl->glAttachShader(program, fs);
-        gl->glLinkProgram(program);
-        gl->glDeleteShader(vs);
-        gl->glDeleteShader(fs);
-        GLint linked = 0;
-        gl->glGetProgramiv(program, GL_LINK_STATUS, &linked);
+        const glsl::Built linked = glsl::link(gl, vs.id, fs.id);
+        gl->glDeleteShader(vs.id);
+        gl->glDeleteShader(fs.id);
         if (!linked) {
-            gl->glDeleteProgram(program);
-            program = 0;
             context->doneCurrent();
             return;
         }
+        program = linked.id;
         uFrame = gl->glGetUniformLocation(program, "uFrame");
         uFlags = gl->glGetUniformLocation(program, "uFlags");
         uGlow = gl->glGetUniformLocation(program, "uGlow");
@@ -274,13 +246,11 @@ static QByteArray readResource(const QString& path)
 AuroraRenderer::AuroraRenderer() : d(new Impl)
 {
     initAuroraResources();
-    d->vertexSource = readResource(QStringLiteral(":/shaders/aurora.vert"));
     d->fragmentSource = readResource(QStringLiteral(":/shaders/aurora.frag"));
 }
 
-AuroraRenderer::AuroraRenderer(QByteArray vertexSource, QByteArray fragmentSource) : d(new Impl)
+AuroraRenderer::AuroraRenderer(QByteArray fragmentSource) : d(new Impl)
 {
-    d->vertexSource = std::move(vertexSource);
     d->fragmentSource = std::move(fragmentSource);
 }
 
@@ -344,9 +314,7 @@ QImage AuroraRenderer::render(const AuroraParameters& params, float time, float 
     gl->glUniform3f(d->uGlow, c.glow[0], c.glow[1], c.glow[2]);
     gl->glUniform3f(d->uBase, c.base[0], c.base[1], c.base[2]);
     gl->glUniform3f(d->uCrown, c.crown[0], c.crown[1], c.crown[2]);
-    gl->glBindVertexArray(d->vao);
-    gl->glDrawArrays(GL_TRIANGLES, 0, 3);
-    gl->glBindVertexArray(0);
+    glsl::drawFullTarget(gl, d->vao);
 
     QImage image(pixelSize, QImage::Format_RGBA8888_Premultiplied);
     gl->glPixelStorei(GL_PACK_ALIGNMENT, 4);
@@ -365,14 +333,13 @@ AuroraCurtain::AuroraCurtain(QWidget* parent) : QWidget(parent)
     setAttribute(Qt::WA_NoSystemBackground);
     setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::NoFocus);
-    m_timer.setInterval(1000 / framesPerSecond);
-    m_timer.setTimerType(Qt::PreciseTimer);
-    connect(&m_timer, &QTimer::timeout, this, [this] { update(); });
-    m_onScreen = new ui::OnScreenWatch(this);
-    connect(m_onScreen, &ui::OnScreenWatch::changed, this, &AuroraCurtain::updateTimer);
+    m_frames = new ui::FrameGate(this, framesPerSecond);
+    m_frames->setWanted(false);
 }
 
 AuroraCurtain::~AuroraCurtain() = default;
+
+bool AuroraCurtain::isTicking() const { return m_frames->isRunning(); }
 
 void AuroraCurtain::setParameters(const AuroraParameters& params)
 {
@@ -380,17 +347,8 @@ void AuroraCurtain::setParameters(const AuroraParameters& params)
         return;
     m_params = params;
     m_hasParams = true;
-    updateTimer();
+    m_frames->setWanted(m_params.animated);
     update();
-}
-
-void AuroraCurtain::updateTimer()
-{
-    const bool run = m_hasParams && m_params.animated && m_onScreen->onScreen();
-    if (run && !m_timer.isActive())
-        m_timer.start();
-    else if (!run && m_timer.isActive())
-        m_timer.stop();
 }
 
 void AuroraCurtain::paintEvent(QPaintEvent*)

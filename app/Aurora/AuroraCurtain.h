@@ -1,12 +1,11 @@
 #pragma once
 
 #include <QImage>
-#include <QTimer>
 #include <QWidget>
 #include <array>
 
 namespace ui {
-class OnScreenWatch;
+class FrameGate;
 }
 
 // Three colours of an aurora band, sRGB components 0 to 1.
@@ -47,8 +46,8 @@ constexpr float stillTime = 40.0f;
 class AuroraRenderer {
 public:
     static AuroraRenderer& shared();
-    // A renderer of its own with the given sources (the shared one reads the shipped shaders).
-    AuroraRenderer(QByteArray vertexSource, QByteArray fragmentSource);
+    // A renderer of its own with the given fragment stage (the shared one reads the shipped one).
+    explicit AuroraRenderer(QByteArray fragmentSource);
     ~AuroraRenderer();
     AuroraRenderer(const AuroraRenderer&) = delete;
     AuroraRenderer& operator=(const AuroraRenderer&) = delete;
@@ -76,7 +75,7 @@ public:
     // Redraws once, and only when the value differs.
     void setParameters(const AuroraParameters& params);
 
-    bool isTicking() const { return m_timer.isActive(); }
+    bool isTicking() const;
     int framesDrawn() const { return m_framesDrawn; }
     // The image of the last frame drawn (premultiplied), for checks.
     const QImage& lastFrame() const { return m_frame; }
@@ -87,12 +86,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void updateTimer();
-
     AuroraParameters m_params;
     bool m_hasParams = false;
-    QTimer m_timer;
-    ui::OnScreenWatch* m_onScreen = nullptr;
+    ui::FrameGate* m_frames = nullptr;
     QImage m_frame;
     int m_framesDrawn = 0;
 };

@@ -1,7 +1,7 @@
 #include "Group/JoinFailureCard.h"
 
 #include "Group/SectionTitle.h"
-#include "Group/Tone.h"
+#include "ui/Tone.h"
 #include "L10n.h"
 #include "SessionLock/SessionLockViews.h"
 #include "Style.h"
@@ -24,7 +24,7 @@ JoinFailureCard::JoinFailureCard(kit::SessionLock& lock, QWidget* parent)
 
     text_ = group::plainLabel(this);
     text_->setObjectName(QStringLiteral("failureText"));
-    group::setTone(text_, group::Tone::secondary);
+    ui::setTone(text_, ui::Tone::secondary);
     addText(text_);
 
     retryRow_ = new QWidget(this);

@@ -4,7 +4,7 @@
 #include "Group/CountdownLabel.h"
 #include "Group/GroupPresentation.h"
 #include "Group/SectionTitle.h"
-#include "Group/Tone.h"
+#include "ui/Tone.h"
 #include "L10n.h"
 #include "Style.h"
 #include "Symbol.h"
@@ -26,13 +26,13 @@ JoinWaitingCard::JoinWaitingCard(QWidget* parent)
 
     compare_ = group::plainLabel(this);
     compare_->setObjectName(QStringLiteral("waitingCompare"));
-    group::setTone(compare_, group::Tone::secondary);
+    ui::setTone(compare_, ui::Tone::secondary);
     addText(compare_);
 
     deadline_ = new CountdownLabel(this);
     deadline_->setObjectName(QStringLiteral("waitingDeadline"));
     deadline_->setFont(style::group.monospaced(style::group.captionPixels));
-    group::setTone(deadline_, group::Tone::secondary);
+    ui::setTone(deadline_, ui::Tone::secondary);
     addText(deadline_);
 
     code_ = new CodeChip(this);

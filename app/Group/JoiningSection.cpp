@@ -4,7 +4,7 @@
 #include "Group/GroupPanel.h"
 #include "Group/NearbyRow.h"
 #include "Group/SectionTitle.h"
-#include "Group/Tone.h"
+#include "ui/Tone.h"
 #include "L10n.h"
 #include "SessionLock/SessionLockViews.h"
 #include "Style.h"
@@ -51,7 +51,7 @@ JoiningSection::JoiningSection(kit::SessionLock& lock, QWidget* parent)
     stateText_ = group::plainLabel(stateLine_);
     stateText_->setObjectName(QStringLiteral("nearbyStateText"));
     stateText_->setWordWrap(true);
-    group::setTone(stateText_, group::Tone::secondary);
+    ui::setTone(stateText_, ui::Tone::secondary);
     state->addWidget(stateText_, 1);
     panel_->body()->addWidget(stateLine_);
 

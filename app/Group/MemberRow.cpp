@@ -5,7 +5,7 @@
 #include "Group/GroupPresentation.h"
 #include "Group/SectionTitle.h"
 #include "Group/StatusDot.h"
-#include "Group/Tone.h"
+#include "ui/Tone.h"
 #include "L10n.h"
 #include "SessionLock/SessionLockViews.h"
 #include "Style.h"
@@ -37,14 +37,14 @@ MemberRow::MemberRow(kit::SessionLock& lock, QWidget* parent) : QWidget(parent)
     subtitle_ = group::plainLabel(this);
     subtitle_->setObjectName(QStringLiteral("memberSubtitle"));
     subtitle_->setFont(style::group.callout());
-    group::setTone(subtitle_, group::Tone::secondary);
+    ui::setTone(subtitle_, ui::Tone::secondary);
     texts->addWidget(subtitle_);
     hint_ = group::plainLabel(this);
     hint_->setObjectName(QStringLiteral("memberHint"));
     hint_->setText(L10n::text(u"group.members.inputUnavailable.hint"));
     hint_->setFont(style::group.caption());
     hint_->setWordWrap(true);
-    group::setTone(hint_, group::Tone::secondary);
+    ui::setTone(hint_, ui::Tone::secondary);
     texts->addWidget(hint_);
     row->addLayout(texts, 1);
 
@@ -58,7 +58,7 @@ MemberRow::MemberRow(kit::SessionLock& lock, QWidget* parent) : QWidget(parent)
     status_ = group::plainLabel(status);
     status_->setObjectName(QStringLiteral("memberStatus"));
     status_->setWordWrap(true);
-    group::setTone(status_, group::Tone::secondary);
+    ui::setTone(status_, ui::Tone::secondary);
     statusRow->addWidget(status_, 1);
     row->addWidget(status);
 
@@ -89,7 +89,7 @@ void MemberRow::render(const kit::MemberStatus& member, bool canRemove)
     const bool offline = state == group::MemberState::offline;
     icon_->setDimmed(offline);
     name_->setFullText(member.name);
-    group::setTone(name_, offline ? group::Tone::dimmed : group::Tone::primary);
+    ui::setTone(name_, offline ? ui::Tone::dimmed : ui::Tone::primary);
     subtitle_->setText(kit::memberSubtitle(member.model, member.os));
     subtitle_->setToolTip(member.detail);
     hint_->setVisible(state == group::MemberState::inputUnavailable);

@@ -4,7 +4,7 @@
 #include "Group/ElidedLabel.h"
 #include "Group/GroupPresentation.h"
 #include "Group/SectionTitle.h"
-#include "Group/Tone.h"
+#include "ui/Tone.h"
 #include "L10n.h"
 #include "SessionLock/SessionLockViews.h"
 #include "Style.h"
@@ -32,7 +32,7 @@ NearbyRow::NearbyRow(kit::SessionLock& lock, QWidget* parent) : QWidget(parent)
     subtitle_ = group::plainLabel(this);
     subtitle_->setObjectName(QStringLiteral("nearbySubtitle"));
     subtitle_->setFont(style::group.callout());
-    group::setTone(subtitle_, group::Tone::secondary);
+    ui::setTone(subtitle_, ui::Tone::secondary);
     texts->addWidget(subtitle_);
     row->addLayout(texts, 1);
 

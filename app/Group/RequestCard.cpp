@@ -5,7 +5,8 @@
 #include "Group/ElidedLabel.h"
 #include "Group/GroupPresentation.h"
 #include "Group/SectionTitle.h"
-#include "Group/Tone.h"
+#include "ui/ButtonLook.h"
+#include "ui/Tone.h"
 #include "L10n.h"
 #include "SessionLock/SessionLockViews.h"
 #include "Style.h"
@@ -27,19 +28,19 @@ RequestCard::RequestCard(kit::SessionLock& lock, QWidget* parent)
 
     compare_ = group::plainLabel(this);
     compare_->setText(L10n::text(u"group.request.compareCode"));
-    group::setTone(compare_, group::Tone::secondary);
+    ui::setTone(compare_, ui::Tone::secondary);
     addText(compare_);
 
     caption_ = group::plainLabel(this);
     caption_->setObjectName(QStringLiteral("requestCaption"));
     caption_->setFont(style::group.monospaced(style::group.captionPixels));
-    group::setTone(caption_, group::Tone::secondary);
+    ui::setTone(caption_, ui::Tone::secondary);
     addText(caption_);
 
     deadline_ = new CountdownLabel(this);
     deadline_->setObjectName(QStringLiteral("requestDeadline"));
     deadline_->setFont(style::group.monospaced(style::group.captionPixels));
-    group::setTone(deadline_, group::Tone::secondary);
+    ui::setTone(deadline_, ui::Tone::secondary);
     addText(deadline_);
 
     code_ = new CodeChip(this);
@@ -49,7 +50,7 @@ RequestCard::RequestCard(kit::SessionLock& lock, QWidget* parent)
     controls()->addWidget(reject_);
     approve_ = new QPushButton(L10n::text(u"group.request.approve"), this);
     approve_->setObjectName(QStringLiteral("approveButton"));
-    group::makeProminent(approve_);
+    ui::makeProminent(approve_);
     controls()->addWidget(approve_);
     controls()->addWidget(new LockGlyph(lock, this));
 

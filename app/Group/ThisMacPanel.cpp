@@ -5,7 +5,7 @@
 #include "Group/DeviceIcon.h"
 #include "Group/ElidedLabel.h"
 #include "Group/SectionTitle.h"
-#include "Group/Tone.h"
+#include "ui/Tone.h"
 #include "L10n.h"
 #include "SessionLock/SessionLockViews.h"
 #include "Style.h"
@@ -30,7 +30,7 @@ struct ThisMacPanel::AddressRow : QWidget {
         network->setTextFormat(Qt::PlainText);
         network->setObjectName(QStringLiteral("networkName"));
         network->setMaximumWidth(style::group.networkNameMaxWidth);
-        group::setTone(network, group::Tone::secondary);
+        ui::setTone(network, ui::Tone::secondary);
         row->addWidget(network);
         row->addStretch(1);
         row->addSpacing(10 - style::group.addressSpacing);
@@ -85,7 +85,7 @@ ThisMacPanel::ThisMacPanel(kit::SessionLock& lock, QWidget* parent) : GroupPanel
     subtitle_ = group::plainLabel(texts);
     subtitle_->setObjectName(QStringLiteral("thisMacSubtitle"));
     subtitle_->setFont(style::group.callout());
-    group::setTone(subtitle_, group::Tone::secondary);
+    ui::setTone(subtitle_, ui::Tone::secondary);
     column->addWidget(subtitle_);
     leaveRow_ = new QWidget(texts);
     auto* leaveLayout = new QHBoxLayout(leaveRow_);
@@ -115,13 +115,13 @@ ThisMacPanel::ThisMacPanel(kit::SessionLock& lock, QWidget* parent) : GroupPanel
     noNetwork_->setObjectName(QStringLiteral("noNetwork"));
     noNetwork_->setText(L10n::text(u"group.thisMac.noNetwork"));
     noNetwork_->setWordWrap(true);
-    group::setTone(noNetwork_, group::Tone::secondary);
+    ui::setTone(noNetwork_, ui::Tone::secondary);
     networks->addWidget(noNetwork_);
     caption_ = group::plainLabel(networkColumn_);
     caption_->setObjectName(QStringLiteral("thisMacCaption"));
     caption_->setFont(style::group.callout());
     caption_->setWordWrap(true);
-    group::setTone(caption_, group::Tone::secondary);
+    ui::setTone(caption_, ui::Tone::secondary);
     networks->addWidget(caption_);
     networks->addStretch(1);
     row->addWidget(networkColumn_, 1);

@@ -3,13 +3,12 @@
 #include "AppEnvironment.h"
 #include "Appearance.h"
 #include "L10n.h"
+#include "Onboarding/ChecklistCard.h"
 #include "Onboarding/MoveToApplicationsCard.h"
-#include "Onboarding/OnboardingRow.h"
 #include "Onboarding/ProminentButton.h"
 #include "StatusCard/StatusColors.h"
 #include "Style.h"
 #include "Tasks.h"
-#include "ui/Divider.h"
 
 #include "kit/Link/NodeStore.h"
 #include "kit/Onboarding/OnboardingModel.h"
@@ -19,39 +18,10 @@
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QVBoxLayout>
-
-namespace {
-
-// The card the three steps sit in: a faint rounded fill with a faint edge.
-class ChecklistCard : public QWidget {
-public:
-    explicit ChecklistCard(QWidget* parent) : QWidget(parent) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QColor primary = Appearance::primary(this);
-        const QRectF shape = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        p.setPen(QPen(style::withAlpha(primary, style::onboarding.cardBorderAlpha), 1));
-        p.setBrush(style::withAlpha(primary, style::onboarding.cardFillAlpha));
-        p.drawRoundedRect(shape, style::onboarding.cardRadius, style::onboarding.cardRadius);
-    }
-    void changeEvent(QEvent* event) override
-    {
-        QWidget::changeEvent(event);
-        if (event->type() == QEvent::PaletteChange)
-            update();
-    }
-};
-
-}  // namespace
 
 OnboardingView::OnboardingView(const AppEnvironment& env, QWidget* parent)
     : QWidget(parent), onboarding_(*env.onboarding), store_(*env.store)
@@ -151,26 +121,8 @@ QWidget* OnboardingView::header()
 
 QWidget* OnboardingView::checklistCard()
 {
-    auto* card = new ChecklistCard(this);
-    card->setObjectName(QStringLiteral("checklistCard"));
-    auto* layout = new QVBoxLayout(card);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    serviceRow_ = new OnboardingRow(u"gearshape.2", L10n::text(u"onboarding.service.title"),
-                                    L10n::text(u"onboarding.service.hint"), card);
-    serviceRow_->setObjectName(QStringLiteral("serviceRow"));
-    accessibilityRow_ = new OnboardingRow(u"accessibility", L10n::text(u"onboarding.accessibility.title"),
-                                          L10n::text(u"onboarding.accessibility.hint"), card);
-    accessibilityRow_->setObjectName(QStringLiteral("accessibilityRow"));
-    crashDataRow_ = new OnboardingRow(u"ladybug", L10n::text(u"onboarding.crashData.title"),
-                                      L10n::text(u"onboarding.crashData.hint"), card);
-    crashDataRow_->setObjectName(QStringLiteral("crashDataRow"));
-    layout->addWidget(serviceRow_);
-    layout->addWidget(new ui::Divider(card));
-    layout->addWidget(accessibilityRow_);
-    layout->addWidget(new ui::Divider(card));
-    layout->addWidget(crashDataRow_);
-
+    auto* card = new ChecklistCard(onboarding_, this);
+    connect(card, &ChecklistCard::resumeRequested, this, &OnboardingView::resumeSharing);
     auto* opacity = new QGraphicsOpacityEffect(card);
     opacity->setOpacity(1);
     card->setGraphicsEffect(opacity);
@@ -223,9 +175,7 @@ void OnboardingView::render()
         ->setOpacity(checklist.needsMove ? style::onboarding.blockedOpacity : 1.0);
     checklistCard_->setEnabled(!checklist.needsMove);
 
-    serviceRow(checklist.service);
-    accessibilityRow(checklist.accessibility, checklist.serviceDone());
-    crashDataRow(checklist);
+    checklistCard_->render(checklist);
 
     const std::optional<kit::OnboardingFailure> failure = onboarding_.failure();
     failure_->setText(failure ? L10n::onboardingFailure(*failure) : QString());
@@ -243,9 +193,6 @@ void OnboardingView::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange && subtitle_ && failure_) {
         style::setTextColor(subtitle_, Appearance::secondary(this));
-        // The notes of the rows take the new colours when they are made again.
-        serviceCase_ = -1;
-        accessibilityCase_ = -1;
         render();
     }
 }

@@ -1,12 +1,10 @@
 #pragma once
 
-#include "kit/Onboarding/OnboardingChecklist.h"
-
 #include <QWidget>
 
 struct AppEnvironment;
+class ChecklistCard;
 class MoveToApplicationsCard;
-class OnboardingRow;
 class QLabel;
 class QPushButton;
 class QShortcut;
@@ -15,10 +13,6 @@ namespace kit {
 class NodeStore;
 class OnboardingModel;
 }  // namespace kit
-
-namespace ui {
-class Switch;
-}
 
 // The first-run flow, shown instead of the tabs while the onboarding model asks for it: the
 // application's icon with a welcome, the move card while a move comes first, the checklist of
@@ -39,12 +33,6 @@ private:
     QWidget* checklistCard();
     QWidget* buttons();
 
-    // Each sets its row's trailing control for the step's case; a case that did not change
-    // keeps its control (and its keyboard focus).
-    void serviceRow(kit::ServiceRow service);
-    void accessibilityRow(kit::AccessibilityRow accessibility, bool serviceDone);
-    void crashDataRow(const kit::OnboardingChecklist& checklist);
-
     void render();
     void continueToTabs();
     void resumeSharing();
@@ -53,14 +41,7 @@ private:
     kit::NodeStore& store_;
 
     MoveToApplicationsCard* moveCard_ = nullptr;
-    QWidget* checklistCard_ = nullptr;
-    OnboardingRow* serviceRow_ = nullptr;
-    OnboardingRow* accessibilityRow_ = nullptr;
-    OnboardingRow* crashDataRow_ = nullptr;
-    int serviceCase_ = -1;
-    int accessibilityCase_ = -1;
-    int crashDataCase_ = -1;
-    ui::Switch* crashDataSwitch_ = nullptr;
+    ChecklistCard* checklistCard_ = nullptr;
     QLabel* subtitle_ = nullptr;
     QLabel* failure_ = nullptr;
     QPushButton* continue_ = nullptr;

@@ -3,7 +3,7 @@
 #include "CrashReporting/CrashReportBackend.h"
 #include "Glimmet/Customise/SlotColorPanel.h"
 #include "L10n.h"
-#include "Launch/Main.h"
+#include "Launch/OnboardingHooks.h"
 #include "Shell/MainView.h"
 #include "kit/Feedback/HTTPFeedbackSender.h"
 
@@ -20,11 +20,11 @@ std::unique_ptr<kit::NodeStore> TrevaloApp::Assembly::makeStore(kit::ReconnectPo
     return std::make_unique<kit::NodeStore>(policy);
 }
 
-kit::OnboardingSystem TrevaloApp::Assembly::makeThisMac() { return Main::thisMac(); }
+kit::OnboardingSystem TrevaloApp::Assembly::makeOnboardingHooks() { return Main::onboardingHooks(); }
 
 std::shared_ptr<kit::AdministratorApproval> TrevaloApp::Assembly::makeApproval(const QString& prompt)
 {
-    return std::make_shared<kit::AuthorizationServicesApproval>(prompt);
+    return std::make_shared<kit::PolkitApproval>(prompt);
 }
 
 std::shared_ptr<kit::FeedbackSending> TrevaloApp::Assembly::makeFeedbackSender()
@@ -90,7 +90,7 @@ TrevaloApp::TrevaloApp(std::unique_ptr<Assembly> assembly, QObject* parent)
 {
     assembly_->installDelegate();
     store_ = assembly_->makeStore(kit::ReconnectPolicy::standard());
-    kit::OnboardingSystem system = assembly_->makeThisMac();
+    kit::OnboardingSystem system = assembly_->makeOnboardingHooks();
     approval_ = assembly_->makeApproval(L10n::text(u"lock.prompt"));
     feedbackSender_ = assembly_->makeFeedbackSender();
     editor_ = assembly_->makeEditor(*store_, 1s);

@@ -37,7 +37,7 @@ public:
 
         virtual void installDelegate();  // closing the last window quits
         virtual std::unique_ptr<kit::NodeStore> makeStore(kit::ReconnectPolicy policy);
-        virtual kit::OnboardingSystem makeThisMac();
+        virtual kit::OnboardingSystem makeOnboardingHooks();
         virtual std::shared_ptr<kit::AdministratorApproval> makeApproval(const QString& prompt);
         virtual std::shared_ptr<kit::FeedbackSending> makeFeedbackSender();
         virtual std::unique_ptr<kit::ArrangementEditor> makeEditor(kit::NodeStore& store,

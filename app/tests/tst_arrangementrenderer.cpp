@@ -473,8 +473,8 @@ private slots:
         RecordingPaintDevice d(QSize(400, 400));
         {
             QPainter painter(&d);
-            f.renderer().drawZone(painter, z, ScreenEdge(edge), QRectF(100, 100, 100, 100), colors.crossing,
-                                  true);
+            f.renderer().crossingZones().drawZone(painter, z, ScreenEdge(edge), QRectF(100, 100, 100, 100),
+                                                  colors.crossing, true);
         }
         const QList<Shape> fills = filledWith(d, alpha(colors.crossing, 0.28));
         QCOMPARE(fills.size(), wedgesOnly ? 0 : 1);
@@ -522,7 +522,8 @@ private slots:
         RecordingPaintDevice d(QSize(400, 400));
         {
             QPainter painter(&d);
-            f.renderer().drawZone(painter, z, ScreenEdge(edge), screen, colors.crossing, true);
+            f.renderer().crossingZones().drawZone(painter, z, ScreenEdge(edge), screen, colors.crossing,
+                                                  true);
         }
         QRectF all;
         for (const Shape& s : d.shapes)

@@ -312,10 +312,7 @@ private Q_SLOTS:
 
     void failedShaderIsLoggedOnceAndDrawsNothing()
     {
-        QFile vert(QStringLiteral(":/shaders/aurora.vert"));
-        QVERIFY(vert.open(QIODevice::ReadOnly));
-        AuroraRenderer broken(vert.readAll(),
-                              QByteArrayLiteral("#version 330 core\nvoid main() { this is not glsl; }\n"));
+        AuroraRenderer broken(QByteArrayLiteral("#version 330 core\nvoid main() { this is not glsl; }\n"));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
                                                "^The aurora curtain shader did not compile: \\S.*")));
         QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));

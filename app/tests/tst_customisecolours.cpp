@@ -16,6 +16,7 @@
 #include "Shell/MainView.h"
 #include "ScenarioBuilder.h"
 #include "kit/Glimmets/GlimmetPickerModel.h"
+#include "kit/Link/CommandNames.h"
 #include "kit/Link/NodeStore.h"
 #include "kit/Link/JsonCodec.h"
 
@@ -107,7 +108,10 @@ struct Window {
                 return p.colors;
         return {};
     }
-    QList<QJsonObject> colourCommands() const { return rig.sim->argsOf(GlimmetPickerModel::colorsCommand); }
+    QList<QJsonObject> colourCommands() const
+    {
+        return rig.sim->argsOf(protocol::commands::setGlimmetPaletteColors);
+    }
 };
 
 RGB8 bytesOf(const QColor& c) { return RGB8{quint8(c.red()), quint8(c.green()), quint8(c.blue())}; }

@@ -12,9 +12,9 @@
 #include "Glimmet/Customise/SlotColorButton.h"
 #include "Glimmet/Customise/StyleSlider.h"
 #include "Glimmet/Customise/StyleSliderRow.h"
-#include "Glimmet/Customise/StyleTab.h"
+#include "Glimmet/Customise/StyleSliderList.h"
 #include "Glimmet/Customise/Swatch.h"
-#include "Glimmet/Customise/TabSegment.h"
+#include "Glimmet/Customise/CustomiseTabSegment.h"
 #include "Glimmet/Customise/CustomiseWindow.h"
 #include "Glimmet/ElidedText.h"
 #include "Glimmet/GlimmetNameRow.h"
@@ -23,6 +23,7 @@
 #include "GlimmetCatalogues.h"
 #include "L10n.h"
 #include "kit/Glimmets/GlimmetPickerModel.h"
+#include "kit/Link/CommandNames.h"
 #include "ui/Switch.h"
 
 #include <QAccessible>
@@ -446,13 +447,13 @@ void TestCustomisePopover::headerAndTabs()
     const QString title = L10n::format(u"glimmet.customise.title", {spiralOf(c).name});
     QCOMPARE(popover->title()->text(), title);
     QVERIFY(popover->title()->shownText().endsWith(QStringLiteral("…")));
-    TabSwitch* tabs = popover->tabSwitch();
+    CustomiseTabSwitch* tabs = popover->tabSwitch();
     QCOMPARE(tabs->width(), tabs->sizeHint().width());
     QCOMPARE(tabs->geometry().right() + 12, popover->width() - 1);
 
     // Opens on Palettes; the switch is a group of two checkable buttons.
     QCOMPARE(popover->tab(), CustomisePopover::Tab::palettes);
-    QVERIFY(shownInWindow(popover->paletteList()) && !shownInWindow(popover->styleTab()));
+    QVERIFY(shownInWindow(popover->paletteList()) && !shownInWindow(popover->styleSliderList()));
     QAccessibleInterface* group = accessible(tabs);
     QCOMPARE(group->role(), QAccessible::Grouping);
     QCOMPARE(group->text(QAccessible::Name), title);
@@ -468,7 +469,7 @@ void TestCustomisePopover::headerAndTabs()
     QCOMPARE(popover->editing(), std::optional<QString>(QStringLiteral("Sunset")));
     styleSegment->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     QTRY_COMPARE(popover->tab(), CustomisePopover::Tab::style);
-    QVERIFY(shownInWindow(popover->styleTab()) && !shownInWindow(popover->paletteList()));
+    QVERIFY(shownInWindow(popover->styleSliderList()) && !shownInWindow(popover->paletteList()));
     QTest::mouseClick(tabs->segment(CustomisePopover::Tab::palettes), Qt::LeftButton);
     QCOMPARE(popover->editing(), std::optional<QString>(QStringLiteral("Sunset")));
     QTRY_VERIFY(popover->paletteList()->editor() && shownInWindow(popover->paletteList()->editor()));
@@ -484,13 +485,13 @@ void TestCustomisePopover::sliderRows()
     QVERIFY(page.ok());
     CustomisePopover* popover = page.open();
     popover->setTab(CustomisePopover::Tab::style);
-    StyleTab* styleTab = popover->styleTab();
-    const QList<StyleSliderRow*> rows = styleTab->rows();
+    StyleSliderList* styleSliderList = popover->styleSliderList();
+    const QList<StyleSliderRow*> rows = styleSliderList->rows();
     QCOMPARE(rows.size(), 3);
     QCOMPARE(rows[0]->slider().id, QStringLiteral("size"));
     QCOMPARE(rows[1]->slider().id, QStringLiteral("spin"));
     QCOMPARE(rows[2]->slider().id, QStringLiteral("fixed"));
-    QVERIFY(!shownInWindow(styleTab->noneText()));
+    QVERIFY(!shownInWindow(styleSliderList->noneText()));
     QCOMPARE(namedChild<QLabel>(rows[0], "styleLabel")->text(), QStringLiteral("Size"));
     QCOMPARE(rows[0]->valueLabel()->text(), QStringLiteral("60"));
     QCOMPARE(rows[1]->valueLabel()->text(), QStringLiteral("1.1 turns/s"));
@@ -525,12 +526,12 @@ void TestCustomisePopover::nonFiniteBounds()
     CustomisePopover* popover = page.open();
     popover->setTab(CustomisePopover::Tab::style);
     for (const char* id : {"low", "high"}) {
-        StyleSliderRow* row = popover->styleTab()->row(QString::fromLatin1(id));
+        StyleSliderRow* row = popover->styleSliderList()->row(QString::fromLatin1(id));
         QVERIFY(!row->control()->isEnabled());
         QCOMPARE(row->valueLabel()->text(), QStringLiteral("0.5"));
     }
     // A range wider than a double can span still maps both ways.
-    StyleSlider* fine = popover->styleTab()->row(QStringLiteral("fine"))->control();
+    StyleSlider* fine = popover->styleSliderList()->row(QStringLiteral("fine"))->control();
     QVERIFY(fine->isEnabled());
     QCOMPARE(fine->value(), StyleSlider::resolution / 2);
     QCOMPARE(fine->valueAt(StyleSlider::resolution), 1e308);
@@ -543,7 +544,7 @@ void TestCustomisePopover::mouseDragCommitsOnceOnRelease()
     QVERIFY(page.ok());
     CustomisePopover* popover = page.open();
     popover->setTab(CustomisePopover::Tab::style);
-    StyleSliderRow* row = popover->styleTab()->row(QStringLiteral("size"));
+    StyleSliderRow* row = popover->styleSliderList()->row(QStringLiteral("size"));
     StyleSlider* slider = row->control();
     QTRY_VERIFY(slider->width() > 200);
     const QPoint start = handleCentre(slider);
@@ -560,14 +561,14 @@ void TestCustomisePopover::mouseDragCommitsOnceOnRelease()
     const double dragged = page.model().style(popover->glimmet())[0].value;
     QCOMPARE(texts.last(), CustomisePopover::format(dragged, {}));
     QTest::qWait(50);
-    QVERIFY(page.sent(GlimmetPickerModel::styleCommand).isEmpty());
+    QVERIFY(page.sent(protocol::commands::setGlimmetStyle).isEmpty());
     QTest::mouseRelease(slider, Qt::LeftButton, {}, start + QPoint(80, 0));
-    QTRY_COMPARE(page.sent(GlimmetPickerModel::styleCommand).size(), 1);
-    const QJsonObject args = argsOf(page.sent(GlimmetPickerModel::styleCommand).first());
+    QTRY_COMPARE(page.sent(protocol::commands::setGlimmetStyle).size(), 1);
+    const QJsonObject args = argsOf(page.sent(protocol::commands::setGlimmetStyle).first());
     QCOMPARE(args.value(QStringLiteral("slider")).toString(), QStringLiteral("size"));
     QCOMPARE(args.value(QStringLiteral("value")).toDouble(), dragged);
     QTest::qWait(50);
-    QCOMPARE(page.sent(GlimmetPickerModel::styleCommand).size(), 1);
+    QCOMPARE(page.sent(protocol::commands::setGlimmetStyle).size(), 1);
 }
 
 void TestCustomisePopover::nodeStoresTheDraggedValue()
@@ -576,7 +577,7 @@ void TestCustomisePopover::nodeStoresTheDraggedValue()
     QVERIFY(page.ok());
     CustomisePopover* popover = page.open();
     popover->setTab(CustomisePopover::Tab::style);
-    StyleSliderRow* row = popover->styleTab()->row(QStringLiteral("spin"));
+    StyleSliderRow* row = popover->styleSliderList()->row(QStringLiteral("spin"));
     StyleSlider* slider = row->control();
     QTRY_VERIFY(slider->width() > 200);
     const QPoint start = handleCentre(slider);
@@ -596,14 +597,14 @@ void TestCustomisePopover::pushMovesTheSliderWithoutADrag()
     QVERIFY(page.ok());
     CustomisePopover* popover = page.open();
     popover->setTab(CustomisePopover::Tab::style);
-    StyleSliderRow* row = popover->styleTab()->row(QStringLiteral("size"));
+    StyleSliderRow* row = popover->styleSliderList()->row(QStringLiteral("size"));
     QPointer<StyleSliderRow> kept(row);
     GlimmetCatalogueState c = customised();
     spiralOf(c).settings.styleValues.insert(QStringLiteral("size"), 30);
     page.push(c);
     QTRY_COMPARE(row->valueLabel()->text(), QStringLiteral("30"));
     QVERIFY(kept);
-    QCOMPARE(popover->styleTab()->row(QStringLiteral("size")), row);
+    QCOMPARE(popover->styleSliderList()->row(QStringLiteral("size")), row);
     QCOMPARE(row->control()->value(), StyleSlider::resolution * 20 / 80);
     QCOMPARE(accessible(row->control())->text(QAccessible::Value), QStringLiteral("30"));
     // Nothing was dragged: a later push still shows, and nothing went to the node.
@@ -611,7 +612,7 @@ void TestCustomisePopover::pushMovesTheSliderWithoutADrag()
     page.push(c);
     QTRY_COMPARE(row->valueLabel()->text(), QStringLiteral("70"));
     QTest::qWait(50);
-    QVERIFY(page.sent(GlimmetPickerModel::styleCommand).isEmpty());
+    QVERIFY(page.sent(protocol::commands::setGlimmetStyle).isEmpty());
 }
 
 void TestCustomisePopover::keyboardStepCommits()
@@ -620,23 +621,25 @@ void TestCustomisePopover::keyboardStepCommits()
     QVERIFY(page.ok());
     CustomisePopover* popover = page.open();
     popover->setTab(CustomisePopover::Tab::style);
-    StyleSliderRow* row = popover->styleTab()->row(QStringLiteral("size"));
+    StyleSliderRow* row = popover->styleSliderList()->row(QStringLiteral("size"));
     row->control()->setFocus();
     QTest::keyClick(row->control(), Qt::Key_Right);
     QCOMPARE(row->valueLabel()->text(), QStringLiteral("61"));
-    QTRY_COMPARE(page.sent(GlimmetPickerModel::styleCommand).size(), 1);
-    QCOMPARE(
-        argsOf(page.sent(GlimmetPickerModel::styleCommand).first()).value(QStringLiteral("value")).toDouble(),
-        60.8);
+    QTRY_COMPARE(page.sent(protocol::commands::setGlimmetStyle).size(), 1);
+    QCOMPARE(argsOf(page.sent(protocol::commands::setGlimmetStyle).first())
+                 .value(QStringLiteral("value"))
+                 .toDouble(),
+             60.8);
     QTest::keyClick(row->control(), Qt::Key_PageDown);
-    QTRY_COMPARE(page.sent(GlimmetPickerModel::styleCommand).size(), 2);
+    QTRY_COMPARE(page.sent(protocol::commands::setGlimmetStyle).size(), 2);
 
     // Assistive technology sets a value the same way.
     accessible(row->control())->valueInterface()->setCurrentValue(0);
-    QTRY_COMPARE(page.sent(GlimmetPickerModel::styleCommand).size(), 3);
-    QCOMPARE(
-        argsOf(page.sent(GlimmetPickerModel::styleCommand).last()).value(QStringLiteral("value")).toDouble(),
-        10.0);
+    QTRY_COMPARE(page.sent(protocol::commands::setGlimmetStyle).size(), 3);
+    QCOMPARE(argsOf(page.sent(protocol::commands::setGlimmetStyle).last())
+                 .value(QStringLiteral("value"))
+                 .toDouble(),
+             10.0);
 }
 
 void TestCustomisePopover::wheelScrollsAndMovesNoSlider()
@@ -654,7 +657,7 @@ void TestCustomisePopover::wheelScrollsAndMovesNoSlider()
     QScrollBar* bar = popover->scrollArea()->verticalScrollBar();
     QTRY_VERIFY(bar->maximum() > 0);
     QCOMPARE(bar->value(), 0);
-    StyleSlider* slider = popover->styleTab()->row(QStringLiteral("size"))->control();
+    StyleSlider* slider = popover->styleSliderList()->row(QStringLiteral("size"))->control();
     const int before = slider->value();
     const QPoint at = handleCentre(slider);
     QWheelEvent wheel(at, slider->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
@@ -663,7 +666,7 @@ void TestCustomisePopover::wheelScrollsAndMovesNoSlider()
     QCOMPARE(slider->value(), before);
     QVERIFY(bar->value() > 0);
     QTest::qWait(50);
-    QVERIFY(page.sent(GlimmetPickerModel::styleCommand).isEmpty());
+    QVERIFY(page.sent(protocol::commands::setGlimmetStyle).isEmpty());
 }
 
 void TestCustomisePopover::resetRule_data()
@@ -701,19 +704,19 @@ void TestCustomisePopover::resetRule()
     QVERIFY(page.ok());
     CustomisePopover* popover = page.open();
     popover->setTab(CustomisePopover::Tab::style);
-    StyleTab* styleTab = popover->styleTab();
-    QCOMPARE(shownInWindow(styleTab->noneText()), noSliders);
-    QCOMPARE(styleTab->rows().size(), noSliders ? 0 : 1);
-    QCOMPARE(styleTab->resetButton()->isEnabled(), enabled);
+    StyleSliderList* styleSliderList = popover->styleSliderList();
+    QCOMPARE(shownInWindow(styleSliderList->noneText()), noSliders);
+    QCOMPARE(styleSliderList->rows().size(), noSliders ? 0 : 1);
+    QCOMPARE(styleSliderList->resetButton()->isEnabled(), enabled);
     if (enabled || noSliders)
         return;
     // Dragging a slider away from its default enables it at once.
-    StyleSlider* slider = styleTab->row(QStringLiteral("size"))->control();
+    StyleSlider* slider = styleSliderList->row(QStringLiteral("size"))->control();
     QTRY_VERIFY(slider->width() > 200);
     const QPoint start = handleCentre(slider);
     QTest::mousePress(slider, Qt::LeftButton, {}, start);
     QTest::mouseMove(slider, start + QPoint(40, 0));
-    QVERIFY(styleTab->resetButton()->isEnabled());
+    QVERIFY(styleSliderList->resetButton()->isEnabled());
     QTest::mouseRelease(slider, Qt::LeftButton, {}, start + QPoint(40, 0));
 }
 
@@ -723,11 +726,11 @@ void TestCustomisePopover::resetStyleSends()
     QVERIFY(page.ok());
     CustomisePopover* popover = page.open();
     popover->setTab(CustomisePopover::Tab::style);
-    QPushButton* reset = popover->styleTab()->resetButton();
+    QPushButton* reset = popover->styleSliderList()->resetButton();
     QVERIFY(reset->isEnabled());
     QTest::mouseClick(reset, Qt::LeftButton);
-    QTRY_COMPARE(page.sent(GlimmetPickerModel::resetStyleCommand).size(), 1);
-    QCOMPARE(argsOf(page.sent(GlimmetPickerModel::resetStyleCommand).first())
+    QTRY_COMPARE(page.sent(protocol::commands::resetGlimmetStyle).size(), 1);
+    QCOMPARE(argsOf(page.sent(protocol::commands::resetGlimmetStyle).first())
                  .value(QStringLiteral("id"))
                  .toString(),
              spiral);
@@ -789,8 +792,8 @@ void TestCustomisePopover::randomSwitchAndUse()
     QVERIFY(shownInWindow(list->row(QStringLiteral("Sunset"))->rotationBox()));
     QVERIFY(!shownInWindow(list->row(QStringLiteral("Sunset"))->useMark()));
     random->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
-    QTRY_COMPARE(page.sent(GlimmetPickerModel::paletteCommand).size(), 1);
-    QCOMPARE(argsOf(page.sent(GlimmetPickerModel::paletteCommand).first()),
+    QTRY_COMPARE(page.sent(protocol::commands::editGlimmetPalette).size(), 1);
+    QCOMPARE(argsOf(page.sent(protocol::commands::editGlimmetPalette).first()),
              editArgs(PaletteEdit::setRandom(false)));
     // The switch waits for the node.
     QVERIFY(list->randomSwitch()->value());
@@ -809,12 +812,12 @@ void TestCustomisePopover::randomSwitchAndUse()
     QVERIFY(!accessible(moss)->state().selected);
     // The selected palette's mark still sends its use.
     QTest::mouseClick(sunset, Qt::LeftButton);
-    QTRY_COMPARE(page.sent(GlimmetPickerModel::paletteCommand).size(), 2);
-    QJsonObject args = argsOf(page.sent(GlimmetPickerModel::paletteCommand).last());
+    QTRY_COMPARE(page.sent(protocol::commands::editGlimmetPalette).size(), 2);
+    QJsonObject args = argsOf(page.sent(protocol::commands::editGlimmetPalette).last());
     QCOMPARE(args, editArgs(PaletteEdit::use(QStringLiteral("Sunset"))));
     accessible(moss)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    QTRY_COMPARE(page.sent(GlimmetPickerModel::paletteCommand).size(), 3);
-    args = argsOf(page.sent(GlimmetPickerModel::paletteCommand).last());
+    QTRY_COMPARE(page.sent(protocol::commands::editGlimmetPalette).size(), 3);
+    args = argsOf(page.sent(protocol::commands::editGlimmetPalette).last());
     QCOMPARE(args.value(QStringLiteral("palette")).toString(), QStringLiteral("Spiral 2"));
     // The mark shows the node's choice, not the click.
     QVERIFY(!moss->isSelected() && sunset->isSelected());
@@ -852,8 +855,8 @@ void TestCustomisePopover::rotationCheckboxes()
     QCheckBox* box = rows[2]->rotationBox();
     QTest::mouseClick(box, Qt::LeftButton);
     QCOMPARE(box->isChecked(), inRotation[2]);
-    QTRY_COMPARE(page.sent(GlimmetPickerModel::paletteCommand).size(), 1);
-    QCOMPARE(argsOf(page.sent(GlimmetPickerModel::paletteCommand).first()),
+    QTRY_COMPARE(page.sent(protocol::commands::editGlimmetPalette).size(), 1);
+    QCOMPARE(argsOf(page.sent(protocol::commands::editGlimmetPalette).first()),
              editArgs(PaletteEdit::setInRotation(QStringLiteral("Spiral 3"), !inRotation[2])));
 }
 
@@ -865,7 +868,7 @@ void TestCustomisePopover::addOpensTheEditorOnceItReturns()
     page.holding = true;
     QTest::mouseClick(popover->paletteList()->addButton(), Qt::LeftButton);
     QTRY_COMPARE(page.heldCount(), 1);
-    const QJsonObject args = argsOf(page.sent(GlimmetPickerModel::paletteCommand).first());
+    const QJsonObject args = argsOf(page.sent(protocol::commands::editGlimmetPalette).first());
     // Copied from the selected palette, named with the first free number.
     SlotColors sunset{
         {"core", RGB8{255, 140, 66}}, {"edge", RGB8{128, 0, 128}}, {"halo", RGB8{255, 220, 180}}};
@@ -946,7 +949,7 @@ void TestCustomisePopover::editorShowsThePalette()
     QTest::mouseClick(list->row(QStringLiteral("Sunset"))->editButton(), Qt::LeftButton);
     QVERIFY(!popover->editing());
     QTest::qWait(50);
-    QVERIFY(page.sent(GlimmetPickerModel::paletteCommand).isEmpty());
+    QVERIFY(page.sent(protocol::commands::editGlimmetPalette).isEmpty());
 }
 
 void TestCustomisePopover::editorNeverReadsPastTheColours()
@@ -1001,10 +1004,10 @@ void TestCustomisePopover::renameByReturn()
     QTest::mouseClick(editor->doneButton(), Qt::LeftButton);
     QVERIFY(!popover->editing());
     const auto expected = sent.isEmpty() ? 0 : 2;
-    QTRY_COMPARE(page.sent(GlimmetPickerModel::paletteCommand).size(), expected);
+    QTRY_COMPARE(page.sent(protocol::commands::editGlimmetPalette).size(), expected);
     QTest::qWait(50);
-    QCOMPARE(page.sent(GlimmetPickerModel::paletteCommand).size(), expected);
-    for (const protocol::Request& r : page.sent(GlimmetPickerModel::paletteCommand))
+    QCOMPARE(page.sent(protocol::commands::editGlimmetPalette).size(), expected);
+    for (const protocol::Request& r : page.sent(protocol::commands::editGlimmetPalette))
         QCOMPARE(argsOf(r), editArgs(PaletteEdit::rename(QStringLiteral("Sunset"), sent)));
 }
 
@@ -1109,10 +1112,10 @@ void TestCustomisePopover::destroyedWhileEditAndCommitRun()
     QTest::mouseClick(popover->paletteList()->addButton(), Qt::LeftButton);
     QTest::mouseClick(popover->paletteList()->row(QStringLiteral("Spiral 2"))->rotationBox(), Qt::LeftButton);
     popover->setTab(CustomisePopover::Tab::style);
-    StyleSlider* slider = popover->styleTab()->row(QStringLiteral("size"))->control();
+    StyleSlider* slider = popover->styleSliderList()->row(QStringLiteral("size"))->control();
     slider->setFocus();
     QTest::keyClick(slider, Qt::Key_Right);
-    QTest::mouseClick(popover->styleTab()->resetButton(), Qt::LeftButton);
+    QTest::mouseClick(popover->styleSliderList()->resetButton(), Qt::LeftButton);
     QTRY_VERIFY(page.heldCount() >= 1);
     // Escape closes the popover while its commands wait for answers.
     QTest::keyClick(page.view()->customiseWindow(), Qt::Key_Escape);
@@ -1120,8 +1123,8 @@ void TestCustomisePopover::destroyedWhileEditAndCommitRun()
     // The commands still go out, one after the other, and their answers reach nobody gone.
     page.holding = false;
     page.answerHeld();
-    QTRY_COMPARE(page.sent(GlimmetPickerModel::resetStyleCommand).size(), 1);
-    QCOMPARE(page.sent(GlimmetPickerModel::styleCommand).size(), 1);
+    QTRY_COMPARE(page.sent(protocol::commands::resetGlimmetStyle).size(), 1);
+    QCOMPARE(page.sent(protocol::commands::setGlimmetStyle).size(), 1);
     QTest::qWait(50);
     page.holding = true;
 

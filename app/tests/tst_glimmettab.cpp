@@ -30,6 +30,7 @@
 #include "ScenarioBuilder.h"
 #include "SessionLock/SessionLockViews.h"
 #include "kit/Glimmets/GlimmetPickerModel.h"
+#include "kit/Link/CommandNames.h"
 #include "kit/Link/JsonCodec.h"
 #include "ui/Popover.h"
 
@@ -139,7 +140,7 @@ struct PeerPage {
     {
         QStringList modes;
         for (const protocol::Request& r : peer.requests())
-            if (r.command.name == GlimmetPickerModel::modeCommand)
+            if (r.command.name == protocol::commands::setGlimmetMode)
                 modes << r.command.args.value(QStringLiteral("mode")).toString();
         return modes;
     }
@@ -745,7 +746,7 @@ void TestGlimmetTab::errorScreenGivesWayAfterReload()
 void TestGlimmetTab::heldArrowAgainstSlowNode()
 {
     AppRig rig;
-    QVERIFY2(rig.serve(ScenarioBuilder::demo().answerAfter(GlimmetPickerModel::modeCommand, 200).json()),
+    QVERIFY2(rig.serve(ScenarioBuilder::demo().answerAfter(protocol::commands::setGlimmetMode, 200).json()),
              rig.simErrors().constData());
     GlimmetTab tab(rig.env);
     tab.resize(760, 620);
@@ -774,8 +775,8 @@ void TestGlimmetTab::switchingTabsDuringSlowCommands()
 {
     AppRig rig;
     QVERIFY2(rig.serve(ScenarioBuilder::demo()
-                           .answerAfter(GlimmetPickerModel::chooseCommand, 800)
-                           .answerAfter(GlimmetPickerModel::reloadCommand, 800)
+                           .answerAfter(protocol::commands::chooseGlimmet, 800)
+                           .answerAfter(protocol::commands::reloadGlimmets, 800)
                            .json()),
              rig.simErrors().constData());
     MainView window(rig.env);

@@ -1,7 +1,7 @@
 // A first run end to end: the real application object and window, this computer's hooks, and
 // the simulated node, which comes up only once the service is installed.
 #include "L10n.h"
-#include "Launch/Main.h"
+#include "Launch/OnboardingHooks.h"
 #include "Shell/MainView.h"
 #include "NodeSimProcess.h"
 #include "Onboarding/OnboardingRow.h"
@@ -64,9 +64,9 @@ public:
     {
         return Assembly::makeStore(kit::ReconnectPolicy{50ms, 1.0, 100ms});
     }
-    kit::OnboardingSystem makeThisMac() override
+    kit::OnboardingSystem makeOnboardingHooks() override
     {
-        kit::OnboardingSystem system = Assembly::makeThisMac();
+        kit::OnboardingSystem system = Assembly::makeOnboardingHooks();
         system.registration = registration_;
         return system;
     }

@@ -2,7 +2,7 @@
 // failure line, Return, the refresh on activation, accessibility, and tasks that outlive it.
 #include "AppTestRig.h"
 #include "L10n.h"
-#include "Launch/Main.h"
+#include "Launch/ApplicationIdentity.h"
 #include "Onboarding/DoneMark.h"
 #include "Onboarding/OnboardingRow.h"
 #include "Onboarding/OnboardingView.h"

@@ -78,7 +78,8 @@ void PreviewGPUTest::everyShippedProgramBuildsAndDraws()
     QVERIFY(subject);
     OffscreenTarget target(QSize(160, 150));
     QVERIFY(target.isReady());
-    QVERIFY(PreviewGPU::shared().pipeline(*subject) != 0);
+    QVERIFY2(PreviewGPU::shared().pipeline(*subject) != 0,
+             qPrintable(PreviewGPU::shared().refusalLog(subject->id)));
     QVERIFY(!PreviewGPU::shared().isRefused(subject->id));
 
     // Right screen at the moment a thumbnail shows: effect pixels near the left edge, where the
@@ -112,6 +113,8 @@ void PreviewGPUTest::badSourceIsCompiledOnceThenRefused()
     QCOMPARE(gpu.pipeline(bad), GLuint(0));
     QCOMPARE(gpu.builds(), before + 1);
     QVERIFY(gpu.isRefused(bad.id));
+    // The compiler's or linker's words are kept, not dropped.
+    QVERIFY(!gpu.refusalLog(bad.id).trimmed().isEmpty());
     for (int i = 0; i < 3; ++i)
         QCOMPARE(gpu.pipeline(bad), GLuint(0));
     QCOMPARE(gpu.builds(), before + 1);

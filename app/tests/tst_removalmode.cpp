@@ -1,4 +1,6 @@
-#include "Launch/Main.h"
+#include "Launch/RemovalMode.h"
+#include "Launch/ReportLine.h"
+#include "Launch/RunOnOwnThread.h"
 
 #include "NodeSimProcess.h"
 #include "ScopedEnvironment.h"

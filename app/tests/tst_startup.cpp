@@ -2,7 +2,7 @@
 
 #include "CrashReporting/CrashReportBackend.h"
 #include "L10n.h"
-#include "Launch/Main.h"
+#include "Launch/ApplicationIdentity.h"
 #include "Shell/MainView.h"
 #include "NodeSimProcess.h"
 #include "ScopedEnvironment.h"
@@ -45,10 +45,10 @@ public:
         store_ = store.get();
         return store;
     }
-    kit::OnboardingSystem makeThisMac() override
+    kit::OnboardingSystem makeOnboardingHooks() override
     {
         log_ << QStringLiteral("thisMac");
-        system_ = Assembly::makeThisMac();
+        system_ = Assembly::makeOnboardingHooks();
         return system_;
     }
     std::shared_ptr<kit::AdministratorApproval> makeApproval(const QString& prompt) override

@@ -9,75 +9,53 @@
 #include <cmath>
 #include <limits>
 
+using namespace Qt::StringLiterals;
+
 namespace kit::json {
 
 namespace {
 
 using namespace reading;
 
-template <typename E>
-struct Name {
-    E value;
-    const char* text;
-};
-
-constexpr Name<DeviceAvailability> availabilityNames[] = {
+constexpr EnumCase<DeviceAvailability> availabilityCases[] = {
     {DeviceAvailability::available, "available"},
     {DeviceAvailability::offline, "offline"},
     {DeviceAvailability::inputUnavailable, "inputUnavailable"},
 };
-constexpr Name<ScreenSizeSource> sizeSourceNames[] = {
+constexpr EnumNames availabilityNames{availabilityCases};
+
+constexpr EnumCase<ScreenSizeSource> sizeSourceCases[] = {
     {ScreenSizeSource::manual, "Manual"},
     {ScreenSizeSource::reported, "Reported"},
     {ScreenSizeSource::assumed, "Assumed"},
 };
-constexpr Name<ScreenEdge> edgeNames[] = {
+constexpr EnumNames sizeSourceNames{sizeSourceCases};
+
+constexpr EnumCase<ScreenEdge> edgeCases[] = {
     {ScreenEdge::right, "right"},
     {ScreenEdge::left, "left"},
     {ScreenEdge::below, "below"},
     {ScreenEdge::above, "above"},
 };
+constexpr EnumNames edgeNames{edgeCases};
 
-template <typename E, std::size_t N>
-QString nameOf(const Name<E> (&names)[N], E value)
+QString stringIDAt(const QJsonObject& o, QLatin1StringView key, const QString& path)
 {
-    for (const auto& n : names)
-        if (n.value == value)
-            return QString::fromLatin1(n.text);
-    return {};
-}
-
-template <typename E, std::size_t N>
-E caseOf(const Name<E> (&names)[N], const QJsonValue& json, const QString& path)
-{
-    const QString text = stringOf(json, path);
-    for (const auto& n : names)
-        if (text == QLatin1String(n.text))
-            return n.value;
-    fail(path, QStringLiteral("unknown value \"%1\"").arg(text));
-}
-
-QString idAt(const QJsonObject& o, const QString& key, const QString& path)
-{
-    const QString id = stringOf(o.value(key), member(path, key));
-    if (id.isEmpty())
-        fail(member(path, key), QStringLiteral("empty id"));
-    return id;
+    return nonEmptyAt(o, key, path, QStringLiteral("empty id"));
 }
 
 // A size in pixels: a whole number from 1 to 2^31 - 1.
-std::optional<quint32> pixelsAt(const QJsonObject& o, const QString& key, const QString& path)
+std::optional<quint32> pixelsAt(const QJsonObject& o, QLatin1StringView key, const QString& path)
 {
     const QJsonValue v = o.value(key);
     if (isAbsent(v))
         return std::nullopt;
-    return static_cast<quint32>(
-        integralOf(v, member(path, key), 1, std::numeric_limits<std::int32_t>::max()));
+    return static_cast<quint32>(integralAt(o, key, path, 1, std::numeric_limits<std::int32_t>::max()));
 }
 
-double positiveAt(const QJsonObject& o, const QString& key, const QString& path)
+double positiveAt(const QJsonObject& o, QLatin1StringView key, const QString& path)
 {
-    const double d = finiteOf(o.value(key), member(path, key));
+    const double d = finiteAt(o, key, path);
     if (!(d > 0))
         fail(member(path, key), QStringLiteral("expected a number above 0"));
     return d;
@@ -97,7 +75,7 @@ ScreenLabel decodeLabel(const QJsonValue& json, const QString& path)
 
 QJsonObject encodeRun(const CrossingRun& run)
 {
-    QJsonObject o{{QStringLiteral("edge"), nameOf(edgeNames, run.edge)},
+    QJsonObject o{{QStringLiteral("edge"), edgeNames.nameOf(run.edge)},
                   {QStringLiteral("start"), run.start},
                   {QStringLiteral("end"), run.end}};
     if (run.target)
@@ -109,11 +87,11 @@ CrossingRun decodeRun(const QJsonValue& json, const QString& path)
 {
     const QJsonObject o = objectOf(json, path);
     CrossingRun run;
-    run.edge = caseOf(edgeNames, o.value(QStringLiteral("edge")), member(path, QStringLiteral("edge")));
-    run.start = finiteOf(o.value(QStringLiteral("start")), member(path, QStringLiteral("start")));
-    run.end = finiteOf(o.value(QStringLiteral("end")), member(path, QStringLiteral("end")));
+    run.edge = edgeNames.readAt(o, "edge"_L1, path);
+    run.start = finiteAt(o, "start"_L1, path);
+    run.end = finiteAt(o, "end"_L1, path);
     if (!isAbsent(o.value(QStringLiteral("target"))))
-        run.target = ScreenID{idAt(o, QStringLiteral("target"), path)};
+        run.target = ScreenID{stringIDAt(o, "target"_L1, path)};
     return run;
 }
 
@@ -130,10 +108,10 @@ QJsonValue encodeFrame(const QRectF& frame)
 QRectF decodeFrame(const QJsonValue& json, const QString& path)
 {
     const QJsonObject o = objectOf(json, path);
-    const double x = finiteOf(o.value(QStringLiteral("x")), member(path, QStringLiteral("x")));
-    const double y = finiteOf(o.value(QStringLiteral("y")), member(path, QStringLiteral("y")));
-    const double w = positiveAt(o, QStringLiteral("width"), path);
-    const double h = positiveAt(o, QStringLiteral("height"), path);
+    const double x = finiteAt(o, "x"_L1, path);
+    const double y = finiteAt(o, "y"_L1, path);
+    const double w = positiveAt(o, "width"_L1, path);
+    const double h = positiveAt(o, "height"_L1, path);
     const auto within = [](double v) { return std::abs(v) <= maxArrangementCoordinate; };
     if (!within(x) || !within(x + w))
         fail(member(path, QStringLiteral("x")), QStringLiteral("the frame lies too far out"));
@@ -149,14 +127,14 @@ QJsonValue encode(const ArrangementState& value)
         members.append(
             QJsonObject{{QStringLiteral("id"), m.id.text},
                         {QStringLiteral("name"), m.name},
-                        {QStringLiteral("availability"), nameOf(availabilityNames, m.availability)}});
+                        {QStringLiteral("availability"), availabilityNames.nameOf(m.availability)}});
     QJsonArray screens;
     for (const ArrangedScreen& a : value.screens) {
         const Screen& s = a.screen;
         QJsonObject o{{QStringLiteral("id"), s.id.text},
                       {QStringLiteral("deviceID"), s.deviceID.text},
                       {QStringLiteral("frame"), encodeFrame(s.frame)},
-                      {QStringLiteral("sizeSource"), nameOf(sizeSourceNames, s.sizeSource)},
+                      {QStringLiteral("sizeSource"), sizeSourceNames.nameOf(s.sizeSource)},
                       {QStringLiteral("label"), encodeLabel(a.label)},
                       {QStringLiteral("disconnected"), a.disconnected}};
         if (s.pixelWidth)
@@ -185,10 +163,9 @@ ArrangementState decode<ArrangementState>(const QJsonValue& json, const QString&
         const QString p = element(membersPath, i);
         const QJsonObject m = objectOf(memberList.at(i), p);
         ArrangementMember out;
-        out.id = NodeID{idAt(m, QStringLiteral("id"), p)};
-        out.name = stringOf(m.value(QStringLiteral("name")), member(p, QStringLiteral("name")));
-        out.availability = caseOf(availabilityNames, m.value(QStringLiteral("availability")),
-                                  member(p, QStringLiteral("availability")));
+        out.id = NodeID{stringIDAt(m, "id"_L1, p)};
+        out.name = stringAt(m, "name"_L1, p);
+        out.availability = availabilityNames.readAt(m, "availability"_L1, p);
         if (members.contains(out.id.text))
             fail(member(p, QStringLiteral("id")), QStringLiteral("duplicate id"));
         members.insert(out.id.text, out.availability);
@@ -202,31 +179,28 @@ ArrangementState decode<ArrangementState>(const QJsonValue& json, const QString&
         const QJsonObject so = objectOf(screenList.at(i), p);
         ArrangedScreen a;
         Screen& s = a.screen;
-        s.id = ScreenID{idAt(so, QStringLiteral("id"), p)};
+        s.id = ScreenID{stringIDAt(so, "id"_L1, p)};
         if (screenIDs.contains(s.id.text))
             fail(member(p, QStringLiteral("id")), QStringLiteral("duplicate id"));
         screenIDs.insert(s.id.text);
-        s.deviceID = NodeID{idAt(so, QStringLiteral("deviceID"), p)};
+        s.deviceID = NodeID{stringIDAt(so, "deviceID"_L1, p)};
         const auto owner = members.constFind(s.deviceID.text);
         if (owner == members.cend())
             fail(member(p, QStringLiteral("deviceID")), QStringLiteral("no member has this id"));
         a.availability = *owner;
         s.frame = decodeFrame(so.value(QStringLiteral("frame")), member(p, QStringLiteral("frame")));
-        s.pixelWidth = pixelsAt(so, QStringLiteral("pixelWidth"), p);
-        s.pixelHeight = pixelsAt(so, QStringLiteral("pixelHeight"), p);
+        s.pixelWidth = pixelsAt(so, "pixelWidth"_L1, p);
+        s.pixelHeight = pixelsAt(so, "pixelHeight"_L1, p);
         const QJsonValue geometry = so.value(QStringLiteral("geometry"));
         if (!isAbsent(geometry)) {
             const QString gp = member(p, QStringLiteral("geometry"));
             const QJsonObject g = objectOf(geometry, gp);
-            s.geometry = ScreenGeometry{
-                positiveAt(g, QStringLiteral("width"), gp), positiveAt(g, QStringLiteral("height"), gp),
-                boolOf(g.value(QStringLiteral("hasMenuBar")), member(gp, QStringLiteral("hasMenuBar")))};
+            s.geometry = ScreenGeometry{positiveAt(g, "width"_L1, gp), positiveAt(g, "height"_L1, gp),
+                                        boolAt(g, "hasMenuBar"_L1, gp)};
         }
-        s.sizeSource = caseOf(sizeSourceNames, so.value(QStringLiteral("sizeSource")),
-                              member(p, QStringLiteral("sizeSource")));
+        s.sizeSource = sizeSourceNames.readAt(so, "sizeSource"_L1, p);
         a.label = decodeLabel(so.value(QStringLiteral("label")), member(p, QStringLiteral("label")));
-        a.disconnected =
-            boolOf(so.value(QStringLiteral("disconnected")), member(p, QStringLiteral("disconnected")));
+        a.disconnected = boolAt(so, "disconnected"_L1, p);
         state.screens.append(a);
     }
     return state;
@@ -245,7 +219,7 @@ CrossingPreviewRequest decode<CrossingPreviewRequest>(const QJsonValue& json, co
 {
     const QJsonObject o = objectOf(json, path);
     CrossingPreviewRequest request;
-    request.screen = ScreenID{idAt(o, QStringLiteral("screen"), path)};
+    request.screen = ScreenID{stringIDAt(o, "screen"_L1, path)};
     const QString runsPath = member(path, QStringLiteral("runs"));
     const QJsonArray runs = arrayOf(o.value(QStringLiteral("runs")), runsPath);
     for (qsizetype i = 0; i < runs.size(); ++i)

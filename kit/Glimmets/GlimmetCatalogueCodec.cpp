@@ -7,29 +7,36 @@
 #include <QJsonObject>
 #include <QSet>
 
+using namespace Qt::StringLiterals;
+
 namespace kit {
 
-QString rawValue(GlimmetChoiceMode mode)
-{
-    switch (mode) {
-    case GlimmetChoiceMode::same:
-        return QStringLiteral("same");
-    case GlimmetChoiceMode::randomFavourite:
-        return QStringLiteral("random_favourite");
-    case GlimmetChoiceMode::randomAll:
-        return QStringLiteral("random_all");
-    }
-    return QStringLiteral("same");
-}
+namespace {
+
+using namespace json::reading;
+
+// The mode travels as these raw values, not as case names.
+constexpr EnumCase<GlimmetChoiceMode> choiceModeCases[] = {
+    {GlimmetChoiceMode::same, "same"},
+    {GlimmetChoiceMode::randomFavourite, "random_favourite"},
+    {GlimmetChoiceMode::randomAll, "random_all"},
+};
+constexpr EnumNames choiceModeNames{choiceModeCases};
+
+constexpr EnumCase<GlimmetCatalogueStatus> statusCases[] = {
+    {GlimmetCatalogueStatus::loading, "loading"},
+    {GlimmetCatalogueStatus::unavailable, "unavailable"},
+    {GlimmetCatalogueStatus::ready, "ready"},
+};
+constexpr EnumNames statusNames{statusCases};
+
+}  // namespace
+
+QString rawValue(GlimmetChoiceMode mode) { return choiceModeNames.nameOf(mode); }
 
 std::optional<GlimmetChoiceMode> choiceModeNamed(const QString& raw)
 {
-    for (const GlimmetChoiceMode mode :
-         {GlimmetChoiceMode::same, GlimmetChoiceMode::randomFavourite, GlimmetChoiceMode::randomAll}) {
-        if (rawValue(mode) == raw)
-            return mode;
-    }
-    return std::nullopt;
+    return choiceModeNames.caseNamed(raw);
 }
 
 }  // namespace kit
@@ -40,64 +47,10 @@ namespace {
 
 using namespace reading;
 
-QString statusName(GlimmetCatalogueStatus status)
-{
-    switch (status) {
-    case GlimmetCatalogueStatus::loading:
-        return QStringLiteral("loading");
-    case GlimmetCatalogueStatus::unavailable:
-        return QStringLiteral("unavailable");
-    case GlimmetCatalogueStatus::ready:
-        return QStringLiteral("ready");
-    }
-    return QStringLiteral("loading");
-}
-
-GlimmetCatalogueStatus statusOf(const QJsonValue& json, const QString& path)
-{
-    const QString name = stringOf(json, path);
-    for (const auto status : {GlimmetCatalogueStatus::loading, GlimmetCatalogueStatus::unavailable,
-                              GlimmetCatalogueStatus::ready}) {
-        if (statusName(status) == name)
-            return status;
-    }
-    fail(path, QStringLiteral("unknown value \"%1\"").arg(name));
-}
-
-QString textAt(const QJsonObject& o, const char* key, const QString& path)
-{
-    return stringOf(o.value(QLatin1String(key)), member(path, QLatin1String(key)));
-}
-
 // A non-empty identifier: an empty one could never be told apart from "none".
-QString idAt(const QJsonObject& o, const char* key, const QString& path)
+QString stringIDAt(const QJsonObject& o, QLatin1StringView key, const QString& path)
 {
-    const QString id = textAt(o, key, path);
-    if (id.isEmpty())
-        fail(member(path, QLatin1String(key)), QStringLiteral("empty"));
-    return id;
-}
-
-std::optional<QString> optionalTextAt(const QJsonObject& o, const char* key, const QString& path)
-{
-    const QJsonValue v = o.value(QLatin1String(key));
-    if (isAbsent(v))
-        return std::nullopt;
-    return stringOf(v, member(path, QLatin1String(key)));
-}
-
-double numberAt(const QJsonObject& o, const char* key, const QString& path)
-{
-    return finiteOf(o.value(QLatin1String(key)), member(path, QLatin1String(key)));
-}
-
-// A list that may be missing (empty) but is an array when present.
-QJsonArray listAt(const QJsonObject& o, const char* key, const QString& path)
-{
-    const QJsonValue v = o.value(QLatin1String(key));
-    if (isAbsent(v))
-        return {};
-    return arrayOf(v, member(path, QLatin1String(key)));
+    return nonEmptyAt(o, key, path, QStringLiteral("empty"));
 }
 
 QJsonObject encodeSettings(const GlimmetSettings& settings)
@@ -120,11 +73,6 @@ QJsonObject encodeSettings(const GlimmetSettings& settings)
         o.insert(QStringLiteral("palettes"), palettes);
     }
     return o;
-}
-
-bool flagAt(const QJsonObject& o, const char* key, const QString& path)
-{
-    return boolOf(o.value(QLatin1String(key)), member(path, QLatin1String(key)));
 }
 
 GlimmetSettings settingsOf(const QJsonValue& json, const GlimmetDeclaration& d, const QString& path)
@@ -152,7 +100,7 @@ GlimmetSettings settingsOf(const QJsonValue& json, const GlimmetDeclaration& d, 
         }
     }
     if (!isAbsent(o.value(QStringLiteral("random"))))
-        settings.random = flagAt(o, "random", path);
+        settings.random = boolAt(o, "random"_L1, path);
 
     const QJsonValue palettesValue = o.value(QStringLiteral("palettes"));
     if (isAbsent(palettesValue))
@@ -166,17 +114,17 @@ GlimmetSettings settingsOf(const QJsonValue& json, const GlimmetDeclaration& d, 
         const QString at = element(palettesPath, i);
         const QJsonObject p = objectOf(palettes.at(i), at);
         PaletteState state;
-        state.name = idAt(p, "name", at);
+        state.name = stringIDAt(p, "name"_L1, at);
         if (names.contains(state.name))
             fail(member(at, QStringLiteral("name")),
                  QStringLiteral("\"%1\" is listed twice").arg(state.name));
         names.insert(state.name);
         state.colors =
             colorsOf(p.value(QStringLiteral("colors")), &slotKeys, member(at, QStringLiteral("colors")));
-        state.builtIn = flagAt(p, "builtIn", at);
-        state.edited = flagAt(p, "edited", at);
-        state.inRotation = flagAt(p, "inRotation", at);
-        state.selected = flagAt(p, "selected", at);
+        state.builtIn = boolAt(p, "builtIn"_L1, at);
+        state.edited = boolAt(p, "edited"_L1, at);
+        state.inRotation = boolAt(p, "inRotation"_L1, at);
+        state.selected = boolAt(p, "selected"_L1, at);
         if (state.selected && anySelected)
             fail(member(at, QStringLiteral("selected")), QStringLiteral("a second selected palette"));
         anySelected = anySelected || state.selected;
@@ -223,40 +171,40 @@ CatalogueGlimmet glimmetOf(const QJsonValue& json, const QString& path)
 {
     const QJsonObject o = objectOf(json, path);
     CatalogueGlimmet g;
-    g.id = idAt(o, "id", path);
-    g.name = textAt(o, "name", path);
+    g.id = stringIDAt(o, "id"_L1, path);
+    g.name = stringAt(o, "name"_L1, path);
     GlimmetDeclaration& d = g.declaration;
-    d.version = optionalTextAt(o, "version", path);
-    d.builtin = boolOf(o.value(QStringLiteral("builtin")), member(path, QStringLiteral("builtin")));
+    d.version = optionalStringAt(o, "version"_L1, path);
+    d.builtin = boolAt(o, "builtin"_L1, path);
 
     const QString slidersPath = member(path, QStringLiteral("sliders"));
-    const QJsonArray sliders = listAt(o, "sliders", path);
+    const QJsonArray sliders = optionalArrayAt(o, "sliders"_L1, path);
     QSet<QString> sliderIDs;
     for (qsizetype i = 0; i < sliders.size(); ++i) {
         const QString at = element(slidersPath, i);
         const QJsonObject s = objectOf(sliders.at(i), at);
         GlimmetSlider slider;
-        slider.id = idAt(s, "id", at);
+        slider.id = stringIDAt(s, "id"_L1, at);
         if (sliderIDs.contains(slider.id))
             fail(member(at, QStringLiteral("id")), QStringLiteral("\"%1\" is listed twice").arg(slider.id));
         sliderIDs.insert(slider.id);
-        slider.label = textAt(s, "label", at);
-        slider.unit = optionalTextAt(s, "unit", at).value_or(QString());
-        slider.min = numberAt(s, "min", at);
-        slider.max = numberAt(s, "max", at);
-        slider.defaultValue = numberAt(s, "defaultValue", at);
+        slider.label = stringAt(s, "label"_L1, at);
+        slider.unit = optionalStringAt(s, "unit"_L1, at).value_or(QString());
+        slider.min = finiteAt(s, "min"_L1, at);
+        slider.max = finiteAt(s, "max"_L1, at);
+        slider.defaultValue = finiteAt(s, "defaultValue"_L1, at);
         if (slider.max < slider.min)
             fail(member(at, QStringLiteral("max")), QStringLiteral("below min"));
         d.sliders.append(slider);
     }
 
     const QString slotsPath = member(path, QStringLiteral("slots"));
-    const QJsonArray slotList = listAt(o, "slots", path);
+    const QJsonArray slotList = optionalArrayAt(o, "slots"_L1, path);
     QSet<QString> slotKeys;
     for (qsizetype i = 0; i < slotList.size(); ++i) {
         const QString at = element(slotsPath, i);
         const QJsonObject s = objectOf(slotList.at(i), at);
-        GlimmetSlot slot{idAt(s, "key", at), textAt(s, "label", at)};
+        GlimmetSlot slot{stringIDAt(s, "key"_L1, at), stringAt(s, "label"_L1, at)};
         if (slotKeys.contains(slot.key))
             fail(member(at, QStringLiteral("key")), QStringLiteral("\"%1\" is listed twice").arg(slot.key));
         slotKeys.insert(slot.key);
@@ -264,12 +212,12 @@ CatalogueGlimmet glimmetOf(const QJsonValue& json, const QString& path)
     }
 
     const QString palettesPath = member(path, QStringLiteral("palettes"));
-    const QJsonArray palettes = listAt(o, "palettes", path);
+    const QJsonArray palettes = optionalArrayAt(o, "palettes"_L1, path);
     for (qsizetype i = 0; i < palettes.size(); ++i) {
         const QString at = element(palettesPath, i);
         const QJsonObject p = objectOf(palettes.at(i), at);
         DeclaredPalette palette;
-        palette.name = textAt(p, "name", at);
+        palette.name = stringAt(p, "name"_L1, at);
         palette.colors =
             colorsOf(p.value(QStringLiteral("colors")), &slotKeys, member(at, QStringLiteral("colors")));
         d.palettes.append(palette);
@@ -283,7 +231,7 @@ CatalogueGlimmet glimmetOf(const QJsonValue& json, const QString& path)
 QJsonValue encode(const GlimmetCatalogueState& value)
 {
     QJsonObject o;
-    o.insert(QStringLiteral("status"), statusName(value.status));
+    o.insert(QStringLiteral("status"), statusNames.nameOf(value.status));
     QJsonArray glimmets;
     for (const CatalogueGlimmet& g : value.glimmets)
         glimmets.append(encodeDeclaration(g));
@@ -315,10 +263,10 @@ GlimmetCatalogueState decode<GlimmetCatalogueState>(const QJsonValue& json, cons
 {
     const QJsonObject o = objectOf(json, path);
     GlimmetCatalogueState c;
-    c.status = statusOf(o.value(QStringLiteral("status")), member(path, QStringLiteral("status")));
+    c.status = statusNames.readAt(o, "status"_L1, path);
 
     const QString glimmetsPath = member(path, QStringLiteral("glimmets"));
-    const QJsonArray glimmets = listAt(o, "glimmets", path);
+    const QJsonArray glimmets = optionalArrayAt(o, "glimmets"_L1, path);
     QSet<QString> ids;
     for (qsizetype i = 0; i < glimmets.size(); ++i) {
         CatalogueGlimmet g = glimmetOf(glimmets.at(i), element(glimmetsPath, i));
@@ -330,7 +278,7 @@ GlimmetCatalogueState decode<GlimmetCatalogueState>(const QJsonValue& json, cons
     }
 
     const QString favouritesPath = member(path, QStringLiteral("favourites"));
-    const QJsonArray favourites = listAt(o, "favourites", path);
+    const QJsonArray favourites = optionalArrayAt(o, "favourites"_L1, path);
     for (qsizetype i = 0; i < favourites.size(); ++i) {
         const QString at = element(favouritesPath, i);
         const QString id = stringOf(favourites.at(i), at);
@@ -341,30 +289,26 @@ GlimmetCatalogueState decode<GlimmetCatalogueState>(const QJsonValue& json, cons
         c.favourites.append(id);
     }
 
-    c.chosenID = textAt(o, "chosenID", path);
-    const QString modePath = member(path, QStringLiteral("mode"));
-    const QString modeName = stringOf(o.value(QStringLiteral("mode")), modePath);
-    const auto mode = choiceModeNamed(modeName);
-    if (!mode)
-        fail(modePath, QStringLiteral("unknown value \"%1\"").arg(modeName));
-    c.mode = *mode;
+    c.chosenID = stringAt(o, "chosenID"_L1, path);
+    c.mode = choiceModeNames.readAt(o, "mode"_L1, path);
 
     const QString newerPath = member(path, QStringLiteral("newerBuiltins"));
-    const QJsonArray newer = listAt(o, "newerBuiltins", path);
+    const QJsonArray newer = optionalArrayAt(o, "newerBuiltins"_L1, path);
     for (qsizetype i = 0; i < newer.size(); ++i) {
         const QString at = element(newerPath, i);
         const QJsonObject e = objectOf(newer.at(i), at);
-        c.newerBuiltins.append(NewerBuiltin{idAt(e, "id", at), textAt(e, "name", at),
-                                            optionalTextAt(e, "firstVersion", at),
-                                            optionalTextAt(e, "secondVersion", at)});
+        c.newerBuiltins.append(NewerBuiltin{stringIDAt(e, "id"_L1, at), stringAt(e, "name"_L1, at),
+                                            optionalStringAt(e, "firstVersion"_L1, at),
+                                            optionalStringAt(e, "secondVersion"_L1, at)});
     }
 
     const QString skippedPath = member(path, QStringLiteral("skipped"));
-    const QJsonArray skipped = listAt(o, "skipped", path);
+    const QJsonArray skipped = optionalArrayAt(o, "skipped"_L1, path);
     for (qsizetype i = 0; i < skipped.size(); ++i) {
         const QString at = element(skippedPath, i);
         const QJsonObject e = objectOf(skipped.at(i), at);
-        c.skipped.append(SkippedGlimmet{idAt(e, "id", at), textAt(e, "name", at), textAt(e, "detail", at)});
+        c.skipped.append(SkippedGlimmet{stringIDAt(e, "id"_L1, at), stringAt(e, "name"_L1, at),
+                                        stringAt(e, "detail"_L1, at)});
     }
     return c;
 }

@@ -1,5 +1,6 @@
 #include "kit/Glimmets/GlimmetPickerModel.h"
 
+#include "kit/Link/CommandNames.h"
 #include "kit/Link/JsonReading.h"
 #include "kit/Link/NodeStore.h"
 
@@ -12,6 +13,8 @@
 #include <vector>
 
 namespace kit {
+
+namespace commands = protocol::commands;
 
 namespace {
 
@@ -183,9 +186,9 @@ QCoro::Task<void> GlimmetPickerModel::commitStyle(QString glimmet, QString slide
     const double value = *it;
     const quint64 count = dragCounts_.value(key);
     const std::shared_ptr<Line> line = line_;
-    auto task = send(styleCommand, QJsonObject{{QStringLiteral("id"), glimmet},
-                                               {QStringLiteral("slider"), slider},
-                                               {QStringLiteral("value"), value}});
+    auto task = send(commands::setGlimmetStyle, QJsonObject{{QStringLiteral("id"), glimmet},
+                                                            {QStringLiteral("slider"), slider},
+                                                            {QStringLiteral("value"), value}});
     co_await task;
     // The node's value shows from now on, unless the user has dragged again meanwhile.
     if (!line->alive || dragCounts_.value(key) != count)
@@ -209,7 +212,7 @@ QCoro::Task<void> GlimmetPickerModel::resetStyle(QString glimmet)
     }
     if (dropped)
         Q_EMIT editsChanged();
-    auto task = send(resetStyleCommand, QJsonObject{{QStringLiteral("id"), glimmet}});
+    auto task = send(commands::resetGlimmetStyle, QJsonObject{{QStringLiteral("id"), glimmet}});
     co_await task;
 }
 
@@ -219,7 +222,7 @@ QCoro::Task<void> GlimmetPickerModel::edit(QString glimmet, PaletteEdit edit)
     flushPicks(glimmet);
     QJsonObject args = encode(edit);
     args.insert(QStringLiteral("id"), glimmet);
-    auto task = send(paletteCommand, args);
+    auto task = send(commands::editGlimmetPalette, args);
     co_await task;
 }
 
@@ -263,7 +266,7 @@ QCoro::Task<void> GlimmetPickerModel::sendColors(Key palette, SlotColors colors,
     QJsonObject args{{QStringLiteral("id"), palette.first},
                      {QStringLiteral("palette"), palette.second},
                      {QStringLiteral("colors"), json::reading::encodeColors(colors)}};
-    auto task = send(colorsCommand, args, evenWhenGone);
+    auto task = send(commands::setGlimmetPaletteColors, args, evenWhenGone);
     co_await task;
     if (!line->alive)
         co_return;
@@ -308,20 +311,20 @@ QCoro::Task<void> GlimmetPickerModel::send(QString name, QJsonObject args, bool 
 
 QCoro::Task<void> GlimmetPickerModel::choose(QString id)
 {
-    auto task = send(chooseCommand, QJsonObject{{QStringLiteral("id"), id}});
+    auto task = send(commands::chooseGlimmet, QJsonObject{{QStringLiteral("id"), id}});
     co_await task;
 }
 
 QCoro::Task<void> GlimmetPickerModel::setFavourite(QString id, bool favourite)
 {
-    auto task = send(favouriteCommand,
+    auto task = send(commands::setGlimmetFavourite,
                      QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("favourite"), favourite}});
     co_await task;
 }
 
 QCoro::Task<void> GlimmetPickerModel::setMode(GlimmetChoiceMode mode)
 {
-    auto task = send(modeCommand, QJsonObject{{QStringLiteral("mode"), rawValue(mode)}});
+    auto task = send(commands::setGlimmetMode, QJsonObject{{QStringLiteral("mode"), rawValue(mode)}});
     co_await task;
 }
 
@@ -332,7 +335,7 @@ QCoro::Task<void> GlimmetPickerModel::reload()
     ++line->reloads;
     isReloading_.setValue(true);
 
-    auto task = send(reloadCommand, {});
+    auto task = send(commands::reloadGlimmets, {});
     co_await task;
     const auto loading = [store] {
         const auto& catalogue = store->slices().catalogue;

@@ -76,16 +76,6 @@ public:
     QCoro::Task<void> setMode(GlimmetChoiceMode mode);
     QCoro::Task<void> reload();
 
-    // Command names and arguments (PROTOCOL.md).
-    static inline const QString chooseCommand = QStringLiteral("chooseGlimmet");
-    static inline const QString favouriteCommand = QStringLiteral("setGlimmetFavourite");
-    static inline const QString modeCommand = QStringLiteral("setGlimmetMode");
-    static inline const QString reloadCommand = QStringLiteral("reloadGlimmets");
-    static inline const QString styleCommand = QStringLiteral("setGlimmetStyle");
-    static inline const QString resetStyleCommand = QStringLiteral("resetGlimmetStyle");
-    static inline const QString paletteCommand = QStringLiteral("editGlimmetPalette");
-    static inline const QString colorsCommand = QStringLiteral("setGlimmetPaletteColors");
-
 Q_SIGNALS:
     void pickerChanged();
     void failureChanged();

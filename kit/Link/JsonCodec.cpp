@@ -1,11 +1,14 @@
 #include "kit/Link/JsonCodec.h"
 
+#include "kit/Link/CommandNames.h"
 #include "kit/Link/JsonReading.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSet>
 #include <QUrl>
+
+using namespace Qt::StringLiterals;
 
 #include <array>
 #include <cmath>
@@ -33,34 +36,9 @@ namespace {
 
 using namespace reading;
 
-int countOf(const QJsonValue& json, const QString& path)
+int countAt(const QJsonObject& o, QLatin1StringView key, const QString& path)
 {
-    return static_cast<int>(integralOf(json, path, 0, std::numeric_limits<std::int32_t>::max()));
-}
-
-template <typename T>
-std::optional<T> optionalOf(const QJsonObject& o, const QString& key, const QString& path)
-{
-    const QJsonValue v = o.value(key);
-    if (isAbsent(v))
-        return std::nullopt;
-    return decode<T>(v, member(path, key));
-}
-
-std::optional<QString> optionalString(const QJsonObject& o, const QString& key, const QString& path)
-{
-    const QJsonValue v = o.value(key);
-    if (isAbsent(v))
-        return std::nullopt;
-    return stringOf(v, member(path, key));
-}
-
-std::optional<bool> optionalBool(const QJsonObject& o, const QString& key, const QString& path)
-{
-    const QJsonValue v = o.value(key);
-    if (isAbsent(v))
-        return std::nullopt;
-    return boolOf(v, member(path, key));
+    return static_cast<int>(integralAt(o, key, path, 0, std::numeric_limits<std::int32_t>::max()));
 }
 
 template <typename T>
@@ -75,12 +53,9 @@ QList<T> listOf(const QJsonValue& json, const QString& path)
 }
 
 template <typename T>
-QJsonArray encodeList(const QList<T>& list)
+QList<T> listAt(const QJsonObject& o, QLatin1StringView key, const QString& path)
 {
-    QJsonArray out;
-    for (const T& item : list)
-        out.append(encode(item));
-    return out;
+    return listOf<T>(o.value(key), member(path, key));
 }
 
 template <typename T>
@@ -102,48 +77,14 @@ void putOptional(QJsonObject& o, const QString& key, const std::optional<bool>& 
         o.insert(key, *value);
 }
 
-// Enum names: the JSON text of each case is the case's own name.
-template <typename E, std::size_t N>
-using Names = std::array<std::pair<E, const char*>, N>;
-
-template <typename E, std::size_t N>
-QString nameOf(const Names<E, N>& names, E value)
-{
-    for (const auto& [e, name] : names)
-        if (e == value)
-            return QString::fromLatin1(name);
-    return {};
-}
-
-template <typename E, std::size_t N>
-std::optional<E> caseOf(const Names<E, N>& names, const QString& text)
-{
-    for (const auto& [e, name] : names)
-        if (text == QLatin1String(name))
-            return e;
-    return std::nullopt;
-}
-
-template <typename E, std::size_t N>
-E enumOf(const Names<E, N>& names, const QJsonValue& json, const QString& path)
-{
-    const QString text = stringOf(json, path);
-    if (auto e = caseOf(names, text))
-        return *e;
-    fail(path, QStringLiteral("unknown value \"%1\"").arg(text));
-}
-
-constexpr Names<DeviceKind, 7> deviceKindNames{{
-    {DeviceKind::macMini, "macMini"},
-    {DeviceKind::macStudio, "macStudio"},
-    {DeviceKind::macPro, "macPro"},
-    {DeviceKind::pc, "pc"},
-    {DeviceKind::desktop, "desktop"},
-    {DeviceKind::laptop, "laptop"},
+constexpr EnumCase<DeviceKind> deviceKindCases[] = {
+    {DeviceKind::macMini, "macMini"}, {DeviceKind::macStudio, "macStudio"}, {DeviceKind::macPro, "macPro"},
+    {DeviceKind::pc, "pc"},           {DeviceKind::desktop, "desktop"},     {DeviceKind::laptop, "laptop"},
     {DeviceKind::other, "other"},
-}};
+};
+constexpr EnumNames deviceKindNames{deviceKindCases};
 
-constexpr Names<StatusChip::Kind, 9> chipKindNames{{
+constexpr EnumCase<StatusChip::Kind> chipKindCases[] = {
     {StatusChip::Kind::hidden, "hidden"},
     {StatusChip::Kind::unavailable, "unavailable"},
     {StatusChip::Kind::couldNotStart, "couldNotStart"},
@@ -153,53 +94,73 @@ constexpr Names<StatusChip::Kind, 9> chipKindNames{{
     {StatusChip::Kind::controlOnly, "controlOnly"},
     {StatusChip::Kind::onlyThisMac, "onlyThisMac"},
     {StatusChip::Kind::sharing, "sharing"},
-}};
+};
+constexpr EnumNames chipKindNames{chipKindCases};
 
-constexpr Names<StatusWarning::Kind, 3> warningKindNames{{
+constexpr EnumCase<StatusWarning::Kind> warningKindCases[] = {
     {StatusWarning::Kind::accessibilityMissing, "accessibilityMissing"},
     {StatusWarning::Kind::controlOnly, "controlOnly"},
     {StatusWarning::Kind::couldNotStart, "couldNotStart"},
-}};
+};
+constexpr EnumNames warningKindNames{warningKindCases};
 
-constexpr Names<JoinStatus::Kind, 3> joinKindNames{{
+constexpr EnumCase<JoinStatus::Kind> joinKindCases[] = {
     {JoinStatus::Kind::waiting, "waiting"},
     {JoinStatus::Kind::failed, "failed"},
     {JoinStatus::Kind::accepted, "accepted"},
-}};
+};
+constexpr EnumNames joinKindNames{joinKindCases};
 
-constexpr Names<IPCRequest::Kind, 11> requestKindNames{{
-    {IPCRequest::Kind::pauseSharing, "pauseSharing"},
-    {IPCRequest::Kind::resumeSharing, "resumeSharing"},
-    {IPCRequest::Kind::joinNode, "joinNode"},
-    {IPCRequest::Kind::joinByAddress, "joinByAddress"},
-    {IPCRequest::Kind::approveJoin, "approveJoin"},
-    {IPCRequest::Kind::rejectJoin, "rejectJoin"},
-    {IPCRequest::Kind::cancelJoin, "cancelJoin"},
-    {IPCRequest::Kind::leaveGroup, "leaveGroup"},
-    {IPCRequest::Kind::removeMember, "removeMember"},
-    {IPCRequest::Kind::setDiscovery, "setDiscovery"},
-    {IPCRequest::Kind::setLayoutToggle, "setLayoutToggle"},
-}};
+// A request kind's name is its command's name.
+struct RequestKindName {
+    IPCRequest::Kind kind;
+    const QString* name;
+};
+namespace commands = protocol::commands;
+constexpr RequestKindName requestKindNames[] = {
+    {IPCRequest::Kind::pauseSharing, &commands::pauseSharing},
+    {IPCRequest::Kind::resumeSharing, &commands::resumeSharing},
+    {IPCRequest::Kind::joinNode, &commands::joinNode},
+    {IPCRequest::Kind::joinByAddress, &commands::joinByAddress},
+    {IPCRequest::Kind::approveJoin, &commands::approveJoin},
+    {IPCRequest::Kind::rejectJoin, &commands::rejectJoin},
+    {IPCRequest::Kind::cancelJoin, &commands::cancelJoin},
+    {IPCRequest::Kind::leaveGroup, &commands::leaveGroup},
+    {IPCRequest::Kind::removeMember, &commands::removeMember},
+    {IPCRequest::Kind::setDiscovery, &commands::setDiscovery},
+    {IPCRequest::Kind::setLayoutToggle, &commands::setLayoutToggle},
+};
 
-constexpr Names<CrashReportingConsent, 2> consentNames{{
+constexpr EnumCase<CrashReportingConsent> consentCases[] = {
     {CrashReportingConsent::allowed, "allowed"},
     {CrashReportingConsent::declined, "declined"},
-}};
+};
+constexpr EnumNames consentNames{consentCases};
 
-constexpr Names<InputAccess, 4> inputAccessNames{{
+constexpr EnumCase<InputAccess> inputAccessCases[] = {
     {InputAccess::pending, "pending"},
     {InputAccess::granted, "granted"},
     {InputAccess::missing, "missing"},
     {InputAccess::paused, "paused"},
-}};
+};
+constexpr EnumNames inputAccessNames{inputAccessCases};
 
 }  // namespace
 
-QString requestKindName(IPCRequest::Kind kind) { return nameOf(requestKindNames, kind); }
+QString requestKindName(IPCRequest::Kind kind)
+{
+    for (const auto& [k, name] : requestKindNames)
+        if (k == kind)
+            return *name;
+    return {};
+}
 
 std::optional<IPCRequest::Kind> requestKindNamed(const QString& name)
 {
-    return caseOf(requestKindNames, name);
+    for (const auto& [kind, n] : requestKindNames)
+        if (*n == name)
+            return kind;
+    return std::nullopt;
 }
 
 // --- identifiers and devices
@@ -212,13 +173,13 @@ NodeID decode<NodeID>(const QJsonValue& json, const QString& path)
     return NodeID{stringOf(json, path)};
 }
 
-QJsonValue encode(const DeviceKind& value) { return nameOf(deviceKindNames, value); }
+QJsonValue encode(const DeviceKind& value) { return deviceKindNames.nameOf(value); }
 
 template <>
 DeviceKind decode<DeviceKind>(const QJsonValue& json, const QString& path)
 {
     // Newer nodes may know more kinds; those are shown like any unknown device.
-    return caseOf(deviceKindNames, stringOf(json, path)).value_or(DeviceKind::other);
+    return deviceKindNames.caseNamed(stringOf(json, path)).value_or(DeviceKind::other);
 }
 
 QJsonValue encode(const StatusDevice& value)
@@ -234,8 +195,8 @@ StatusDevice decode<StatusDevice>(const QJsonValue& json, const QString& path)
 {
     const QJsonObject o = objectOf(json, path);
     StatusDevice d;
-    d.name = optionalString(o, QStringLiteral("name"), path);
-    d.kind = decode<DeviceKind>(o.value(QStringLiteral("kind")), member(path, QStringLiteral("kind")));
+    d.name = optionalStringAt(o, "name"_L1, path);
+    d.kind = decodeAt<DeviceKind>(o, "kind"_L1, path);
     return d;
 }
 
@@ -244,7 +205,7 @@ StatusDevice decode<StatusDevice>(const QJsonValue& json, const QString& path)
 QJsonValue encode(const StatusChip& value)
 {
     QJsonObject o;
-    o.insert(QStringLiteral("kind"), nameOf(chipKindNames, value.kind));
+    o.insert(QStringLiteral("kind"), chipKindNames.nameOf(value.kind));
     if (value.kind == StatusChip::Kind::sharing) {
         o.insert(QStringLiteral("online"), value.online);
         o.insert(QStringLiteral("total"), value.total);
@@ -257,21 +218,19 @@ template <>
 StatusChip decode<StatusChip>(const QJsonValue& json, const QString& path)
 {
     const QJsonObject o = objectOf(json, path);
-    const auto kind =
-        enumOf(chipKindNames, o.value(QStringLiteral("kind")), member(path, QStringLiteral("kind")));
+    const auto kind = chipKindNames.readAt(o, "kind"_L1, path);
     if (kind != StatusChip::Kind::sharing)
         return StatusChip::of(kind);
-    const int online = countOf(o.value(QStringLiteral("online")), member(path, QStringLiteral("online")));
-    const int total = countOf(o.value(QStringLiteral("total")), member(path, QStringLiteral("total")));
-    const bool uncounted =
-        boolOf(o.value(QStringLiteral("uncounted")), member(path, QStringLiteral("uncounted")));
+    const int online = countAt(o, "online"_L1, path);
+    const int total = countAt(o, "total"_L1, path);
+    const bool uncounted = boolAt(o, "uncounted"_L1, path);
     return StatusChip::sharing(online, total, uncounted);
 }
 
 QJsonValue encode(const StatusWarning& value)
 {
     QJsonObject o;
-    o.insert(QStringLiteral("kind"), nameOf(warningKindNames, value.kind));
+    o.insert(QStringLiteral("kind"), warningKindNames.nameOf(value.kind));
     if (value.kind == StatusWarning::Kind::couldNotStart)
         o.insert(QStringLiteral("reason"), value.reason);
     return o;
@@ -281,12 +240,10 @@ template <>
 StatusWarning decode<StatusWarning>(const QJsonValue& json, const QString& path)
 {
     const QJsonObject o = objectOf(json, path);
-    const auto kind =
-        enumOf(warningKindNames, o.value(QStringLiteral("kind")), member(path, QStringLiteral("kind")));
+    const auto kind = warningKindNames.readAt(o, "kind"_L1, path);
     if (kind != StatusWarning::Kind::couldNotStart)
         return StatusWarning::of(kind);
-    return StatusWarning::couldNotStart(
-        stringOf(o.value(QStringLiteral("reason")), member(path, QStringLiteral("reason"))));
+    return StatusWarning::couldNotStart(stringAt(o, "reason"_L1, path));
 }
 
 QJsonValue encode(const StatusOverview& value)
@@ -301,7 +258,7 @@ QJsonValue encode(const StatusOverview& value)
     o.insert(QStringLiteral("total"), value.total);
     o.insert(QStringLiteral("uncounted"), value.uncounted);
     putOptional(o, QStringLiteral("running"), value.running);
-    o.insert(QStringLiteral("warnings"), encodeList(value.warnings));
+    o.insert(QStringLiteral("warnings"), encode(value.warnings));
     o.insert(QStringLiteral("needsPermissions"), value.needsPermissions);
     return o;
 }
@@ -311,19 +268,17 @@ StatusOverview decode<StatusOverview>(const QJsonValue& json, const QString& pat
 {
     const QJsonObject o = objectOf(json, path);
     StatusOverview s;
-    s.chip = decode<StatusChip>(o.value(QStringLiteral("chip")), member(path, QStringLiteral("chip")));
-    s.thisMacName = optionalString(o, QStringLiteral("thisMacName"), path);
-    s.thisMacKind = optionalOf<DeviceKind>(o, QStringLiteral("thisMacKind"), path);
-    s.inputSource = optionalOf<StatusDevice>(o, QStringLiteral("inputSource"), path);
-    s.focusNode = optionalOf<StatusDevice>(o, QStringLiteral("focusNode"), path);
-    s.online = countOf(o.value(QStringLiteral("online")), member(path, QStringLiteral("online")));
-    s.total = countOf(o.value(QStringLiteral("total")), member(path, QStringLiteral("total")));
-    s.uncounted = boolOf(o.value(QStringLiteral("uncounted")), member(path, QStringLiteral("uncounted")));
-    s.running = optionalBool(o, QStringLiteral("running"), path);
-    s.warnings =
-        listOf<StatusWarning>(o.value(QStringLiteral("warnings")), member(path, QStringLiteral("warnings")));
-    s.needsPermissions =
-        boolOf(o.value(QStringLiteral("needsPermissions")), member(path, QStringLiteral("needsPermissions")));
+    s.chip = decodeAt<StatusChip>(o, "chip"_L1, path);
+    s.thisMacName = optionalStringAt(o, "thisMacName"_L1, path);
+    s.thisMacKind = optionalAt<DeviceKind>(o, "thisMacKind"_L1, path);
+    s.inputSource = optionalAt<StatusDevice>(o, "inputSource"_L1, path);
+    s.focusNode = optionalAt<StatusDevice>(o, "focusNode"_L1, path);
+    s.online = countAt(o, "online"_L1, path);
+    s.total = countAt(o, "total"_L1, path);
+    s.uncounted = boolAt(o, "uncounted"_L1, path);
+    s.running = optionalBoolAt(o, "running"_L1, path);
+    s.warnings = listAt<StatusWarning>(o, "warnings"_L1, path);
+    s.needsPermissions = boolAt(o, "needsPermissions"_L1, path);
     return s;
 }
 
@@ -356,8 +311,7 @@ Chord decode<Chord>(const QJsonValue& json, const QString& path)
     const auto keyCode = static_cast<std::uint16_t>(integralOf(o.value(QStringLiteral("keyCode")),
                                                                member(path, QStringLiteral("keyCode")), 0,
                                                                std::numeric_limits<std::uint16_t>::max()));
-    const auto modifiers = decode<ChordModifiers>(o.value(QStringLiteral("modifiers")),
-                                                  member(path, QStringLiteral("modifiers")));
+    const auto modifiers = decodeAt<ChordModifiers>(o, "modifiers"_L1, path);
     const auto chord = Chord::make(keyCode, modifiers);
     if (!chord)
         fail(path, QStringLiteral("not a valid chord"));
@@ -379,16 +333,16 @@ IPCFailure decode<IPCFailure>(const QJsonValue& json, const QString& path)
 {
     const QJsonObject o = objectOf(json, path);
     IPCFailure f;
-    f.code = stringOf(o.value(QStringLiteral("code")), member(path, QStringLiteral("code")));
+    f.code = stringAt(o, "code"_L1, path);
     // A failure without detail is common enough that a missing key means "no detail".
-    f.detail = optionalString(o, QStringLiteral("detail"), path).value_or(QString());
+    f.detail = optionalStringAt(o, "detail"_L1, path).value_or(QString());
     return f;
 }
 
 QJsonValue encode(const JoinStatus& value)
 {
     QJsonObject o;
-    o.insert(QStringLiteral("kind"), nameOf(joinKindNames, value.kind));
+    o.insert(QStringLiteral("kind"), joinKindNames.nameOf(value.kind));
     o.insert(QStringLiteral("target"), value.target);
     if (value.kind == JoinStatus::Kind::waiting)
         o.insert(QStringLiteral("code"), value.code);
@@ -402,13 +356,12 @@ JoinStatus decode<JoinStatus>(const QJsonValue& json, const QString& path)
 {
     const QJsonObject o = objectOf(json, path);
     JoinStatus j;
-    j.kind = enumOf(joinKindNames, o.value(QStringLiteral("kind")), member(path, QStringLiteral("kind")));
-    j.target = stringOf(o.value(QStringLiteral("target")), member(path, QStringLiteral("target")));
+    j.kind = joinKindNames.readAt(o, "kind"_L1, path);
+    j.target = stringAt(o, "target"_L1, path);
     if (j.kind == JoinStatus::Kind::waiting)
-        j.code = stringOf(o.value(QStringLiteral("code")), member(path, QStringLiteral("code")));
+        j.code = stringAt(o, "code"_L1, path);
     if (j.kind == JoinStatus::Kind::failed)
-        j.failure =
-            decode<IPCFailure>(o.value(QStringLiteral("failure")), member(path, QStringLiteral("failure")));
+        j.failure = decodeAt<IPCFailure>(o, "failure"_L1, path);
     return j;
 }
 
@@ -430,11 +383,11 @@ ConfiguratorStatus decode<ConfiguratorStatus>(const QJsonValue& json, const QStr
 {
     const QJsonObject o = objectOf(json, path);
     ConfiguratorStatus c;
-    c.ready = boolOf(o.value(QStringLiteral("ready")), member(path, QStringLiteral("ready")));
-    c.join = optionalOf<JoinStatus>(o, QStringLiteral("join"), path);
-    c.searching = boolOf(o.value(QStringLiteral("searching")), member(path, QStringLiteral("searching")));
-    c.detectedLayoutToggle = optionalOf<Chord>(o, QStringLiteral("detectedLayoutToggle"), path);
-    c.listeningAddress = optionalString(o, QStringLiteral("listeningAddress"), path);
+    c.ready = boolAt(o, "ready"_L1, path);
+    c.join = optionalAt<JoinStatus>(o, "join"_L1, path);
+    c.searching = boolAt(o, "searching"_L1, path);
+    c.detectedLayoutToggle = optionalAt<Chord>(o, "detectedLayoutToggle"_L1, path);
+    c.listeningAddress = optionalStringAt(o, "listeningAddress"_L1, path);
     return c;
 }
 
@@ -452,10 +405,9 @@ NodeConfig decode<NodeConfig>(const QJsonValue& json, const QString& path)
 {
     const QJsonObject o = objectOf(json, path);
     NodeConfig c;
-    c.listenAddress =
-        stringOf(o.value(QStringLiteral("listenAddress")), member(path, QStringLiteral("listenAddress")));
-    c.discovery = boolOf(o.value(QStringLiteral("discovery")), member(path, QStringLiteral("discovery")));
-    c.layoutToggle = optionalOf<Chord>(o, QStringLiteral("layoutToggle"), path);
+    c.listenAddress = stringAt(o, "listenAddress"_L1, path);
+    c.discovery = boolAt(o, "discovery"_L1, path);
+    c.layoutToggle = optionalAt<Chord>(o, "layoutToggle"_L1, path);
     return c;
 }
 
@@ -478,15 +430,14 @@ MemberStatus decode<MemberStatus>(const QJsonValue& json, const QString& path)
 {
     const QJsonObject o = objectOf(json, path);
     MemberStatus m;
-    m.id = decode<NodeID>(o.value(QStringLiteral("id")), member(path, QStringLiteral("id")));
-    m.name = stringOf(o.value(QStringLiteral("name")), member(path, QStringLiteral("name")));
-    m.detail = stringOf(o.value(QStringLiteral("detail")), member(path, QStringLiteral("detail")));
-    m.online = boolOf(o.value(QStringLiteral("online")), member(path, QStringLiteral("online")));
-    m.inputAvailable =
-        boolOf(o.value(QStringLiteral("inputAvailable")), member(path, QStringLiteral("inputAvailable")));
-    m.isThisMac = boolOf(o.value(QStringLiteral("isThisMac")), member(path, QStringLiteral("isThisMac")));
-    m.model = optionalString(o, QStringLiteral("model"), path);
-    m.os = optionalString(o, QStringLiteral("os"), path);
+    m.id = decodeAt<NodeID>(o, "id"_L1, path);
+    m.name = stringAt(o, "name"_L1, path);
+    m.detail = stringAt(o, "detail"_L1, path);
+    m.online = boolAt(o, "online"_L1, path);
+    m.inputAvailable = boolAt(o, "inputAvailable"_L1, path);
+    m.isThisMac = boolAt(o, "isThisMac"_L1, path);
+    m.model = optionalStringAt(o, "model"_L1, path);
+    m.os = optionalStringAt(o, "os"_L1, path);
     return m;
 }
 
@@ -505,10 +456,10 @@ DiscoveredNode decode<DiscoveredNode>(const QJsonValue& json, const QString& pat
 {
     const QJsonObject o = objectOf(json, path);
     DiscoveredNode d;
-    d.id = decode<NodeID>(o.value(QStringLiteral("id")), member(path, QStringLiteral("id")));
-    d.name = stringOf(o.value(QStringLiteral("name")), member(path, QStringLiteral("name")));
-    d.groupSize = countOf(o.value(QStringLiteral("groupSize")), member(path, QStringLiteral("groupSize")));
-    d.alone = boolOf(o.value(QStringLiteral("alone")), member(path, QStringLiteral("alone")));
+    d.id = decodeAt<NodeID>(o, "id"_L1, path);
+    d.name = stringAt(o, "name"_L1, path);
+    d.groupSize = countAt(o, "groupSize"_L1, path);
+    d.alone = boolAt(o, "alone"_L1, path);
     return d;
 }
 
@@ -528,13 +479,11 @@ JoinRequestStatus decode<JoinRequestStatus>(const QJsonValue& json, const QStrin
 {
     const QJsonObject o = objectOf(json, path);
     JoinRequestStatus r;
-    r.id = idOf(o.value(QStringLiteral("id")), member(path, QStringLiteral("id")));
-    r.requesterID =
-        stringOf(o.value(QStringLiteral("requesterID")), member(path, QStringLiteral("requesterID")));
-    r.requesterName =
-        stringOf(o.value(QStringLiteral("requesterName")), member(path, QStringLiteral("requesterName")));
-    r.caption = stringOf(o.value(QStringLiteral("caption")), member(path, QStringLiteral("caption")));
-    r.code = stringOf(o.value(QStringLiteral("code")), member(path, QStringLiteral("code")));
+    r.id = idAt(o, "id"_L1, path);
+    r.requesterID = stringAt(o, "requesterID"_L1, path);
+    r.requesterName = stringAt(o, "requesterName"_L1, path);
+    r.caption = stringAt(o, "caption"_L1, path);
+    r.code = stringAt(o, "code"_L1, path);
     return r;
 }
 
@@ -552,8 +501,8 @@ NetworkInterfaceStatus decode<NetworkInterfaceStatus>(const QJsonValue& json, co
 {
     const QJsonObject o = objectOf(json, path);
     NetworkInterfaceStatus n;
-    n.id = stringOf(o.value(QStringLiteral("id")), member(path, QStringLiteral("id")));
-    n.name = stringOf(o.value(QStringLiteral("name")), member(path, QStringLiteral("name")));
+    n.id = stringAt(o, "id"_L1, path);
+    n.name = stringAt(o, "name"_L1, path);
     const QString addressesPath = member(path, QStringLiteral("addresses"));
     const QJsonArray addresses = arrayOf(o.value(QStringLiteral("addresses")), addressesPath);
     QStringList list;
@@ -567,7 +516,7 @@ NetworkInterfaceStatus decode<NetworkInterfaceStatus>(const QJsonValue& json, co
 QJsonValue encode(const NetworkAccessStatus& value)
 {
     QJsonObject o;
-    o.insert(QStringLiteral("interfaces"), encodeList(value.interfaces));
+    o.insert(QStringLiteral("interfaces"), encode(value.interfaces));
     return o;
 }
 
@@ -576,8 +525,7 @@ NetworkAccessStatus decode<NetworkAccessStatus>(const QJsonValue& json, const QS
 {
     const QJsonObject o = objectOf(json, path);
     NetworkAccessStatus n;
-    n.interfaces = listOf<NetworkInterfaceStatus>(o.value(QStringLiteral("interfaces")),
-                                                  member(path, QStringLiteral("interfaces")));
+    n.interfaces = listAt<NetworkInterfaceStatus>(o, "interfaces"_L1, path);
     return n;
 }
 
@@ -603,61 +551,58 @@ NodeSettings decode<NodeSettings>(const QJsonValue& json, const QString& path)
     s.zarpSpeed = finiteOf(o.value(QStringLiteral("zarpSpeed")), speedPath);
     if (s.zarpSpeed < NodeSettings::minZarpSpeed || s.zarpSpeed > NodeSettings::maxZarpSpeed)
         fail(speedPath, QStringLiteral("out of range"));
-    s.systemTransitions = boolOf(o.value(QStringLiteral("systemTransitions")),
-                                 member(path, QStringLiteral("systemTransitions")));
-    s.cornerDrift =
-        boolOf(o.value(QStringLiteral("cornerDrift")), member(path, QStringLiteral("cornerDrift")));
-    s.cornerTilt = boolOf(o.value(QStringLiteral("cornerTilt")), member(path, QStringLiteral("cornerTilt")));
-    s.physicalGlimmetSize = boolOf(o.value(QStringLiteral("physicalGlimmetSize")),
-                                   member(path, QStringLiteral("physicalGlimmetSize")));
-    s.relay = boolOf(o.value(QStringLiteral("relay")), member(path, QStringLiteral("relay")));
-    s.relayConcealed =
-        boolOf(o.value(QStringLiteral("relayConcealed")), member(path, QStringLiteral("relayConcealed")));
+    s.systemTransitions = boolAt(o, "systemTransitions"_L1, path);
+    s.cornerDrift = boolAt(o, "cornerDrift"_L1, path);
+    s.cornerTilt = boolAt(o, "cornerTilt"_L1, path);
+    s.physicalGlimmetSize = boolAt(o, "physicalGlimmetSize"_L1, path);
+    s.relay = boolAt(o, "relay"_L1, path);
+    s.relayConcealed = boolAt(o, "relayConcealed"_L1, path);
     return s;
 }
 
 QJsonValue encode(const NodeSlices& value)
 {
     QJsonObject o;
-    putOptional(o, QStringLiteral("configurator"), value.configurator);
-    if (value.members)
-        o.insert(QStringLiteral("members"), encodeList(*value.members));
-    if (value.discovered)
-        o.insert(QStringLiteral("discovered"), encodeList(*value.discovered));
-    if (value.requests)
-        o.insert(QStringLiteral("requests"), encodeList(*value.requests));
-    putOptional(o, QStringLiteral("networkAccess"), value.networkAccess);
-    putOptional(o, QStringLiteral("settings"), value.settings);
-    putOptional(o, QStringLiteral("config"), value.config);
-    putOptional(o, QStringLiteral("catalogue"), value.catalogue);
-    putOptional(o, QStringLiteral("arrangement"), value.arrangement);
-    putOptional(o, QStringLiteral("crossingPreview"), value.crossingPreview);
+    forEachSlice([&](const auto& field) {
+        if (const auto& slice = value.*field.member)
+            o.insert(QLatin1StringView(field.name), encode(*slice));
+    });
     return o;
 }
 
 namespace {
 
-template <typename T>
-std::optional<QList<T>> optionalList(const QJsonObject& o, const QString& key, const QString& path)
+// Requests are answered by id: a list naming one id twice cannot be answered safely.
+void requireUniqueRequestIDs(const QList<JoinRequestStatus>& requests, const QString& path)
 {
-    const QJsonValue v = o.value(key);
-    if (isAbsent(v))
-        return std::nullopt;
-    return listOf<T>(v, member(path, key));
+    QSet<quint64> seen;
+    for (qsizetype i = 0; i < requests.size(); ++i) {
+        const quint64 id = requests.at(i).id;
+        if (seen.contains(id))
+            fail(member(element(path, i), "id"_L1), QStringLiteral("the id %1 is listed twice").arg(id));
+        seen.insert(id);
+    }
 }
 
-// Requests are answered by id: a list naming one id twice cannot be answered safely.
-void requireUniqueRequestIDs(const std::optional<QList<JoinRequestStatus>>& requests, const QString& path)
+template <typename T>
+struct ListTraits : std::false_type {
+};
+template <typename T>
+struct ListTraits<QList<T>> : std::true_type {
+    using Item = T;
+};
+
+// One slice's value; a list slice is an array of its items.
+template <typename T>
+T sliceOf(const QJsonValue& json, const QString& path)
 {
-    if (!requests)
-        return;
-    QSet<quint64> seen;
-    for (qsizetype i = 0; i < requests->size(); ++i) {
-        const quint64 id = requests->at(i).id;
-        if (seen.contains(id))
-            fail(member(element(path, i), QStringLiteral("id")),
-                 QStringLiteral("the id %1 is listed twice").arg(id));
-        seen.insert(id);
+    if constexpr (ListTraits<T>::value) {
+        T list = listOf<typename ListTraits<T>::Item>(json, path);
+        if constexpr (std::is_same_v<T, QList<JoinRequestStatus>>)
+            requireUniqueRequestIDs(list, path);
+        return list;
+    } else {
+        return decode<T>(json, path);
     }
 }
 
@@ -668,17 +613,13 @@ NodeSlices decode<NodeSlices>(const QJsonValue& json, const QString& path)
 {
     const QJsonObject o = objectOf(json, path);
     NodeSlices s;
-    s.configurator = optionalOf<ConfiguratorStatus>(o, QStringLiteral("configurator"), path);
-    s.members = optionalList<MemberStatus>(o, QStringLiteral("members"), path);
-    s.discovered = optionalList<DiscoveredNode>(o, QStringLiteral("discovered"), path);
-    s.requests = optionalList<JoinRequestStatus>(o, QStringLiteral("requests"), path);
-    requireUniqueRequestIDs(s.requests, member(path, QStringLiteral("requests")));
-    s.networkAccess = optionalOf<NetworkAccessStatus>(o, QStringLiteral("networkAccess"), path);
-    s.settings = optionalOf<NodeSettings>(o, QStringLiteral("settings"), path);
-    s.config = optionalOf<NodeConfig>(o, QStringLiteral("config"), path);
-    s.catalogue = optionalOf<GlimmetCatalogueState>(o, QStringLiteral("catalogue"), path);
-    s.arrangement = optionalOf<ArrangementState>(o, QStringLiteral("arrangement"), path);
-    s.crossingPreview = optionalOf<CrossingPreviewRequest>(o, QStringLiteral("crossingPreview"), path);
+    forEachSlice([&](const auto& field) {
+        using Value = typename std::decay_t<decltype(field)>::Value;
+        const QLatin1StringView key(field.name);
+        const QJsonValue v = o.value(key);
+        if (!isAbsent(v))
+            s.*field.member = sliceOf<Value>(v, member(path, key));
+    });
     return s;
 }
 
@@ -687,7 +628,7 @@ NodeSlices decode<NodeSlices>(const QJsonValue& json, const QString& path)
 QJsonValue encode(const IPCRequest& value)
 {
     QJsonObject o;
-    o.insert(QStringLiteral("kind"), nameOf(requestKindNames, value.kind));
+    o.insert(QStringLiteral("kind"), requestKindName(value.kind));
     switch (value.kind) {
     case IPCRequest::Kind::joinNode:
     case IPCRequest::Kind::removeMember:
@@ -719,9 +660,11 @@ template <>
 IPCRequest decode<IPCRequest>(const QJsonValue& json, const QString& path)
 {
     const QJsonObject o = objectOf(json, path);
-    const auto kind =
-        enumOf(requestKindNames, o.value(QStringLiteral("kind")), member(path, QStringLiteral("kind")));
-    switch (kind) {
+    const QString name = stringAt(o, "kind"_L1, path);
+    const auto kind = requestKindNamed(name);
+    if (!kind)
+        failUnknown(member(path, "kind"_L1), name);
+    switch (*kind) {
     case IPCRequest::Kind::pauseSharing:
         return IPCRequest::pauseSharing();
     case IPCRequest::Kind::resumeSharing:
@@ -731,25 +674,19 @@ IPCRequest decode<IPCRequest>(const QJsonValue& json, const QString& path)
     case IPCRequest::Kind::leaveGroup:
         return IPCRequest::leaveGroup();
     case IPCRequest::Kind::joinNode:
-        return IPCRequest::joinNode(
-            decode<NodeID>(o.value(QStringLiteral("node")), member(path, QStringLiteral("node"))));
+        return IPCRequest::joinNode(decodeAt<NodeID>(o, "node"_L1, path));
     case IPCRequest::Kind::removeMember:
-        return IPCRequest::removeMember(
-            decode<NodeID>(o.value(QStringLiteral("node")), member(path, QStringLiteral("node"))));
+        return IPCRequest::removeMember(decodeAt<NodeID>(o, "node"_L1, path));
     case IPCRequest::Kind::joinByAddress:
-        return IPCRequest::joinByAddress(
-            stringOf(o.value(QStringLiteral("address")), member(path, QStringLiteral("address"))));
+        return IPCRequest::joinByAddress(stringAt(o, "address"_L1, path));
     case IPCRequest::Kind::approveJoin:
-        return IPCRequest::approveJoin(
-            idOf(o.value(QStringLiteral("requestID")), member(path, QStringLiteral("requestID"))));
+        return IPCRequest::approveJoin(idAt(o, "requestID"_L1, path));
     case IPCRequest::Kind::rejectJoin:
-        return IPCRequest::rejectJoin(
-            idOf(o.value(QStringLiteral("requestID")), member(path, QStringLiteral("requestID"))));
+        return IPCRequest::rejectJoin(idAt(o, "requestID"_L1, path));
     case IPCRequest::Kind::setDiscovery:
-        return IPCRequest::setDiscovery(
-            boolOf(o.value(QStringLiteral("enabled")), member(path, QStringLiteral("enabled"))));
+        return IPCRequest::setDiscovery(boolAt(o, "enabled"_L1, path));
     case IPCRequest::Kind::setLayoutToggle:
-        return IPCRequest::setLayoutToggle(optionalOf<Chord>(o, QStringLiteral("chord"), path));
+        return IPCRequest::setLayoutToggle(optionalAt<Chord>(o, "chord"_L1, path));
     }
     fail(member(path, QStringLiteral("kind")), QStringLiteral("unknown value"));
 }
@@ -771,11 +708,10 @@ OpenedJoinRequest decode<OpenedJoinRequest>(const QJsonValue& json, const QStrin
 {
     const QJsonObject o = objectOf(json, path);
     OpenedJoinRequest r;
-    r.id = idOf(o.value(QStringLiteral("id")), member(path, QStringLiteral("id")));
-    r.requesterID =
-        stringOf(o.value(QStringLiteral("requesterID")), member(path, QStringLiteral("requesterID")));
-    r.caption = stringOf(o.value(QStringLiteral("caption")), member(path, QStringLiteral("caption")));
-    r.code = stringOf(o.value(QStringLiteral("code")), member(path, QStringLiteral("code")));
+    r.id = idAt(o, "id"_L1, path);
+    r.requesterID = stringAt(o, "requesterID"_L1, path);
+    r.caption = stringAt(o, "caption"_L1, path);
+    r.code = stringAt(o, "code"_L1, path);
     return r;
 }
 
@@ -794,10 +730,9 @@ UpdateNotice decode<UpdateNotice>(const QJsonValue& json, const QString& path)
 {
     const QJsonObject o = objectOf(json, path);
     UpdateNotice u;
-    u.version = stringOf(o.value(QStringLiteral("version")), member(path, QStringLiteral("version")));
-    u.releaseNotes =
-        stringOf(o.value(QStringLiteral("releaseNotes")), member(path, QStringLiteral("releaseNotes")));
-    if (auto text = optionalString(o, QStringLiteral("downloadURL"), path)) {
+    u.version = stringAt(o, "version"_L1, path);
+    u.releaseNotes = stringAt(o, "releaseNotes"_L1, path);
+    if (auto text = optionalStringAt(o, "downloadURL"_L1, path)) {
         const QUrl url(*text, QUrl::StrictMode);
         if (!url.isValid() || url.isRelative())
             fail(member(path, QStringLiteral("downloadURL")), QStringLiteral("expected an absolute URL"));
@@ -806,20 +741,20 @@ UpdateNotice decode<UpdateNotice>(const QJsonValue& json, const QString& path)
     return u;
 }
 
-QJsonValue encode(const CrashReportingConsent& value) { return nameOf(consentNames, value); }
+QJsonValue encode(const CrashReportingConsent& value) { return consentNames.nameOf(value); }
 
 template <>
 CrashReportingConsent decode<CrashReportingConsent>(const QJsonValue& json, const QString& path)
 {
-    return enumOf(consentNames, json, path);
+    return consentNames.read(json, path);
 }
 
-QJsonValue encode(const InputAccess& value) { return nameOf(inputAccessNames, value); }
+QJsonValue encode(const InputAccess& value) { return inputAccessNames.nameOf(value); }
 
 template <>
 InputAccess decode<InputAccess>(const QJsonValue& json, const QString& path)
 {
-    return enumOf(inputAccessNames, json, path);
+    return inputAccessNames.read(json, path);
 }
 
 }  // namespace kit::json

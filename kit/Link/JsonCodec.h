@@ -11,6 +11,7 @@
 #include "kit/Link/StatusOverview.h"
 #include "kit/Link/StoreValues.h"
 
+#include <QJsonArray>
 #include <QJsonValue>
 #include <stdexcept>
 
@@ -62,6 +63,16 @@ TREVALO_KIT_JSON_TYPE(ArrangementState)
 TREVALO_KIT_JSON_TYPE(CrossingPreviewRequest)
 
 #undef TREVALO_KIT_JSON_TYPE
+
+// A list of kit values as an array of their JSON.
+template <typename T>
+QJsonValue encode(const QList<T>& list)
+{
+    QJsonArray out;
+    for (const T& item : list)
+        out.append(encode(item));
+    return out;
+}
 
 // A screen's frame {x, y, width, height} in millimetres: finite, width and height above 0,
 // every edge within maxArrangementCoordinate of the origin.

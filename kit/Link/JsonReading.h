@@ -9,9 +9,12 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QLatin1StringView>
 #include <QSet>
 
 #include <cmath>
+#include <optional>
+#include <span>
 
 namespace kit::json::reading {
 
@@ -21,6 +24,17 @@ inline constexpr double maxExactInteger = 9007199254740992.0;
 [[noreturn]] inline void fail(const QString& path, const QString& problem)
 {
     throw DecodeError(path, problem);
+}
+
+// A text that names no case of a closed enum.
+[[noreturn]] inline void failUnknown(const QString& path, const QString& text)
+{
+    fail(path, QStringLiteral("unknown value \"%1\"").arg(text));
+}
+
+inline QString member(const QString& path, QLatin1StringView key)
+{
+    return path.isEmpty() ? QString(key) : path + QLatin1Char('.') + key;
 }
 
 inline QString member(const QString& path, const QString& key)
@@ -88,6 +102,153 @@ inline quint64 idOf(const QJsonValue& json, const QString& path)
 {
     return static_cast<quint64>(integralOf(json, path, 0, maxExactInteger));
 }
+
+// --- keyed readers: the value at `key` of `o`, whose own path is `path`
+
+inline bool boolAt(const QJsonObject& o, QLatin1StringView key, const QString& path)
+{
+    return boolOf(o.value(key), member(path, key));
+}
+
+inline QString stringAt(const QJsonObject& o, QLatin1StringView key, const QString& path)
+{
+    return stringOf(o.value(key), member(path, key));
+}
+
+// A text that must not be empty, such as an id: an empty one could never be told apart from
+// "none". `emptyProblem` is the text of the error for an empty one.
+inline QString nonEmptyAt(const QJsonObject& o, QLatin1StringView key, const QString& path,
+                          const QString& emptyProblem)
+{
+    const QString text = stringAt(o, key, path);
+    if (text.isEmpty())
+        fail(member(path, key), emptyProblem);
+    return text;
+}
+
+inline double finiteAt(const QJsonObject& o, QLatin1StringView key, const QString& path)
+{
+    return finiteOf(o.value(key), member(path, key));
+}
+
+inline double integralAt(const QJsonObject& o, QLatin1StringView key, const QString& path, double min,
+                         double max)
+{
+    return integralOf(o.value(key), member(path, key), min, max);
+}
+
+inline quint64 idAt(const QJsonObject& o, QLatin1StringView key, const QString& path)
+{
+    return idOf(o.value(key), member(path, key));
+}
+
+// A required object: missing is reported as such.
+inline QJsonObject objectAt(const QJsonObject& o, QLatin1StringView key, const QString& path)
+{
+    const QJsonValue v = o.value(key);
+    if (!v.isObject())
+        fail(member(path, key),
+             v.isUndefined() ? QStringLiteral("missing") : QStringLiteral("expected an object"));
+    return v.toObject();
+}
+
+inline QJsonArray arrayAt(const QJsonObject& o, QLatin1StringView key, const QString& path)
+{
+    return arrayOf(o.value(key), member(path, key));
+}
+
+// A list that may be missing (empty) but is an array when present.
+inline QJsonArray optionalArrayAt(const QJsonObject& o, QLatin1StringView key, const QString& path)
+{
+    const QJsonValue v = o.value(key);
+    if (isAbsent(v))
+        return {};
+    return arrayOf(v, member(path, key));
+}
+
+inline std::optional<QString> optionalStringAt(const QJsonObject& o, QLatin1StringView key,
+                                               const QString& path)
+{
+    const QJsonValue v = o.value(key);
+    if (isAbsent(v))
+        return std::nullopt;
+    return stringOf(v, member(path, key));
+}
+
+inline std::optional<bool> optionalBoolAt(const QJsonObject& o, QLatin1StringView key, const QString& path)
+{
+    const QJsonValue v = o.value(key);
+    if (isAbsent(v))
+        return std::nullopt;
+    return boolOf(v, member(path, key));
+}
+
+// A kit value of type T, read by its codec.
+template <typename T>
+T decodeAt(const QJsonObject& o, QLatin1StringView key, const QString& path)
+{
+    return decode<T>(o.value(key), member(path, key));
+}
+
+template <typename T>
+std::optional<T> optionalAt(const QJsonObject& o, QLatin1StringView key, const QString& path)
+{
+    const QJsonValue v = o.value(key);
+    if (isAbsent(v))
+        return std::nullopt;
+    return decode<T>(v, member(path, key));
+}
+
+// --- enums
+
+template <typename E>
+struct EnumCase {
+    E value;
+    const char* text;
+};
+
+// The JSON texts of an enum's cases (unless a codec says otherwise, a case's text is its name),
+// over a table with static storage:
+//   constexpr EnumCase<InputAccess> inputAccessCases[] = {{InputAccess::pending, "pending"}, ...};
+//   constexpr EnumNames inputAccessNames{inputAccessCases};
+template <typename E>
+struct EnumNames {
+    template <std::size_t N>
+    constexpr EnumNames(const EnumCase<E> (&table)[N]) : cases(table)
+    {
+    }
+    std::span<const EnumCase<E>> cases;
+
+    QString nameOf(E value) const
+    {
+        for (const auto& c : cases)
+            if (c.value == value)
+                return QString::fromLatin1(c.text);
+        return {};
+    }
+
+    std::optional<E> caseNamed(QStringView text) const
+    {
+        for (const auto& c : cases)
+            if (text == QLatin1StringView(c.text))
+                return c.value;
+        return std::nullopt;
+    }
+
+    // A closed enum: a text that names no case is a decode error.
+    E read(const QJsonValue& json, const QString& path) const
+    {
+        const QString text = stringOf(json, path);
+        if (auto value = caseNamed(text))
+            return *value;
+        failUnknown(path, text);
+    }
+
+    E readAt(const QJsonObject& o, QLatin1StringView key, const QString& path) const
+    {
+        return read(o.value(key), member(path, key));
+    }
+};
 
 // A palette colour: exactly three integers 0..255.
 inline RGB8 colorOf(const QJsonValue& json, const QString& path)

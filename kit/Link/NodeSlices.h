@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <tuple>
+#include <type_traits>
 
 namespace kit {
 
@@ -111,5 +113,48 @@ struct NodeSlices {
     std::optional<CrossingPreviewRequest> crossingPreview;
     bool operator==(const NodeSlices&) const = default;
 };
+
+// One slice: its name on the wire and its member of NodeSlices.
+template <typename T>
+struct SliceField {
+    using Value = T;
+    const char* name;
+    std::optional<T> NodeSlices::*member;
+};
+
+// The table of slices. It drives encoding, decoding, the list of slice names and applying a
+// push: adding a slice is a member above and one line here.
+inline constexpr std::tuple sliceFields{
+    SliceField<ConfiguratorStatus>{"configurator", &NodeSlices::configurator},
+    SliceField<QList<MemberStatus>>{"members", &NodeSlices::members},
+    SliceField<QList<DiscoveredNode>>{"discovered", &NodeSlices::discovered},
+    SliceField<QList<JoinRequestStatus>>{"requests", &NodeSlices::requests},
+    SliceField<NetworkAccessStatus>{"networkAccess", &NodeSlices::networkAccess},
+    SliceField<NodeSettings>{"settings", &NodeSlices::settings},
+    SliceField<NodeConfig>{"config", &NodeSlices::config},
+    SliceField<GlimmetCatalogueState>{"catalogue", &NodeSlices::catalogue},
+    SliceField<ArrangementState>{"arrangement", &NodeSlices::arrangement},
+    SliceField<CrossingPreviewRequest>{"crossingPreview", &NodeSlices::crossingPreview},
+};
+
+// Calls `f(field)` for every slice, in the table's order.
+template <typename F>
+void forEachSlice(F&& f)
+{
+    std::apply([&f](const auto&... field) { (f(field), ...); }, sliceFields);
+}
+
+// The wire name of one member of NodeSlices.
+template <typename T>
+const char* sliceName(std::optional<T> NodeSlices::*member)
+{
+    const char* name = nullptr;
+    forEachSlice([&](const auto& field) {
+        if constexpr (std::is_same_v<typename std::decay_t<decltype(field)>::Value, T>)
+            if (field.member == member)
+                name = field.name;
+    });
+    return name;
+}
 
 }  // namespace kit

@@ -6,6 +6,8 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 
+using namespace Qt::StringLiterals;
+
 #include <algorithm>
 #include <cmath>
 #include <type_traits>
@@ -19,30 +21,6 @@ using namespace json::reading;
 // Far beyond any join deadline, and small enough never to overflow the clock.
 constexpr double maxSecondsLeft = 1e9;
 
-QJsonObject objectAt(const QJsonObject& o, const QString& key, const QString& path)
-{
-    const QJsonValue v = o.value(key);
-    if (!v.isObject())
-        fail(member(path, key),
-             v.isUndefined() ? QStringLiteral("missing") : QStringLiteral("expected an object"));
-    return v.toObject();
-}
-
-bool boolAt(const QJsonObject& o, const QString& key, const QString& path = {})
-{
-    return boolOf(o.value(key), member(path, key));
-}
-
-QString stringAt(const QJsonObject& o, const QString& key, const QString& path = {})
-{
-    return stringOf(o.value(key), member(path, key));
-}
-
-quint64 idAt(const QJsonObject& o, const QString& key, const QString& path = {})
-{
-    return idOf(o.value(key), member(path, key));
-}
-
 double secondsAt(const QJsonValue& v, const QString& path)
 {
     const double s = finiteOf(v, path);
@@ -51,35 +29,27 @@ double secondsAt(const QJsonValue& v, const QString& path)
     return s;
 }
 
-const QString typeKey = QStringLiteral("type");
+constexpr QLatin1StringView typeKey = "type"_L1;
 
 // --- state pushes
 
 DeadlinesReport parseDeadlines(const QJsonObject& o, const QString& path)
 {
     DeadlinesReport report;
-    const QString incomingPath = member(path, QStringLiteral("incoming"));
-    const QJsonValue incoming = o.value(QStringLiteral("incoming"));
-    if (!isAbsent(incoming)) {
-        if (!incoming.isArray())
-            fail(incomingPath, QStringLiteral("expected an array"));
-        const QJsonArray list = incoming.toArray();
-        for (qsizetype i = 0; i < list.size(); ++i) {
-            const QString itemPath = element(incomingPath, i);
-            if (!list.at(i).isObject())
-                fail(itemPath, QStringLiteral("expected an object"));
-            const QJsonObject item = list.at(i).toObject();
-            const quint64 id = idAt(item, QStringLiteral("id"), itemPath);
-            const double seconds = secondsAt(item.value(QStringLiteral("secondsLeft")),
-                                             member(itemPath, QStringLiteral("secondsLeft")));
-            if (report.incomingSecondsLeft.contains(id))
-                fail(member(itemPath, QStringLiteral("id")), QStringLiteral("duplicate id"));
-            report.incomingSecondsLeft.insert(id, seconds);
-        }
+    const QString incomingPath = member(path, "incoming"_L1);
+    const QJsonArray incoming = optionalArrayAt(o, "incoming"_L1, path);
+    for (qsizetype i = 0; i < incoming.size(); ++i) {
+        const QString itemPath = element(incomingPath, i);
+        const QJsonObject item = objectOf(incoming.at(i), itemPath);
+        const quint64 id = idAt(item, "id"_L1, itemPath);
+        const double seconds = secondsAt(item.value("secondsLeft"_L1), member(itemPath, "secondsLeft"_L1));
+        if (report.incomingSecondsLeft.contains(id))
+            fail(member(itemPath, "id"_L1), QStringLiteral("duplicate id"));
+        report.incomingSecondsLeft.insert(id, seconds);
     }
-    const QJsonValue outgoing = o.value(QStringLiteral("outgoing"));
+    const QJsonValue outgoing = o.value("outgoing"_L1);
     if (!isAbsent(outgoing))
-        report.outgoingSecondsLeft = secondsAt(outgoing, member(path, QStringLiteral("outgoing")));
+        report.outgoingSecondsLeft = secondsAt(outgoing, member(path, "outgoing"_L1));
     return report;
 }
 
@@ -104,14 +74,15 @@ QJsonObject serializeDeadlines(const DeadlinesReport& report)
 StatePush parseState(const QJsonObject& o)
 {
     StatePush push;
-    push.full = boolAt(o, QStringLiteral("full"));
+    push.full = boolAt(o, "full"_L1, {});
 
     const QJsonValue slices = o.value(QStringLiteral("slices"));
     if (!isAbsent(slices)) {
         if (!slices.isObject())
             fail(QStringLiteral("slices"), QStringLiteral("expected an object"));
         const QJsonObject so = slices.toObject();
-        const QStringList known = sliceNames();
+        const QStringList names = sliceNames();
+        const QSet<QString> known(names.begin(), names.end());
         for (auto it = so.begin(); it != so.end(); ++it) {
             if (!known.contains(it.key()))
                 fail(member(QStringLiteral("slices"), it.key()), QStringLiteral("unknown slice"));
@@ -130,8 +101,7 @@ StatePush parseState(const QJsonObject& o)
     if (deadlines.isNull())
         push.deadlines = DeadlinesReport{};
     else if (!deadlines.isUndefined())
-        push.deadlines =
-            parseDeadlines(objectAt(o, QStringLiteral("deadlines"), {}), QStringLiteral("deadlines"));
+        push.deadlines = parseDeadlines(objectAt(o, "deadlines"_L1, {}), QStringLiteral("deadlines"));
 
     const QJsonValue notice = o.value(QStringLiteral("updateNotice"));
     if (notice.isNull())
@@ -150,7 +120,7 @@ StatePush parseState(const QJsonObject& o)
     if (locked.isNull())
         push.sessionLocked = false;
     else if (!locked.isUndefined())
-        push.sessionLocked = boolAt(o, QStringLiteral("sessionLocked"));
+        push.sessionLocked = boolAt(o, "sessionLocked"_L1, {});
 
     const QJsonValue access = o.value(QStringLiteral("inputAccess"));
     if (access.isNull())
@@ -184,12 +154,15 @@ QJsonObject serializeState(const StatePush& push)
     o.insert(typeKey, QStringLiteral("state"));
     o.insert(QStringLiteral("full"), push.full);
 
-    const QJsonObject encoded = json::encode(push.slices.values).toObject();
+    // Only the slices the push carries are encoded; an absent one is null.
     QJsonObject slices;
-    for (const QString& name : sliceNames()) {
-        if (push.full || push.slices.present.contains(name))
-            slices.insert(name, encoded.contains(name) ? encoded.value(name) : QJsonValue());
-    }
+    forEachSlice([&](const auto& field) {
+        const QLatin1StringView name(field.name);
+        if (!push.full && !push.slices.present.contains(name))
+            return;
+        const auto& slice = push.slices.values.*field.member;
+        slices.insert(name, slice ? json::encode(*slice) : QJsonValue());
+    });
     o.insert(QStringLiteral("slices"), slices);
 
     if (push.overview)
@@ -214,34 +187,17 @@ QJsonObject serializeState(const StatePush& push)
 
 QStringList sliceNames()
 {
-    return {QStringLiteral("configurator"),   QStringLiteral("members"),       QStringLiteral("discovered"),
-            QStringLiteral("requests"),       QStringLiteral("networkAccess"), QStringLiteral("settings"),
-            QStringLiteral("config"),         QStringLiteral("catalogue"),     QStringLiteral("arrangement"),
-            QStringLiteral("crossingPreview")};
+    QStringList names;
+    forEachSlice([&names](const auto& field) { names.append(QString::fromLatin1(field.name)); });
+    return names;
 }
 
 void SlicesPatch::applyTo(NodeSlices& slices) const
 {
-    if (present.contains(QStringLiteral("configurator")))
-        slices.configurator = values.configurator;
-    if (present.contains(QStringLiteral("members")))
-        slices.members = values.members;
-    if (present.contains(QStringLiteral("discovered")))
-        slices.discovered = values.discovered;
-    if (present.contains(QStringLiteral("requests")))
-        slices.requests = values.requests;
-    if (present.contains(QStringLiteral("networkAccess")))
-        slices.networkAccess = values.networkAccess;
-    if (present.contains(QStringLiteral("settings")))
-        slices.settings = values.settings;
-    if (present.contains(QStringLiteral("config")))
-        slices.config = values.config;
-    if (present.contains(QStringLiteral("catalogue")))
-        slices.catalogue = values.catalogue;
-    if (present.contains(QStringLiteral("arrangement")))
-        slices.arrangement = values.arrangement;
-    if (present.contains(QStringLiteral("crossingPreview")))
-        slices.crossingPreview = values.crossingPreview;
+    forEachSlice([&](const auto& field) {
+        if (present.contains(QLatin1StringView(field.name)))
+            slices.*field.member = values.*field.member;
+    });
 }
 
 namespace {
@@ -278,7 +234,7 @@ Message parse(const QByteArray& line)
     if (!doc.isObject())
         fail({}, QStringLiteral("expected an object"));
     const QJsonObject o = doc.object();
-    const QString type = stringAt(o, typeKey);
+    const QString type = stringAt(o, typeKey, {});
 
     if (type == QLatin1String("hello")) {
         const QString protocolPath = QStringLiteral("protocol");
@@ -286,24 +242,23 @@ Message parse(const QByteArray& line)
         if (number != version)
             fail(protocolPath,
                  QStringLiteral("unsupported protocol version %1").arg(static_cast<qint64>(number)));
-        return Hello{version, stringAt(o, QStringLiteral("peer"))};
+        return Hello{version, stringAt(o, "peer"_L1, {})};
     }
     if (type == QLatin1String("request")) {
         Request request;
-        request.id = idAt(o, QStringLiteral("id"));
-        request.command.name = stringAt(o, QStringLiteral("command"));
+        request.id = idAt(o, "id"_L1, {});
+        request.command.name = stringAt(o, "command"_L1, {});
         if (request.command.name.isEmpty())
             fail(QStringLiteral("command"), QStringLiteral("empty command name"));
-        const QJsonValue args = o.value(QStringLiteral("args"));
-        if (!isAbsent(args))
-            request.command.args = objectAt(o, QStringLiteral("args"), {});
+        if (!isAbsent(o.value("args"_L1)))
+            request.command.args = objectAt(o, "args"_L1, {});
         return request;
     }
     if (type == QLatin1String("reply")) {
         Reply reply;
-        reply.id = idAt(o, QStringLiteral("id"));
-        if (!boolAt(o, QStringLiteral("ok")))
-            reply.error = json::decode<IPCFailure>(o.value(QStringLiteral("error")), QStringLiteral("error"));
+        reply.id = idAt(o, "id"_L1, {});
+        if (!boolAt(o, "ok"_L1, {}))
+            reply.error = decodeAt<IPCFailure>(o, "error"_L1, {});
         return reply;
     }
     if (type == QLatin1String("state"))

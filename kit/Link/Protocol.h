@@ -4,6 +4,7 @@
 // line, newline-terminated. Used by the store, the blocking client of the removal command
 // and the simulated node.
 
+#include "kit/Link/CommandNames.h"
 #include "kit/Link/JoinDeadlines.h"
 #include "kit/Link/JsonCodec.h"
 
@@ -52,13 +53,17 @@ struct Reply {
 // Replaces the slices named in `present` with their entries in `values` (absent there = absent).
 struct SlicesPatch {
     NodeSlices values;
-    QSet<QString>
-        present;  // "configurator", "members", "discovered", "requests", "networkAccess", "settings", "config", "catalogue"
+    QSet<QString> present;  // slice names, as in sliceFields
     void applyTo(NodeSlices& slices) const;
+    template <typename T>
+    bool carries(std::optional<T> NodeSlices::*slice) const
+    {
+        return present.contains(QLatin1StringView(sliceName(slice)));
+    }
     bool operator==(const SlicesPatch&) const = default;
 };
 
-// Every slice name a state push may carry, in NodeSlices order.
+// Every slice name a state push may carry, in the order of sliceFields.
 QStringList sliceNames();
 
 // Seconds left of each join request when the node sent the message.
@@ -89,25 +94,6 @@ using Message = std::variant<Hello, Request, Reply, StatePush>;
 Message parse(const QByteArray& line);
 // A message -> one line with its newline.
 QByteArray serialize(const Message& message);
-
-// Commands of the store operations that are not IPCRequests.
-namespace commands {
-inline const QString setZarpSettings = QStringLiteral("setZarpSettings");
-inline const QString setClipboardSharing = QStringLiteral("setClipboardSharing");
-inline const QString setListenAddress = QStringLiteral("setListenAddress");
-inline const QString setCrashReportingConsent = QStringLiteral("setCrashReportingConsent");
-inline const QString removeNode = QStringLiteral("removeNode");
-inline const QString lockSession = QStringLiteral("lockSession");
-inline const QString unlockSession = QStringLiteral("unlockSession");
-
-// Arrangement commands.
-inline const QString arrangeScreens = QStringLiteral("arrangeScreens");
-inline const QString setScreenSize = QStringLiteral("setScreenSize");
-inline const QString resetScreenSize = QStringLiteral("resetScreenSize");
-inline const QString forgetScreen = QStringLiteral("forgetScreen");
-inline const QString showCrossingPreview = QStringLiteral("showCrossingPreview");
-inline const QString clearCrossingPreview = QStringLiteral("clearCrossingPreview");
-}  // namespace commands
 
 Command commandFor(const IPCRequest& request);
 // Node side: the IPCRequest a command names, or none when it names another command.

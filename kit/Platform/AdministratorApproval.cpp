@@ -9,13 +9,12 @@
 
 namespace kit {
 
-AuthorizationServicesApproval::AuthorizationServicesApproval(QString prompt,
-                                                             std::chrono::milliseconds answerTime)
+PolkitApproval::PolkitApproval(QString prompt, std::chrono::milliseconds answerTime)
     : prompt_(std::move(prompt)), answerTime_(answerTime)
 {
 }
 
-ApprovalOutcome AuthorizationServicesApproval::requestApproval()
+ApprovalOutcome PolkitApproval::requestApproval()
 {
     using Kind = ApprovalOutcome::Kind;
     // Looked up at each call: PATH may change while the app runs (and tests rely on that).

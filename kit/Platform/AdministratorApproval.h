@@ -23,11 +23,10 @@ public:
 // Approval through polkit: `pkcheck` for the project's action, user interaction allowed.
 // A polkit that has not answered within `answerTime` (long enough for a person to read the
 // dialog and type a password) counts as not available, so a hung agent cannot hang the caller.
-class AuthorizationServicesApproval : public AdministratorApproval {
+class PolkitApproval : public AdministratorApproval {
 public:
     static constexpr std::chrono::milliseconds defaultAnswerTime = std::chrono::minutes(5);
-    explicit AuthorizationServicesApproval(QString prompt,
-                                           std::chrono::milliseconds answerTime = defaultAnswerTime);
+    explicit PolkitApproval(QString prompt, std::chrono::milliseconds answerTime = defaultAnswerTime);
     static inline const QString actionID = QStringLiteral("org.trevalo.node.administer");
 
     QString prompt() const { return prompt_; }

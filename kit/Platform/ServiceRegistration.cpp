@@ -51,19 +51,19 @@ void runOrThrow(const QStringList& arguments)
 
 }  // namespace
 
-DaemonRegistration::DaemonRegistration() = default;
+SystemdUserServiceRegistration::SystemdUserServiceRegistration() = default;
 
-void DaemonRegistration::registerService()
+void SystemdUserServiceRegistration::registerService()
 {
     runOrThrow({QStringLiteral("enable"), QStringLiteral("--now"), unitName});
 }
 
-void DaemonRegistration::unregisterService()
+void SystemdUserServiceRegistration::unregisterService()
 {
     runOrThrow({QStringLiteral("disable"), QStringLiteral("--now"), unitName});
 }
 
-ServiceState DaemonRegistration::status()
+ServiceState SystemdUserServiceRegistration::status()
 {
     // is-active prints the state word even when it exits non-zero; an empty answer means
     // systemctl could not tell (no user manager, for one).

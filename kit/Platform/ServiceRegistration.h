@@ -26,9 +26,9 @@ public:
 };
 
 // The background service as a systemd user unit.
-class DaemonRegistration : public ServiceRegistration {
+class SystemdUserServiceRegistration : public ServiceRegistration {
 public:
-    DaemonRegistration();
+    SystemdUserServiceRegistration();
     static inline const QString unitName = QStringLiteral("trevalo-node.service");
 
     void registerService() override;

@@ -5,6 +5,7 @@
 #include "ScopedEnvironment.h"
 #include "TaskProbe.h"
 #include "kit/Glimmets/GlimmetPickerModel.h"
+#include "kit/Link/CommandNames.h"
 #include "kit/Link/JsonCodec.h"
 #include "kit/Link/NodeStore.h"
 
@@ -315,7 +316,7 @@ void TestGlimmetCustomisation::dragWinsUntilTheCommitIsAnswered()
     auto commit = probe(c.model->commitStyle(spiral, QStringLiteral("size")));
     QTRY_COMPARE(c.peer.requests().size(), 1);
     const protocol::Command sent = c.peer.requests().at(0).command;
-    QCOMPARE(sent.name, GlimmetPickerModel::styleCommand);
+    QCOMPARE(sent.name, protocol::commands::setGlimmetStyle);
     QCOMPARE(sent.args, (QJsonObject{{"id", spiral}, {"slider", "size"}, {"value", 75}}));
     QCOMPARE(valueOf(c.model->style(c.glimmet), QStringLiteral("size")), 75.0);
     GlimmetCatalogueState stored = customised();
@@ -355,7 +356,7 @@ void TestGlimmetCustomisation::resetStyleDropsTheDrags()
     auto reset = probe(c.model->resetStyle(spiral));
     QCOMPARE(valueOf(c.model->style(c.glimmet), QStringLiteral("spin")), 1.1);
     QTRY_COMPARE(c.peer.requests().size(), 1);
-    QCOMPARE(c.peer.requests().at(0).command.name, GlimmetPickerModel::resetStyleCommand);
+    QCOMPARE(c.peer.requests().at(0).command.name, protocol::commands::resetGlimmetStyle);
     QCOMPARE(c.peer.requests().at(0).command.args, (QJsonObject{{"id", spiral}}));
     c.answer(0);
     QTRY_VERIFY(reset->done);
@@ -389,7 +390,7 @@ void TestGlimmetCustomisation::picksShowAtOnceAndAreSentMerged()
     QTRY_COMPARE(c.peer.requests().size(), 2);
     QMap<QString, QJsonObject> byPalette;
     for (const protocol::Request& r : c.peer.requests()) {
-        QCOMPARE(r.command.name, GlimmetPickerModel::colorsCommand);
+        QCOMPARE(r.command.name, protocol::commands::setGlimmetPaletteColors);
         QCOMPARE(r.command.args.value(QStringLiteral("id")).toString(), spiral);
         byPalette.insert(r.command.args.value(QStringLiteral("palette")).toString(),
                          r.command.args.value(QStringLiteral("colors")).toObject());
@@ -424,12 +425,12 @@ void TestGlimmetCustomisation::anEditSendsTheWaitingPicksFirst()
     auto rename =
         probe(c.model->edit(spiral, PaletteEdit::rename(QStringLiteral("Sunset"), QStringLiteral("Dusk"))));
     QTRY_COMPARE(c.peer.requests().size(), 1);
-    QCOMPARE(c.peer.requests().at(0).command.name, GlimmetPickerModel::colorsCommand);
+    QCOMPARE(c.peer.requests().at(0).command.name, protocol::commands::setGlimmetPaletteColors);
     QCOMPARE(c.peer.requests().at(0).command.args.value(QStringLiteral("palette")).toString(),
              QStringLiteral("Sunset"));
     c.answer(0);
     QTRY_COMPARE(c.peer.requests().size(), 2);
-    QCOMPARE(c.peer.requests().at(1).command.name, GlimmetPickerModel::paletteCommand);
+    QCOMPARE(c.peer.requests().at(1).command.name, protocol::commands::editGlimmetPalette);
     QCOMPARE(c.peer.requests().at(1).command.args,
              (QJsonObject{{"id", spiral}, {"edit", "rename"}, {"palette", "Sunset"}, {"newName", "Dusk"}}));
     c.answer(1);
@@ -449,7 +450,7 @@ void TestGlimmetCustomisation::waitingPicksAreSentWhenTheModelGoes()
     c.model.reset();
     c.answer(0);
     QTRY_COMPARE(c.peer.requests().size(), 2);
-    QCOMPARE(c.peer.requests().at(1).command.name, GlimmetPickerModel::colorsCommand);
+    QCOMPARE(c.peer.requests().at(1).command.name, protocol::commands::setGlimmetPaletteColors);
     QCOMPARE(c.peer.requests().at(1).command.args.value(QStringLiteral("colors")).toObject(),
              (QJsonObject{{"edge", QJsonArray{7, 8, 9}}}));
     c.answer(1);

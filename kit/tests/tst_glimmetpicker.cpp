@@ -6,6 +6,7 @@
 #include "ScopedEnvironment.h"
 #include "TaskProbe.h"
 #include "kit/Glimmets/GlimmetPickerModel.h"
+#include "kit/Link/CommandNames.h"
 #include "kit/Link/JsonCodec.h"
 #include "kit/Link/NodeStore.h"
 
@@ -342,14 +343,14 @@ void TestGlimmetPicker::commandsAreSentInCallOrder()
     // Nothing more goes out before the first is answered, so it cannot overtake.
     QTest::qWait(100);
     QCOMPARE(peer.requests().size(), 1);
-    QCOMPARE(peer.requests().at(0).command.name, GlimmetPickerModel::chooseCommand);
+    QCOMPARE(peer.requests().at(0).command.name, protocol::commands::chooseGlimmet);
     QCOMPARE(peer.requests().at(0).command.args.value(QStringLiteral("id")).toString(),
              QStringLiteral("ripple"));
     peer.send(FakePeer::replyLine(peer.requests().at(0).id));
     QTRY_COMPARE(peer.requests().size(), 2);
     QVERIFY(first->done);
     QVERIFY(!second->done);
-    QCOMPARE(peer.requests().at(1).command.name, GlimmetPickerModel::favouriteCommand);
+    QCOMPARE(peer.requests().at(1).command.name, protocol::commands::setGlimmetFavourite);
     QCOMPARE(peer.requests().at(1).command.args.value(QStringLiteral("favourite")).toBool(), true);
     peer.send(FakePeer::replyLine(peer.requests().at(1).id));
     QTRY_COMPARE(peer.requests().size(), 3);
@@ -368,7 +369,7 @@ void TestGlimmetPicker::failureClearedByTheNextSuccess()
         {QStringLiteral("fail"), QJsonObject{{QStringLiteral("code"), QStringLiteral("busy")}}},
         {QStringLiteral("times"), 1}};
     QVERIFY(startServing(sim, ScenarioBuilder(catalogueScenario(twoGlimmets()))
-                                  .request(GlimmetPickerModel::chooseCommand, failOnce)
+                                  .request(protocol::commands::chooseGlimmet, failOnce)
                                   .json()));
     ScopedEnvironment socket("TREVALO_NODE_SOCKET", sim->socketPath().toUtf8());
     NodeStore store(quickRetry);

@@ -137,7 +137,7 @@ private Q_SLOTS:
         QVERIFY(tools.isValid());
         QVERIFY(tools.add(QStringLiteral("pkcheck"), answer(exitCode, {}, stderrText)));
 
-        kit::AuthorizationServicesApproval approval(QStringLiteral("Unlock Trevalo"));
+        kit::PolkitApproval approval(QStringLiteral("Unlock Trevalo"));
         QCOMPARE(approval.prompt(), QStringLiteral("Unlock Trevalo"));
         const ApprovalOutcome outcome = approval.requestApproval();
         QCOMPARE(outcome.kind, kind);
@@ -152,7 +152,7 @@ private Q_SLOTS:
     {
         FakeTools tools;  // an empty PATH folder: no pkcheck anywhere
         QVERIFY(tools.isValid());
-        kit::AuthorizationServicesApproval approval(QStringLiteral("x"));
+        kit::PolkitApproval approval(QStringLiteral("x"));
         QCOMPARE(approval.requestApproval(), (ApprovalOutcome{ApprovalOutcome::Kind::unavailable,
                                                               QStringLiteral("polkit is not installed")}));
     }
@@ -162,7 +162,7 @@ private Q_SLOTS:
         FakeTools tools;
         QVERIFY(tools.isValid());
         QVERIFY(tools.add(QStringLiteral("pkcheck"), "/bin/sleep 0.2\nexit 0"));
-        kit::AuthorizationServicesApproval approval(QStringLiteral("x"));
+        kit::PolkitApproval approval(QStringLiteral("x"));
         ApprovalOutcome outcome{ApprovalOutcome::Kind::unavailable, QStringLiteral("not run")};
         std::thread worker([&] { outcome = approval.requestApproval(); });
         worker.join();
@@ -174,7 +174,7 @@ private Q_SLOTS:
         FakeTools tools;
         QVERIFY(tools.isValid());
         QVERIFY(tools.add(QStringLiteral("pkcheck"), "exec /bin/sleep 60"));
-        kit::AuthorizationServicesApproval approval(QStringLiteral("x"), std::chrono::milliseconds(300));
+        kit::PolkitApproval approval(QStringLiteral("x"), std::chrono::milliseconds(300));
         QElapsedTimer waited;
         waited.start();
         const ApprovalOutcome outcome = approval.requestApproval();
@@ -230,7 +230,7 @@ private Q_SLOTS:
         QVERIFY(tools.add(QStringLiteral("systemctl"), "case \"$2\" in\nis-active) " + isActive
                                                            + " ;;\nis-enabled) " + isEnabled
                                                            + " ;;\n*) exit 99 ;;\nesac"));
-        kit::DaemonRegistration registration;
+        kit::SystemdUserServiceRegistration registration;
         if (error.isEmpty()) {
             QCOMPARE(registration.status(), state);
         } else {
@@ -288,7 +288,7 @@ private Q_SLOTS:
         FakeTools tools;
         QVERIFY(tools.isValid());
         QVERIFY(tools.add(QStringLiteral("systemctl"), body));
-        kit::DaemonRegistration registration;
+        kit::SystemdUserServiceRegistration registration;
         QString thrown;
         try {
             enable ? registration.registerService() : registration.unregisterService();
@@ -303,7 +303,7 @@ private Q_SLOTS:
     {
         FakeTools tools;  // no systemctl on PATH
         QVERIFY(tools.isValid());
-        kit::DaemonRegistration registration;
+        kit::SystemdUserServiceRegistration registration;
         const std::function<void()> operations[] = {
             [&] { registration.registerService(); },
             [&] { registration.unregisterService(); },

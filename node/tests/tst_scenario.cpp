@@ -2,6 +2,8 @@
 
 #include "node/Scenario.h"
 
+#include "kit/Link/CommandNames.h"
+
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -177,7 +179,7 @@ private Q_SLOTS:
 
     void everyCommandCanHaveBehaviour()
     {
-        for (const QString& name : node::knownCommandNames()) {
+        for (const QString& name : kit::protocol::commands::all()) {
             const QByteArray json =
                 withBehaviour(QStringLiteral("{\"%1\":{\"drop\":true}}").arg(name).toUtf8().constData());
             QVERIFY2(node::parseScenario(json).behaviours.value(name).drop, qPrintable(name));

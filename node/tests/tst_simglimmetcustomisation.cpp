@@ -1,7 +1,7 @@
 // The simulated node's side of glimmet customisation: what each command changes and what it
 // refuses without changing anything.
 #include "GlimmetCatalogues.h"
-#include "kit/Glimmets/GlimmetPickerModel.h"
+#include "kit/Link/CommandNames.h"
 #include "kit/Link/JsonCodec.h"
 #include "kit/Glimmets/PaletteEdit.h"
 #include "node/SimState.h"
@@ -18,12 +18,12 @@ protocol::Command editing(const PaletteEdit& edit, const QString& glimmet = QStr
 {
     QJsonObject args = encode(edit);
     args.insert(QStringLiteral("id"), glimmet);
-    return {GlimmetPickerModel::paletteCommand, args};
+    return {protocol::commands::editGlimmetPalette, args};
 }
 
 protocol::Command colors(const QString& palette, QJsonObject colors)
 {
-    return {GlimmetPickerModel::colorsCommand,
+    return {protocol::commands::setGlimmetPaletteColors,
             {{QStringLiteral("id"), QStringLiteral("spiral")},
              {QStringLiteral("palette"), palette},
              {QStringLiteral("colors"), colors}}};
@@ -72,8 +72,8 @@ void TestSimGlimmetCustomisation::commands_data()
     QTest::addColumn<bool>("random");
     QTest::addColumn<QString>("style");  // the saved values as "id=value", in id order
 
-    const QString style = GlimmetPickerModel::styleCommand;
-    const QString resetStyle = GlimmetPickerModel::resetStyleCommand;
+    const QString style = protocol::commands::setGlimmetStyle;
+    const QString resetStyle = protocol::commands::resetGlimmetStyle;
     const QJsonObject spiral{{QStringLiteral("id"), QStringLiteral("spiral")}};
     const auto withArgs = [&](std::initializer_list<QPair<QString, QJsonValue>> more) {
         QJsonObject o = spiral;
@@ -152,7 +152,7 @@ void TestSimGlimmetCustomisation::commands_data()
         << editing(PaletteEdit::use(QStringLiteral("Sunset")), QStringLiteral("nova"))
         << QStringLiteral("bad_request") << start << true << saved;
     QTest::newRow("edit of an unknown kind")
-        << protocol::Command{GlimmetPickerModel::paletteCommand,
+        << protocol::Command{protocol::commands::editGlimmetPalette,
                              withArgs({{"edit", "paint"}, {"palette", "Sunset"}})}
         << QStringLiteral("bad_request") << start << true << saved;
     QTest::newRow("colours of an unknown palette")

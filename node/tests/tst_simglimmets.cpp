@@ -1,6 +1,6 @@
 // The simulated node's glimmet catalogue: the picker's commands, what they refuse, scripted reloads.
 #include "GlimmetCatalogues.h"
-#include "kit/Glimmets/GlimmetPickerModel.h"
+#include "kit/Link/CommandNames.h"
 #include "kit/Link/JsonCodec.h"
 #include "node/Scenario.h"
 #include "node/SimState.h"
@@ -48,9 +48,9 @@ void TestSimGlimmets::commands_data()
     const auto c = std::optional<GlimmetCatalogueState>(catalogue());
     auto loading = c;
     loading->status = GlimmetCatalogueStatus::loading;
-    const QString choose = GlimmetPickerModel::chooseCommand;
-    const QString star = GlimmetPickerModel::favouriteCommand;
-    const QString mode = GlimmetPickerModel::modeCommand;
+    const QString choose = protocol::commands::chooseGlimmet;
+    const QString star = protocol::commands::setGlimmetFavourite;
+    const QString mode = protocol::commands::setGlimmetMode;
     const QStringList favs{QStringLiteral("ripple")};
 
     QTest::newRow("choose") << c << command(choose, {{QStringLiteral("id"), QStringLiteral("ripple")}})
@@ -128,7 +128,7 @@ void TestSimGlimmets::reloadFollowsTheScript()
     ready.chosenID = QStringLiteral("ripple");
     state.setGlimmetReloads({GlimmetReloadStep{500, std::nullopt}, GlimmetReloadStep{200, ready}});
 
-    const protocol::Command reload{GlimmetPickerModel::reloadCommand, {}};
+    const protocol::Command reload{protocol::commands::reloadGlimmets, {}};
     QVERIFY(!state.apply(reload, start));
     QCOMPARE(state.slices().catalogue->status, GlimmetCatalogueStatus::loading);
     QCOMPARE(state.nextDeadline(), std::optional<Instant>(start + 500ms));

@@ -2,7 +2,7 @@
 
 #include "Glimmet/Customise/PaletteList.h"
 #include "Glimmet/Customise/SlotColorPanel.h"
-#include "Glimmet/Customise/StyleTab.h"
+#include "Glimmet/Customise/StyleSliderList.h"
 #include "Glimmet/Customise/ValueText.h"
 #include "Glimmet/ElidedText.h"
 #include "Glimmet/GlimmetStyle.h"
@@ -45,7 +45,7 @@ CustomisePopover::CustomisePopover(kit::GlimmetPickerModel& model, kit::PickerGl
     title_->setTextFont(style::font(style::glimmet::headlinePixels, QFont::DemiBold));
     title_->setText(title);
     title_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    tabs_ = new TabSwitch(title, header_);
+    tabs_ = new CustomiseTabSwitch(title, header_);
     // The spacing keeps the title clear of the switch, which keeps its full width.
     header->addWidget(title_, 1);
     header->addWidget(tabs_, 0);
@@ -64,7 +64,7 @@ CustomisePopover::CustomisePopover(kit::GlimmetPickerModel& model, kit::PickerGl
     content->setContentsMargins(metrics.padding, metrics.padding, metrics.padding, metrics.padding);
     content->setSpacing(0);
     palettes_ = new PaletteList(model_, *this, content_);
-    style_ = new StyleTab(model_, glimmet_, content_);
+    style_ = new StyleSliderList(model_, glimmet_, content_);
     content->addWidget(palettes_);
     content->addWidget(style_);
     scroll_->setWidget(content_);
@@ -74,7 +74,7 @@ CustomisePopover::CustomisePopover(kit::GlimmetPickerModel& model, kit::PickerGl
     root->addWidget(scroll_, 1);
     content_->installEventFilter(this);
 
-    connect(tabs_, &TabSwitch::tabChanged, this, &CustomisePopover::showTab);
+    connect(tabs_, &CustomiseTabSwitch::tabChanged, this, &CustomisePopover::showTab);
     connect(&model_, &kit::GlimmetPickerModel::pickerChanged, this, &CustomisePopover::render);
     connect(&model_, &kit::GlimmetPickerModel::editsChanged, this, &CustomisePopover::render);
     showTab(Tab::palettes);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Glimmet/Customise/TabSwitch.h"
+#include "Glimmet/Customise/CustomiseTabSwitch.h"
 #include "kit/Glimmets/GlimmetPicker.h"
 
 #include <QWidget>
@@ -9,7 +9,7 @@
 class ElidedText;
 class PaletteList;
 class QScrollArea;
-class StyleTab;
+class StyleSliderList;
 
 namespace kit {
 class GlimmetPickerModel;
@@ -23,7 +23,7 @@ class CustomisePopover : public QWidget {
     Q_OBJECT
 
 public:
-    using Tab = TabSwitch::Tab;
+    using Tab = CustomiseTabSwitch::Tab;
 
     CustomisePopover(kit::GlimmetPickerModel& model, kit::PickerGlimmet glimmet, QWidget* parent = nullptr);
     ~CustomisePopover() override;
@@ -39,10 +39,10 @@ public:
     static QString format(double value, const QString& unit);
 
     ElidedText* title() const { return title_; }
-    TabSwitch* tabSwitch() const { return tabs_; }
+    CustomiseTabSwitch* tabSwitch() const { return tabs_; }
     QScrollArea* scrollArea() const { return scroll_; }
     PaletteList* paletteList() const { return palettes_; }
-    StyleTab* styleTab() const { return style_; }
+    StyleSliderList* styleSliderList() const { return style_; }
 
     QSize sizeHint() const override;
 
@@ -60,9 +60,9 @@ private:
     std::optional<QString> editing_;
     QWidget* header_ = nullptr;
     ElidedText* title_ = nullptr;
-    TabSwitch* tabs_ = nullptr;
+    CustomiseTabSwitch* tabs_ = nullptr;
     QScrollArea* scroll_ = nullptr;
     QWidget* content_ = nullptr;
     PaletteList* palettes_ = nullptr;
-    StyleTab* style_ = nullptr;
+    StyleSliderList* style_ = nullptr;
 };

@@ -1,6 +1,6 @@
 #include "Glimmet/Preview/LivePreview.h"
 
-#include "ui/OnScreenWatch.h"
+#include "ui/FrameGate.h"
 #include "Glimmet/Preview/PreviewClock.h"
 #include "Glimmet/Preview/PreviewGPU.h"
 #include "Glimmet/Preview/SceneBackdrop.h"
@@ -38,11 +38,7 @@ LivePreview::LivePreview(Role role, QWidget* parent)
     if (role_ == Role::stage)
         timeline_.seed = QRandomGenerator::global()->generate64();
     timeline_.start = clock_();
-    timer_.setInterval(1000 / framesPerSecond);
-    timer_.setTimerType(Qt::PreciseTimer);
-    connect(&timer_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
-    onScreen_ = new ui::OnScreenWatch(this);
-    connect(onScreen_, &ui::OnScreenWatch::changed, this, &LivePreview::updateTimer);
+    frames_ = new ui::FrameGate(this, framesPerSecond);
 }
 
 LivePreview::~LivePreview()
@@ -68,6 +64,8 @@ void LivePreview::releaseGL()
     doneCurrent();
 }
 
+bool LivePreview::isTicking() const { return frames_->isRunning(); }
+
 void LivePreview::setClock(Clock clock)
 {
     clock_ = std::move(clock);
@@ -81,7 +79,7 @@ void LivePreview::setSubject(std::optional<PreviewSubject> subject)
     subject_ = std::move(subject);
     // With the timer running the next tick shows it; paused, the frame is drawn as soon as
     // the window can show it.
-    if (!timer_.isActive())
+    if (!frames_->isRunning())
         update();
 }
 
@@ -162,13 +160,4 @@ void LivePreview::paintGL()
     painter.end();
     ++framesDrawn_;
     Q_EMIT frameDrawn();
-}
-
-void LivePreview::updateTimer()
-{
-    const bool run = onScreen_->onScreen();
-    if (run && !timer_.isActive())
-        timer_.start();
-    else if (!run && timer_.isActive())
-        timer_.stop();
 }

@@ -5,7 +5,6 @@
 #include "kit/Preview/PreviewTimeline.h"
 
 #include <QOpenGLWidget>
-#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -14,7 +13,7 @@
 class QOpenGLFramebufferObject;
 class QOpenGLTextureBlitter;
 namespace ui {
-class OnScreenWatch;
+class FrameGate;
 }
 
 // A live glimmet preview: one GL widget that paints the backdrop, draws the two screens with
@@ -41,7 +40,7 @@ public:
     using Clock = std::function<double()>;
     void setClock(Clock clock);
 
-    bool isTicking() const { return timer_.isActive(); }
+    bool isTicking() const;
     int framesDrawn() const { return framesDrawn_; }
     const kit::PreviewTimeline& timeline() const { return timeline_; }
 
@@ -57,15 +56,13 @@ protected:
     void paintGL() override;
 
 private:
-    void updateTimer();
     void releaseGL();
 
     Role role_;
     std::optional<PreviewSubject> subject_;
     kit::PreviewTimeline timeline_;
     Clock clock_;
-    QTimer timer_;
-    ui::OnScreenWatch* onScreen_ = nullptr;
+    ui::FrameGate* frames_ = nullptr;
     std::unique_ptr<QOpenGLFramebufferObject> screens_[2];
     std::unique_ptr<QOpenGLTextureBlitter> blitter_;
     int framesDrawn_ = 0;

@@ -1,5 +1,6 @@
 #include "Glimmet/Preview/PreviewGPU.h"
 
+#include "Gpu/GlslProgram.h"
 #include "kit/Preview/StyleBlock.h"
 
 #include <QCoreApplication>
@@ -11,31 +12,6 @@
 #include <cmath>
 
 namespace {
-
-// One triangle over the whole target, from the vertex index alone.
-constexpr char vertexSource[] = R"(#version 330 core
-void main()
-{
-    vec2 corner = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    gl_Position = vec4(corner, 0.0, 1.0);
-}
-)";
-
-GLuint compile(QOpenGLExtraFunctions* gl, GLenum type, const QByteArray& source)
-{
-    const GLuint shader = gl->glCreateShader(type);
-    const char* text = source.constData();
-    const GLint length = GLint(source.size());
-    gl->glShaderSource(shader, 1, &text, &length);
-    gl->glCompileShader(shader);
-    GLint ok = 0;
-    gl->glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        gl->glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
 
 bool usableContext(QOpenGLContext* context)
 {
@@ -141,37 +117,29 @@ const PreviewGPU::Program* PreviewGPU::program(const PreviewSubject& subject)
     auto* gl = QOpenGLContext::currentContext()->extraFunctions();
     if (!group->vertexTried) {
         group->vertexTried = true;
-        group->vertex = compile(gl, GL_VERTEX_SHADER, QByteArray(vertexSource));
+        group->vertex = glsl::compile(gl, GL_VERTEX_SHADER, glsl::fullTargetVertex).id;
     }
     if (!group->vertex)
         return nullptr;  // not the program's fault: it is not refused
 
     ++builds_;
-    const GLuint fragment = compile(gl, GL_FRAGMENT_SHADER, subject.program.source);
+    const glsl::Built fragment = glsl::compile(gl, GL_FRAGMENT_SHADER, subject.program.source);
     if (!fragment) {
-        refused_.insert(subject.id);
+        refused_.insert(subject.id, fragment.log);
         return nullptr;
     }
-    const GLuint linked = gl->glCreateProgram();
-    gl->glAttachShader(linked, group->vertex);
-    gl->glAttachShader(linked, fragment);
-    gl->glLinkProgram(linked);
-    gl->glDetachShader(linked, group->vertex);
-    gl->glDetachShader(linked, fragment);
-    gl->glDeleteShader(fragment);
-    GLint ok = 0;
-    gl->glGetProgramiv(linked, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        gl->glDeleteProgram(linked);
-        refused_.insert(subject.id);
+    const glsl::Built linked = glsl::link(gl, group->vertex, fragment.id);
+    gl->glDeleteShader(fragment.id);
+    if (!linked) {
+        refused_.insert(subject.id, linked.log);
         return nullptr;
     }
     Program p;
-    p.id = linked;
-    p.zarp = gl->glGetUniformLocation(linked, "zarp");
-    p.zarpCount = gl->glGetUniformLocation(linked, "zarpCount");
-    p.styleRows = gl->glGetUniformLocation(linked, "styleRows");
-    p.styleRowCount = gl->glGetUniformLocation(linked, "styleRowCount");
+    p.id = linked.id;
+    p.zarp = gl->glGetUniformLocation(p.id, "zarp");
+    p.zarpCount = gl->glGetUniformLocation(p.id, "zarpCount");
+    p.styleRows = gl->glGetUniformLocation(p.id, "styleRows");
+    p.styleRowCount = gl->glGetUniformLocation(p.id, "styleRowCount");
 
     if (group->programs.size() >= cacheLimit) {
         for (const Program& old : std::as_const(group->programs))
@@ -239,9 +207,7 @@ void PreviewGPU::encodeDrawing(const PreviewTarget& target, const PreviewSubject
     gl->glScissor(scissor.x(), scissor.y(), scissor.width(), scissor.height());
     gl->glEnable(GL_BLEND);
     gl->glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    gl->glBindVertexArray(emptyVertexArray(context));
-    gl->glDrawArrays(GL_TRIANGLES, 0, 3);
-    gl->glBindVertexArray(0);
+    glsl::drawFullTarget(gl, emptyVertexArray(context));
     gl->glDisable(GL_BLEND);
     gl->glDisable(GL_SCISSOR_TEST);
     gl->glUseProgram(0);

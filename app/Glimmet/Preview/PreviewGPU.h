@@ -5,7 +5,7 @@
 #include "kit/Preview/PreviewScene.h"
 
 #include <QHash>
-#include <QSet>
+#include <QString>
 #include <QSize>
 #include <qopengl.h>
 
@@ -36,7 +36,7 @@ public:
 
     // The linked program of the subject in the current context, or 0: when it is refused,
     // when there is no usable context or the vertex stage did not build. A program that fails
-    // to compile or link is refused for good, without a word. At the limit the cache is
+    // to compile or link is refused for good, without a word; its log is kept. At the limit the cache is
     // emptied whole before the new program is stored.
     GLuint pipeline(const PreviewSubject& subject);
 
@@ -52,9 +52,11 @@ public:
                        const kit::PreviewScene::Drawing* drawing, double scale, int loop);
 
     // For checks: programs held for the current context's share group, whether an id is
-    // refused, and how many fragment programs have been compiled so far.
+    // refused and the compiler's or linker's words then, and how many fragment programs have
+    // been compiled so far.
     int cachedCount() const;
     bool isRefused(const kit::PreviewProgramID& id) const { return refused_.contains(id); }
+    QString refusalLog(const kit::PreviewProgramID& id) const { return refused_.value(id); }
     int builds() const { return builds_; }
 
     PreviewGPU(const PreviewGPU&) = delete;
@@ -79,6 +81,6 @@ private:
 
     QHash<const void*, std::shared_ptr<Group>> groups_;
     QHash<QOpenGLContext*, GLuint> vertexArrays_;
-    QSet<kit::PreviewProgramID> refused_;
+    QHash<kit::PreviewProgramID, QString> refused_;
     int builds_ = 0;
 };

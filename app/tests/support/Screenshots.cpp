@@ -25,8 +25,19 @@ QPalette windowPalette(bool dark)
         {QPalette::Mid, QColor(200, 200, 200), QColor(80, 80, 80)},
     };
     QPalette p;
-    for (const Role& r : roles)
-        p.setColor(r.role, dark ? r.dark : r.light);
+    for (const Role& r : roles) {
+        p.setColor(QPalette::Active, r.role, dark ? r.dark : r.light);
+        p.setColor(QPalette::Inactive, r.role, dark ? r.dark : r.light);
+        p.setColor(QPalette::Disabled, r.role, dark ? r.dark : r.light);
+    }
+    // A desktop's palette greys out what is disabled: its text halfway to the window, no accent.
+    const QColor window = p.color(QPalette::Window);
+    const QColor faded = dark ? QColor(120, 120, 122) : QColor(160, 160, 160);
+    for (const QPalette::ColorRole role :
+         {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::HighlightedText})
+        p.setColor(QPalette::Disabled, role, faded);
+    p.setColor(QPalette::Disabled, QPalette::Highlight, dark ? QColor(70, 70, 72) : QColor(200, 200, 200));
+    p.setColor(QPalette::Disabled, QPalette::Button, dark ? window.lighter(115) : window.lighter(103));
     return p;
 }
 

@@ -14,13 +14,14 @@ namespace kit {
 class GlimmetPickerModel;
 }
 
-// The Style tab: one row per style slider of the glimmet, in the model's order and kept by
-// slider id, and Reset, enabled while the style differs from how the glimmet ships.
-class StyleTab : public QWidget {
+// The customise popover's Style tab: one row per style slider of the glimmet, in the model's
+// order and kept by slider id, and Reset, enabled while the style differs from how the glimmet
+// ships.
+class StyleSliderList : public QWidget {
     Q_OBJECT
 
 public:
-    StyleTab(kit::GlimmetPickerModel& model, kit::PickerGlimmet glimmet, QWidget* parent = nullptr);
+    StyleSliderList(kit::GlimmetPickerModel& model, kit::PickerGlimmet glimmet, QWidget* parent = nullptr);
 
     void render();
     // Saved overrides, or a slider away from its default (a value or default that is not a number

@@ -1,19 +1,21 @@
-// The trailing controls of the checklist's three rows, by each step's case.
-#include "Onboarding/DoneMark.h"
-#include "Onboarding/OnboardingRow.h"
-#include "Onboarding/OnboardingView.h"
+#include "Onboarding/ChecklistCard.h"
 
 #include "Appearance.h"
 #include "L10n.h"
+#include "Onboarding/DoneMark.h"
+#include "Onboarding/OnboardingRow.h"
 #include "StatusCard/StatusColors.h"
 #include "Style.h"
+#include "ui/Divider.h"
 #include "ui/Spinner.h"
 #include "ui/Switch.h"
 
 #include "kit/Onboarding/OnboardingModel.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -79,7 +81,62 @@ DoneMark* doneMark(const QString& text, const char* name)
 
 }  // namespace
 
-void OnboardingView::serviceRow(kit::ServiceRow service)
+ChecklistCard::ChecklistCard(kit::OnboardingModel& onboarding, QWidget* parent)
+    : QWidget(parent), onboarding_(onboarding)
+{
+    setObjectName(QStringLiteral("checklistCard"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    serviceRow_ = new OnboardingRow(u"gearshape.2", L10n::text(u"onboarding.service.title"),
+                                    L10n::text(u"onboarding.service.hint"), this);
+    serviceRow_->setObjectName(QStringLiteral("serviceRow"));
+    accessibilityRow_ = new OnboardingRow(u"accessibility", L10n::text(u"onboarding.accessibility.title"),
+                                          L10n::text(u"onboarding.accessibility.hint"), this);
+    accessibilityRow_->setObjectName(QStringLiteral("accessibilityRow"));
+    crashDataRow_ = new OnboardingRow(u"ladybug", L10n::text(u"onboarding.crashData.title"),
+                                      L10n::text(u"onboarding.crashData.hint"), this);
+    crashDataRow_->setObjectName(QStringLiteral("crashDataRow"));
+    layout->addWidget(serviceRow_);
+    layout->addWidget(new ui::Divider(this));
+    layout->addWidget(accessibilityRow_);
+    layout->addWidget(new ui::Divider(this));
+    layout->addWidget(crashDataRow_);
+}
+
+void ChecklistCard::render(const kit::OnboardingChecklist& checklist)
+{
+    shown_ = checklist;
+    showService(checklist.service);
+    showAccessibility(checklist.accessibility, checklist.serviceDone());
+    showCrashData(checklist);
+}
+
+void ChecklistCard::paintEvent(QPaintEvent*)
+{
+    // A faint rounded fill with a faint edge.
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor primary = Appearance::primary(this);
+    const QRectF shape = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    p.setPen(QPen(style::withAlpha(primary, style::onboarding.cardBorderAlpha), 1));
+    p.setBrush(style::withAlpha(primary, style::onboarding.cardFillAlpha));
+    p.drawRoundedRect(shape, style::onboarding.cardRadius, style::onboarding.cardRadius);
+}
+
+void ChecklistCard::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) {
+        // The notes of the rows take the new colours when they are made again.
+        serviceCase_ = -1;
+        accessibilityCase_ = -1;
+        render(shown_);
+        update();
+    }
+}
+
+void ChecklistCard::showService(kit::ServiceRow service)
 {
     using Row = kit::ServiceRow;
     // Both finished cases look alike.
@@ -120,7 +177,7 @@ void OnboardingView::serviceRow(kit::ServiceRow service)
     }
 }
 
-void OnboardingView::accessibilityRow(kit::AccessibilityRow accessibility, bool serviceDone)
+void ChecklistCard::showAccessibility(kit::AccessibilityRow accessibility, bool serviceDone)
 {
     using Row = kit::AccessibilityRow;
     // The pending case reads differently before and after the service is done.
@@ -148,7 +205,7 @@ void OnboardingView::accessibilityRow(kit::AccessibilityRow accessibility, bool 
         return;
     case Row::paused: {
         QPushButton* resume = button(L10n::text(u"status.popover.resume"), "resumeButton", nullptr);
-        connect(resume, &QPushButton::clicked, this, &OnboardingView::resumeSharing);
+        connect(resume, &QPushButton::clicked, this, &ChecklistCard::resumeRequested);
         accessibilityRow_->setTrailing(
             noteAbove(note(L10n::text(u"onboarding.accessibility.paused"), Appearance::secondary(this),
                            style::onboarding.captionPixels, nullptr),
@@ -169,7 +226,7 @@ void OnboardingView::accessibilityRow(kit::AccessibilityRow accessibility, bool 
     }
 }
 
-void OnboardingView::crashDataRow(const kit::OnboardingChecklist& checklist)
+void ChecklistCard::showCrashData(const kit::OnboardingChecklist& checklist)
 {
     if (checklist.crashData == kit::CrashDataRow::done) {
         if (crashDataCase_ != int(kit::CrashDataRow::done)) {

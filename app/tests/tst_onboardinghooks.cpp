@@ -1,4 +1,5 @@
-#include "Launch/Main.h"
+#include "Launch/HelpPage.h"
+#include "Launch/OnboardingHooks.h"
 #include "Launch/SingleInstance.h"
 
 #include <QCoreApplication>
@@ -48,7 +49,7 @@ protected:
 
 }  // namespace
 
-class TestThisMac : public QObject {
+class TestOnboardingHooks : public QObject {
     Q_OBJECT
 
 private:
@@ -75,7 +76,7 @@ private Q_SLOTS:
 
     void hooksArePresent()
     {
-        const kit::OnboardingSystem system = Main::thisMac();
+        const kit::OnboardingSystem system = Main::onboardingHooks();
         QVERIFY(system.bundleURL);
         QVERIFY(system.registration);
         QVERIFY(system.mover);
@@ -140,7 +141,7 @@ private Q_SLOTS:
     {
         const QString page = dir_.filePath(QStringLiteral("help/input-access.html"));
         QVERIFY(writeFile(page));
-        const kit::OnboardingSystem system = Main::thisMac([page] { return page; });
+        const kit::OnboardingSystem system = Main::onboardingHooks([page] { return page; });
         system.openAccessibilitySettings();
         system.openAccessibilitySettings();
         QCOMPARE(recorder_.opened.size(), 0);  // posted, not done inside the call
@@ -153,7 +154,7 @@ private Q_SLOTS:
     {
         const QString page = dir_.filePath(QStringLiteral("help/input-access.html"));
         QVERIFY(writeFile(page));
-        const kit::OnboardingSystem system = Main::thisMac([page] { return page; });
+        const kit::OnboardingSystem system = Main::onboardingHooks([page] { return page; });
         std::thread caller([&system] { system.openAccessibilitySettings(); });
         caller.join();
         QTRY_COMPARE_WITH_TIMEOUT(recorder_.opened.size(), 1, 10000);
@@ -170,7 +171,7 @@ private Q_SLOTS:
     void openAccessibilitySettingsWithoutPage()
     {
         QFETCH(QString, page);
-        const kit::OnboardingSystem system = Main::thisMac([page] { return page; });
+        const kit::OnboardingSystem system = Main::onboardingHooks([page] { return page; });
         system.openAccessibilitySettings();
         drainPosted();
         QCOMPARE(recorder_.opened.size(), 0);
@@ -193,7 +194,7 @@ private Q_SLOTS:
         QFETCH(bool, quits);
         if (quits && !QFileInfo(target.toLocalFile()).isExecutable())
             QSKIP("no /bin/true here");
-        const kit::OnboardingSystem system = Main::thisMac();
+        const kit::OnboardingSystem system = Main::onboardingHooks();
         QuitWatcher watcher;
         qApp->installEventFilter(&watcher);
         // Started or not is known at once; the quit itself comes from the loop.
@@ -225,7 +226,7 @@ private Q_SLOTS:
         Main::setRunningInstance(&instance);
         QuitWatcher watcher;
         qApp->installEventFilter(&watcher);
-        QCOMPARE(Main::thisMac().relaunch(target), started);
+        QCOMPARE(Main::onboardingHooks().relaunch(target), started);
         QMetaObject::invokeMethod(
             qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
         QCoreApplication::exec();
@@ -240,5 +241,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestThisMac)
-#include "tst_thismac.moc"
+QTEST_MAIN(TestOnboardingHooks)
+#include "tst_onboardinghooks.moc"

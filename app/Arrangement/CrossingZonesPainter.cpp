@@ -1,7 +1,4 @@
-// The crossing zones and walls of the arrangement canvas: every stretch of a screen's edge that
-// leads to another screen as a translucent band, and the selected screen's walls as red lines.
-
-#include "Arrangement/ArrangementCanvasRenderer.h"
+#include "Arrangement/CrossingZonesPainter.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -45,8 +42,13 @@ void line(QPainter& painter, QPointF a, QPointF b, const QColor& color, double w
 
 }  // namespace
 
-void ArrangementCanvasRenderer::drawZarpZones(QPainter& painter, const CanvasPalette::Resolved& colors,
-                                              const std::optional<ScreenID>& selected) const
+CrossingZonesPainter::CrossingZonesPainter(const ArrangementLayout& layout, const Viewport& viewport)
+    : layout_(layout), viewport_(viewport)
+{
+}
+
+void CrossingZonesPainter::drawZarpZones(QPainter& painter, const CanvasPalette::Resolved& colors,
+                                         const std::optional<ScreenID>& selected) const
 {
     const auto runsOf = [this](const ScreenID& id) {
         return CrossingPreview::runs(id, layout_.topology(), layout_.excludedDevices());
@@ -76,8 +78,8 @@ void ArrangementCanvasRenderer::drawZarpZones(QPainter& painter, const CanvasPal
         drawZarpZone(painter, colors, run, chosen->screen, true);
 }
 
-void ArrangementCanvasRenderer::drawZarpZone(QPainter& painter, const CanvasPalette::Resolved& colors,
-                                             const CrossingRun& run, const Screen& screen, bool strong) const
+void CrossingZonesPainter::drawZarpZone(QPainter& painter, const CanvasPalette::Resolved& colors,
+                                        const CrossingRun& run, const Screen& screen, bool strong) const
 {
     if (!run.target) {
         if (!strong)
@@ -92,8 +94,8 @@ void ArrangementCanvasRenderer::drawZarpZone(QPainter& painter, const CanvasPale
     drawZone(painter, ZarpZone(run), run.edge, screen.frame, strong ? colors.crossing : colors.ink, strong);
 }
 
-void ArrangementCanvasRenderer::drawZone(QPainter& painter, const ZarpZone& z, ScreenEdge edge,
-                                         const QRectF& frame, const QColor& color, bool strong) const
+void CrossingZonesPainter::drawZone(QPainter& painter, const ZarpZone& z, ScreenEdge edge,
+                                    const QRectF& frame, const QColor& color, bool strong) const
 {
     const EdgeFrame e = edgeFrame(edge, frame);
     const double k = strong ? 1 : weak;

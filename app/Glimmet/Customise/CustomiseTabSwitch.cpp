@@ -1,6 +1,6 @@
-#include "Glimmet/Customise/TabSwitch.h"
+#include "Glimmet/Customise/CustomiseTabSwitch.h"
 
-#include "Glimmet/Customise/TabSegment.h"
+#include "Glimmet/Customise/CustomiseTabSegment.h"
 #include "L10n.h"
 #include "Style.h"
 #include "ui/Segmented.h"
@@ -14,14 +14,14 @@ namespace {
 
 QAccessibleInterface* tabSwitchFactory(const QString& className, QObject* object)
 {
-    if (className == QLatin1String("TabSwitch") && object && object->isWidgetType())
+    if (className == QLatin1String("CustomiseTabSwitch") && object && object->isWidgetType())
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Grouping);
     return nullptr;
 }
 
 }  // namespace
 
-TabSwitch::TabSwitch(const QString& accessibleName, QWidget* parent) : QWidget(parent)
+CustomiseTabSwitch::CustomiseTabSwitch(const QString& accessibleName, QWidget* parent) : QWidget(parent)
 {
     static const bool installed = [] {
         QAccessible::installFactory(tabSwitchFactory);
@@ -34,10 +34,10 @@ TabSwitch::TabSwitch(const QString& accessibleName, QWidget* parent) : QWidget(p
     const int padding = style::segmented.trackPadding;
     layout->setContentsMargins(padding, padding, padding, padding);
     layout->setSpacing(0);
-    palettes_ = new TabSegment(L10n::text(u"glimmet.customise.palettes"), this);
+    palettes_ = new CustomiseTabSegment(L10n::text(u"glimmet.customise.palettes"), this);
     palettes_->setObjectName(QStringLiteral("palettesTab"));
-    style_ = new TabSegment(L10n::text(u"glimmet.customise.style"), this);
-    style_->setObjectName(QStringLiteral("styleTab"));
+    style_ = new CustomiseTabSegment(L10n::text(u"glimmet.customise.style"), this);
+    style_->setObjectName(QStringLiteral("styleSliderList"));
     layout->addWidget(palettes_);
     layout->addWidget(style_);
     palettes_->setChecked(true);
@@ -52,7 +52,7 @@ TabSwitch::TabSwitch(const QString& accessibleName, QWidget* parent) : QWidget(p
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
-void TabSwitch::setTab(Tab tab)
+void CustomiseTabSwitch::setTab(Tab tab)
 {
     segment(tab)->setChecked(true);
     if (tab == tab_)
@@ -61,9 +61,12 @@ void TabSwitch::setTab(Tab tab)
     Q_EMIT tabChanged(tab);
 }
 
-TabSegment* TabSwitch::segment(Tab tab) const { return tab == Tab::palettes ? palettes_ : style_; }
+CustomiseTabSegment* CustomiseTabSwitch::segment(Tab tab) const
+{
+    return tab == Tab::palettes ? palettes_ : style_;
+}
 
-void TabSwitch::paintEvent(QPaintEvent*)
+void CustomiseTabSwitch::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     ui::paintSegmentTrack(p, this, false);

@@ -3,11 +3,11 @@
 #include <QAbstractButton>
 
 // One segment of the popover's tab switch: a checkable button drawn raised while checked.
-class TabSegment : public QAbstractButton {
+class CustomiseTabSegment : public QAbstractButton {
     Q_OBJECT
 
 public:
-    TabSegment(const QString& text, QWidget* parent = nullptr);
+    CustomiseTabSegment(const QString& text, QWidget* parent = nullptr);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 

@@ -2,29 +2,29 @@
 
 #include <QWidget>
 
-class TabSegment;
+class CustomiseTabSegment;
 
 // The popover's two-way switch between its Palettes and Style tabs. A group to assistive
 // technology, holding the two segments as checkable buttons named by their texts.
-class TabSwitch : public QWidget {
+class CustomiseTabSwitch : public QWidget {
     Q_OBJECT
 
 public:
     enum class Tab { palettes, style };
 
-    explicit TabSwitch(const QString& accessibleName, QWidget* parent = nullptr);
+    explicit CustomiseTabSwitch(const QString& accessibleName, QWidget* parent = nullptr);
     Tab tab() const { return tab_; }
     void setTab(Tab tab);
-    TabSegment* segment(Tab tab) const;
+    CustomiseTabSegment* segment(Tab tab) const;
 
 Q_SIGNALS:
-    void tabChanged(TabSwitch::Tab tab);
+    void tabChanged(CustomiseTabSwitch::Tab tab);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    TabSegment* palettes_ = nullptr;
-    TabSegment* style_ = nullptr;
+    CustomiseTabSegment* palettes_ = nullptr;
+    CustomiseTabSegment* style_ = nullptr;
     Tab tab_ = Tab::palettes;
 };

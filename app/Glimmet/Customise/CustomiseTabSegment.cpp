@@ -1,4 +1,4 @@
-#include "Glimmet/Customise/TabSegment.h"
+#include "Glimmet/Customise/CustomiseTabSegment.h"
 
 #include "Style.h"
 #include "ui/Segmented.h"
@@ -6,7 +6,7 @@
 #include <QFocusEvent>
 #include <QPainter>
 
-TabSegment::TabSegment(const QString& text, QWidget* parent) : QAbstractButton(parent)
+CustomiseTabSegment::CustomiseTabSegment(const QString& text, QWidget* parent) : QAbstractButton(parent)
 {
     setText(text);
     setCheckable(true);
@@ -15,9 +15,9 @@ TabSegment::TabSegment(const QString& text, QWidget* parent) : QAbstractButton(p
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
-QSize TabSegment::sizeHint() const { return ui::segmentSize(text()); }
+QSize CustomiseTabSegment::sizeHint() const { return ui::segmentSize(text()); }
 
-void TabSegment::focusInEvent(QFocusEvent* event)
+void CustomiseTabSegment::focusInEvent(QFocusEvent* event)
 {
     // The ring marks focus the keyboard moved here, not the first stop of a window just opened.
     keyboardFocus_ = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason
@@ -25,13 +25,13 @@ void TabSegment::focusInEvent(QFocusEvent* event)
     QAbstractButton::focusInEvent(event);
 }
 
-void TabSegment::keyPressEvent(QKeyEvent* event)
+void CustomiseTabSegment::keyPressEvent(QKeyEvent* event)
 {
     keyboardFocus_ = true;
     QAbstractButton::keyPressEvent(event);
 }
 
-void TabSegment::paintEvent(QPaintEvent*)
+void CustomiseTabSegment::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     ui::paintSegment(p, this, text(), isChecked());

@@ -1,4 +1,4 @@
-#include "Glimmet/Customise/StyleTab.h"
+#include "Glimmet/Customise/StyleSliderList.h"
 
 #include "Appearance.h"
 #include "Glimmet/Customise/StyleSliderRow.h"
@@ -20,10 +20,10 @@ const auto& metrics = style::glimmet::customise;
 
 }  // namespace
 
-StyleTab::StyleTab(kit::GlimmetPickerModel& model, kit::PickerGlimmet glimmet, QWidget* parent)
+StyleSliderList::StyleSliderList(kit::GlimmetPickerModel& model, kit::PickerGlimmet glimmet, QWidget* parent)
     : QWidget(parent), model_(model), glimmet_(std::move(glimmet))
 {
-    setObjectName(QStringLiteral("styleTab"));
+    setObjectName(QStringLiteral("styleSliderList"));
     layout_ = new QVBoxLayout(this);
     layout_->setContentsMargins(0, 0, 0, 0);
     layout_->setSpacing(metrics.styleSpacing);
@@ -41,7 +41,8 @@ StyleTab::StyleTab(kit::GlimmetPickerModel& model, kit::PickerGlimmet glimmet, Q
     render();
 }
 
-bool StyleTab::isCustomised(const kit::GlimmetSettings& settings, const QList<kit::PickerSlider>& sliders)
+bool StyleSliderList::isCustomised(const kit::GlimmetSettings& settings,
+                                   const QList<kit::PickerSlider>& sliders)
 {
     if (!settings.styleValues.isEmpty())
         return true;
@@ -50,7 +51,7 @@ bool StyleTab::isCustomised(const kit::GlimmetSettings& settings, const QList<ki
                        [](const kit::PickerSlider& s) { return s.value != s.defaultValue; });
 }
 
-QList<StyleSliderRow*> StyleTab::rows() const
+QList<StyleSliderRow*> StyleSliderList::rows() const
 {
     QList<StyleSliderRow*> ordered;
     for (int i = 0; i < layout_->count(); ++i)
@@ -59,7 +60,7 @@ QList<StyleSliderRow*> StyleTab::rows() const
     return ordered;
 }
 
-void StyleTab::render()
+void StyleSliderList::render()
 {
     const QList<kit::PickerSlider> sliders = model_.style(glimmet_);
     none_->setVisible(sliders.isEmpty());
@@ -99,7 +100,7 @@ void StyleTab::render()
     reset_->setEnabled(isCustomised(model_.picker().settings(glimmet_.id), sliders));
 }
 
-void StyleTab::changeEvent(QEvent* event)
+void StyleSliderList::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::PaletteChange)
         style::setTextColor(none_, Appearance::secondary(this));
