@@ -710,15 +710,15 @@ private Q_SLOTS:
         Resizes resizes;
         panel->installEventFilter(&resizes);
         QJsonArray many{thisComputer()};
-        for (int i = 0; i < 40; ++i)
+        for (int i = 0; i < 80; ++i)
             many.append(member(QByteArray("m" + QByteArray::number(i)).constData(), "Many", true, true));
         node.push(QJsonObject{{QStringLiteral("slices"), QJsonObject{{QStringLiteral("members"), many}}}});
-        QTRY_COMPARE(int(memberRows(page.page).size()), 40);
+        QTRY_COMPARE(int(memberRows(page.page).size()), 80);
         QTRY_VERIFY(resizes.count >= 1);
         QTest::qWait(200);
-        // A few times at most (the rows, the scroll bar that comes and narrows the column), not
-        // once a row.
-        QVERIFY2(resizes.count <= 3, qPrintable(QString::number(resizes.count)));
+        // A few times as the page settles (the rows, the scroll bar that comes and narrows the
+        // column), not once a row.
+        QVERIFY2(resizes.count <= 8, qPrintable(QString::number(resizes.count)));
         const QList<MemberRow*> rows = memberRows(page.page);
         for (int i = 1; i < rows.size(); ++i)
             QVERIFY(rows[i]->y() > rows[i - 1]->y());

@@ -465,6 +465,8 @@ void NodeStore::start()
 
 void NodeStore::setCommandDeadline(std::chrono::milliseconds deadline) { d->commandDeadline = deadline; }
 
+std::chrono::milliseconds NodeStore::commandDeadline() const { return d->commandDeadline; }
+
 QString NodeStore::socketPath() const { return d->started ? d->socketPath : NodeEndpoint::storeSocketPath(); }
 
 void NodeStore::handleJoinURL(const QUrl& url)

@@ -55,6 +55,7 @@ public:
     // How long every command waits for the node's reply (PROTOCOL.md); tests shorten it.
     static constexpr std::chrono::milliseconds defaultCommandDeadline{15000};
     void setCommandDeadline(std::chrono::milliseconds deadline);
+    std::chrono::milliseconds commandDeadline() const;
     QString socketPath() const;
 
     // Opens the join request a join link names, replacing any opened before; a malformed link
