@@ -776,6 +776,50 @@ private Q_SLOTS:
         QVERIFY(child<QPushButton>(page.page, "addressJoinButton")->isEnabled());
     }
 
+    void unansweredRequestFailsAtItsDeadline_data()
+    {
+        QTest::addColumn<int>("answerMs");
+        QTest::addColumn<bool>("nextGoesThrough");
+        // The simulated node answers in order: behind a request it never answers, the next one
+        // is not answered either.
+        QTest::newRow("never answers") << 600000 << false;
+        QTest::newRow("answers late") << 900 << true;
+    }
+
+    // The node does not answer in time: the failure line shows, the page is not busy any more,
+    // and the next request goes through, or fails at its own deadline in turn.
+    void unansweredRequestFailsAtItsDeadline()
+    {
+        QFETCH(int, answerMs);
+        QFETCH(bool, nextGoesThrough);
+        const QJsonObject scenario = ScenarioBuilder::shipped(QStringLiteral("group-requests.json"))
+                                         .answerAfter(QStringLiteral("rejectJoin"), answerMs)
+                                         .object();
+        AppRig rig;
+        QVERIFY2(rig.serve(json(scenario)), rig.simErrors().constData());
+        rig.store->setCommandDeadline(300ms);
+        ShownPage page(rig.env);
+        child<QPushButton>(cardOf(page.page, 2), "rejectButton")->click();
+        QVERIFY(page.page->isBusy());
+        QTRY_VERIFY_WITH_TIMEOUT(!page.page->isBusy(), 5000);
+        QVERIFY(shown(page.page, "actionFailureLine"));
+        QCOMPARE(child<QLabel>(page.page, "actionFailureText")->text(),
+                 L10n::commandFailure(kit::NodeCommandError::unexpected()));
+        QTest::qWait(1000);  // a late answer comes and changes nothing
+        QCOMPARE(rig.store->link(), kit::NodeLink::connected);
+        QCOMPARE(child<QLabel>(page.page, "actionFailureText")->text(),
+                 L10n::commandFailure(kit::NodeCommandError::unexpected()));
+
+        child<QPushButton>(page.page, "leaveButton")->click();
+        QTRY_VERIFY(page.page->confirmation());
+        page.page->confirmation()->findChild<QPushButton*>(QStringLiteral("confirmButton"))->click();
+        QTRY_VERIFY(page.page->isBusy());
+        QTRY_VERIFY_WITH_TIMEOUT(!page.page->isBusy(), 5000);
+        QCOMPARE(shown(page.page, "actionFailureLine"), !nextGoesThrough);
+        if (nextGoesThrough)
+            QTRY_COMPARE(int(rig.store->slices().members->size()), 1);
+    }
+
     // The node dies with a request under way: the failure line, busy cleared, and the controls
     // back once the link is.
     void nodeDiesMidRequest()
