@@ -62,23 +62,24 @@ public:
         if (closing_)
             return;
         // Behind a held state, so that a reply never overtakes the state it follows.
-        if (!heldState_.isEmpty())
+        if (stateHeld_)
             heldTail_.append(line);
         else
             socket_->write(line);
         checkBacklog();
     }
 
-    // Every push is a full state, so a client that is not reading needs only the newest one:
-    // it is held (replacing any older one) until the client has taken what was written before.
-    void sendState(const QByteArray& line)
+    // A push carries only what changed, so a client that is not reading would need every one
+    // of them; instead it is sent the whole state, as it is then, once it has taken what was
+    // written before.
+    void sendState(const QByteArray& changes)
     {
         if (closing_)
             return;
-        if (!heldState_.isEmpty() || socket_->bytesToWrite() >= NodeServer::holdStateAboveBytes)
-            heldState_ = line;
+        if (stateHeld_ || socket_->bytesToWrite() >= NodeServer::holdStateAboveBytes)
+            stateHeld_ = true;
         else
-            socket_->write(line);
+            socket_->write(changes);
         checkBacklog();
     }
 
@@ -94,7 +95,7 @@ public:
             return;
         closing_ = true;
         queue_.clear();
-        heldState_.clear();
+        stateHeld_ = false;
         heldTail_.clear();
         delay_.stop();
         if (now) {
@@ -113,16 +114,16 @@ public:
 private:
     void checkBacklog()
     {
-        if (socket_->bytesToWrite() + heldState_.size() + heldTail_.size() > NodeServer::maxPendingBytes)
+        if (socket_->bytesToWrite() + heldTail_.size() > NodeServer::maxPendingBytes)
             drop(true);
     }
 
     void flushHeldState()
     {
-        if (closing_ || heldState_.isEmpty() || socket_->bytesToWrite() >= NodeServer::holdStateAboveBytes)
+        if (closing_ || !stateHeld_ || socket_->bytesToWrite() >= NodeServer::holdStateAboveBytes)
             return;
-        socket_->write(heldState_ + heldTail_);
-        heldState_.clear();
+        socket_->write(proto::serialize(server_->state().fullPush(now())) + heldTail_);
+        stateHeld_ = false;
         heldTail_.clear();
     }
 
@@ -241,8 +242,8 @@ private:
     proto::LineReader reader_;
     std::deque<proto::Request> queue_;
     QTimer delay_;
-    QByteArray heldState_;  // the newest state, waiting for the client to read
-    QByteArray heldTail_;   // lines sent after it
+    bool stateHeld_ = false;  // the whole state waits for the client to read
+    QByteArray heldTail_;     // lines sent after it
     bool helloSeen_ = false;
     bool ending_ = false;  // answers what it has, then closes
     bool closing_ = false;
@@ -251,6 +252,7 @@ private:
 NodeServer::NodeServer(Scenario scenario, QObject* parent)
     : QObject(parent),
       state_(scenario.state, now()),
+      pushed_(state_.pushed()),
       behaviours_(std::move(scenario.behaviours)),
       timeline_(std::move(scenario.timeline))
 {
@@ -431,7 +433,11 @@ void NodeServer::stopServing()
 
 void NodeServer::pushState()
 {
-    const QByteArray line = proto::serialize(state_.fullPush(now()));
+    const PushedState current = state_.pushed();
+    if (current == pushed_)
+        return;
+    const QByteArray line = proto::serialize(state_.changesSince(pushed_, now()));
+    pushed_ = current;
     const QList<NodeClient*> clients = clients_;
     for (NodeClient* client : clients)
         if (clients_.contains(client))

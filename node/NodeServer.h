@@ -26,8 +26,8 @@ public:
     static inline const QString peerName = QStringLiteral("trevalo-node-sim");
     // A client that reads nothing is dropped once this much waits to be sent to it.
     static constexpr qint64 maxPendingBytes = 16 * 1024 * 1024;
-    // With this much still unread by a client, a new state replaces the one held back for it
-    // instead of queueing behind it.
+    // With this much still unread by a client, it is sent no more pushes; it gets the whole
+    // state once it has read what waits for it.
     static constexpr qint64 holdStateAboveBytes = 64 * 1024;
     // Connections beyond this many are closed at once.
     static constexpr int maxClients = 32;
@@ -74,6 +74,8 @@ private:
     void timelineReached();
 
     SimState state_;
+    // What every client has been told: each push carries only what changed since.
+    PushedState pushed_;
     QHash<QString, RequestBehaviour> behaviours_;
     QLocalServer* server_ = nullptr;
     QList<NodeClient*> clients_;

@@ -616,6 +616,38 @@ protocol::StatePush SimState::fullPush(Instant now) const
     return push;
 }
 
+PushedState SimState::pushed() const
+{
+    return PushedState{slices_,       overview_, incomingDeadlines_, outgoingDeadline_, expiredRequests_,
+                       updateNotice_, consent_,  inputAccess_,       sessionLocked_};
+}
+
+protocol::StatePush SimState::changesSince(const PushedState& before, Instant now) const
+{
+    protocol::StatePush push = fullPush(now);
+    push.full = false;
+    push.slices.present.clear();
+    forEachSlice([&](const auto& field) {
+        if (slices_.*field.member != before.slices.*field.member)
+            push.slices.present.insert(QString::fromLatin1(field.name));
+    });
+    if (overview_ == before.overview)
+        push.overview.reset();
+    // Seconds left change with every push; only a moved, new or passed deadline is news.
+    if (incomingDeadlines_ == before.incomingDeadlines && outgoingDeadline_ == before.outgoingDeadline
+        && expiredRequests_ == before.expiredRequests)
+        push.deadlines.reset();
+    if (updateNotice_ == before.updateNotice)
+        push.updateNotice.reset();
+    if (consent_ == before.consent)
+        push.crashReportingConsent.reset();
+    if (inputAccess_ == before.inputAccess)
+        push.inputAccess.reset();
+    if (sessionLocked_ == before.sessionLocked)
+        push.sessionLocked.reset();
+    return push;
+}
+
 void SimState::refreshOverview()
 {
     if (removed_ || !slices_.members) {

@@ -33,6 +33,20 @@ QString addressProblem(const QString& address, bool portRequired);
 // every interface. An empty address is not checked here: it stands for the default.
 QString listenAddressProblem(const QString& address);
 
+// What the clients were last told, so that the next push carries only what changed since.
+struct PushedState {
+    kit::NodeSlices slices;
+    kit::StatusOverview overview;
+    QHash<quint64, kit::Instant> incomingDeadlines;
+    std::optional<kit::Instant> outgoingDeadline;
+    QSet<quint64> expiredRequests;
+    std::optional<kit::UpdateNotice> updateNotice;
+    std::optional<kit::CrashReportingConsent> consent;
+    std::optional<kit::InputAccess> inputAccess;
+    bool sessionLocked = false;
+    bool operator==(const PushedState&) const = default;
+};
+
 class SimState {
 public:
     // `initial` is a full push as a scenario gives it: its deadlines are seconds left at `now`.
@@ -50,6 +64,10 @@ public:
 
     // The whole state as one full push, deadlines as seconds left at `now`.
     kit::protocol::StatePush fullPush(kit::Instant now) const;
+    // What a push would tell now.
+    PushedState pushed() const;
+    // A partial push of what changed since `before`; whatever it leaves out is unchanged.
+    kit::protocol::StatePush changesSince(const PushedState& before, kit::Instant now) const;
 
     // Grows by one with every change, so a caller can tell whether to push.
     quint64 revision() const { return revision_; }

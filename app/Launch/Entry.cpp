@@ -46,11 +46,19 @@ int run(int argc, char** argv)
     }
     // Twice: another copy may take the name between our look and our listen.
     for (int attempt = 0; attempt < 2 && !instance.name().isEmpty(); ++attempt) {
-        switch (instance.handOff(links)) {
+        switch (instance.handOffPatiently(links)) {
         case SingleInstance::HandOff::delivered:
             return 0;
         case SingleInstance::HandOff::unanswered:
-            reportLine(QStringLiteral("trevalo: another instance is running but did not answer; try again."));
+            // This copy opens nothing of its own: the links belong to the running one.
+            if (links.isEmpty())
+                reportLine(
+                    QStringLiteral("trevalo: another instance is running but did not answer; try again."));
+            else
+                reportLine(
+                    QStringLiteral("trevalo: another instance is running but did not take the links in "
+                                   "time; nothing was opened. Open them again: %1")
+                        .arg(links.join(QLatin1Char(' '))));
             return 1;
         case SingleInstance::HandOff::noInstance:
             break;

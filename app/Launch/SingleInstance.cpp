@@ -6,8 +6,10 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStringDecoder>
+#include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -64,12 +66,15 @@ QString SingleInstance::privateFolder(QString* problem)
 QString SingleInstance::defaultName(QString* problem)
 {
     const QString overridden = qEnvironmentVariable("TREVALO_INSTANCE_NAME");
-    if (!overridden.isEmpty())
+    if (QDir::isAbsolutePath(overridden))
         return overridden;
+    // A bare name would go into the shared temp folder, where another account could take it.
     const QString folder = privateFolder(problem);
     if (folder.isEmpty())
         return {};
-    return QDir(folder).filePath(QStringLiteral("trevalo-%1.instance").arg(::getuid()));
+    const QString name =
+        overridden.isEmpty() ? QStringLiteral("trevalo-%1.instance").arg(::getuid()) : overridden;
+    return QDir(folder).filePath(name);
 }
 
 bool SingleInstance::isLink(const QString& argument)
@@ -97,8 +102,11 @@ SingleInstance::HandOff SingleInstance::handOff(const QStringList& links, std::c
     QDeadlineTimer deadline(timeout);
     QLocalSocket socket;
     socket.connectToServer(name_);
-    if (!socket.waitForConnected(static_cast<int>(deadline.remainingTime())))
-        return HandOff::noInstance;
+    if (!socket.waitForConnected(static_cast<int>(deadline.remainingTime()))) {
+        // A copy whose queue of connections is full keeps the connection waiting until the time
+        // runs out: it is there, busy. Refused or absent, nobody listens.
+        return socket.state() == QLocalSocket::ConnectingState ? HandOff::unanswered : HandOff::noInstance;
+    }
 
     QByteArray message;
     for (const QString& link : links) {
@@ -120,6 +128,20 @@ SingleInstance::HandOff SingleInstance::handOff(const QStringList& links, std::c
     return answer.startsWith(acknowledgement) ? HandOff::delivered : HandOff::unanswered;
 }
 
+SingleInstance::HandOff SingleInstance::handOffPatiently(const QStringList& links,
+                                                         std::chrono::milliseconds patience)
+{
+    QDeadlineTimer deadline(patience);
+    for (;;) {
+        const auto left = std::chrono::milliseconds(std::max<qint64>(deadline.remainingTime(), 1));
+        const HandOff outcome = handOff(links, left);
+        if (outcome != HandOff::unanswered || deadline.hasExpired())
+            return outcome;
+        QThread::msleep(static_cast<unsigned long>(
+            std::min<qint64>(handOffRetryPause.count(), deadline.remainingTime())));
+    }
+}
+
 bool SingleInstance::listen()
 {
     if (server_->isListening())
@@ -138,6 +160,9 @@ bool SingleInstance::listen()
             probe.abort();
             return false;
         }
+        // Only a refused connection shows that nobody listens; a busy copy is still there.
+        if (probe.state() == QLocalSocket::ConnectingState)
+            return false;
         QLocalServer::removeServer(name_);
         if (!server_->listen(name_))
             return false;

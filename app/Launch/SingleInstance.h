@@ -28,8 +28,9 @@ public:
     explicit SingleInstance(QString name, QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    // $TREVALO_INSTANCE_NAME when set, else a socket in privateFolder(); empty when there is
-    // no private folder, with the reason in `problem`.
+    // A socket in privateFolder(): $TREVALO_INSTANCE_NAME when set (as it stands when it is an
+    // absolute path), else one named for the user; empty when there is no private folder, with
+    // the reason in `problem`.
     static QString defaultName(QString* problem = nullptr);
     // The user's runtime folder ($XDG_RUNTIME_DIR) when it is the user's own and closed to
     // others, else <temp>/trevalo-<uid>, created 0700 and checked to be the user's own
@@ -43,6 +44,9 @@ public:
 
     // Blocking; for a launch that has no event loop running yet.
     HandOff handOff(const QStringList& links, std::chrono::milliseconds timeout = std::chrono::seconds(5));
+    // handOff, tried again while a copy is there but does not take the links (it is serving
+    // other launches, or slow), until `patience` has passed.
+    HandOff handOffPatiently(const QStringList& links, std::chrono::milliseconds patience = handOffPatience);
 
     // Becomes the first copy. A name left behind by a copy that died is taken over.
     bool listen();
@@ -56,6 +60,10 @@ public:
     static constexpr int maxConnections = 4;
     // A hand-off not finished in this time is cut off.
     static constexpr std::chrono::milliseconds handOffTime{2000};
+    // How long a launch keeps trying a copy that does not take its links, and the pause
+    // between two tries.
+    static constexpr std::chrono::milliseconds handOffPatience{6000};
+    static constexpr std::chrono::milliseconds handOffRetryPause{200};
 
 Q_SIGNALS:
     void linkReceived(const QUrl& link);

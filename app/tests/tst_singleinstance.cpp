@@ -48,6 +48,53 @@ bool leaveStaleSocket(const QString& path)
     return bound && QFile::exists(path);
 }
 
+// A socket at `path` that listens and never accepts, its queue of connections filled: a first
+// copy too busy to take another. The descriptors are closed when it goes.
+class FullListener {
+public:
+    explicit FullListener(const QString& path)
+    {
+        listener_ = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        const sockaddr_un addr = addressOf(path);
+        if (listener_ < 0 || ::bind(listener_, reinterpret_cast<const sockaddr*>(&addr), sizeof(addr)) != 0
+            || ::listen(listener_, 0) != 0)
+            return;
+        for (int i = 0; i < 16; ++i) {
+            const int client = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            if (client < 0)
+                return;
+            clients_.push_back(client);
+            if (::connect(client, reinterpret_cast<const sockaddr*>(&addr), sizeof(addr)) != 0) {
+                full_ = errno == EAGAIN;
+                return;
+            }
+        }
+    }
+    ~FullListener()
+    {
+        for (const int fd : clients_)
+            ::close(fd);
+        if (listener_ >= 0)
+            ::close(listener_);
+    }
+    bool isFull() const { return full_; }
+
+private:
+    static sockaddr_un addressOf(const QString& path)
+    {
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        const QByteArray encoded = QFile::encodeName(path);
+        std::memcpy(addr.sun_path, encoded.constData(),
+                    std::min(static_cast<size_t>(encoded.size()), sizeof(addr.sun_path) - 1));
+        return addr;
+    }
+
+    int listener_ = -1;
+    std::vector<int> clients_;
+    bool full_ = false;
+};
+
 // Runs the blocking hand-off on a thread of its own so this thread's loop can serve the first copy.
 class BackgroundHandOff {
 public:
@@ -100,6 +147,19 @@ private:
     int counter_ = 0;
     QString freshName() { return dir_.filePath(QStringLiteral("instance-%1").arg(++counter_)); }
 
+    // The real executable started with `links`, its instance socket at `name`.
+    std::unique_ptr<QProcess> launchWithLinks(const QString& name, const QStringList& links)
+    {
+        auto launch = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TREVALO_INSTANCE_NAME"), name);
+        env.insert(QStringLiteral("TREVALO_NODE_SOCKET"), dir_.filePath(QStringLiteral("no-node.sock")));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        launch->setProcessEnvironment(env);
+        launch->start(QStringLiteral(TREVALO_BINARY_DIR "/app/trevalo"), links);
+        return launch;
+    }
+
 private Q_SLOTS:
     void initTestCase() { QVERIFY(dir_.isValid()); }
 
@@ -138,6 +198,19 @@ private Q_SLOTS:
         qunsetenv("TREVALO_INSTANCE_NAME");
         const QString perUser = SingleInstance::defaultName();
         QVERIFY2(perUser.contains(QString::number(::getuid())), qPrintable(perUser));
+    }
+
+    // A bare name would land in the shared temp folder: it goes where the default name goes.
+    void relativeOverrideGoesIntoThePrivateFolder()
+    {
+        QTemporaryDir runtime;
+        QVERIFY(runtime.isValid());
+        QVERIFY(
+            QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        ScopedEnvironment folder("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+        ScopedEnvironment name("TREVALO_INSTANCE_NAME", "my-copy");
+        QCOMPARE(SingleInstance::defaultName(), QDir(runtime.path()).filePath(QStringLiteral("my-copy")));
+        QCOMPARE(SingleInstance::defaultName(), QDir(SingleInstance::privateFolder()).filePath("my-copy"));
     }
 
     // The socket's folder: the runtime folder when it is the user's own, else a private one of
@@ -339,6 +412,20 @@ private Q_SLOTS:
         QCOMPARE(links.size(), 1);
     }
 
+    // A copy too busy to take one more connection is there all the same: a hand-off finds it
+    // unanswered, and its name is not taken over as if it had died.
+    void busyInstanceIsNeitherAbsentNorTakenOver()
+    {
+        const QString name = freshName();
+        FullListener busy(name);
+        QVERIFY(busy.isFull());
+        SingleInstance launch(name);
+        QCOMPARE(launch.handOff({QStringLiteral("trevalo://a")}, 500ms), SingleInstance::HandOff::unanswered);
+        QVERIFY(!launch.listen());
+        QVERIFY(!launch.isListening());
+        QVERIFY(QFileInfo::exists(name));
+    }
+
     void closedInstanceFreesTheName()
     {
         const QString name = freshName();
@@ -460,6 +547,53 @@ private Q_SLOTS:
         const QString said = QString::fromUtf8(launch.readAllStandardError());
         QVERIFY2(said.contains(own), qPrintable(said));
         QVERIFY(QDir(own).isEmpty());
+    }
+
+    // A first copy that is serving as many launches as it takes at once: a launch with a link
+    // tries again until it gets through.
+    void busyInstanceTakesTheLinkOnARetry()
+    {
+        const QString name = freshName();
+        SingleInstance first(name);
+        QVERIFY(first.listen());
+        QSignalSpy received(&first, &SingleInstance::linkReceived);
+        std::vector<std::unique_ptr<QLocalSocket>> idle;
+        for (int i = 0; i < SingleInstance::maxConnections; ++i) {
+            idle.push_back(std::make_unique<QLocalSocket>());
+            idle.back()->connectToServer(name);
+        }
+        QTRY_VERIFY(std::all_of(idle.begin(), idle.end(),
+                                [](const auto& s) { return s->state() == QLocalSocket::ConnectedState; }));
+        QTest::qWait(100);  // taken in by the first copy
+
+        const QString link = QStringLiteral("trevalo://join-request?id=9");
+        auto launch = launchWithLinks(name, {link});
+        QTRY_COMPARE_WITH_TIMEOUT(launch->state(), QProcess::NotRunning, 30000);
+        QCOMPARE(launch->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(launch->exitCode(), 0);
+        QCOMPARE(received.size(), 1);
+        QCOMPARE(received[0][0].toUrl(), QUrl(link));
+    }
+
+    // A copy that never takes the links: the launch gives up after a few seconds, says which
+    // links were not opened, and opens nothing.
+    void launchGivesUpOnASilentInstanceAndSaysSo()
+    {
+        const QString name = freshName();
+        QLocalServer mute;  // accepts and never answers
+        QVERIFY(mute.listen(name));
+        const QString link = QStringLiteral("trevalo://join-request?id=10");
+        QElapsedTimer waited;
+        waited.start();
+        auto launch = launchWithLinks(name, {link});
+        QTRY_COMPARE_WITH_TIMEOUT(launch->state(), QProcess::NotRunning, 30000);
+        QVERIFY(waited.elapsed() >= SingleInstance::handOffPatience.count() - 500);
+        QCOMPARE(launch->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(launch->exitCode(), 1);
+        const QString said = QString::fromUtf8(launch->readAllStandardError());
+        QVERIFY2(said.contains(QStringLiteral("nothing was opened")) && said.contains(link),
+                 qPrintable(said));
+        QVERIFY(QFileInfo::exists(name));  // the running copy's name is left alone
     }
 
     // A second launch of the real executable hands over and leaves without a window.

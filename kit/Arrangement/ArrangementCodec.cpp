@@ -69,7 +69,7 @@ QJsonValue encodeLabel(const ScreenLabel& label)
 ScreenLabel decodeLabel(const QJsonValue& json, const QString& path)
 {
     if (json.isString())
-        return ScreenLabel::named(json.toString());
+        return ScreenLabel::named(stringOf(json, path));
     return ScreenLabel::numbered(qint64(integralOf(json, path, 1, std::numeric_limits<std::int32_t>::max())));
 }
 

@@ -5,7 +5,10 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QHash>
 #include <QSet>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -47,6 +50,22 @@ namespace {
 
 using namespace reading;
 
+// Adds `id` to the ids already listed, refusing a second listing of it (at `path`).
+void listOnce(QSet<QString>& listed, const QString& id, const QString& path)
+{
+    const qsizetype before = listed.size();
+    listed.insert(id);
+    if (listed.size() == before)
+        fail(path, QStringLiteral("\"%1\" is listed twice").arg(id));
+}
+
+// A style value reads as the nearest value its slider can show: a value saved under an older
+// declaration may lie outside the range the slider has now.
+double withinRange(const GlimmetSlider& slider, double value)
+{
+    return std::clamp(value, slider.min, slider.max);
+}
+
 // A non-empty identifier: an empty one could never be told apart from "none".
 QString stringIDAt(const QJsonObject& o, QLatin1StringView key, const QString& path)
 {
@@ -81,9 +100,9 @@ GlimmetSettings settingsOf(const QJsonValue& json, const GlimmetDeclaration& d, 
     if (isAbsent(json))
         return settings;
     const QJsonObject o = objectOf(json, path);
-    QSet<QString> sliderIDs;
+    QHash<QString, const GlimmetSlider*> sliders;
     for (const GlimmetSlider& s : d.sliders)
-        sliderIDs.insert(s.id);
+        sliders.insert(s.id, &s);
     QSet<QString> slotKeys;
     for (const GlimmetSlot& s : d.colorSlots)
         slotKeys.insert(s.key);
@@ -94,9 +113,10 @@ GlimmetSettings settingsOf(const QJsonValue& json, const GlimmetDeclaration& d, 
         const QJsonObject values = objectOf(style, stylePath);
         for (auto it = values.begin(); it != values.end(); ++it) {
             const QString at = member(stylePath, it.key());
-            if (!sliderIDs.contains(it.key()))
+            const GlimmetSlider* slider = sliders.value(it.key());
+            if (!slider)
                 fail(at, QStringLiteral("no slider has this id"));
-            settings.styleValues.insert(it.key(), finiteOf(it.value(), at));
+            settings.styleValues.insert(it.key(), withinRange(*slider, finiteOf(it.value(), at)));
         }
     }
     if (!isAbsent(o.value(QStringLiteral("random"))))
@@ -115,10 +135,7 @@ GlimmetSettings settingsOf(const QJsonValue& json, const GlimmetDeclaration& d, 
         const QJsonObject p = objectOf(palettes.at(i), at);
         PaletteState state;
         state.name = stringIDAt(p, "name"_L1, at);
-        if (names.contains(state.name))
-            fail(member(at, QStringLiteral("name")),
-                 QStringLiteral("\"%1\" is listed twice").arg(state.name));
-        names.insert(state.name);
+        listOnce(names, state.name, member(at, "name"_L1));
         state.colors =
             colorsOf(p.value(QStringLiteral("colors")), &slotKeys, member(at, QStringLiteral("colors")));
         state.builtIn = boolAt(p, "builtIn"_L1, at);
@@ -185,9 +202,7 @@ CatalogueGlimmet glimmetOf(const QJsonValue& json, const QString& path)
         const QJsonObject s = objectOf(sliders.at(i), at);
         GlimmetSlider slider;
         slider.id = stringIDAt(s, "id"_L1, at);
-        if (sliderIDs.contains(slider.id))
-            fail(member(at, QStringLiteral("id")), QStringLiteral("\"%1\" is listed twice").arg(slider.id));
-        sliderIDs.insert(slider.id);
+        listOnce(sliderIDs, slider.id, member(at, "id"_L1));
         slider.label = stringAt(s, "label"_L1, at);
         slider.unit = optionalStringAt(s, "unit"_L1, at).value_or(QString());
         slider.min = finiteAt(s, "min"_L1, at);
@@ -195,6 +210,7 @@ CatalogueGlimmet glimmetOf(const QJsonValue& json, const QString& path)
         slider.defaultValue = finiteAt(s, "defaultValue"_L1, at);
         if (slider.max < slider.min)
             fail(member(at, QStringLiteral("max")), QStringLiteral("below min"));
+        slider.defaultValue = withinRange(slider, slider.defaultValue);
         d.sliders.append(slider);
     }
 
@@ -205,9 +221,7 @@ CatalogueGlimmet glimmetOf(const QJsonValue& json, const QString& path)
         const QString at = element(slotsPath, i);
         const QJsonObject s = objectOf(slotList.at(i), at);
         GlimmetSlot slot{stringIDAt(s, "key"_L1, at), stringAt(s, "label"_L1, at)};
-        if (slotKeys.contains(slot.key))
-            fail(member(at, QStringLiteral("key")), QStringLiteral("\"%1\" is listed twice").arg(slot.key));
-        slotKeys.insert(slot.key);
+        listOnce(slotKeys, slot.key, member(at, "key"_L1));
         d.colorSlots.append(slot);
     }
 
@@ -270,22 +284,21 @@ GlimmetCatalogueState decode<GlimmetCatalogueState>(const QJsonValue& json, cons
     QSet<QString> ids;
     for (qsizetype i = 0; i < glimmets.size(); ++i) {
         CatalogueGlimmet g = glimmetOf(glimmets.at(i), element(glimmetsPath, i));
-        if (ids.contains(g.id))
-            fail(member(element(glimmetsPath, i), QStringLiteral("id")),
-                 QStringLiteral("\"%1\" is listed twice").arg(g.id));
-        ids.insert(g.id);
+        listOnce(ids, g.id, member(element(glimmetsPath, i), "id"_L1));
         c.glimmets.append(std::move(g));
     }
 
     const QString favouritesPath = member(path, QStringLiteral("favourites"));
     const QJsonArray favourites = optionalArrayAt(o, "favourites"_L1, path);
+    QSet<QString> listedFavourites;
+    listedFavourites.reserve(favourites.size());
+    c.favourites.reserve(favourites.size());
     for (qsizetype i = 0; i < favourites.size(); ++i) {
         const QString at = element(favouritesPath, i);
         const QString id = stringOf(favourites.at(i), at);
         if (id.isEmpty())
             fail(at, QStringLiteral("empty"));
-        if (c.favourites.contains(id))
-            fail(at, QStringLiteral("\"%1\" is listed twice").arg(id));
+        listOnce(listedFavourites, id, at);
         c.favourites.append(id);
     }
 

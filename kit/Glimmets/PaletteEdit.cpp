@@ -2,18 +2,15 @@
 
 #include "kit/Link/JsonReading.h"
 
+using namespace Qt::StringLiterals;
+
 namespace kit {
 
 namespace {
 
 using namespace json::reading;
 
-struct KindName {
-    PaletteEdit::Kind kind;
-    const char* name;
-};
-
-constexpr KindName kindNames[] = {
+constexpr EnumCase<PaletteEdit::Kind> kindCases[] = {
     {PaletteEdit::Kind::use, "use"},
     {PaletteEdit::Kind::setRandom, "setRandom"},
     {PaletteEdit::Kind::setInRotation, "setInRotation"},
@@ -22,14 +19,7 @@ constexpr KindName kindNames[] = {
     {PaletteEdit::Kind::rename, "rename"},
     {PaletteEdit::Kind::remove, "delete"},
 };
-
-QString nameOf(PaletteEdit::Kind kind)
-{
-    for (const KindName& k : kindNames)
-        if (k.kind == kind)
-            return QLatin1String(k.name);
-    return {};
-}
+constexpr EnumNames kindNames{kindCases};
 
 }  // namespace
 
@@ -52,7 +42,7 @@ PaletteEdit PaletteEdit::remove(QString palette) { return {Kind::remove, std::mo
 
 QJsonObject encode(const PaletteEdit& edit)
 {
-    QJsonObject o{{QStringLiteral("edit"), nameOf(edit.kind)}};
+    QJsonObject o{{QStringLiteral("edit"), kindNames.nameOf(edit.kind)}};
     if (edit.kind != PaletteEdit::Kind::setRandom)
         o.insert(QStringLiteral("palette"), edit.palette);
     if (edit.kind == PaletteEdit::Kind::setRandom || edit.kind == PaletteEdit::Kind::setInRotation)
@@ -68,29 +58,16 @@ std::optional<PaletteEdit> decodePaletteEdit(const QJsonObject& json, QString* e
 {
     try {
         const QString path = QStringLiteral("args");
-        const QString kindName =
-            stringOf(json.value(QStringLiteral("edit")), member(path, QStringLiteral("edit")));
         PaletteEdit edit;
-        bool known = false;
-        for (const KindName& k : kindNames) {
-            if (kindName == QLatin1String(k.name)) {
-                edit.kind = k.kind;
-                known = true;
-            }
-        }
-        if (!known)
-            fail(member(path, QStringLiteral("edit")), QStringLiteral("unknown value \"%1\"").arg(kindName));
+        edit.kind = kindNames.readAt(json, "edit"_L1, path);
         if (edit.kind != PaletteEdit::Kind::setRandom)
-            edit.palette =
-                stringOf(json.value(QStringLiteral("palette")), member(path, QStringLiteral("palette")));
+            edit.palette = stringAt(json, "palette"_L1, path);
         if (edit.kind == PaletteEdit::Kind::setRandom || edit.kind == PaletteEdit::Kind::setInRotation)
-            edit.on = boolOf(json.value(QStringLiteral("on")), member(path, QStringLiteral("on")));
+            edit.on = boolAt(json, "on"_L1, path);
         if (edit.kind == PaletteEdit::Kind::rename)
-            edit.newName =
-                stringOf(json.value(QStringLiteral("newName")), member(path, QStringLiteral("newName")));
+            edit.newName = stringAt(json, "newName"_L1, path);
         if (edit.kind == PaletteEdit::Kind::add)
-            edit.colors = colorsOf(json.value(QStringLiteral("colors")), nullptr,
-                                   member(path, QStringLiteral("colors")));
+            edit.colors = colorsOf(json.value("colors"_L1), nullptr, member(path, "colors"_L1));
         return edit;
     } catch (const json::DecodeError& e) {
         if (error)

@@ -74,6 +74,11 @@ QJsonValue encode(const QList<T>& list)
     return out;
 }
 
+// The longest text either side accepts (UTF-16 code units): names, captions, notes, ids, details.
+// A longer one is a decode error, so that no text from the node makes the app lay out or compare
+// megabytes.
+inline constexpr qsizetype maxTextLength = 4096;
+
 // A screen's frame {x, y, width, height} in millimetres: finite, width and height above 0,
 // every edge within maxArrangementCoordinate of the origin.
 inline constexpr double maxArrangementCoordinate = 1e7;

@@ -74,7 +74,10 @@ inline QString stringOf(const QJsonValue& json, const QString& path)
 {
     if (!json.isString())
         fail(path, json.isUndefined() ? QStringLiteral("missing") : QStringLiteral("expected a string"));
-    return json.toString();
+    QString text = json.toString();
+    if (text.size() > maxTextLength)
+        fail(path, QStringLiteral("longer than %1 characters").arg(maxTextLength));
+    return text;
 }
 
 inline double finiteOf(const QJsonValue& json, const QString& path)

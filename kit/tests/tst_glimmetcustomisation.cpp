@@ -14,6 +14,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace kit;
 using namespace kit::testing;
 using namespace std::chrono_literals;
@@ -94,6 +96,8 @@ private Q_SLOTS:
     void settingsRoundTrip();
     void malformedSettings_data();
     void malformedSettings();
+    void styleValuesOutsideTheRangeAreClamped_data();
+    void styleValuesOutsideTheRangeAreClamped();
     void pickerReadsTheSettings();
     void everyPaletteHasOneColourPerSlot();
     void paletteEdits_data();
@@ -185,6 +189,51 @@ void TestGlimmetCustomisation::malformedSettings()
     QFETCH(QJsonObject, catalogue);
     QFETCH(QString, field);
     QCOMPARE(catalogueDecodeFailure(catalogue, QStringLiteral("catalogue")), field);
+}
+
+void TestGlimmetCustomisation::styleValuesOutsideTheRangeAreClamped_data()
+{
+    // The sliders of the customised glimmet: size 10..90 (default 40), spin 0.2..3, fixed 5..5.
+    QTest::addColumn<QString>("slider");
+    QTest::addColumn<bool>("asDefault");  // the value is the slider's default, not a saved one
+    QTest::addColumn<double>("value");
+    QTest::addColumn<double>("shown");
+    const QString size = QStringLiteral("size");
+    QTest::newRow("far above") << size << false << 1e308 << 90.0;
+    QTest::newRow("far below") << size << false << -1e308 << 10.0;
+    QTest::newRow("within") << size << false << 60.5 << 60.5;
+    QTest::newRow("at the max") << QStringLiteral("spin") << false << 3.0 << 3.0;
+    QTest::newRow("fixed range") << QStringLiteral("fixed") << false << 7.0 << 5.0;
+    QTest::newRow("default above") << size << true << 1e308 << 90.0;
+    QTest::newRow("default below") << QStringLiteral("spin") << true << 0.0 << 0.2;
+}
+
+void TestGlimmetCustomisation::styleValuesOutsideTheRangeAreClamped()
+{
+    QFETCH(QString, slider);
+    QFETCH(bool, asDefault);
+    QFETCH(double, value);
+    QFETCH(double, shown);
+    GlimmetCatalogueState sent = customised();
+    CatalogueGlimmet& g = sent.glimmets[0];
+    g.settings.styleValues.remove(slider);
+    if (asDefault) {
+        for (GlimmetSlider& s : g.declaration.sliders)
+            if (s.id == slider)
+                s.defaultValue = value;
+    } else {
+        g.settings.styleValues.insert(slider, value);
+    }
+    const auto read = json::decode<GlimmetCatalogueState>(
+        QJsonDocument::fromJson(QJsonDocument(json::encode(sent).toObject()).toJson()).object(),
+        QStringLiteral("catalogue"));
+    const GlimmetPicker picker(read);
+    const QList<PickerSlider> style = picker.style(*picker.selected());
+    const auto it =
+        std::find_if(style.begin(), style.end(), [&](const PickerSlider& s) { return s.id == slider; });
+    QVERIFY(it != style.end());
+    QCOMPARE(it->value, shown);
+    QVERIFY(it->value >= it->min && it->value <= it->max);
 }
 
 void TestGlimmetCustomisation::pickerReadsTheSettings()

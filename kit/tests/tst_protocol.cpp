@@ -5,6 +5,7 @@
 
 using namespace kit;
 using namespace kit::protocol;
+using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(kit::protocol::Message)
 Q_DECLARE_METATYPE(kit::IPCRequest)
@@ -77,6 +78,8 @@ private slots:
     void roundTrip();
     void badLines_data();
     void badLines();
+    void textsHaveALengthLimit_data();
+    void textsHaveALengthLimit();
     void minimalFullPushMeansEverythingAbsent();
     void partialPushNullAndMissing();
     void deadlinesFromReport();
@@ -239,6 +242,51 @@ void TestProtocol::badLines()
         return;
     }
     QFAIL("parsed a bad line");
+}
+
+void TestProtocol::textsHaveALengthLimit_data()
+{
+    QTest::addColumn<QString>("line");  // %1 stands for the text
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QChar>("unit");
+
+    const QChar letter(u'x');
+    const QChar combiningAcute(0x0301);
+    QTest::newRow("member name")
+        << uR"({"type":"state","full":false,"slices":{"members":[{"id":"a","name":"%1","detail":"","online":true,"inputAvailable":true,"isThisMac":false}]}})"_s
+        << u"slices.members[0].name"_s << letter;
+    QTest::newRow("caption of combining marks")
+        << uR"({"type":"state","full":false,"slices":{"requests":[{"id":1,"requesterID":"r","requesterName":"n","caption":"%1","code":"k"}]}})"_s
+        << u"slices.requests[0].caption"_s << combiningAcute;
+    QTest::newRow("glimmet name")
+        << uR"({"type":"state","full":false,"slices":{"catalogue":{"status":"ready","chosenID":"","mode":"same","glimmets":[{"id":"g","name":"%1","builtin":true}]}}})"_s
+        << u"slices.catalogue.glimmets[0].name"_s << letter;
+    QTest::newRow("screen label")
+        << uR"({"type":"state","full":false,"slices":{"arrangement":{"members":[{"id":"m","name":"M","availability":"available"}],"screens":[{"id":"s","deviceID":"m","frame":{"x":0,"y":0,"width":10,"height":10},"sizeSource":"Reported","label":"%1","disconnected":false}]}}})"_s
+        << u"slices.arrangement.screens[0].label"_s << letter;
+    QTest::newRow("release notes")
+        << uR"({"type":"state","full":false,"updateNotice":{"version":"2","releaseNotes":"%1"}})"_s
+        << u"updateNotice.releaseNotes"_s << letter;
+    QTest::newRow("failure detail")
+        << uR"({"type":"reply","id":1,"ok":false,"error":{"code":"busy","detail":"%1"}})"_s
+        << u"error.detail"_s << letter;
+}
+
+void TestProtocol::textsHaveALengthLimit()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, field);
+    QFETCH(QChar, unit);
+    const QString longest(json::maxTextLength, unit);
+    (void)parse(line.arg(longest).toUtf8());
+    try {
+        (void)parse(line.arg(longest + unit).toUtf8());
+    } catch (const json::DecodeError& e) {
+        QCOMPARE(e.field, field);
+        QCOMPARE(e.problem, QStringLiteral("longer than 4096 characters"));
+        return;
+    }
+    QFAIL("parsed a text longer than the limit");
 }
 
 void TestProtocol::minimalFullPushMeansEverythingAbsent()

@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QSet>
 #include <cstring>
 #include <memory>
 #include <sys/socket.h>
@@ -20,6 +21,8 @@
 #include <unistd.h>
 
 using namespace kit;
+
+Q_DECLARE_METATYPE(kit::IPCRequest)
 
 namespace {
 
@@ -176,7 +179,7 @@ private Q_SLOTS:
 
         for (TestClient* client : {sender.get(), watcher.get()}) {
             const NodeSlices s = client->slices();
-            const auto push = *client->lastState();
+            const auto push = *client->state();
             QString actual;
             if (aspect == QLatin1String("running"))
                 actual = push.overview->running == std::optional<bool>(false) ? QStringLiteral("false")
@@ -211,7 +214,7 @@ private Q_SLOTS:
         QVERIFY(client->waitForStateAfter(states));
         QVERIFY(replyIndex(*client, id) < lastStateIndex(*client));
         QVERIFY(!client->slices().members);
-        QCOMPARE(client->lastState()->overview->chip, StatusChip::of(StatusChip::Kind::unavailable));
+        QCOMPARE(client->state()->overview->chip, StatusChip::of(StatusChip::Kind::unavailable));
         // Every client hears of the removal before it is let go.
         QVERIFY(other->waitForStateAfter(1));
         QVERIFY(!other->slices().members);
@@ -313,11 +316,11 @@ private Q_SLOTS:
             const auto reply = client->waitForReply(client->request(IPCRequest::pauseSharing()));
             QVERIFY(reply && reply->error);
             QCOMPARE(*reply->error, (IPCFailure{QStringLiteral("busy"), QStringLiteral("try later")}));
-            QCOMPARE(client->lastState()->overview->running, std::optional<bool>(true));
+            QCOMPARE(client->state()->overview->running, std::optional<bool>(true));
         }
         const auto third = client->waitForReply(client->request(IPCRequest::pauseSharing()));
         QVERIFY(third && !third->error);
-        QCOMPARE(client->lastState()->overview->running, std::optional<bool>(false));
+        QCOMPARE(client->state()->overview->running, std::optional<bool>(false));
     }
 
     void scenarioFailsAlways()
@@ -347,12 +350,12 @@ private Q_SLOTS:
         // Still waiting: neither answered nor applied, and the later request waits behind it.
         QCOMPARE(replyIndex(*client, slow), -1);
         QCOMPARE(replyIndex(*client, quick), -1);
-        QCOMPARE(client->lastState()->overview->running, std::optional<bool>(true));
+        QCOMPARE(client->state()->overview->running, std::optional<bool>(true));
         QVERIFY(client->waitForReply(quick));
         QVERIFY(replyIndex(*client, slow) >= 0);
         QVERIFY(replyIndex(*client, slow) < replyIndex(*client, quick));
-        QCOMPARE(client->lastState()->overview->running, std::optional<bool>(false));
-        QCOMPARE(client->lastState()->sessionLocked, std::optional<bool>(true));
+        QCOMPARE(client->state()->overview->running, std::optional<bool>(false));
+        QCOMPARE(client->state()->sessionLocked, std::optional<bool>(true));
     }
 
     void delayDoesNotHoldOtherClients()
@@ -397,7 +400,7 @@ private Q_SLOTS:
         const auto first = client->waitForReply(70, 0);
         QVERIFY(first && !first->error);
         QCOMPARE(replyIndex(*client, 71), -1);
-        QCOMPARE(client->lastState()->sessionLocked, std::optional<bool>(true));
+        QCOMPARE(client->state()->sessionLocked, std::optional<bool>(true));
     }
 
     void clientLeavesDuringDelay()
@@ -412,7 +415,7 @@ private Q_SLOTS:
         QTest::qWait(300);
         // The node survived; the abandoned command was never carried out.
         QVERIFY(roundTrip(*other));
-        QCOMPARE(other->lastState()->overview->running, std::optional<bool>(true));
+        QCOMPARE(other->state()->overview->running, std::optional<bool>(true));
     }
 
     void requestBeforeHello()
@@ -428,7 +431,7 @@ private Q_SLOTS:
         client.sendHello();
         const auto later = client.waitForReply(client.request(IPCRequest::pauseSharing()));
         QVERIFY(later && !later->error);
-        QCOMPARE(client.lastState()->overview->running, std::optional<bool>(false));
+        QCOMPARE(client.state()->overview->running, std::optional<bool>(false));
     }
 
     void badLines_data()
@@ -546,8 +549,8 @@ private Q_SLOTS:
         }
         QVERIFY(replyIndex(*client, 40) < replyIndex(*client, 41));
         QVERIFY(replyIndex(*client, 41) < replyIndex(*client, 42));
-        QCOMPARE(client->lastState()->overview->running, std::optional<bool>(true));
-        QCOMPARE(client->lastState()->sessionLocked, std::optional<bool>(true));
+        QCOMPARE(client->state()->overview->running, std::optional<bool>(true));
+        QCOMPARE(client->state()->sessionLocked, std::optional<bool>(true));
     }
 
     void deadlinePassesOnTheClock()
@@ -557,20 +560,20 @@ private Q_SLOTS:
         const auto served = serve(std::move(scenario));
         const auto client = greeted(*served);
         QVERIFY(client);
-        QVERIFY(client->lastState()->deadlines->incomingSecondsLeft.value(1, -1) <= 0.4);
+        QVERIFY(client->state()->deadlines->incomingSecondsLeft.value(1, -1) <= 0.4);
         QCOMPARE(client->slices().requests->size(), 1);
 
         // Run out: pushed at once, still listed at 0 s and no longer answerable.
         QTRY_COMPARE_WITH_TIMEOUT(client->stateCount(), 2, 10000);
         QCOMPARE(client->slices().requests->size(), 1);
-        QCOMPARE(client->lastState()->deadlines->incomingSecondsLeft.value(1, -1), 0.0);
+        QCOMPARE(client->state()->deadlines->incomingSecondsLeft.value(1, -1), 0.0);
         const auto reply = client->waitForReply(client->request(IPCRequest::approveJoin(1)));
         QVERIFY(reply && reply->error);
         QCOMPARE(reply->error->code, QStringLiteral("expired"));
 
         // A few seconds later it drops.
         QTRY_VERIFY_WITH_TIMEOUT(client->slices().requests && client->slices().requests->isEmpty(), 15000);
-        QVERIFY(!client->lastState()->deadlines->incomingSecondsLeft.contains(1));
+        QVERIFY(!client->state()->deadlines->incomingSecondsLeft.contains(1));
     }
 
     void timelineRunsFromTheFirstConnection()
@@ -583,16 +586,16 @@ private Q_SLOTS:
         QTest::qWait(700);
         const auto client = greeted(*served);
         QVERIFY(client);
-        QCOMPARE(client->lastState()->sessionLocked, std::optional<bool>(false));
+        QCOMPARE(client->state()->sessionLocked, std::optional<bool>(false));
         QVERIFY(!client->slices().discovered);
 
-        QTRY_COMPARE_WITH_TIMEOUT(client->lastState()->sessionLocked, std::optional<bool>(true), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(client->state()->sessionLocked, std::optional<bool>(true), 10000);
         QVERIFY(!client->slices().discovered);
         // Steps due at the same time arrive in one push; a new request gets its window.
         QTRY_VERIFY_WITH_TIMEOUT(client->slices().discovered, 10000);
         QCOMPARE(client->stateCount(), 3);
         QCOMPARE(client->slices().requests->size(), 1);
-        QVERIFY(client->lastState()->deadlines->incomingSecondsLeft.value(3) > 100);
+        QVERIFY(client->state()->deadlines->incomingSecondsLeft.value(3) > 100);
 
         // A later client gets the state as it stands; the timeline does not start over.
         const auto second = greeted(*served);
@@ -638,6 +641,49 @@ private Q_SLOTS:
         clients.pop_back();
         QTRY_COMPARE_WITH_TIMEOUT(served->server->clientCount(), node::NodeServer::maxClients - 1, 5000);
         QVERIFY(greeted(*served));
+    }
+
+    // A change goes out as a push of what it changed; everything it leaves out is unchanged.
+    void aPushCarriesOnlyWhatChanged_data()
+    {
+        QTest::addColumn<IPCRequest>("request");
+        QTest::addColumn<QSet<QString>>("slices");
+        QTest::addColumn<bool>("overview");
+
+        QTest::newRow("discovery off")
+            << IPCRequest::setDiscovery(false)
+            << QSet<QString>{QStringLiteral("config"), QStringLiteral("configurator")} << false;
+        QTest::newRow("pause") << IPCRequest::pauseSharing() << QSet<QString>{} << true;
+    }
+
+    void aPushCarriesOnlyWhatChanged()
+    {
+        QFETCH(IPCRequest, request);
+        QFETCH(QSet<QString>, slices);
+        QFETCH(bool, overview);
+        const auto served = serve(demo());
+        const auto client = greeted(*served);
+        QVERIFY(client);
+        const node::PushedState before = served->server->state().pushed();
+        const qsizetype seen = client->messages().size();
+        const auto reply = client->waitForReply(client->request(request));
+        QVERIFY(reply && !reply->error);
+
+        QList<protocol::StatePush> pushes;
+        for (qsizetype i = seen; i < client->messages().size(); ++i)
+            if (const auto* push = std::get_if<protocol::StatePush>(&client->messages().at(i)))
+                pushes.append(*push);
+        QCOMPARE(pushes.size(), 1);
+        const protocol::StatePush& push = pushes.first();
+        QVERIFY(!push.full);
+        QCOMPARE(push.slices.present, slices);
+        QCOMPARE(push.overview.has_value(), overview);
+        QVERIFY(!push.deadlines && !push.updateNotice && !push.crashReportingConsent && !push.sessionLocked
+                && !push.inputAccess);
+        // Patched with it, the client holds what the node holds.
+        QVERIFY(served->server->state().pushed() != before);
+        QCOMPARE(client->slices(), served->server->state().slices());
+        QCOMPARE(*client->state()->overview, served->server->state().overview());
     }
 
     // A client that stops reading while another floods commands is not sent every state: only

@@ -78,7 +78,7 @@ std::optional<protocol::StatePush> TestClient::waitForStateAfter(qsizetype count
 {
     if (!waitUntil([&] { return stateCount() > count; }, timeoutMs))
         return std::nullopt;
-    return lastState();
+    return state_;
 }
 
 bool TestClient::waitForDisconnect(int timeoutMs)
@@ -92,12 +92,24 @@ qsizetype TestClient::stateCount() const
                          [](const auto& m) { return std::holds_alternative<protocol::StatePush>(m); });
 }
 
-std::optional<protocol::StatePush> TestClient::lastState() const
+void TestClient::take(const protocol::StatePush& push)
 {
-    for (auto it = messages_.rbegin(); it != messages_.rend(); ++it)
-        if (const auto* push = std::get_if<protocol::StatePush>(&*it))
-            return *push;
-    return std::nullopt;
+    if (push.full || !state_) {
+        state_ = push;
+        return;
+    }
+    protocol::StatePush& known = *state_;
+    push.slices.applyTo(known.slices.values);
+    const auto keep = [](auto& held, const auto& pushed) {
+        if (pushed)
+            held = pushed;
+    };
+    keep(known.overview, push.overview);
+    keep(known.deadlines, push.deadlines);
+    keep(known.updateNotice, push.updateNotice);
+    keep(known.crashReportingConsent, push.crashReportingConsent);
+    keep(known.sessionLocked, push.sessionLocked);
+    keep(known.inputAccess, push.inputAccess);
 }
 
 void TestClient::pauseReading()
@@ -122,7 +134,7 @@ void TestClient::readLines()
         while (const auto line = reader_.next()) {
             protocol::Message message = protocol::parse(*line);
             if (const auto* push = std::get_if<protocol::StatePush>(&message))
-                push->slices.applyTo(slices_);
+                take(*push);
             messages_.append(std::move(message));
         }
     } catch (const std::exception& e) {

@@ -22,29 +22,31 @@ public:
 
     // Waits for the reply to `id`; none when it does not come in time.
     std::optional<kit::protocol::Reply> waitForReply(quint64 id, int timeoutMs = 5000);
-    // Waits until more than `count` state pushes have come; the newest, or none.
+    // Waits until more than `count` state pushes have come; then the state they leave, or none.
     std::optional<kit::protocol::StatePush> waitForStateAfter(qsizetype count, int timeoutMs = 5000);
     bool waitForDisconnect(int timeoutMs = 5000);
     // Stops taking bytes from the socket, as a client that hangs would; resuming reads what came.
     void pauseReading();
     void resumeReading();
 
-    // The state as every push so far leaves it (full pushes replace, others patch).
-    kit::NodeSlices slices() const { return slices_; }
+    // The state as every push so far leaves it (full pushes replace, others patch), as one
+    // full push; none before the first.
+    std::optional<kit::protocol::StatePush> state() const { return state_; }
+    kit::NodeSlices slices() const { return state_ ? state_->slices.values : kit::NodeSlices{}; }
     const QList<kit::protocol::Message>& messages() const { return messages_; }
     qsizetype stateCount() const;
-    std::optional<kit::protocol::StatePush> lastState() const;
     bool connected() const { return socket_.state() == QLocalSocket::ConnectedState; }
     // A line the client could not read (the test fails on it).
     QString protocolProblem() const { return problem_; }
 
 private:
     void readLines();
+    void take(const kit::protocol::StatePush& push);
 
     QLocalSocket socket_;
     kit::protocol::LineReader reader_;
     QList<kit::protocol::Message> messages_;
-    kit::NodeSlices slices_;
+    std::optional<kit::protocol::StatePush> state_;
     quint64 nextID_ = 1;
     QString problem_;
     bool paused_ = false;
