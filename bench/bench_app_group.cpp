@@ -203,8 +203,11 @@ struct PushingNode {
 
     // Sends a push of these slices and returns once the page has applied it and the window
     // is painted.
-    void pushAndPaint(const QJsonObject& slices)
+    void pushAndPaint(QJsonObject slices)
     {
+        // Every push changes the configurator a little, so that each one is applied and seen.
+        searching = !searching;
+        slices.insert("configurator", QJsonObject{{"ready", true}, {"searching", searching}});
         const int before = applied;
         send(QJsonObject{{"slices", slices}});
         while (applied == before)
@@ -227,6 +230,7 @@ struct PushingNode {
     QWidget window;
     GroupTab* page = nullptr;
     int applied = 0;
+    bool searching = true;
 };
 
 // From the page showing this computer alone to `count` members.
