@@ -71,6 +71,7 @@ struct SegmentedStyle {
     qreal trackFillAlpha = 0.07;
     qreal trackBorderAlpha = 0.10;
     qreal shadowAlpha = 0.18;
+    qreal disabledOpacity = 0.5;
 };
 inline constexpr SegmentedStyle segmented{};
 

@@ -1,15 +1,21 @@
-// The glimmet grid with 300 glimmets: building and laying it out, one search keystroke, and a
-// catalogue push until the grid has drawn again. Run under xvfb-run (LIBGL_ALWAYS_SOFTWARE=1).
+// The glimmet grid with 300 glimmets, timed as the user waits for it: building it until it has
+// drawn, one search keystroke until the grid has drawn again, and a catalogue push from the
+// line the node sends (decoded and applied) until the grid has drawn again. The shipped
+// glimmets come first, so the first row's cards have loaded preview programs and thumbnails.
+// Run under xvfb-run (LIBGL_ALWAYS_SOFTWARE=1).
 
 #include "Glimmet/GlimmetGrid.h"
 #include "Glimmet/PickerFocus.h"
+#include "Glimmet/Preview/PreviewGPU.h"
 #include "Glimmet/Preview/PreviewThumbnails.h"
 #include "kit/Glimmets/GlimmetPickerModel.h"
 #include "kit/Link/NodeStore.h"
+#include "kit/Link/Protocol.h"
 #include "kit/Preview/PreviewPrograms.h"
+#include "kit/Preview/ShippedGlimmets.h"
 
 #include <QApplication>
-#include <QScrollBar>
+#include <QElapsedTimer>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -18,22 +24,32 @@ kit::GlimmetCatalogueState catalogue(int count, int favourites)
 {
     kit::GlimmetCatalogueState c;
     c.status = kit::GlimmetCatalogueStatus::ready;
-    for (int i = 0; i < count; ++i) {
+    for (const kit::ShippedGlimmet& shipped : kit::shippedGlimmets())
+        c.glimmets.append(kit::CatalogueGlimmet{shipped.id, shipped.name, shipped.declaration, {}});
+    // The rest declare what the first shipped one does, under ids that have no program.
+    const kit::GlimmetDeclaration declared = kit::shippedGlimmets().first().declaration;
+    for (int i = int(c.glimmets.size()); i < count; ++i) {
         kit::CatalogueGlimmet g;
         g.id = QStringLiteral("g%1").arg(i, 3, 10, QLatin1Char('0'));
         g.name = QStringLiteral("Glimmet %1").arg(i, 3, 10, QLatin1Char('0'));
+        g.declaration = declared;
         g.declaration.builtin = false;
-        g.declaration.sliders = {
-            kit::GlimmetSlider{QStringLiteral("size"), QStringLiteral("Size"), QString(), 10, 90, 40}};
-        g.declaration.colorSlots = {kit::GlimmetSlot{QStringLiteral("glow"), QStringLiteral("Glow")}};
-        g.declaration.palettes = {
-            kit::DeclaredPalette{QStringLiteral("Default"), {{QStringLiteral("glow"), kit::RGB8{1, 2, 3}}}}};
         c.glimmets.append(g);
-        if (i < favourites)
-            c.favourites.append(g.id);
     }
+    for (int i = 0; i < favourites; ++i)
+        c.favourites.append(c.glimmets.at(i * 7 % count).id);
     c.chosenID = c.glimmets.first().id;
     return c;
+}
+
+// The line the node sends for a catalogue, without its newline.
+QByteArray pushLine(const kit::GlimmetCatalogueState& c)
+{
+    kit::protocol::StatePush push;
+    push.full = false;
+    push.slices.values.catalogue = c;
+    push.slices.present = {QStringLiteral("catalogue")};
+    return kit::protocol::serialize(push).chopped(1);
 }
 
 struct Page {
@@ -50,6 +66,24 @@ struct Page {
         model = std::make_unique<kit::GlimmetPickerModel>(store, std::chrono::milliseconds(250));
         window.resize(700, 600);
         window.show();
+        // One grid first, so the shipped programs load and their thumbnails are in the cache.
+        GlimmetGrid* grid = makeGrid();
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 3000 && !thumbnailsReady(grid))
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        delete grid;
+        QCoreApplication::processEvents();
+    }
+    bool thumbnailsReady(GlimmetGrid* grid) const
+    {
+        int ready = 0;
+        for (GlimmetCard* card : grid->builtCards()) {
+            const auto& subject = card->inputs().subject;
+            if (subject && thumbnails.picture(*subject, card->devicePixelRatioF()))
+                ++ready;
+        }
+        return ready == int(kit::shippedGlimmets().size());
     }
     void setCatalogue(kit::GlimmetCatalogueState c)
     {
@@ -102,20 +136,25 @@ void BM_SearchKeystroke(benchmark::State& state)
 }
 BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond);
 
+// From the node's line to the repainted grid: decode, apply to the store, settle, draw.
 void BM_PushToRepaintedGrid(benchmark::State& state)
 {
     Page page;
     GlimmetGrid* grid = page.makeGrid();
     QObject::connect(page.model.get(), &kit::GlimmetPickerModel::pickerChanged, grid,
                      [&page, grid] { grid->setPicker(page.model->picker()); });
+    // A favourite more or less, as a star does.
+    const QByteArray lines[2] = {pushLine(catalogue(300, 12)), pushLine(catalogue(300, 13))};
     int round = 0;
     for (auto _ : state) {
-        // A favourite more or less, as a star does.
-        kit::GlimmetCatalogueState c = catalogue(300, 12 + (round++ % 2));
-        page.setCatalogue(std::move(c));
+        const auto push = std::get<kit::protocol::StatePush>(kit::protocol::parse(lines[round++ % 2]));
+        kit::NodeSlices slices = page.store.slices();
+        push.slices.applyTo(slices);
+        page.store.bindableSlices().setValue(slices);
         page.model->settle();
         drawNow(grid);
     }
+    state.counters["lineBytes"] = double(lines[0].size());
 }
 BENCHMARK(BM_PushToRepaintedGrid)->Unit(benchmark::kMillisecond);
 
@@ -123,6 +162,7 @@ BENCHMARK(BM_PushToRepaintedGrid)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    PreviewGPU::prepareApplication();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -2,6 +2,7 @@
 
 #include "Appearance.h"
 #include "Glimmet/GlimmetStyle.h"
+#include "Glimmet/RoundedCorners.h"
 #include "Glimmet/Preview/LivePreview.h"
 #include "Glimmet/Preview/PreviewThumbnails.h"
 #include "Glimmet/Preview/SceneBackdrop.h"
@@ -70,6 +71,51 @@ public:
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 };
 
+// Laid over the card's picture and under its star: the flash, and, while the live preview plays,
+// the picture's rounded corners in the colour behind them. The live preview is a GL view that
+// the card's own painting cannot reach over, so what must show on top of it is painted here.
+class CardCover : public QWidget {
+public:
+    explicit CardCover(GlimmetCard* card) : QWidget(card), card_(card)
+    {
+        setObjectName(QStringLiteral("cardCover"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF card = card_->cardRect();
+        const QColor accent = palette().color(QPalette::Highlight);
+        if (card_->livePreview()) {
+            const QRectF picture = GlimmetCard::pictureArea(card.width()).translated(card.topLeft());
+            QColor behind = palette().color(QPalette::Window);
+            if (card_->inputs().selected)
+                behind = over(style::withAlpha(accent, g::selectedFillAlpha), behind);
+            paintCornersOutside(p, picture, g::pictureRadius, behind);
+        }
+        if (card_->flashOpacity() > 0) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(style::withAlpha(accent, g::flashAlpha * card_->flashOpacity()));
+            p.drawRoundedRect(card, g::cardRadius, g::cardRadius);
+        }
+    }
+
+private:
+    // `top` laid over the opaque `base`.
+    static QColor over(const QColor& top, const QColor& base)
+    {
+        const float a = top.alphaF();
+        return QColor::fromRgbF(top.redF() * a + base.redF() * (1 - a),
+                                top.greenF() * a + base.greenF() * (1 - a),
+                                top.blueF() * a + base.blueF() * (1 - a));
+    }
+
+    GlimmetCard* card_;
+};
+
 QAccessibleInterface* cardFactory(const QString& className, QObject* object)
 {
     if (className == QLatin1String("GlimmetCard") && object && object->isWidgetType())
@@ -90,6 +136,7 @@ GlimmetCard::GlimmetCard(PreviewThumbnails& thumbnails, QWidget* parent)
     setObjectName(QStringLiteral("glimmetCard"));
     setMouseTracking(true);
     setFocusPolicy(Qt::NoFocus);
+    cover_ = new CardCover(this);
     star_ = new StarButton(StarButton::Style::card, this);
     star_->setFocusPolicy(Qt::NoFocus);
     connect(star_, &QAbstractButton::clicked, this, [this] {
@@ -101,7 +148,7 @@ GlimmetCard::GlimmetCard(PreviewThumbnails& thumbnails, QWidget* parent)
     flashAnimation_->setEasingCurve(QEasingCurve::OutCubic);
     connect(flashAnimation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
         flash_ = v.toReal();
-        update();
+        cover_->update();
     });
     connect(&thumbnails_, &PreviewThumbnails::picturesChanged, this, [this] {
         if (!inputs_.animated)
@@ -120,6 +167,7 @@ void GlimmetCard::set(const Inputs& inputs)
             live_ = new LivePreview(LivePreview::Role::card, this);
             live_->setAttribute(Qt::WA_TransparentForMouseEvents);
             live_->show();
+            cover_->raise();
             star_->raise();
         }
         live_->setSubject(inputs.subject);
@@ -202,6 +250,7 @@ void GlimmetCard::placeChildren()
     star_->setGeometry(int(picture.right()) - 5 - s.width(), int(picture.top()) + 5, s.width(), s.height());
     if (live_)
         live_->setGeometry(picture.toAlignedRect());
+    cover_->setGeometry(rect());
 }
 
 void GlimmetCard::paintEvent(QPaintEvent*)
@@ -213,14 +262,14 @@ void GlimmetCard::paintEvent(QPaintEvent*)
     const QColor primary = Appearance::primary(this);
     if (inputs_.selected) {
         p.setPen(Qt::NoPen);
-        p.setBrush(style::withAlpha(accent, 0.10));
-        p.drawRoundedRect(card, 10, 10);
+        p.setBrush(style::withAlpha(accent, g::selectedFillAlpha));
+        p.drawRoundedRect(card, g::cardRadius, g::cardRadius);
     }
 
     const QRectF picture = pictureArea(card.width()).translated(card.topLeft());
     if (!inputs_.animated) {
         QPainterPath clip;
-        clip.addRoundedRect(picture, 6, 6);
+        clip.addRoundedRect(picture, g::pictureRadius, g::pictureRadius);
         p.save();
         p.setClipPath(clip);
         SceneBackdrop::paint(p, picture);
@@ -259,11 +308,6 @@ void GlimmetCard::paintEvent(QPaintEvent*)
         p.setBrush(Qt::NoBrush);
         p.setPen(ring);
         p.drawRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), 12, 12);
-    }
-    if (flash_ > 0) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(style::withAlpha(accent, 0.28 * flash_));
-        p.drawRoundedRect(card, 10, 10);
     }
 }
 

@@ -78,6 +78,7 @@ private:
     PreviewThumbnails& thumbnails_;
     Inputs inputs_;
     StarButton* star_ = nullptr;
+    QWidget* cover_ = nullptr;  // the flash and the live picture's corners, over the picture
     QPointer<LivePreview> live_;
     QVariantAnimation* flashAnimation_ = nullptr;
     qreal flash_ = 0;

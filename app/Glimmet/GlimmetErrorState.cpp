@@ -10,6 +10,7 @@
 #include "Style.h"
 #include "Symbol.h"
 #include "kit/Link/SessionLock.h"
+#include "ui/Tone.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -38,9 +39,12 @@ GlimmetErrorState::GlimmetErrorState(kit::SessionLock& lock, kit::GlimmetPickerM
     layout_->setSpacing(10);
 
     auto* icon = new QLabel(column_);
+    icon->setObjectName(QStringLiteral("errorIcon"));
     icon->setAlignment(Qt::AlignCenter);
-    icon->setPixmap(Symbol::pixmap(u"exclamationmark.triangle", StatusColors::warning().resolve(this),
-                                   QSize(30, 30), devicePixelRatioF()));
+    Appearance::follow(icon, [icon] {
+        icon->setPixmap(Symbol::pixmap(u"exclamationmark.triangle", StatusColors::warning().resolve(icon),
+                                       QSize(30, 30), icon->devicePixelRatioF()));
+    });
     auto* title = new QLabel(L10n::text(u"glimmet.empty.title"), column_);
     title->setObjectName(QStringLiteral("errorTitle"));
     title->setAlignment(Qt::AlignCenter);
@@ -49,7 +53,7 @@ GlimmetErrorState::GlimmetErrorState(kit::SessionLock& lock, kit::GlimmetPickerM
     message_->setObjectName(QStringLiteral("errorMessage"));
     message_->setAlignment(Qt::AlignCenter);
     message_->setWordWrap(true);
-    style::setTextColor(message_, Appearance::secondary(this));
+    ui::setTone(message_, ui::Tone::secondary);
     notices_ = new QWidget(column_);
     notices_->setObjectName(QStringLiteral("errorNotices"));
     auto* noticeLayout = new QVBoxLayout(notices_);
@@ -61,10 +65,13 @@ GlimmetErrorState::GlimmetErrorState(kit::SessionLock& lock, kit::GlimmetPickerM
     auto* lockedLayout = new QHBoxLayout(locked_);
     lockedLayout->setContentsMargins(0, 0, 0, 0);
     auto* lockIcon = new QLabel(locked_);
-    lockIcon->setPixmap(
-        Symbol::pixmap(u"lock.fill", Appearance::secondary(this), QSize(12, 12), devicePixelRatioF()));
+    Appearance::follow(lockIcon, [lockIcon] {
+        lockIcon->setPixmap(Symbol::pixmap(u"lock.fill", Appearance::secondary(lockIcon), QSize(12, 12),
+                                           lockIcon->devicePixelRatioF()));
+    });
     auto* lockText = new QLabel(L10n::text(u"glimmet.empty.locked"), locked_);
-    style::setTextColor(lockText, Appearance::secondary(this));
+    lockText->setObjectName(QStringLiteral("errorLockedText"));
+    ui::setTone(lockText, ui::Tone::secondary);
     lockedLayout->addStretch(1);
     lockedLayout->addWidget(lockIcon);
     lockedLayout->addWidget(lockText);

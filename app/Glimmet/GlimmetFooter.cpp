@@ -10,6 +10,7 @@
 #include "Style.h"
 #include "kit/Link/SessionLock.h"
 #include "ui/Popover.h"
+#include "ui/Tone.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -25,7 +26,7 @@ GlimmetFooter::GlimmetFooter(kit::SessionLock& lock, kit::GlimmetPickerModel& mo
     layout->setSpacing(10);
     none_ = new QLabel(L10n::text(u"glimmet.notices.none"), this);
     none_->setObjectName(QStringLiteral("noNotices"));
-    style::setTextColor(none_, Appearance::secondary(this));
+    ui::setTone(none_, ui::Tone::secondary);
     notices_ = new NoticesButton(this);
     reload_ = new ReloadButton(lock, model, false, this);
     layout->addWidget(none_);
@@ -64,11 +65,8 @@ void GlimmetFooter::render()
     reload_->setVisible(!locked);
     if (count == 0 && open_)
         setOpen(false);
-    if (popover_ && popover_->isVisible()) {
-        // Keep the open list current.
-        setOpen(false);
-        setOpen(true);
-    }
+    if (open_)
+        showNotices();
 }
 
 void GlimmetFooter::setOpen(bool open)
@@ -77,33 +75,46 @@ void GlimmetFooter::setOpen(bool open)
         return;
     open_ = open;
     notices_->set(noticeCount(picker_), open_);
-    if (!open) {
-        if (popover_) {
-            popover_->hide();
-            popover_->deleteLater();
-        }
-        return;
+    if (open)
+        showNotices();
+    else if (popover_)
+        popover_->hide();
+}
+
+void GlimmetFooter::showNotices()
+{
+    // One popover for the footer's life: an open list is updated in place, not built again.
+    if (!popover_) {
+        auto* popover = new ui::Popover(notices_);
+        popover->setObjectName(QStringLiteral("noticesPopover"));
+        auto* column = new QWidget(popover);
+        column->setObjectName(QStringLiteral("noticesColumn"));
+        column->setFixedWidth(420);
+        auto* layout = new QVBoxLayout(column);
+        layout->setContentsMargins(12, 12, 12, 12);
+        layout->setSpacing(8);
+        auto* hint = new QLabel(L10n::text(u"glimmet.notices.hint"), column);
+        hint->setObjectName(QStringLiteral("noticesHint"));
+        hint->setWordWrap(true);
+        hint->setFont(style::font(style::glimmet::calloutPixels));
+        ui::setTone(hint, ui::Tone::secondary);
+        layout->addWidget(hint);
+        popover->setContent(column);
+        connect(popover, &ui::Popover::dismissed, this, [this] { setOpen(false); });
+        popover_ = popover;
     }
-    auto* popover = new ui::Popover(notices_);
-    popover->setObjectName(QStringLiteral("noticesPopover"));
-    auto* column = new QWidget(popover);
-    column->setObjectName(QStringLiteral("noticesColumn"));
-    column->setFixedWidth(420);
-    auto* layout = new QVBoxLayout(column);
-    layout->setContentsMargins(12, 12, 12, 12);
-    layout->setSpacing(8);
-    auto* hint = new QLabel(L10n::text(u"glimmet.notices.hint"), column);
-    hint->setObjectName(QStringLiteral("noticesHint"));
-    hint->setWordWrap(true);
-    hint->setFont(style::font(style::glimmet::calloutPixels));
-    style::setTextColor(hint, Appearance::secondary(this));
-    layout->addWidget(hint);
-    for (const QString& text : noticeTexts(picker_))
-        layout->addWidget(new Notice(text, column));
-    popover->setContent(column);
-    connect(popover, &ui::Popover::dismissed, this, [this] { setOpen(false); });
-    popover_ = popover;
-    popover->showBelowAnchor();
+    const QStringList texts = noticeTexts(picker_);
+    QWidget* column = popover_->content();
+    const QList<Notice*> shown = column->findChildren<Notice*>(Qt::FindDirectChildrenOnly);
+    QStringList shownTexts;
+    for (const Notice* notice : shown)
+        shownTexts << notice->text();
+    if (texts != shownTexts) {
+        qDeleteAll(shown);
+        for (const QString& text : texts)
+            column->layout()->addWidget(new Notice(text, column));
+    }
+    popover_->showBelowAnchor();
 }
 
 void GlimmetFooter::paintEvent(QPaintEvent*)

@@ -36,6 +36,7 @@ protected:
 private:
     void render();
     void setOpen(bool open);
+    void showNotices();
 
     kit::SessionLock& lock_;
     kit::GlimmetPickerModel& model_;

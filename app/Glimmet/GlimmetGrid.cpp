@@ -10,11 +10,13 @@
 #include "Tasks.h"
 #include "kit/Glimmets/GlimmetPickerModel.h"
 #include "kit/Preview/PreviewPrograms.h"
+#include "ui/Tone.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
 #include <QVariantAnimation>
 
@@ -30,9 +32,12 @@ QWidget* makeHeader(QWidget* parent, const QString& title, bool favourites, QLab
     layout->setSpacing(8);
     if (favourites) {
         auto* icon = new QLabel(header);
-        const int size = int(g::headlinePixels);
-        icon->setPixmap(Symbol::pixmap(u"star.fill", Appearance::primary(parent), QSize(size, size),
-                                       parent->devicePixelRatioF()));
+        icon->setObjectName(QStringLiteral("sectionIcon"));
+        Appearance::follow(icon, [icon] {
+            const int size = int(g::headlinePixels);
+            icon->setPixmap(Symbol::pixmap(u"star.fill", Appearance::primary(icon), QSize(size, size),
+                                           icon->devicePixelRatioF()));
+        });
         layout->addWidget(icon);
     }
     auto* titleLabel = new QLabel(title, header);
@@ -41,7 +46,7 @@ QWidget* makeHeader(QWidget* parent, const QString& title, bool favourites, QLab
     layout->addWidget(titleLabel);
     *subtitle = new QLabel(header);
     (*subtitle)->setObjectName(QStringLiteral("sectionSubtitle"));
-    style::setTextColor(*subtitle, Appearance::secondary(parent));
+    ui::setTone(*subtitle, ui::Tone::secondary);
     (*subtitle)->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     layout->addWidget(*subtitle, 1);
     header->setAccessibleName(title);
@@ -63,7 +68,7 @@ GlimmetGrid::GlimmetGrid(kit::GlimmetPickerModel& model, kit::PreviewPrograms& p
     setObjectName(QStringLiteral("glimmetGrid"));
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWidgetResizable(false);
     setFocusPolicy(Qt::StrongFocus);
     content_ = new QWidget;
@@ -76,12 +81,12 @@ GlimmetGrid::GlimmetGrid(kit::GlimmetPickerModel& model, kit::PreviewPrograms& p
     noFavourites_ = new QLabel(content_);
     noFavourites_->setObjectName(QStringLiteral("noFavourites"));
     noFavourites_->setWordWrap(true);
-    style::setTextColor(noFavourites_, Appearance::secondary(this));
+    ui::setTone(noFavourites_, ui::Tone::secondary);
     noMatch_ = new QLabel(content_);
     noMatch_->setObjectName(QStringLiteral("noMatch"));
     noMatch_->setTextFormat(Qt::PlainText);
     noMatch_->setWordWrap(true);
-    style::setTextColor(noMatch_, Appearance::secondary(this));
+    ui::setTone(noMatch_, ui::Tone::secondary);
     setWidget(content_);
     viewport()->setAutoFillBackground(false);
     content_->setAutoFillBackground(false);
@@ -155,15 +160,23 @@ void GlimmetGrid::resizeEvent(QResizeEvent* event)
     layoutContent();
 }
 
+bool GlimmetGrid::viewportEvent(QEvent* event)
+{
+    // The pointer left the grid: whatever card it was on stops playing, even when that card's
+    // own leave went missing (a fast move out of the window, a card rebuilt under the pointer).
+    if (event->type() == QEvent::Leave)
+        setHovered(std::nullopt);
+    return QScrollArea::viewportEvent(event);
+}
+
 void GlimmetGrid::scrollContentsBy(int dx, int dy)
 {
     QScrollArea::scrollContentsBy(dx, dy);
     refreshCards();
 }
 
-void GlimmetGrid::layoutContent()
+int GlimmetGrid::placeContent(int viewWidth)
 {
-    const int viewWidth = viewport()->width();
     if (isVisible() || testAttribute(Qt::WA_Resized))
         width_ = viewWidth - 2 * g::gridSidePadding;
     const int cols = columns();
@@ -222,8 +235,36 @@ void GlimmetGrid::layoutContent()
         noMatch_->setGeometry(left, y, innerWidth, h);
         y += h + g::sectionSpacing;
     }
-    const int height = y - g::sectionSpacing + g::gridTopPadding;
-    content_->resize(viewWidth, std::max(height, 0));
+    return std::max(y - g::sectionSpacing + g::gridTopPadding, 0);
+}
+
+int GlimmetGrid::barRoom() const
+{
+    int room = verticalScrollBar()->sizeHint().width();
+    if (style()->styleHint(QStyle::SH_ScrollView_FrameOnlyAroundContents, nullptr, this))
+        room += style()->pixelMetric(QStyle::PM_ScrollView_ScrollBarSpacing, nullptr, this);
+    return std::max(0, room - style()->pixelMetric(QStyle::PM_ScrollView_ScrollBarOverlap, nullptr, this));
+}
+
+void GlimmetGrid::layoutContent()
+{
+    // The bar is decided from the area's own size, never from the viewport that the bar narrows:
+    // judged by the viewport, wider cards that need the bar and narrower ones that do not would
+    // switch it on and off for ever. Content that fits only at the narrower width keeps that width.
+    const QRect area = contentsRect();
+    const bool sized = isVisible() || testAttribute(Qt::WA_Resized);
+    int viewWidth = sized ? area.width() : viewport()->width();
+    int height = placeContent(viewWidth);
+    bool bar = false;
+    if (sized && height > area.height()) {
+        viewWidth = area.width() - barRoom();
+        height = placeContent(viewWidth);
+        bar = height > area.height();
+    }
+    content_->resize(viewWidth, height);
+    const Qt::ScrollBarPolicy policy = bar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+    if (verticalScrollBarPolicy() != policy)
+        setVerticalScrollBarPolicy(policy);
     refreshCards();
 }
 

@@ -61,10 +61,15 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
 
 private:
     void layoutContent();
+    // Places the sections for a viewport of this width; returns the content's height.
+    int placeContent(int viewWidth);
+    // The width the vertical bar takes from the viewport while it shows.
+    int barRoom() const;
     void refreshCards();
     void refreshPass();
     GlimmetCard::Inputs inputsFor(const kit::PickerGlimmet& glimmet) const;

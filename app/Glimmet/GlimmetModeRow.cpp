@@ -7,6 +7,7 @@
 #include "Tasks.h"
 #include "kit/Glimmets/GlimmetPickerModel.h"
 #include "ui/Segmented.h"
+#include "ui/Tone.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -45,8 +46,6 @@ QSize ModeSegment::sizeHint() const { return ui::segmentSize(text()); }
 void ModeSegment::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    if (!isEnabled())
-        p.setOpacity(0.5);
     ui::paintSegment(p, this, text(), isChecked());
 }
 
@@ -118,8 +117,6 @@ void GlimmetModeControl::changeEvent(QEvent* event)
 void GlimmetModeControl::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    if (!isEnabled())
-        p.setOpacity(0.5);
     ui::paintSegmentTrack(p, this, hasFocus());
 }
 
@@ -128,10 +125,12 @@ GlimmetSearchField::GlimmetSearchField(QWidget* parent) : QLineEdit(parent)
     setObjectName(QStringLiteral("glimmetSearch"));
     setPlaceholderText(L10n::text(u"glimmet.search.prompt"));
     setAccessibleName(L10n::text(u"glimmet.search.label"));
-    setMinimumWidth(96);
-    setMaximumWidth(170);
+    setMinimumWidth(minimumWidth);
+    setMaximumWidth(idealWidth);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
+
+QSize GlimmetSearchField::sizeHint() const { return {idealWidth, QLineEdit::sizeHint().height()}; }
 
 void GlimmetSearchField::keyPressEvent(QKeyEvent* event)
 {
@@ -156,7 +155,7 @@ GlimmetModeRow::GlimmetModeRow(kit::GlimmetPickerModel& model, PickerFocus& focu
     layout->setSpacing(10);
     label_ = new QLabel(L10n::text(u"glimmet.mode.label"), this);
     label_->setObjectName(QStringLiteral("modeLabel"));
-    style::setTextColor(label_, Appearance::secondary(this));
+    ui::setTone(label_, ui::Tone::secondary);
     label_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     control_ = new GlimmetModeControl(this);
     search_ = new GlimmetSearchField(this);

@@ -65,6 +65,10 @@ class GlimmetSearchField : public QLineEdit {
 
 public:
     explicit GlimmetSearchField(QWidget* parent = nullptr);
+    // Ideally this wide; it gives way down to the minimum when the row is short of room.
+    static constexpr int idealWidth = 170;
+    static constexpr int minimumWidth = 96;
+    QSize sizeHint() const override;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -131,7 +131,7 @@ void GlimmetNameRow::placeChildren()
                             button.height());
     const int available = std::max(0, width() - button.width() - minimumSpacer - spacing);
 
-    // The name, then the fixed badge and star; the caption or hint gives way first, then the name.
+    // The name, then the fixed badge and star, then the caption or hint.
     ElidedText* trailing = !caption_->isHidden() ? static_cast<ElidedText*>(caption_) : hint_;
     const bool hasTrailing = !trailing->isHidden();
     int fixed = 0;
@@ -145,13 +145,8 @@ void GlimmetNameRow::placeChildren()
     if (hasTrailing)
         ++items;
     const int gaps = spacing * (items - 1);
-    int nameWidth = title_->naturalWidth();
-    int trailingWidth = hasTrailing ? trailing->naturalWidth() : 0;
-    if (nameWidth + fixed + trailingWidth + gaps > available) {
-        trailingWidth = std::max(0, available - nameWidth - fixed - gaps);
-        if (trailingWidth == 0)
-            nameWidth = std::max(0, available - fixed - gaps);
-    }
+    // The caption or hint gives way first: the name is cut only when they have no room left.
+    const int nameWidth = std::min(title_->naturalWidth(), std::max(0, available - fixed - gaps));
     int x = 0;
     const auto place = [&](QWidget* w, int width) {
         const int wh = w->sizeHint().height();
@@ -163,6 +158,7 @@ void GlimmetNameRow::placeChildren()
         place(badge_, badge_->sizeHint().width());
     if (!star_->isHidden())
         place(star_, star_->sizeHint().width());
+    // The caption takes all the room that is left, so a new palette name needs no new layout.
     if (hasTrailing)
-        place(trailing, trailingWidth);
+        place(trailing, std::max(0, available - x));
 }

@@ -2,6 +2,7 @@
 
 #include "Glimmet/Customise/SlotColorPanel.h"
 #include "Glimmet/GlimmetStyle.h"
+#include "Glimmet/RoundedCorners.h"
 #include "Glimmet/GlimmetSubjects.h"
 #include "Glimmet/Preview/LivePreview.h"
 #include "L10n.h"
@@ -35,12 +36,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath outside;
-        outside.addRect(rect());
-        QPainterPath inside;
-        inside.addRoundedRect(QRectF(rect()), g::stageRadius, g::stageRadius);
-        p.fillPath(outside.subtracted(inside), palette().color(QPalette::Window));
+        paintCornersOutside(p, rect(), g::stageRadius, palette().color(QPalette::Window));
     }
 };
 

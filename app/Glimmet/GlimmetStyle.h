@@ -31,6 +31,10 @@ inline constexpr int initialGridWidth = 620;
 inline constexpr double pictureAspect = 2.1;
 inline constexpr int cardPadding = 5;
 inline constexpr int keyboardRingOutset = 3;
+inline constexpr qreal cardRadius = 10;
+inline constexpr qreal pictureRadius = 6;
+inline constexpr qreal selectedFillAlpha = 0.10;
+inline constexpr qreal flashAlpha = 0.28;
 
 // The customise popover: its frame, the style tab, the palette list and the palette editor.
 struct CustomiseStyle {

@@ -23,7 +23,10 @@ Notice::Notice(const QString& text, QWidget* parent) : QWidget(parent)
     label_->setWordWrap(true);
     label_->setTextFormat(Qt::PlainText);
     label_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-    label_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    // Its height follows its width: a policy without that flag sizes the row for guessed lines.
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    label_->setSizePolicy(policy);
     layout->addWidget(icon_);
     layout->addWidget(label_, 1);
     setAccessibleName(text);

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QOpenGLWidget>
 #include <QRegularExpression>
 #include <QTest>
 #include <QVBoxLayout>
@@ -308,6 +309,26 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(first.curtain->isTicking(), 5000);
         second.window.showMinimized();
         QTRY_VERIFY_WITH_TIMEOUT(!first.curtain->isTicking(), 5000);
+    }
+
+    void timerFollowsANewNativeWindow()
+    {
+        Host host;
+        host.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host.window));
+        host.curtain->setParameters(params(false, false, 0.31f, true));
+        QTRY_VERIFY_WITH_TIMEOUT(host.curtain->isTicking(), 5000);
+        // The first OpenGL widget in a shown window makes its native window anew.
+        const WId before = host.window.winId();
+        auto* gl = new QOpenGLWidget(&host.window);
+        gl->setGeometry(0, 0, 8, 8);
+        gl->show();
+        QTRY_VERIFY_WITH_TIMEOUT(host.window.winId() != before, 5000);
+        QVERIFY(QTest::qWaitForWindowExposed(&host.window));
+        QTest::qWait(100);
+        QVERIFY(host.curtain->isTicking());
+        const int frames = host.curtain->framesDrawn();
+        QTRY_VERIFY_WITH_TIMEOUT(host.curtain->framesDrawn() >= frames + 3, 3000);
     }
 
     void failedShaderIsLoggedOnceAndDrawsNothing()

@@ -11,6 +11,7 @@
 #include "Glimmet/StarButton.h"
 #include "GlimmetCatalogues.h"
 #include "L10n.h"
+#include "PreviewFixtures.h"
 #include "kit/Glimmets/GlimmetPickerModel.h"
 #include "kit/Preview/PreviewPrograms.h"
 
@@ -18,8 +19,10 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 
 using namespace apptest;
 using namespace kit;
@@ -98,6 +101,36 @@ struct GridFixture {
     }
 };
 
+// Counts the events of one type that reach a widget while it lives.
+class EventCounter : public QObject {
+public:
+    EventCounter(QObject* target, QEvent::Type type, int* count) : type_(type), count_(count)
+    {
+        target->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == type_)
+            ++*count_;
+        return false;
+    }
+
+private:
+    QEvent::Type type_;
+    int* count_;
+};
+
+// The pointer enters the card, sent as the window system would, so other tests' pointers cannot
+// interfere.
+void hover(GlimmetCard* card)
+{
+    QEnterEvent enter(QPointF(card->rect().center()), QPointF(card->rect().center()),
+                      QPointF(card->mapToGlobal(card->rect().center())));
+    QApplication::sendEvent(card, &enter);
+}
+
 QString cursorOf(const GridFixture& f) { return f.grid->cursor().value_or(QStringLiteral("none")); }
 
 }  // namespace
@@ -110,6 +143,8 @@ private Q_SLOTS:
     void columnsByWidth_data();
     void columnsByWidth();
     void measuredWidthDecidesColumns();
+    void scrollBarSettles_data();
+    void scrollBarSettles();
     void sectionTexts_data();
     void sectionTexts();
     void keys_data();
@@ -119,6 +154,8 @@ private Q_SLOTS:
     void focusArrival_data();
     void focusArrival();
     void hoverPlaysOneCardWhileTheRingStays();
+    void leavingTheGridStopsTheLiveCard();
+    void liveAndStillCardsLookAlike();
     void starFlash();
     void starWaitsForItsOwnGlimmet();
     void cardsOnlyNearTheViewport();
@@ -161,6 +198,58 @@ void TestGlimmetGrid::measuredWidthDecidesColumns()
     QVERIFY(f.grid->cardGeometry(QStringLiteral("g%1").arg(cols)).top() > first.bottom());
     f.grid->resize(580 + 40 + (f.grid->width() - f.grid->viewport()->width()), f.grid->height());
     QTRY_COMPARE(f.grid->columns(), 4);
+}
+
+void TestGlimmetGrid::scrollBarSettles_data()
+{
+    QTest::addColumn<int>("width");
+    // Around each column threshold: the bar's room can take a column away or leave the count.
+    const int room = QScrollBar(Qt::Vertical).sizeHint().width();
+    for (const int columns : {3, 4, 5, 6}) {
+        const int threshold = 148 * columns - 12 + 40;  // the widest grid that first holds them
+        for (const int offset : {-1, 0, room / 2, room - 1, room, room + 1})
+            QTest::addRow("%d columns %+d", columns, offset) << threshold + offset;
+    }
+}
+
+// The bar's room makes cards narrower and so the content shorter: a grid whose height lies
+// between the content's heights at the two widths must settle, not switch its bar on and off.
+void TestGlimmetGrid::scrollBarSettles()
+{
+    QFETCH(int, width);
+    // As in the demo's random-favourite mode with an empty pool: a wrapping text, then cards.
+    GlimmetCatalogueState c = readyCatalogue(glimmets(25));
+    c.mode = GlimmetChoiceMode::randomFavourite;
+    GridFixture f(c, width, 4000);
+    const int room = f.grid->verticalScrollBar()->sizeHint().width();
+    const int wide = f.grid->widget()->height();
+    f.grid->resize(width - room, 4000);
+    const int narrow = f.grid->widget()->height();
+    QVERIFY2(wide != narrow, "the widths must give different heights");
+    const int low = std::min(wide, narrow);
+    const int high = std::max(wide, narrow);
+    for (const int height : {low - 1, low, (low + high) / 2, high - 1, high, high + 1}) {
+        f.grid->resize(width, height);
+        QTest::qWait(10);
+        int resizes = 0;
+        const auto counter = std::make_unique<EventCounter>(f.grid->viewport(), QEvent::Resize, &resizes);
+        QTest::qWait(40);
+        QVERIFY2(resizes == 0,
+                 qPrintable(QStringLiteral("height %1: the viewport kept changing").arg(height)));
+        // Everything can be reached: with no bar it all fits, with one it scrolls to the end.
+        QScrollBar* bar = f.grid->verticalScrollBar();
+        const int content = f.grid->widget()->height();
+        const int view = f.grid->viewport()->height();
+        if (bar->isVisible())
+            QCOMPARE(bar->maximum(), content - view);
+        else
+            QVERIFY2(content <= view, qPrintable(QStringLiteral("height %1: content cut off").arg(height)));
+        QVERIFY(f.grid->widget()->width() <= f.grid->viewport()->width());
+        // The page still answers at once.
+        bool answered = false;
+        QTimer::singleShot(0, f.grid, [&answered] { answered = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(answered, 100);
+    }
 }
 
 void TestGlimmetGrid::sectionTexts_data()
@@ -374,10 +463,7 @@ void TestGlimmetGrid::hoverPlaysOneCardWhileTheRingStays()
     GlimmetCard* b = f.grid->card(QStringLiteral("g0"));
     QVERIFY(b->inputs().animated);  // the cursor's card plays while nothing is hovered
     GlimmetCard* a = f.grid->card(QStringLiteral("g2"));
-    // The pointer enters the card (sent as the window system would, so other tests' pointers cannot interfere).
-    QEnterEvent enter(QPointF(a->rect().center()), QPointF(a->rect().center()),
-                      QPointF(a->mapToGlobal(a->rect().center())));
-    QApplication::sendEvent(a, &enter);
+    hover(a);
     QCOMPARE(f.grid->hovered(), std::optional<QString>(QStringLiteral("g2")));
     QVERIFY(a->inputs().animated);
     QVERIFY(a->livePreview());
@@ -394,6 +480,75 @@ void TestGlimmetGrid::hoverPlaysOneCardWhileTheRingStays()
     QApplication::sendEvent(a, &leave);
     QVERIFY(!f.grid->hovered());
     QVERIFY(f.grid->card(QStringLiteral("g0"))->inputs().animated);
+}
+
+void TestGlimmetGrid::leavingTheGridStopsTheLiveCard()
+{
+    GridFixture f(readyCatalogue(glimmets(4)));
+    GlimmetCard* a = f.grid->card(QStringLiteral("g1"));
+    hover(a);
+    QVERIFY(a->livePreview());
+    // The pointer leaves the grid and the card never hears of it, as when it leaves the window fast.
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(f.grid->viewport(), &leave);
+    QVERIFY(!f.grid->hovered());
+    QVERIFY(!a->livePreview());
+    // A quick move across cards: the next one plays, the last one stops.
+    GlimmetCard* b = f.grid->card(QStringLiteral("g2"));
+    hover(a);
+    hover(b);
+    QApplication::sendEvent(a, &leave);
+    QVERIFY(b->livePreview());
+    QVERIFY(!a->livePreview());
+}
+
+// The card as the screen shows it: the live preview is a GL view composed with the window.
+void TestGlimmetGrid::liveAndStillCardsLookAlike()
+{
+    GridFixture f(readyCatalogue(glimmets(4)));
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    GlimmetCard* live = f.grid->card(QStringLiteral("g1"));
+    GlimmetCard* still = f.grid->card(QStringLiteral("g2"));
+    hover(live);
+    QVERIFY(live->livePreview());
+    live->livePreview()->setClock([] { return 1.0; });  // the same frame every time
+    QTRY_VERIFY(live->livePreview()->framesDrawn() > 0);
+    const auto shot = [&] {
+        QTest::qWait(50);
+        return f.window.screen()->grabWindow(f.window.winId()).toImage();
+    };
+    const auto pictureAt = [&](GlimmetCard* card, QPointF inPicture) {
+        const QRect c = card->cardRect();
+        const QRectF picture = GlimmetCard::pictureArea(c.width()).translated(c.topLeft());
+        return card->mapTo(&f.window, (picture.topLeft() + inPicture).toPoint());
+    };
+    const auto distance = [](QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+    };
+    // Outside the picture's rounded corner both show what lies behind the card.
+    const QImage before = shot();
+    previewtest::saveShot(before, QStringLiteral("glimmet-live-card-beside-still-cards"));
+    for (const QPointF corner : {QPointF(0, 0), QPointF(1, 0), QPointF(0, 1)}) {
+        const QColor liveCorner = before.pixelColor(pictureAt(live, corner));
+        const QColor stillCorner = before.pixelColor(pictureAt(still, corner));
+        QVERIFY2(distance(liveCorner, stillCorner) < 24,
+                 qPrintable(QStringLiteral("live %1, still %2").arg(liveCorner.name(), stillCorner.name())));
+    }
+    // The flash lies over the picture, the live one as the still one.
+    for (GlimmetCard* card : {live, still}) {
+        GlimmetCard::Inputs in = card->inputs();
+        in.flashing = true;
+        card->set(in);
+    }
+    QTRY_COMPARE(live->flashOpacity(), 1.0);
+    QTRY_COMPARE(still->flashOpacity(), 1.0);
+    const QImage flashed = shot();
+    for (GlimmetCard* card : {live, still}) {
+        const QPoint inside = pictureAt(card, QPointF(12, 12));
+        QVERIFY2(distance(before.pixelColor(inside), flashed.pixelColor(inside)) > 20,
+                 card == live ? "the live card shows no flash" : "the still card shows no flash");
+    }
+    previewtest::saveShot(flashed, QStringLiteral("glimmet-live-and-still-cards-flashing"));
 }
 
 void TestGlimmetGrid::starFlash()

@@ -27,7 +27,9 @@
 #include "L10n.h"
 #include "Shell/MainTabs.h"
 #include "Shell/MainView.h"
+#include "PreviewFixtures.h"
 #include "ScenarioBuilder.h"
+#include "Screenshots.h"
 #include "SessionLock/SessionLockViews.h"
 #include "kit/Glimmets/GlimmetPickerModel.h"
 #include "kit/Link/CommandNames.h"
@@ -40,6 +42,7 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -164,17 +167,24 @@ private Q_SLOTS:
     void nameRow_data();
     void nameRow();
     void captionAloneFollowsTheStageLoop();
+    void captionShowsItsWholeTextWhenItFits();
     void stageShowsSelectedOrSpiral_data();
     void stageShowsSelectedOrSpiral();
     void customiseOpensAToolWindow();
     void modeKeys_data();
     void modeKeys();
     void modeControlWhileNotReady();
+    void disabledModeControlStaysLegible();
+    void searchFieldWidth_data();
+    void searchFieldWidth();
     void modeSegmentsForAssistiveTechnology();
     void searchEscape();
+    void coloursFollowTheAppearance_data();
+    void coloursFollowTheAppearance();
     void footer_data();
     void footer();
     void noticesPopover();
+    void noticesPopoverNearTheScreensEdge();
     void disconnectAndReconnect();
     void findMovesToSearch();
     void endToEnd();
@@ -315,7 +325,9 @@ void TestGlimmetTab::nameRow()
 
 void TestGlimmetTab::captionAloneFollowsTheStageLoop()
 {
-    IdlePage page;
+    GlimmetCatalogueState rotating = catalogue();
+    rotating.glimmets[0].settings.random = true;
+    IdlePage page(rotating);
     page.view()->stage()->preview()->hide();  // its own frames would publish their loop
     GlimmetNameRow* row = page.view()->nameRow();
     auto* caption = namedChild<PaletteCaption>(row, "paletteCaption");
@@ -332,11 +344,44 @@ void TestGlimmetTab::captionAloneFollowsTheStageLoop()
     QCOMPARE(captionRebuilt.size(), before + 1);
     PreviewClock::shared().setStageLeg(-1);
     QCOMPARE(caption->text(), L10n::format(u"glimmet.name.palette", {QStringLiteral("Spiral 3")}));
+    // With random rotation off the stage plays the chosen palette on every loop, and says so.
+    GlimmetCatalogueState still = catalogue();
+    setCatalogue(page.rig, still);
+    for (const int loop : {0, 1, 2, 4}) {
+        PreviewClock::shared().setStageLeg(loop);
+        QCOMPARE(caption->text(), L10n::format(u"glimmet.name.palette", {QStringLiteral("Spiral 1")}));
+    }
     // A glimmet without palettes still shows the caption's words, with an empty name.
     GlimmetCatalogueState c = catalogue();
     c.glimmets[0].declaration.palettes.clear();
     setCatalogue(page.rig, c);
     QCOMPARE(caption->text(), L10n::format(u"glimmet.name.palette", {QString()}));
+    PreviewClock::shared().setStageLeg(0);
+}
+
+void TestGlimmetTab::captionShowsItsWholeTextWhenItFits()
+{
+    GlimmetCatalogueState c = catalogue();
+    c.glimmets[0].settings.random = true;
+    c.glimmets[0].declaration.palettes[1].name =
+        QStringLiteral("Lago di Garda in the last light of an evening");
+    IdlePage page(c);
+    page.view()->stage()->preview()->hide();  // its own frames would publish their loop
+    GlimmetNameRow* row = page.view()->nameRow();
+    auto* caption = namedChild<PaletteCaption>(row, "paletteCaption");
+    auto* name = namedChild<ElidedText>(row, "glimmetName");
+    PreviewClock::shared().setStageLeg(0);
+    page.settleLayout();
+    QCOMPARE(caption->shownText(), caption->text());
+    // The next loop plays a palette with a longer name; the row is not laid out again for it.
+    PreviewClock::shared().setStageLeg(1);
+    QVERIFY(caption->text().contains(QStringLiteral("Lago di Garda")));
+    QCOMPARE(caption->shownText(), caption->text());
+    // In a row too narrow for it the caption is cut at its tail, before the name is.
+    page.tab->resize(420, 620);
+    QTRY_VERIFY(caption->shownText() != caption->text());
+    QVERIFY(caption->shownText().endsWith(QChar(0x2026)));
+    QCOMPARE(name->shownText(), name->text());
     PreviewClock::shared().setStageLeg(0);
 }
 
@@ -413,6 +458,17 @@ void TestGlimmetTab::customiseOpensAToolWindow()
     QVERIFY(!(window->windowFlags() & Qt::Popup & ~Qt::Tool));
     QVERIFY(window->findChild<QWidget*>(QStringLiteral("customisePopover")));
     QVERIFY(window->y() >= button->mapToGlobal(QPoint(0, button->height())).y());
+    // Next to its button and over the main window, not hanging past the window's edge.
+    const QRect main = page.tab->frameGeometry();
+    const QRect buttonArea(button->mapToGlobal(QPoint(0, 0)), button->size());
+    QVERIFY2(window->geometry().left() >= main.left() && window->geometry().right() <= main.right(),
+             qPrintable(QStringLiteral("window %1..%2, main window %3..%4")
+                            .arg(window->geometry().left())
+                            .arg(window->geometry().right())
+                            .arg(main.left())
+                            .arg(main.right())));
+    QVERIFY(window->geometry().left() <= buttonArea.right()
+            && window->geometry().right() >= buttonArea.left());
     QTest::keyClick(window, Qt::Key_Escape);
     QTRY_VERIFY(!page.view()->customising());
     // A press elsewhere in the page closes it too; the page going closes it with it.
@@ -490,6 +546,57 @@ void TestGlimmetTab::modeControlWhileNotReady()
     QVERIFY(!shownInWindow(row->searchField()));
 }
 
+// Half strength, as the text of the enabled control at half its contrast, not less.
+void TestGlimmetTab::disabledModeControlStaysLegible()
+{
+    IdlePage page;
+    GlimmetModeControl* control = page.view()->modeRow()->control();
+    const auto contrast = [&page, control] {
+        const QImage image = page.tab->grab().toImage();
+        const QPoint origin = control->mapTo(page.tab.get(), QPoint(0, 0));
+        const int background =
+            image.pixelColor(origin.x() - 3, origin.y() + control->height() / 2).lightness();
+        int darkest = background;
+        for (ModeSegment* segment : control->findChildren<ModeSegment*>()) {
+            const QRect r(segment->mapTo(page.tab.get(), QPoint(0, 0)), segment->size());
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x)
+                    darkest = std::min(darkest, image.pixelColor(x, y).lightness());
+        }
+        return background - darkest;
+    };
+    const int enabled = contrast();
+    QVERIFY(enabled > 100);
+    GlimmetCatalogueState c = catalogue();
+    c.status = GlimmetCatalogueStatus::loading;
+    setCatalogue(page.rig, c);
+    QVERIFY(!control->isEnabled());
+    const int disabled = contrast();
+    QVERIFY2(disabled >= enabled * 4 / 10 && disabled <= enabled * 6 / 10,
+             qPrintable(QStringLiteral("enabled %1, disabled %2").arg(enabled).arg(disabled)));
+}
+
+void TestGlimmetTab::searchFieldWidth_data()
+{
+    QTest::addColumn<int>("pageWidth");
+    QTest::addColumn<int>("minimum");
+    QTest::addColumn<int>("maximum");
+    QTest::newRow("room to spare: its ideal") << 760 << 170 << 170;
+    QTest::newRow("short of room: gives way, not below its minimum") << 470 << 96 << 169;
+}
+
+void TestGlimmetTab::searchFieldWidth()
+{
+    QFETCH(int, pageWidth);
+    QFETCH(int, minimum);
+    QFETCH(int, maximum);
+    IdlePage page;
+    page.tab->resize(pageWidth, 620);
+    page.settleLayout();
+    const int width = page.view()->modeRow()->searchField()->width();
+    QVERIFY2(width >= minimum && width <= maximum, qPrintable(QString::number(width)));
+}
+
 void TestGlimmetTab::modeSegmentsForAssistiveTechnology()
 {
     GlimmetCatalogueState c = catalogue();
@@ -535,6 +642,62 @@ void TestGlimmetTab::searchEscape()
     QVERIFY(field->width() <= 170);
     QVERIFY(shownInWindow(page.view()->grid()->noMatchText()));
     QVERIFY(page.view()->grid()->noMatchText()->width() <= page.view()->grid()->viewport()->width());
+}
+
+void TestGlimmetTab::coloursFollowTheAppearance_data()
+{
+    QTest::addColumn<GlimmetCatalogueStatus>("status");
+    QTest::addColumn<QStringList>("texts");  // object names of secondary texts
+    QTest::newRow("ready") << GlimmetCatalogueStatus::ready
+                           << QStringList{"modeLabel", "sectionSubtitle", "noFavourites", "noNotices"};
+    QTest::newRow("unavailable") << GlimmetCatalogueStatus::unavailable
+                                 << QStringList{"modeLabel", "errorMessage", "noNotices"};
+}
+
+// The texts as painted after the appearance changes under the open page: light ink on dark,
+// then dark ink on light again.
+void TestGlimmetTab::coloursFollowTheAppearance()
+{
+    QFETCH(GlimmetCatalogueStatus, status);
+    QFETCH(QStringList, texts);
+    const QPalette original = QApplication::palette();
+    QApplication::setPalette(windowPalette(false));
+    GlimmetCatalogueState c = catalogue();
+    c.status = status;
+    c.favourites.clear();
+    c.mode = GlimmetChoiceMode::randomFavourite;
+    IdlePage page(c);
+    for (const bool dark : {true, false}) {
+        QApplication::setPalette(windowPalette(dark));
+        page.settleLayout();
+        const QImage shot = page.tab->grab().toImage();
+        previewtest::saveShot(shot, QStringLiteral("glimmet-page-%1-switched-to-%2")
+                                        .arg(QString::fromLatin1(QTest::currentDataTag()),
+                                             dark ? QStringLiteral("dark") : QStringLiteral("light")));
+        const int background = windowPalette(dark).color(QPalette::Window).lightness();
+        for (const QString& name : texts) {
+            const QList<QLabel*> labels = page.tab->findChildren<QLabel*>(name);
+            QVERIFY2(!labels.isEmpty(), qPrintable(name));
+            for (QLabel* label : labels) {
+                if (!shownInWindow(label) || label->text().isEmpty())
+                    continue;
+                const QRect area(label->mapTo(page.tab.get(), QPoint(0, 0)), label->size());
+                int ink = background;  // the lightness furthest from the background's
+                for (int y = area.top(); y <= area.bottom(); ++y)
+                    for (int x = area.left(); x <= area.right(); ++x) {
+                        const int l = shot.pixelColor(x, y).lightness();
+                        if (dark ? l > ink : l < ink)
+                            ink = l;
+                    }
+                QVERIFY2(std::abs(ink - background) > 60,
+                         qPrintable(QStringLiteral("%1 in the %2 appearance: ink %3 on %4")
+                                        .arg(name, dark ? "dark" : "light")
+                                        .arg(ink)
+                                        .arg(background)));
+            }
+        }
+    }
+    QApplication::setPalette(original);
 }
 
 void TestGlimmetTab::footer_data()
@@ -620,6 +783,55 @@ void TestGlimmetTab::noticesPopover()
     QTest::keyClick(popover, Qt::Key_Escape);
     QTRY_VERIFY(!page.view()->footer()->isOpen());
     QCOMPARE(button->chevron(), QStringLiteral("chevron.up"));
+}
+
+// The page at the screen's bottom right: the list opens where it fits, never over its button; it
+// is kept and updated while open; its rows are as tall as their text.
+void TestGlimmetTab::noticesPopoverNearTheScreensEdge()
+{
+    GlimmetCatalogueState c = catalogue();
+    c.chosenID = QStringLiteral("nova");
+    c.skipped = {SkippedGlimmet{QStringLiteral("s"), QStringLiteral("Smoke"), QStringLiteral("broken")},
+                 SkippedGlimmet{QStringLiteral("t"), QStringLiteral("Tide"),
+                                QStringLiteral("the program failed to build: a long reason that wraps onto "
+                                               "a second line and perhaps a third one as well")}};
+    IdlePage page(c);
+    const QRect screen = page.tab->screen()->availableGeometry();
+    page.tab->move(screen.right() + 1 - page.tab->width(), screen.bottom() + 1 - page.tab->height());
+    QTRY_COMPARE(page.tab->geometry().bottom(), screen.bottom());
+    auto* button = namedChild<NoticesButton>(page.view()->footer(), "noticesButton");
+    QTest::mouseClick(button, Qt::LeftButton);
+    QPointer<ui::Popover> popover = page.view()->footer()->noticesPopover();
+    QVERIFY(popover && popover->isVisible());
+    const QRect buttonArea(button->mapToGlobal(QPoint(0, 0)), button->size());
+    QTRY_VERIFY(screen.contains(popover->geometry()));
+    QVERIFY(!popover->geometry().intersects(buttonArea));
+    QTest::qWait(100);
+    previewtest::saveShot(page.tab->screen()->grabWindow(0).toImage().copy(screen),
+                          QStringLiteral("glimmet-notices-near-the-screen-edge"));
+
+    // Each row is its text and its padding: no blank space under a line.
+    for (Notice* notice : popover->findChildren<Notice*>()) {
+        const QImage image = notice->grab().toImage();
+        int inkBottom = -1;
+        for (int y = 2; y < image.height() - 2; ++y)
+            for (int x = 2; x < image.width() - 2; ++x)
+                if (image.pixelColor(x, y).hsvSaturation() > 120)
+                    inkBottom = y;
+        const int below = image.height() - 1 - inkBottom;
+        QVERIFY2(below <= 8 + notice->fontMetrics().descent() + 4,
+                 qPrintable(QStringLiteral("%1 px under \"%2\"").arg(below).arg(notice->text())));
+    }
+
+    // A change while open updates the same list in place.
+    c.skipped.removeLast();
+    setCatalogue(page.rig, c);
+    QCOMPARE(page.view()->footer()->noticesPopover(), popover.data());
+    QVERIFY(popover->isVisible());
+    QCOMPARE(popover->findChildren<Notice*>().size(), 2);
+    QVERIFY(!popover->geometry().intersects(buttonArea));
+    QTest::keyClick(popover, Qt::Key_Escape);
+    QTRY_VERIFY(!page.view()->footer()->isOpen());
 }
 
 void TestGlimmetTab::disconnectAndReconnect()

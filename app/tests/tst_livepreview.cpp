@@ -82,6 +82,7 @@ private Q_SLOTS:
     void smallViewsDrawNothing_data();
     void smallViewsDrawNothing();
     void timerRunsOnlyWhileShowing();
+    void hiddenPreviewLetsGoOfItsPictures();
     void pauseIsCaughtUpInOneStep();
     void subjectChangesDrawOnlyWhenDifferent();
     void stagePublishesItsLoop();
@@ -184,7 +185,7 @@ void LivePreviewTest::screensStandWhereTheGeometrySays()
                      kit::PreviewPath::forScreenWidth(SceneLayout::of(QSizeF(size)).screenWidthUnits()))
                      .crossingTime();
     QVERIFY(host.nextFrame());
-    const QImage frame = host.preview->grabFramebuffer();
+    const QImage frame = host.preview->grab().toImage();
     QCOMPARE(frame.size(), size);
     const int y = size.height() - 3;  // clear of the pointer
     // The effect reaches 400 scene units (373 points) from the crossing point.
@@ -207,7 +208,7 @@ void LivePreviewTest::pointerIsDrawnAtItsTip()
                                       kit::PreviewPath::forScreenWidth(layout.screenWidthUnits()));
         const QPointF tip = layout.tip(scene.pointer(host.now - host.preview->timeline().start));
         const double f = ScenePointer::factor(layout.zoom);
-        const QImage frame = host.preview->grabFramebuffer();
+        const QImage frame = host.preview->grab().toImage();
         // Inside the arrow, just below its tip, it is black; up and to the right of the tip,
         // clear of the arrow, it is not.
         const QPoint inside = (tip + QPointF(1.2, 4) * f).toPoint();
@@ -278,6 +279,34 @@ void LivePreviewTest::timerRunsOnlyWhileShowing()
 
     host.window.hide();
     QTRY_VERIFY(!host.preview->isTicking());
+}
+
+void LivePreviewTest::hiddenPreviewLetsGoOfItsPictures()
+{
+    Host host(QSize(300, 140));
+    host.preview->setSubject(coveringSubject());
+    QVERIFY(host.show());
+    QVERIFY(host.nextFrame());
+    const auto atCrossing = [&] {
+        host.now = host.preview->timeline().start
+                   + kit::PreviewScene(coveringSubject().program.window,
+                                       kit::PreviewPath::forScreenWidth(
+                                           SceneLayout::of(QSizeF(300, 140)).screenWidthUnits()))
+                         .crossingTime();
+    };
+    atCrossing();
+    QVERIFY(host.nextFrame());
+    QVERIFY(host.preview->holdsPictures());
+
+    host.preview->hide();
+    QVERIFY(!host.preview->holdsPictures());
+    // Shown again, it draws the screens as before.
+    host.preview->show();
+    QVERIFY(host.nextFrame());
+    atCrossing();
+    QVERIFY(host.nextFrame());
+    QVERIFY(host.preview->holdsPictures());
+    QVERIFY(isWhite(host.preview->grab().toImage().pixel(20, 130)));
 }
 
 void LivePreviewTest::pauseIsCaughtUpInOneStep()
@@ -395,8 +424,8 @@ void LivePreviewTest::refusedProgramShowsBackdropAndPointer()
         QVERIFY(h->nextFrame());
     }
     QVERIFY(PreviewGPU::shared().isRefused(bad.id));
-    const QImage a = plain.preview->grabFramebuffer();
-    const QImage b = refused.preview->grabFramebuffer();
+    const QImage a = plain.preview->grab().toImage();
+    const QImage b = refused.preview->grab().toImage();
     QCOMPARE(a, b);
     saveShot(b, QStringLiteral("preview-refused-program"));
 }
@@ -425,7 +454,7 @@ void LivePreviewTest::addedToAWindowAlreadyShown()
                .crossingTime();
     const int frames = preview->framesDrawn();
     QTRY_VERIFY(preview->framesDrawn() > frames);
-    QVERIFY(isWhite(preview->grabFramebuffer().pixel(20, 130)));
+    QVERIFY(isWhite(preview->grab().toImage().pixel(20, 130)));
 }
 
 void LivePreviewTest::movingIntoAWindowReadsItsState()

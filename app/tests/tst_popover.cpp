@@ -45,8 +45,14 @@ private Q_SLOTS:
             << QRect(0, 100, 40, 30) << QSize(200, 100) << screen << QPoint(0, 134);
         QTest::newRow("no room below: above")
             << QRect(400, 740, 100, 30) << QSize(200, 100) << screen << QPoint(350, 636);
-        QTest::newRow("taller than both sides: top-aligned in the area")
-            << QRect(400, 300, 100, 30) << QSize(200, 900) << screen << QPoint(350, 0);
+        QTest::newRow("no room above or below: beside, on the right")
+            << QRect(400, 350, 100, 30) << QSize(200, 500) << screen << QPoint(504, 114);
+        QTest::newRow("no room above, below or on the right: on the left")
+            << QRect(850, 350, 100, 30) << QSize(200, 500) << screen << QPoint(646, 114);
+        QTest::newRow("taller than the screen: beside, top-aligned in the area")
+            << QRect(400, 300, 100, 30) << QSize(200, 900) << screen << QPoint(504, 0);
+        QTest::newRow("room nowhere beside either: kept on the screen")
+            << QRect(400, 350, 100, 30) << QSize(700, 500) << screen << QPoint(100, 300);
         QTest::newRow("wider than the screen: left edge")
             << QRect(400, 100, 100, 30) << QSize(1200, 100) << screen << QPoint(0, 134);
         QTest::newRow("second screen to the right")

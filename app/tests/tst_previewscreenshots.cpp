@@ -89,7 +89,7 @@ void PreviewScreenshotsTest::liveFrames()
         now = start + t;
         const int before = preview.framesDrawn();
         QTRY_VERIFY(preview.framesDrawn() > before);
-        frames << preview.grabFramebuffer();
+        frames << preview.grab().toImage();
     }
     const QImage sheet = stack(frames);
     saveShot(sheet, QStringLiteral("preview-live-%1").arg(glimmet));

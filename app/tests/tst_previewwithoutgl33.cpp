@@ -52,8 +52,8 @@ void PreviewWithoutGL33Test::liveViewShowsBackdropAndPointer()
     const int a = plain.framesDrawn();
     const int b = withSubject.framesDrawn();
     QTRY_VERIFY(plain.framesDrawn() > a && withSubject.framesDrawn() > b);
-    const QImage backdrop = plain.grabFramebuffer();
-    QCOMPARE(withSubject.grabFramebuffer(), backdrop);
+    const QImage backdrop = plain.grab().toImage();
+    QCOMPARE(withSubject.grab().toImage(), backdrop);
     QVERIFY(!PreviewGPU::shared().isRefused(spiral->id));  // not the program's fault
     saveShot(backdrop, QStringLiteral("preview-without-gl33"));
 }

@@ -58,7 +58,9 @@ bool OnScreenWatch::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Hide:
     case QEvent::Expose:
     case QEvent::WindowStateChange:
-        // The native window may only exist from now on, or the widget may sit in another window.
+    case QEvent::WinIdChange:
+        // The native window may only exist from now on, may have been made anew, or the widget
+        // may sit in another window.
         if (watched == widget_ || watched == watchedTop_)
             watchWindow();
         report();

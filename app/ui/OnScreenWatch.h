@@ -8,8 +8,8 @@
 namespace ui {
 
 // Tells an animated widget when it may have come on or gone off screen: shown or hidden, moved
-// to another window, or its window shown, hidden, minimised or (un)exposed. Animations run only
-// while onScreen(), so nothing ticks for a window nobody sees.
+// to another window, or its window shown, hidden, minimised, (un)exposed or made anew natively.
+// Animations run only while onScreen(), so nothing ticks for a window nobody sees.
 class OnScreenWatch : public QObject {
     Q_OBJECT
 

@@ -11,7 +11,7 @@
 namespace ui {
 
 namespace {
-constexpr int gapBelowAnchor = 4;
+constexpr int gapFromAnchor = 4;
 }
 
 Popover::Popover(QWidget* anchor) : QFrame(anchor, Qt::Popup), anchor_(anchor)
@@ -40,20 +40,33 @@ void Popover::setContent(QWidget* content)
 
 QPoint Popover::placement(const QRect& anchorGlobal, QSize size, const QRect& screenArea)
 {
-    int x = anchorGlobal.x() + (anchorGlobal.width() - size.width()) / 2;
-    int y = anchorGlobal.bottom() + 1 + gapBelowAnchor;
-    if (screenArea.isValid()) {
-        // No room below: open above the anchor instead.
-        if (y + size.height() > screenArea.bottom() + 1) {
-            const int above = anchorGlobal.top() - gapBelowAnchor - size.height();
-            y = above >= screenArea.top()
-                    ? above
-                    : std::max(screenArea.top(), screenArea.bottom() + 1 - size.height());
-        }
-        x = std::clamp(x, screenArea.left(),
-                       std::max(screenArea.left(), screenArea.right() + 1 - size.width()));
-    }
-    return {x, y};
+    const int centredX = anchorGlobal.x() + (anchorGlobal.width() - size.width()) / 2;
+    const int below = anchorGlobal.bottom() + 1 + gapFromAnchor;
+    if (!screenArea.isValid())
+        return {centredX, below};
+    const auto clampX = [&](int x) {
+        return std::clamp(x, screenArea.left(),
+                          std::max(screenArea.left(), screenArea.right() + 1 - size.width()));
+    };
+    const auto clampY = [&](int y) {
+        return std::clamp(y, screenArea.top(),
+                          std::max(screenArea.top(), screenArea.bottom() + 1 - size.height()));
+    };
+    // Below, else above, else beside: moved inside the screen, it must never cover its anchor.
+    if (below + size.height() <= screenArea.bottom() + 1)
+        return {clampX(centredX), below};
+    const int above = anchorGlobal.top() - gapFromAnchor - size.height();
+    if (above >= screenArea.top())
+        return {clampX(centredX), above};
+    const int besideY = clampY(anchorGlobal.center().y() - size.height() / 2);
+    const int right = anchorGlobal.right() + 1 + gapFromAnchor;
+    if (right + size.width() <= screenArea.right() + 1)
+        return {right, besideY};
+    const int left = anchorGlobal.left() - gapFromAnchor - size.width();
+    if (left >= screenArea.left())
+        return {left, besideY};
+    // It fits nowhere beside the anchor either: as much of it on the screen as can be.
+    return {clampX(centredX), clampY(below)};
 }
 
 void Popover::showBelowAnchor()

@@ -17,7 +17,7 @@ public:
     QWidget* content() const { return content_; }
     QWidget* anchor() const { return anchor_; }
 
-    // Centred under the anchor, moved as needed to stay on the anchor's screen.
+    // Centred under the anchor; above it, or else beside it, where the screen has no room below.
     void showBelowAnchor();
     // Where showBelowAnchor() puts a popover of this size (global coordinates).
     static QPoint placement(const QRect& anchorGlobal, QSize popoverSize, const QRect& screenArea);

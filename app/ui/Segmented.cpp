@@ -1,9 +1,9 @@
 #include "ui/Segmented.h"
 
-#include "Appearance.h"
 #include "Style.h"
 
 #include <QPainter>
+#include <QPalette>
 #include <QWidget>
 
 namespace ui {
@@ -17,6 +17,19 @@ QFont segmentFont(bool checked)
     return style::font(look.textPixels, checked ? QFont::DemiBold : QFont::Normal);
 }
 
+// A disabled control is its enabled look at half strength: the palette's disabled colours at
+// half strength as well would leave the text barely legible.
+QColor colour(const QWidget* widget, QPalette::ColorRole role)
+{
+    return widget->palette().color(QPalette::Active, role);
+}
+
+void dimWhenDisabled(QPainter& p, const QWidget* widget)
+{
+    if (!widget->isEnabled())
+        p.setOpacity(p.opacity() * look.disabledOpacity);
+}
+
 }  // namespace
 
 QSize segmentSize(const QString& text)
@@ -28,25 +41,27 @@ QSize segmentSize(const QString& text)
 void paintSegment(QPainter& p, const QWidget* segment, const QString& text, bool checked)
 {
     p.setRenderHint(QPainter::Antialiasing);
+    dimWhenDisabled(p, segment);
     const QRectF r = segment->rect();
     if (checked) {
         // Raised: the button colour over a faint shadow below.
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(0, 0, 0, int(look.shadowAlpha * 255)));
         p.drawRoundedRect(r.translated(0, 0.5), look.segmentRadius, look.segmentRadius);
-        p.setBrush(segment->palette().color(QPalette::Button));
+        p.setBrush(colour(segment, QPalette::Button));
         p.drawRoundedRect(r, look.segmentRadius, look.segmentRadius);
     }
     p.setFont(segmentFont(checked));
-    p.setPen(Appearance::primary(segment));
+    p.setPen(colour(segment, QPalette::WindowText));
     p.drawText(r, Qt::AlignCenter, text);
 }
 
 void paintSegmentTrack(QPainter& p, const QWidget* control, bool focusRing)
 {
     p.setRenderHint(QPainter::Antialiasing);
+    dimWhenDisabled(p, control);
     const QRectF r = QRectF(control->rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    const QColor primary = Appearance::primary(control);
+    const QColor primary = colour(control, QPalette::WindowText);
     p.setBrush(style::withAlpha(primary, look.trackFillAlpha));
     p.setPen(QPen(style::withAlpha(primary, look.trackBorderAlpha), 1));
     p.drawRoundedRect(r, look.trackRadius, look.trackRadius);

@@ -165,12 +165,14 @@ QMap<QString, RGB8> colorMap(const PickerGlimmet& glimmet, const PickerPalette& 
     return colors;
 }
 
-// The palettes a place draws, in the order the stage cycles through them.
-QList<PickerPalette> palettesFor(const QList<PickerPalette>& all, PreviewPlace place)
+// The palettes a place draws, in the order the stage cycles through them: the stage plays the
+// palettes in rotation only while random rotation is on, and the chosen one otherwise.
+QList<PickerPalette> palettesFor(const QList<PickerPalette>& all, bool random, PreviewPlace place)
 {
+    const bool rotating = random && place == PreviewPlace::stage;
     QList<PickerPalette> chosen;
     for (const PickerPalette& p : all)
-        if (place == PreviewPlace::stage ? p.inRotation : p.selected)
+        if (rotating ? p.inRotation : p.selected)
             chosen.append(p);
     if (chosen.isEmpty() && !all.isEmpty())
         chosen.append(all.first());
@@ -180,24 +182,25 @@ QList<PickerPalette> palettesFor(const QList<PickerPalette>& all, PreviewPlace p
 }  // namespace
 
 GlimmetLook GlimmetPicker::lookOf(const PickerGlimmet& glimmet, const QList<PickerSlider>& sliders,
-                                  const QList<PickerPalette>& palettes, PreviewPlace place)
+                                  const QList<PickerPalette>& palettes, bool random, PreviewPlace place)
 {
     GlimmetLook look;
     for (const PickerSlider& s : sliders)
         look.style.insert(s.id, s.value);
-    for (const PickerPalette& p : palettesFor(palettes, place))
+    for (const PickerPalette& p : palettesFor(palettes, random, place))
         look.palettes.append(colorMap(glimmet, p));
     return look;
 }
 
 GlimmetLook GlimmetPicker::look(const PickerGlimmet& glimmet, PreviewPlace place) const
 {
-    return lookOf(glimmet, style(glimmet), palettes(glimmet), place);
+    return lookOf(glimmet, style(glimmet), palettes(glimmet), settings(glimmet.id).random, place);
 }
 
 std::optional<PickerPalette> GlimmetPicker::stagePalette(const PickerGlimmet& glimmet, qint64 loop) const
 {
-    const QList<PickerPalette> shown = palettesFor(palettes(glimmet), PreviewPlace::stage);
+    const QList<PickerPalette> shown =
+        palettesFor(palettes(glimmet), settings(glimmet.id).random, PreviewPlace::stage);
     if (shown.isEmpty())
         return std::nullopt;
     const qint64 n = shown.size();

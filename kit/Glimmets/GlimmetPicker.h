@@ -77,9 +77,10 @@ struct GlimmetSections {
 //   palettes as shipped, all in rotation, the first selected. Each has exactly one colour per
 //   slot in slot order: a missing one is white, one for an undeclared slot is dropped.
 // - style(of:): the declared sliders in order, each valued by its saved override or its default.
-// - Looks: the style is style(of:)'s values; the card draws the selected palette, the stage
-//   cycles through the palettes in rotation, and stagePalette(of:loop:) names the palette the
-//   stage draws at a loop index (the same wrap as the preview's: ((loop mod n) + n) mod n).
+// - Looks: the style is style(of:)'s values; the card draws the selected palette; the stage
+//   cycles through the palettes in rotation while random rotation is on and draws the selected
+//   palette while it is off; stagePalette(of:loop:) names the palette the stage draws at a loop
+//   index (the same wrap as the preview's: ((loop mod n) + n) mod n).
 class GlimmetPicker {
 public:
     GlimmetPicker();
@@ -99,9 +100,9 @@ public:
     bool inPool(const QString& id) const;
     std::optional<PickerPalette> stagePalette(const PickerGlimmet& glimmet, qint64 loop) const;
     GlimmetLook look(const PickerGlimmet& glimmet, PreviewPlace place) const;
-    // The look of these sliders and palettes of the glimmet.
+    // The look of these sliders and palettes of the glimmet, with random rotation on or off.
     static GlimmetLook lookOf(const PickerGlimmet& glimmet, const QList<PickerSlider>& sliders,
-                              const QList<PickerPalette>& palettes, PreviewPlace place);
+                              const QList<PickerPalette>& palettes, bool random, PreviewPlace place);
     GlimmetSettings settings(const QString& id) const;
     QList<PickerPalette> palettes(const PickerGlimmet& glimmet) const;
     QList<PickerSlider> style(const PickerGlimmet& glimmet) const;

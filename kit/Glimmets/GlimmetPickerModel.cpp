@@ -142,7 +142,8 @@ void GlimmetPickerModel::settle()
 
 GlimmetLook GlimmetPickerModel::look(const PickerGlimmet& glimmet, PreviewPlace place) const
 {
-    return GlimmetPicker::lookOf(glimmet, style(glimmet), palettes(glimmet), place);
+    return GlimmetPicker::lookOf(glimmet, style(glimmet), palettes(glimmet),
+                                 picker_.value().settings(glimmet.id).random, place);
 }
 
 QList<PickerSlider> GlimmetPickerModel::style(const PickerGlimmet& glimmet) const

@@ -21,17 +21,6 @@ namespace kit::json::reading {
 // Ids travel as JSON numbers, which are exact only up to 2^53.
 inline constexpr double maxExactInteger = 9007199254740992.0;
 
-[[noreturn]] inline void fail(const QString& path, const QString& problem)
-{
-    throw DecodeError(path, problem);
-}
-
-// A text that names no case of a closed enum.
-[[noreturn]] inline void failUnknown(const QString& path, const QString& text)
-{
-    fail(path, QStringLiteral("unknown value \"%1\"").arg(text));
-}
-
 inline QString member(const QString& path, QLatin1StringView key)
 {
     return path.isEmpty() ? QString(key) : path + QLatin1Char('.') + key;
@@ -47,30 +36,62 @@ inline QString element(const QString& path, qsizetype index)
     return path + QLatin1Char('[') + QString::number(index) + QLatin1Char(']');
 }
 
+// The path of the field being read, spelled out only when an error names it: spelling it for
+// every field read would cost more than the reading. It refers to texts of its caller's.
+class FieldPath {
+public:
+    FieldPath(const QString& path) : parent_(&path) {}
+    FieldPath(const QString& object, QLatin1StringView key) : parent_(&object), key_(key) {}
+    FieldPath(const QString& list, qsizetype index) : parent_(&list), index_(index) {}
+
+    QString text() const
+    {
+        if (index_ >= 0)
+            return element(*parent_, index_);
+        return key_.isNull() ? *parent_ : member(*parent_, key_);
+    }
+
+private:
+    const QString* parent_;
+    QLatin1StringView key_;
+    qsizetype index_ = -1;
+};
+
+[[noreturn]] inline void fail(const FieldPath& path, const QString& problem)
+{
+    throw DecodeError(path.text(), problem);
+}
+
+// A text that names no case of a closed enum.
+[[noreturn]] inline void failUnknown(const FieldPath& path, const QString& text)
+{
+    fail(path, QStringLiteral("unknown value \"%1\"").arg(text));
+}
+
 inline bool isAbsent(const QJsonValue& json) { return json.isUndefined() || json.isNull(); }
 
-inline QJsonObject objectOf(const QJsonValue& json, const QString& path)
+inline QJsonObject objectOf(const QJsonValue& json, const FieldPath& path)
 {
     if (!json.isObject())
         fail(path, QStringLiteral("expected an object"));
     return json.toObject();
 }
 
-inline QJsonArray arrayOf(const QJsonValue& json, const QString& path)
+inline QJsonArray arrayOf(const QJsonValue& json, const FieldPath& path)
 {
     if (!json.isArray())
         fail(path, QStringLiteral("expected an array"));
     return json.toArray();
 }
 
-inline bool boolOf(const QJsonValue& json, const QString& path)
+inline bool boolOf(const QJsonValue& json, const FieldPath& path)
 {
     if (!json.isBool())
         fail(path, json.isUndefined() ? QStringLiteral("missing") : QStringLiteral("expected a boolean"));
     return json.toBool();
 }
 
-inline QString stringOf(const QJsonValue& json, const QString& path)
+inline QString stringOf(const QJsonValue& json, const FieldPath& path)
 {
     if (!json.isString())
         fail(path, json.isUndefined() ? QStringLiteral("missing") : QStringLiteral("expected a string"));
@@ -80,7 +101,7 @@ inline QString stringOf(const QJsonValue& json, const QString& path)
     return text;
 }
 
-inline double finiteOf(const QJsonValue& json, const QString& path)
+inline double finiteOf(const QJsonValue& json, const FieldPath& path)
 {
     if (!json.isDouble())
         fail(path, json.isUndefined() ? QStringLiteral("missing") : QStringLiteral("expected a number"));
@@ -91,7 +112,7 @@ inline double finiteOf(const QJsonValue& json, const QString& path)
 }
 
 // A whole number within [min, max]; only then may the caller convert it to an integer type.
-inline double integralOf(const QJsonValue& json, const QString& path, double min, double max)
+inline double integralOf(const QJsonValue& json, const FieldPath& path, double min, double max)
 {
     const double d = finiteOf(json, path);
     if (std::floor(d) != d)
@@ -101,7 +122,7 @@ inline double integralOf(const QJsonValue& json, const QString& path, double min
     return d;
 }
 
-inline quint64 idOf(const QJsonValue& json, const QString& path)
+inline quint64 idOf(const QJsonValue& json, const FieldPath& path)
 {
     return static_cast<quint64>(integralOf(json, path, 0, maxExactInteger));
 }
@@ -110,12 +131,12 @@ inline quint64 idOf(const QJsonValue& json, const QString& path)
 
 inline bool boolAt(const QJsonObject& o, QLatin1StringView key, const QString& path)
 {
-    return boolOf(o.value(key), member(path, key));
+    return boolOf(o.value(key), FieldPath(path, key));
 }
 
 inline QString stringAt(const QJsonObject& o, QLatin1StringView key, const QString& path)
 {
-    return stringOf(o.value(key), member(path, key));
+    return stringOf(o.value(key), FieldPath(path, key));
 }
 
 // A text that must not be empty, such as an id: an empty one could never be told apart from
@@ -125,24 +146,24 @@ inline QString nonEmptyAt(const QJsonObject& o, QLatin1StringView key, const QSt
 {
     const QString text = stringAt(o, key, path);
     if (text.isEmpty())
-        fail(member(path, key), emptyProblem);
+        fail(FieldPath(path, key), emptyProblem);
     return text;
 }
 
 inline double finiteAt(const QJsonObject& o, QLatin1StringView key, const QString& path)
 {
-    return finiteOf(o.value(key), member(path, key));
+    return finiteOf(o.value(key), FieldPath(path, key));
 }
 
 inline double integralAt(const QJsonObject& o, QLatin1StringView key, const QString& path, double min,
                          double max)
 {
-    return integralOf(o.value(key), member(path, key), min, max);
+    return integralOf(o.value(key), FieldPath(path, key), min, max);
 }
 
 inline quint64 idAt(const QJsonObject& o, QLatin1StringView key, const QString& path)
 {
-    return idOf(o.value(key), member(path, key));
+    return idOf(o.value(key), FieldPath(path, key));
 }
 
 // A required object: missing is reported as such.
@@ -157,7 +178,7 @@ inline QJsonObject objectAt(const QJsonObject& o, QLatin1StringView key, const Q
 
 inline QJsonArray arrayAt(const QJsonObject& o, QLatin1StringView key, const QString& path)
 {
-    return arrayOf(o.value(key), member(path, key));
+    return arrayOf(o.value(key), FieldPath(path, key));
 }
 
 // A list that may be missing (empty) but is an array when present.
@@ -166,7 +187,7 @@ inline QJsonArray optionalArrayAt(const QJsonObject& o, QLatin1StringView key, c
     const QJsonValue v = o.value(key);
     if (isAbsent(v))
         return {};
-    return arrayOf(v, member(path, key));
+    return arrayOf(v, FieldPath(path, key));
 }
 
 inline std::optional<QString> optionalStringAt(const QJsonObject& o, QLatin1StringView key,
@@ -175,7 +196,7 @@ inline std::optional<QString> optionalStringAt(const QJsonObject& o, QLatin1Stri
     const QJsonValue v = o.value(key);
     if (isAbsent(v))
         return std::nullopt;
-    return stringOf(v, member(path, key));
+    return stringOf(v, FieldPath(path, key));
 }
 
 inline std::optional<bool> optionalBoolAt(const QJsonObject& o, QLatin1StringView key, const QString& path)
@@ -183,7 +204,7 @@ inline std::optional<bool> optionalBoolAt(const QJsonObject& o, QLatin1StringVie
     const QJsonValue v = o.value(key);
     if (isAbsent(v))
         return std::nullopt;
-    return boolOf(v, member(path, key));
+    return boolOf(v, FieldPath(path, key));
 }
 
 // A kit value of type T, read by its codec.
@@ -239,7 +260,7 @@ struct EnumNames {
     }
 
     // A closed enum: a text that names no case is a decode error.
-    E read(const QJsonValue& json, const QString& path) const
+    E read(const QJsonValue& json, const FieldPath& path) const
     {
         const QString text = stringOf(json, path);
         if (auto value = caseNamed(text))
@@ -249,7 +270,7 @@ struct EnumNames {
 
     E readAt(const QJsonObject& o, QLatin1StringView key, const QString& path) const
     {
-        return read(o.value(key), member(path, key));
+        return read(o.value(key), FieldPath(path, key));
     }
 };
 
@@ -260,7 +281,7 @@ inline RGB8 colorOf(const QJsonValue& json, const QString& path)
     if (a.size() != 3)
         fail(path, QStringLiteral("expected three colour bytes"));
     const auto byte = [&](int i) {
-        return static_cast<quint8>(integralOf(a.at(i), element(path, i), 0, 255));
+        return static_cast<quint8>(integralOf(a.at(i), FieldPath(path, qsizetype(i)), 0, 255));
     };
     return RGB8{byte(0), byte(1), byte(2)};
 }

@@ -230,9 +230,10 @@ Message parse(const QByteArray& line)
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(line, &error);
     if (error.error != QJsonParseError::NoError)
-        fail({}, QStringLiteral("not valid JSON (%1 at byte %2)").arg(error.errorString()).arg(error.offset));
+        fail(QString(),
+             QStringLiteral("not valid JSON (%1 at byte %2)").arg(error.errorString()).arg(error.offset));
     if (!doc.isObject())
-        fail({}, QStringLiteral("expected an object"));
+        fail(QString(), QStringLiteral("expected an object"));
     const QJsonObject o = doc.object();
     const QString type = stringAt(o, typeKey, {});
 
@@ -263,7 +264,7 @@ Message parse(const QByteArray& line)
     }
     if (type == QLatin1String("state"))
         return parseState(o);
-    fail(typeKey, QStringLiteral("unknown message type \"%1\"").arg(type));
+    fail(QString(typeKey), QStringLiteral("unknown message type \"%1\"").arg(type));
 }
 
 QByteArray serialize(const Message& message)

@@ -62,7 +62,8 @@ private Q_SLOTS:
     void pool_data();
     void pool();
     void chosenGlimmetMissingHere();
-    void stagePaletteNamesWhatTheStageDraws();
+    void stageLook_data();
+    void stageLook();
     void commandsAreSentInCallOrder();
     void failureClearedByTheNextSuccess();
     void laterActionsOutliveAStuckCommand_data();
@@ -300,31 +301,66 @@ void TestGlimmetPicker::chosenGlimmetMissingHere()
     QCOMPARE(GlimmetPicker().status(), GlimmetCatalogueStatus::loading);
 }
 
-void TestGlimmetPicker::stagePaletteNamesWhatTheStageDraws()
+void TestGlimmetPicker::stageLook_data()
 {
+    QTest::addColumn<bool>("random");
+    QTest::addColumn<QStringList>("outOfRotation");  // empty and none selected: the node reports none
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<QStringList>("stage");  // the palettes the stage plays, in loop order
+    QTest::newRow("rotation off, as shipped") << false << QStringList() << QString() << QStringList{"A 1"};
+    QTest::newRow("rotation off, the second chosen") << false << QStringList() << "A 2" << QStringList{"A 2"};
+    QTest::newRow("rotation off, the chosen one out of rotation")
+        << false << QStringList{"A 3"} << "A 3" << QStringList{"A 3"};
+    QTest::newRow("rotation on, as shipped")
+        << true << QStringList() << QString() << QStringList{"A 1", "A 2", "A 3"};
+    QTest::newRow("rotation on, one out") << true << QStringList{"A 2"} << "A 3" << QStringList{"A 1", "A 3"};
+    QTest::newRow("rotation on, none in rotation")
+        << true << QStringList{"A 1", "A 2", "A 3"} << "A 2" << QStringList{"A 1"};
+}
+
+void TestGlimmetPicker::stageLook()
+{
+    QFETCH(bool, random);
+    QFETCH(QStringList, outOfRotation);
+    QFETCH(QString, selected);
+    QFETCH(QStringList, stage);
+    CatalogueGlimmet a = testGlimmet(QStringLiteral("a"), QStringLiteral("A"), 3);
+    a.settings.random = random;
+    if (!selected.isEmpty() || !outOfRotation.isEmpty()) {
+        QList<PaletteState> states;
+        for (const DeclaredPalette& d : a.declaration.palettes)
+            states.append(PaletteState{d.name, d.colors, true, false, !outOfRotation.contains(d.name),
+                                       d.name == selected});
+        a.settings.palettes = states;
+    }
     const GlimmetPicker picker(
-        readyCatalogue({testGlimmet(QStringLiteral("a"), QStringLiteral("A"), 3),
-                        testGlimmet(QStringLiteral("none"), QStringLiteral("None"), 0)}));
+        readyCatalogue({a, testGlimmet(QStringLiteral("none"), QStringLiteral("None"), 0)}));
     const PickerGlimmet g = pickerGlimmet(picker, QStringLiteral("a"));
-    const GlimmetLook stage = picker.look(g, PreviewPlace::stage);
-    QCOMPARE(stage.palettes.size(), 3);
-    QCOMPARE(stage.style.value(QStringLiteral("size")), 40.0);
-    const QList<PickerPalette> all = picker.palettes(g);
+    const GlimmetLook look = picker.look(g, PreviewPlace::stage);
+    QCOMPARE(look.style.value(QStringLiteral("size")), 40.0);
+    QCOMPARE(look.palettes.size(), stage.size());
+    QList<PickerPalette> byName;
+    for (const QString& name : stage)
+        for (const PickerPalette& p : picker.palettes(g))
+            if (p.name == name)
+                byName.append(p);
+    const qint64 n = stage.size();
     for (qint64 loop = -7; loop <= 7; ++loop) {
+        // The same wrap the preview uses to pick the loop's palette from the look.
+        const qsizetype index = qsizetype(((loop % n) + n) % n);
         const auto palette = picker.stagePalette(g, loop);
         QVERIFY(palette);
-        // The same wrap the preview uses to pick the loop's palette from the look.
-        const qsizetype index = qsizetype(((loop % 3) + 3) % 3);
-        QCOMPARE(palette->name, all.at(index).name);
-        QCOMPARE(palette->colors.at(0), stage.palettes.at(index).value(QStringLiteral("core")));
-        QCOMPARE(palette->colors.at(1), stage.palettes.at(index).value(QStringLiteral("edge")));
+        QCOMPARE(palette->name, stage.at(index));
+        QCOMPARE(look.palettes.at(index).value(QStringLiteral("core")), byName.at(index).colors.at(0));
+        QCOMPARE(look.palettes.at(index).value(QStringLiteral("edge")), byName.at(index).colors.at(1));
     }
-    QCOMPARE(picker.stagePalette(g, 4)->name, QStringLiteral("A 2"));
-    QCOMPARE(picker.stagePalette(g, -1)->name, QStringLiteral("A 3"));
-    // A card draws the selected palette alone.
+    // A card draws the selected palette alone, whatever the rotation.
     const GlimmetLook card = picker.look(g, PreviewPlace::card);
     QCOMPARE(card.palettes.size(), 1);
-    QCOMPARE(card.palettes.first(), stage.palettes.first());
+    const QString cardPalette = selected.isEmpty() ? QStringLiteral("A 1") : selected;
+    for (const PickerPalette& p : picker.palettes(g))
+        if (p.name == cardPalette)
+            QCOMPARE(card.palettes.first().value(QStringLiteral("core")), p.colors.at(0));
     QVERIFY(!picker.stagePalette(pickerGlimmet(picker, QStringLiteral("none")), 0));
 }
 

@@ -48,8 +48,16 @@ QPoint CustomiseWindow::onScreen(QPoint at) const
     if (!screen)
         return at;
     const QRect area = screen->availableGeometry();
-    return {std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - width())),
-            std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() - height()))};
+    // Across, it stays over the main window where it fits there, as a popover of the button would;
+    // up and down, on the screen.
+    QRect across = area;
+    if (const QWidget* main = parentWidget() ? parentWidget()->window() : nullptr) {
+        const QRect frame = main->frameGeometry().intersected(area);
+        if (frame.width() >= width())
+            across = frame;
+    }
+    return {std::clamp(at.x(), across.left(), std::max(across.left(), across.right() + 1 - width())),
+            std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - height()))};
 }
 
 void CustomiseWindow::resizeEvent(QResizeEvent* event)

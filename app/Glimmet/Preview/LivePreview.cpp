@@ -2,15 +2,14 @@
 
 #include "ui/FrameGate.h"
 #include "Glimmet/Preview/PreviewClock.h"
+#include "Glimmet/Preview/PreviewContext.h"
 #include "Glimmet/Preview/PreviewGPU.h"
 #include "Glimmet/Preview/SceneBackdrop.h"
 #include "Glimmet/Preview/SceneLayout.h"
 #include "Glimmet/Preview/ScenePointer.h"
 
-#include <QOpenGLContext>
 #include <QOpenGLExtraFunctions>
 #include <QOpenGLFramebufferObject>
-#include <QOpenGLTextureBlitter>
 #include <QPainter>
 #include <QRandomGenerator>
 #include <algorithm>
@@ -28,12 +27,14 @@ double steadySeconds()
 using Screen = kit::PreviewScene::Screen;
 constexpr Screen bothScreens[2] = {Screen::left, Screen::right};
 
+int pixels(double points, double dpr) { return std::max(1, int(std::lround(points * dpr))); }
+
 }  // namespace
 
-LivePreview::LivePreview(Role role, QWidget* parent)
-    : QOpenGLWidget(parent), role_(role), clock_(steadySeconds)
+LivePreview::LivePreview(Role role, QWidget* parent) : QWidget(parent), role_(role), clock_(steadySeconds)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_OpaquePaintEvent);  // the backdrop covers every pixel
     setFocusPolicy(Qt::NoFocus);
     if (role_ == Role::stage)
         timeline_.seed = QRandomGenerator::global()->generate64();
@@ -41,30 +42,11 @@ LivePreview::LivePreview(Role role, QWidget* parent)
     frames_ = new ui::FrameGate(this, framesPerSecond);
 }
 
-LivePreview::~LivePreview()
-{
-    // The base class destroys the context after this object is gone: release now, once.
-    if (QOpenGLContext* own = context())
-        disconnect(own, nullptr, this, nullptr);
-    releaseGL();
-}
-
-void LivePreview::releaseGL()
-{
-    if (!screens_[0] && !screens_[1] && !blitter_)
-        return;
-    if (!isValid())
-        return;
-    makeCurrent();
-    screens_[0].reset();
-    screens_[1].reset();
-    if (blitter_)
-        blitter_->destroy();
-    blitter_.reset();
-    doneCurrent();
-}
+LivePreview::~LivePreview() { release(); }
 
 bool LivePreview::isTicking() const { return frames_->isRunning(); }
+
+bool LivePreview::holdsPictures() const { return context_ || !screens_[0].isNull() || !screens_[1].isNull(); }
 
 void LivePreview::setClock(Clock clock)
 {
@@ -83,79 +65,90 @@ void LivePreview::setSubject(std::optional<PreviewSubject> subject)
         update();
 }
 
-void LivePreview::initializeGL()
+void LivePreview::hideEvent(QHideEvent*) { release(); }
+
+void LivePreview::release()
 {
-    // The context's objects go before the context does.
-    connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, &LivePreview::releaseGL,
-            Qt::DirectConnection);
+    if (target_ && context_ && context_->makeCurrent()) {
+        target_.reset();
+        context_->doneCurrent();
+    }
+    target_.reset();  // without a current context its name goes with the next one of its group
+    context_.reset();
+    screens_[0] = screens_[1] = QImage();
+    shown_[0] = shown_[1] = false;
+    backdrop_ = QPixmap();
 }
 
-void LivePreview::resizeGL(int, int)
+const QPixmap& LivePreview::backdrop(double dpr)
 {
-    // Screen images change size only here; they are made again at the next frame.
-    screens_[0].reset();
-    screens_[1].reset();
+    const QSize size(pixels(width(), dpr), pixels(height(), dpr));
+    if (backdrop_.size() != size || backdrop_.devicePixelRatio() != dpr) {
+        backdrop_ = QPixmap(size);
+        backdrop_.setDevicePixelRatio(dpr);
+        QPainter painter(&backdrop_);
+        SceneBackdrop::paint(painter, QRectF(QPointF(0, 0), QSizeF(this->size())));
+    }
+    return backdrop_;
 }
 
-void LivePreview::paintGL()
+void LivePreview::drawScreens(const kit::PreviewTimeline::Frame& frame, int leg, double pixelScale,
+                              QSize pixelSize)
 {
-    auto* gl = context()->extraFunctions();
-    gl->glClearColor(0, 0, 0, 0);
-    gl->glClear(GL_COLOR_BUFFER_BIT);
+    shown_[0] = shown_[1] = false;
+    if (!subject_)
+        return;  // the screens are clear: only the backdrop shows
+    if (!context_)
+        context_ = PreviewContext::acquire();
+    if (!context_ || !context_->makeCurrent())
+        return;
+    if (!target_ || target_->size() != pixelSize)
+        target_ = std::make_unique<QOpenGLFramebufferObject>(
+            pixelSize, QOpenGLFramebufferObject::NoAttachment, GL_TEXTURE_2D, GL_RGBA8);
+    auto* gl = context_->functions();
+    if (target_->isValid()) {
+        for (int i = 0; i < 2; ++i) {
+            if (!PreviewGPU::shared().encodeScreen({target_->handle(), pixelSize}, &*subject_, frame.scene,
+                                                   bothScreens[i], frame.time, pixelScale, leg))
+                continue;  // cleared only: nothing to read back
+            QImage& image = screens_[i];
+            if (image.size() != pixelSize)
+                image = QImage(pixelSize, QImage::Format_ARGB32_Premultiplied);
+            gl->glPixelStorei(GL_PACK_ALIGNMENT, 4);
+            gl->glReadPixels(0, 0, pixelSize.width(), pixelSize.height(), GL_BGRA,
+                             GL_UNSIGNED_INT_8_8_8_8_REV, image.bits());
+            image.mirror();  // GL rows run bottom-up
+            shown_[i] = true;
+        }
+        gl->glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    context_->doneCurrent();
+}
+
+void LivePreview::paintEvent(QPaintEvent*)
+{
     if (width() <= 8 || height() <= 8)
         return;
 
     const SceneLayout layout = SceneLayout::of(QSizeF(size()));
     const double dpr = devicePixelRatioF();
-    const double pixelScale = dpr * layout.zoom;
     const kit::PreviewWindow window = subject_ ? subject_->program.window : kit::PreviewWindow::defaults();
     const kit::PreviewTimeline::Frame frame = timeline_.advance(clock_(), window, layout.screenWidthUnits());
     const int leg = timeline_.leg;
     if (role_ == Role::stage)
         PreviewClock::shared().setStageLeg(leg);
 
+    drawScreens(frame, leg, dpr * layout.zoom,
+                QSize(pixels(layout.screenWidth, dpr), pixels(layout.height, dpr)));
+
     QPainter painter(this);
-    SceneBackdrop::paint(painter, QRectF(rect()));
-
-    painter.beginNativePainting();
-    const QSize screenPixels(std::max(1, int(std::lround(layout.screenWidth * dpr))),
-                             std::max(1, int(std::lround(layout.height * dpr))));
-    const QSize viewPixels(std::max(1, int(std::lround(width() * dpr))),
-                           std::max(1, int(std::lround(height() * dpr))));
-    if (!blitter_) {
-        blitter_ = std::make_unique<QOpenGLTextureBlitter>();
-        blitter_->create();
-    }
+    painter.drawPixmap(QPointF(0, 0), backdrop(dpr));
     for (int i = 0; i < 2; ++i) {
-        if (!screens_[i] || screens_[i]->size() != screenPixels)
-            screens_[i] = std::make_unique<QOpenGLFramebufferObject>(
-                screenPixels, QOpenGLFramebufferObject::NoAttachment, GL_TEXTURE_2D, GL_RGBA8);
-        if (!screens_[i]->isValid())
+        if (!shown_[i])
             continue;
-        PreviewGPU::shared().encodeScreen({screens_[i]->handle(), screenPixels},
-                                          subject_ ? &*subject_ : nullptr, frame.scene, bothScreens[i],
-                                          frame.time, pixelScale, leg);
+        screens_[i].setDevicePixelRatio(dpr);
+        painter.drawImage(layout.screen(bothScreens[i]).topLeft(), screens_[i]);
     }
-    gl->glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
-    gl->glViewport(0, 0, viewPixels.width(), viewPixels.height());
-    if (blitter_->isCreated()) {
-        gl->glEnable(GL_BLEND);
-        gl->glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        blitter_->bind();
-        for (int i = 0; i < 2; ++i) {
-            if (!screens_[i] || !screens_[i]->isValid())
-                continue;
-            const QRectF area = layout.screen(bothScreens[i]);
-            const QRectF pixels(area.x() * dpr, area.y() * dpr, screenPixels.width(), screenPixels.height());
-            blitter_->blit(screens_[i]->texture(),
-                           QOpenGLTextureBlitter::targetTransform(pixels, QRect(QPoint(0, 0), viewPixels)),
-                           QOpenGLTextureBlitter::OriginBottomLeft);
-        }
-        blitter_->release();
-        gl->glDisable(GL_BLEND);
-    }
-    painter.endNativePainting();
-
     ScenePointer::paint(painter, layout.tip(frame.scene.pointer(frame.time)), layout.zoom);
     painter.end();
     ++framesDrawn_;

@@ -4,23 +4,26 @@
 
 #include "kit/Preview/PreviewTimeline.h"
 
-#include <QOpenGLWidget>
+#include <QImage>
+#include <QPixmap>
+#include <QWidget>
 
 #include <functional>
 #include <memory>
 #include <optional>
 
+class PreviewContext;
 class QOpenGLFramebufferObject;
-class QOpenGLTextureBlitter;
 namespace ui {
 class FrameGate;
 }
 
-// A live glimmet preview: one GL widget that paints the backdrop, draws the two screens with
-// the glimmet's program and puts the pointer on top. A 60 Hz timer runs only while the widget
-// is visible in a window that is exposed and not minimised; otherwise frames are drawn only
-// on resizes and subject changes, and the next frame catches the timeline up in one step.
-class LivePreview : public QOpenGLWidget {
+// A live glimmet preview: paints the backdrop, the two screens the glimmet's program draws
+// offscreen, and the pointer on top, like any other widget (the window never turns to OpenGL).
+// A 60 Hz timer runs only while the widget is visible in a window that is exposed and not
+// minimised; otherwise frames are drawn only on resizes and subject changes, and the next
+// frame catches the timeline up in one step. Hidden, it lets go of its offscreen pictures.
+class LivePreview : public QWidget {
     Q_OBJECT
 
 public:
@@ -43,6 +46,8 @@ public:
     bool isTicking() const;
     int framesDrawn() const { return framesDrawn_; }
     const kit::PreviewTimeline& timeline() const { return timeline_; }
+    // Whether it holds offscreen pictures now (for checks).
+    bool holdsPictures() const;
 
     static constexpr int framesPerSecond = 60;
 
@@ -51,19 +56,23 @@ Q_SIGNALS:
     void frameDrawn();
 
 protected:
-    void initializeGL() override;
-    void resizeGL(int w, int h) override;
-    void paintGL() override;
+    void paintEvent(QPaintEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
-    void releaseGL();
+    void drawScreens(const kit::PreviewTimeline::Frame& frame, int leg, double pixelScale, QSize pixels);
+    const QPixmap& backdrop(double dpr);
+    void release();
 
     Role role_;
     std::optional<PreviewSubject> subject_;
     kit::PreviewTimeline timeline_;
     Clock clock_;
     ui::FrameGate* frames_ = nullptr;
-    std::unique_ptr<QOpenGLFramebufferObject> screens_[2];
-    std::unique_ptr<QOpenGLTextureBlitter> blitter_;
+    std::shared_ptr<PreviewContext> context_;
+    std::unique_ptr<QOpenGLFramebufferObject> target_;  // one screen, drawn in turn
+    QImage screens_[2];                                 // premultiplied, in device pixels
+    bool shown_[2] = {false, false};                    // the screen shows more than the backdrop
+    QPixmap backdrop_;
     int framesDrawn_ = 0;
 };

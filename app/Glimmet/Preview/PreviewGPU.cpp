@@ -155,7 +155,7 @@ GLuint PreviewGPU::pipeline(const PreviewSubject& subject)
     return p ? p->id : 0;
 }
 
-void PreviewGPU::encodeScreen(const PreviewTarget& target, const PreviewSubject* subject,
+bool PreviewGPU::encodeScreen(const PreviewTarget& target, const PreviewSubject* subject,
                               const kit::PreviewScene& scene, kit::PreviewScene::Screen screen, double time,
                               double scale, int loop)
 {
@@ -163,15 +163,15 @@ void PreviewGPU::encodeScreen(const PreviewTarget& target, const PreviewSubject*
     if (subject && !target.pixelSize.isEmpty() && program(*subject))
         drawing = scene.draw(screen, time, subject->seed, scale, target.pixelSize.width(),
                              target.pixelSize.height());
-    encodeDrawing(target, subject, drawing ? &*drawing : nullptr, scale, loop);
+    return encodeDrawing(target, subject, drawing ? &*drawing : nullptr, scale, loop);
 }
 
-void PreviewGPU::encodeDrawing(const PreviewTarget& target, const PreviewSubject* subject,
+bool PreviewGPU::encodeDrawing(const PreviewTarget& target, const PreviewSubject* subject,
                                const kit::PreviewScene::Drawing* drawing, double scale, int loop)
 {
     QOpenGLContext* context = QOpenGLContext::currentContext();
     if (!usableContext(context) || target.pixelSize.isEmpty())
-        return;
+        return false;
     auto* gl = context->extraFunctions();
     gl->glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
     gl->glViewport(0, 0, target.pixelSize.width(), target.pixelSize.height());
@@ -183,20 +183,20 @@ void PreviewGPU::encodeDrawing(const PreviewTarget& target, const PreviewSubject
     gl->glClear(GL_COLOR_BUFFER_BIT);
 
     if (!subject || !drawing)
-        return;
+        return false;
     const Program* p = program(*subject);
     if (!p)
-        return;
+        return false;
     const QRect scissor = glScissor(drawing->scissor, target.pixelSize);
     if (scissor.isEmpty())
-        return;
+        return false;
     const QList<float>& zarp = drawing->zarp;
     if (zarp.size() != kit::PreviewScene::floatCount || !allFinite(zarp))
-        return;
+        return false;
     const QList<float> rows = subject->styleRows(loop, scale);
     const qsizetype rowCount = rows.size() / 4;
     if (rows.isEmpty() || rows.size() % 4 != 0 || rowCount > kit::StyleBlock::maxRows || !allFinite(rows))
-        return;
+        return false;
 
     gl->glUseProgram(p->id);
     gl->glUniform1fv(p->zarp, GLsizei(zarp.size()), zarp.constData());
@@ -211,4 +211,5 @@ void PreviewGPU::encodeDrawing(const PreviewTarget& target, const PreviewSubject
     gl->glDisable(GL_BLEND);
     gl->glDisable(GL_SCISSOR_TEST);
     gl->glUseProgram(0);
+    return true;
 }

@@ -21,9 +21,10 @@ struct PreviewTarget {
 };
 
 // The drawing core of every glimmet preview: one cache of linked programs for all previews,
-// the refused set, and the per-screen step. The previews' contexts share their objects
-// (Qt::AA_ShareOpenGLContexts, set by prepareApplication()), so the cache serves them all; a
-// context outside that share group gets a cache of its own. GUI thread only; every call needs
+// the refused set, and the per-screen step. The previews draw in one offscreen context
+// (PreviewContext) whose objects every other context shares (Qt::AA_ShareOpenGLContexts, set
+// by prepareApplication()), so the cache serves them all; a context outside that share group
+// gets a cache of its own. GUI thread only; every call needs
 // a current OpenGL 3.3 core context.
 class PreviewGPU {
 public:
@@ -43,12 +44,13 @@ public:
     // One screen: binds the target, clears it to transparent and, when the subject's program
     // builds and the scene draws something usable, runs the program inside the scissor with
     // premultiplied blending. A scissor outside the target, scene floats or style rows of the
-    // wrong length, past their bounds or not finite leave the screen cleared.
-    void encodeScreen(const PreviewTarget& target, const PreviewSubject* subject,
+    // wrong length, past their bounds or not finite leave the screen cleared. True when the
+    // program ran, false when the screen was only cleared (or not even that).
+    bool encodeScreen(const PreviewTarget& target, const PreviewSubject* subject,
                       const kit::PreviewScene& scene, kit::PreviewScene::Screen screen, double time,
                       double scale, int loop);
     // The same step for a drawing already made (none: the screen is only cleared).
-    void encodeDrawing(const PreviewTarget& target, const PreviewSubject* subject,
+    bool encodeDrawing(const PreviewTarget& target, const PreviewSubject* subject,
                        const kit::PreviewScene::Drawing* drawing, double scale, int loop);
 
     // For checks: programs held for the current context's share group, whether an id is

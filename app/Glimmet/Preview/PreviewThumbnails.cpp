@@ -1,11 +1,10 @@
 #include "Glimmet/Preview/PreviewThumbnails.h"
 
+#include "Glimmet/Preview/PreviewContext.h"
 #include "Glimmet/Preview/PreviewGPU.h"
 
 #include "kit/Preview/PreviewScene.h"
 
-#include <QOffscreenSurface>
-#include <QOpenGLContext>
 #include <QOpenGLExtraFunctions>
 #include <QOpenGLFramebufferObject>
 #include <cmath>
@@ -19,13 +18,13 @@ constexpr double unitsPerPoint = 80.0 / 150.0;
 
 }  // namespace
 
-// The offscreen context, its two screen images and the fence of the render in flight.
+// The two screen images of the previews' offscreen context and the fence of the render in flight.
 class PreviewThumbnails::Renderer {
 public:
     ~Renderer()
     {
-        if (context_ && context_->makeCurrent(&surface_)) {
-            auto* gl = context_->extraFunctions();
+        if (context_ && context_->makeCurrent()) {
+            auto* gl = context_->functions();
             if (fence_)
                 gl->glDeleteSync(fence_);
             screens_[0].reset();
@@ -36,23 +35,8 @@ public:
 
     bool ready()
     {
-        if (!tried_) {
-            tried_ = true;
-            auto context = std::make_unique<QOpenGLContext>();
-            context->setShareContext(QOpenGLContext::globalShareContext());
-            QSurfaceFormat format = QSurfaceFormat::defaultFormat();
-            format.setRenderableType(QSurfaceFormat::OpenGL);
-            format.setVersion(3, 3);
-            format.setProfile(QSurfaceFormat::CoreProfile);
-            context->setFormat(format);
-            if (context->create() && !context->isOpenGLES()
-                && context->format().version() >= qMakePair(3, 3)) {
-                surface_.setFormat(context->format());
-                surface_.create();
-                if (surface_.isValid())
-                    context_ = std::move(context);
-            }
-        }
+        if (!context_)
+            context_ = PreviewContext::acquire();
         return context_ != nullptr;
     }
 
@@ -60,7 +44,7 @@ public:
     bool begin(const PreviewSubject& subject, double scale)
     {
         const QSize pixels = PreviewThumbnails::pixelSize(scale);
-        if (pixels.isEmpty() || !ready() || !context_->makeCurrent(&surface_))
+        if (pixels.isEmpty() || !ready() || !context_->makeCurrent())
             return false;
         const kit::PreviewScene scene(subject.program.window, thumbnailPath);
         const kit::PreviewScene::Screen screens[2] = {kit::PreviewScene::Screen::left,
@@ -77,7 +61,7 @@ public:
             PreviewGPU::shared().encodeScreen({screens_[i]->handle(), pixels}, &subject, scene, screens[i],
                                               scene.thumbnailTime(), scale * unitsPerPoint, 0);
         }
-        auto* gl = context_->extraFunctions();
+        auto* gl = context_->functions();
         fence_ = gl->glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
         gl->glFlush();
         context_->doneCurrent();
@@ -88,9 +72,9 @@ public:
 
     State poll()
     {
-        if (!fence_ || !context_->makeCurrent(&surface_))
+        if (!fence_ || !context_->makeCurrent())
             return State::failed;
-        auto* gl = context_->extraFunctions();
+        auto* gl = context_->functions();
         const GLenum result = gl->glClientWaitSync(fence_, 0, 0);
         context_->doneCurrent();
         if (result == GL_TIMEOUT_EXPIRED)
@@ -101,9 +85,9 @@ public:
     // The pictures of the finished render; the fence is gone afterwards.
     std::optional<PreviewThumbnails::Picture> read()
     {
-        if (!context_->makeCurrent(&surface_))
+        if (!context_->makeCurrent())
             return std::nullopt;
-        auto* gl = context_->extraFunctions();
+        auto* gl = context_->functions();
         gl->glDeleteSync(fence_);
         fence_ = nullptr;
         PreviewThumbnails::Picture picture;
@@ -127,17 +111,15 @@ public:
 
     void abandon()
     {
-        if (fence_ && context_ && context_->makeCurrent(&surface_)) {
-            context_->extraFunctions()->glDeleteSync(fence_);
+        if (fence_ && context_ && context_->makeCurrent()) {
+            context_->functions()->glDeleteSync(fence_);
             context_->doneCurrent();
         }
         fence_ = nullptr;
     }
 
 private:
-    bool tried_ = false;
-    std::unique_ptr<QOpenGLContext> context_;
-    QOffscreenSurface surface_;
+    std::shared_ptr<PreviewContext> context_;
     std::unique_ptr<QOpenGLFramebufferObject> screens_[2];
     GLsync fence_ = nullptr;
 };
