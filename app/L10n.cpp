@@ -1,5 +1,7 @@
 #include "L10n.h"
 
+#include "ui/NodeText.h"
+
 #include <QCoreApplication>
 #include <QLocale>
 #include <QDir>
@@ -94,7 +96,14 @@ void install(QCoreApplication& app)
 
 QString localize(const QString& key) { return text(key); }
 
-QString ipcFailure(const kit::IPCFailure& failure) { return failure.message(&localize); }
+QString ipcFailure(const kit::IPCFailure& failure)
+{
+    // The detail is the node's own words.
+    kit::IPCFailure shown = failure;
+    if (!shown.detail.isEmpty())
+        shown.detail = ui::nodeText(shown.detail);
+    return shown.message(&localize);
+}
 
 namespace {
 

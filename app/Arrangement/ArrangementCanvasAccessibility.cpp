@@ -44,7 +44,7 @@ public:
             const ArrangedDevice* d = layout->device(s->screen.deviceID);
             QStringList parts;
             if (d)
-                parts << d->name;
+                parts << ArrangementTexts::deviceName(*d);
             if (const auto badge = ArrangementTexts::badge(*s))
                 parts << *badge;
             parts << s->screen.sizeSummary(ArrangementTexts::resolution(s->screen), QLocale());

@@ -170,7 +170,7 @@ void ArrangementCanvasRenderer::drawFrame(QPainter& painter, const CanvasPalette
         strokePath(painter, path, colors.accent, 2);
     else
         strokePath(painter, path, at(colors.ink, dim ? 0.12 : 0.25), 1);
-    QString caption = device.name;
+    QString caption = ArrangementTexts::deviceName(device);
     if (const auto badge = ArrangementTexts::badge(device.availability))
         caption += separator + *badge;
     drawLine(painter, QRectF(f.left() + 8, f.top() + 3, f.width() - 16, 14), caption,
@@ -205,7 +205,7 @@ void ArrangementCanvasRenderer::drawScreen(QPainter& painter, const CanvasPalett
     QList<Line> lines;
     const ArrangedDevice* device = layout_.device(s.deviceID);
     if (device && !device->isFramed)
-        lines.append({device->name, style::font(11, QFont::Bold)});
+        lines.append({ArrangementTexts::deviceName(*device), style::font(11, QFont::Bold)});
     lines.append({ArrangementTexts::screenLabel(arranged.label), style::font(11)});
     const QColor labelColor = dim ? colors.dimLabel : at(colors.ink, 0.9);
     double y = r.bottom() - 6;

@@ -1,8 +1,9 @@
 #include "Arrangement/ArrangementInspector.h"
 
-#include "Appearance.h"
+#include "ui/ElidedLabel.h"
+#include "ui/Tone.h"
+
 #include "Arrangement/ArrangementCanvasState.h"
-#include "Arrangement/InspectorLine.h"
 #include "Arrangement/ArrangementTexts.h"
 #include "L10n.h"
 #include "Style.h"
@@ -34,9 +35,9 @@ QString crossingText(const ArrangementLayout& layout, const ArrangedScreen& scre
         const ArrangedDevice* d = s ? layout.device(s->screen.deviceID) : nullptr;
         if (!s || !d)
             continue;
-        entries << L10n::format(
-            u"arrangement.inspector.crossing",
-            {ArrangementTexts::screenLabel(s->label), d->name, ArrangementTexts::edge(target.edge)});
+        entries << L10n::format(u"arrangement.inspector.crossing",
+                                {ArrangementTexts::screenLabel(s->label), ArrangementTexts::deviceName(*d),
+                                 ArrangementTexts::edge(target.edge)});
     }
     if (entries.isEmpty())
         return L10n::text(u"arrangement.inspector.noCrossings");
@@ -65,7 +66,8 @@ ArrangementInspector::textsFor(const std::optional<ArrangementLayout>& layout,
             if (const ArrangedScreen* s = layout->screen(sid))
                 displays << ArrangementTexts::screenLabel(s->label) + QStringLiteral(" (") + sizeSummary(*s)
                                 + QLatin1Char(')');
-        return {d->name, ArrangementTexts::badge(d->availability).value_or(QString()),
+        return {ArrangementTexts::deviceName(*d),
+                ArrangementTexts::badge(d->availability).value_or(QString()),
                 L10n::format(u"arrangement.inspector.displays", {displays.join(separator)})};
     }
     const ArrangedScreen* s = layout->screen(*selection->screenID());
@@ -75,7 +77,7 @@ ArrangementInspector::textsFor(const std::optional<ArrangementLayout>& layout,
     QStringList parts;
     if (const auto badge = ArrangementTexts::badge(*s))
         parts << *badge;
-    parts << d->name << sizeSummary(*s);
+    parts << ArrangementTexts::deviceName(*d) << sizeSummary(*s);
     QString detail = crossingText(*layout, *s);
     if (d->availability == DeviceAvailability::offline)
         detail += separator + L10n::text(u"arrangement.inspector.offlineScreensMoveTogether");
@@ -92,13 +94,15 @@ ArrangementInspector::ArrangementInspector(ArrangementEditor& editor, Arrangemen
     column->setSpacing(3);
     auto* first = new QHBoxLayout;
     first->setSpacing(6);
-    title_ = new InspectorLine(this);
+    title_ = new ui::ElidedLabel(this);
     title_->setObjectName(QStringLiteral("inspectorTitle"));
     title_->setFont(style::font(13, QFont::Bold));
-    titleDetail_ = new InspectorLine(this);
+    titleDetail_ = new ui::ElidedLabel(this);
     titleDetail_->setObjectName(QStringLiteral("inspectorTitleDetail"));
-    detail_ = new InspectorLine(this);
+    detail_ = new ui::ElidedLabel(this);
     detail_->setObjectName(QStringLiteral("inspectorDetail"));
+    ui::setTone(titleDetail_, ui::Tone::secondary);
+    ui::setTone(detail_, ui::Tone::secondary);
     first->addWidget(title_);
     first->addWidget(titleDetail_, 1);
     column->addLayout(first);
@@ -118,20 +122,18 @@ ArrangementInspector::Texts ArrangementInspector::texts() const
 void ArrangementInspector::refresh()
 {
     const Texts t = textsFor(editor_.layout(), state_.picking().selection);
-    title_->setText(t.title);
+    title_->setFullText(t.title);
     title_->setVisible(!t.title.isEmpty());
     title_->setAccessibleName(t.title);
-    titleDetail_->setText(t.titleDetail);
+    titleDetail_->setFullText(t.titleDetail);
     titleDetail_->setAccessibleName(t.titleDetail);
-    detail_->setText(t.detail);
+    detail_->setFullText(t.detail);
     detail_->setAccessibleName(t.detail);
-    style::setTextColor(titleDetail_, Appearance::secondary(this));
-    style::setTextColor(detail_, Appearance::secondary(this));
 }
 
 void ArrangementInspector::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::LocaleChange)
+    if (event->type() == QEvent::LocaleChange)
         refresh();
     QWidget::changeEvent(event);
 }

@@ -8,7 +8,9 @@ namespace kit {
 class ArrangementEditor;
 }
 class ArrangementCanvasState;
-class InspectorLine;
+namespace ui {
+class ElidedLabel;
+}
 
 // Two lines about the selection: the selected computer with its displays, or the selected
 // screen with its badge, computer, size and crossings; a hint otherwise. Always two lines tall.
@@ -38,7 +40,7 @@ private:
 
     kit::ArrangementEditor& editor_;
     ArrangementCanvasState& state_;
-    InspectorLine* title_ = nullptr;
-    InspectorLine* titleDetail_ = nullptr;
-    InspectorLine* detail_ = nullptr;
+    ui::ElidedLabel* title_ = nullptr;
+    ui::ElidedLabel* titleDetail_ = nullptr;
+    ui::ElidedLabel* detail_ = nullptr;
 };

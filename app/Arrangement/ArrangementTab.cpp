@@ -18,6 +18,9 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include "ui/ConfirmDestructive.h"
+#include "ui/NodeText.h"
+
 #include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -236,26 +239,12 @@ void ArrangementTab::askToForget()
     if (!id || !layout)
         return;
     const ArrangedScreen* s = layout->screen(*id);
-    const QString name =
-        ArrangementTexts::screenLabel(s->label) + separator + layout->device(s->screen.deviceID)->name;
-    auto* box = new QMessageBox(QMessageBox::Warning, L10n::format(u"arrangement.forget.title", {name}),
-                                L10n::text(u"arrangement.forget.message"), QMessageBox::NoButton, this);
-    box->setObjectName(QStringLiteral("forgetConfirmation"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setText(L10n::format(u"arrangement.forget.title", {name}));
-    box->setInformativeText(L10n::text(u"arrangement.forget.message"));
-    QPushButton* confirm =
-        box->addButton(L10n::text(u"arrangement.forget.confirm"), QMessageBox::DestructiveRole);
-    confirm->setObjectName(QStringLiteral("confirmForget"));
-    QPushButton* cancel = box->addButton(L10n::text(u"group.action.cancel"), QMessageBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("cancelForget"));
-    box->setDefaultButton(cancel);
-    box->setEscapeButton(cancel);
+    const QString name = ArrangementTexts::screenLabel(s->label) + separator
+                         + ArrangementTexts::deviceName(*layout->device(s->screen.deviceID));
     const ScreenID screen = *id;
-    connect(box, &QMessageBox::buttonClicked, this, [this, confirm, screen](QAbstractButton* clicked) {
-        if (clicked == confirm)
-            runTask(this, editor_.forget(screen));
-    });
-    forgetBox_ = box;
-    box->open();
+    forgetBox_ = ui::confirmDestructive(this, QStringLiteral("forgetConfirmation"),
+                                        {L10n::format(u"arrangement.forget.title", {name}),
+                                         L10n::text(u"arrangement.forget.message"),
+                                         L10n::text(u"arrangement.forget.confirm")},
+                                        [this, screen] { runTask(this, editor_.forget(screen)); });
 }

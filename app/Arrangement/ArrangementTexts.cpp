@@ -1,6 +1,7 @@
 #include "Arrangement/ArrangementTexts.h"
 
 #include "L10n.h"
+#include "ui/NodeText.h"
 
 #include <cmath>
 
@@ -26,10 +27,12 @@ std::optional<QString> badge(const kit::ArrangedScreen& screen)
     return badge(screen.availability);
 }
 
+QString deviceName(const kit::ArrangedDevice& device) { return ui::nodeText(device.name); }
+
 QString screenLabel(const kit::ScreenLabel& label)
 {
     if (label.isNamed())
-        return label.name();
+        return ui::nodeText(label.name());
     return L10n::format(u"arrangement.screen.numbered", {label.number()});
 }
 

@@ -10,6 +10,8 @@ namespace ArrangementTexts {
 
 std::optional<QString> badge(kit::DeviceAvailability availability);
 std::optional<QString> badge(const kit::ArrangedScreen& screen);
+// Names from the node, shown isolated and plain (ui::nodeText).
+QString deviceName(const kit::ArrangedDevice& device);
 QString screenLabel(const kit::ScreenLabel& label);
 
 // "W × H" in pixels. Each dimension takes the pixel count, else the geometry, else the frame's

@@ -4,6 +4,7 @@
 #include "Group/GroupPresentation.h"
 #include "L10n.h"
 #include "Style.h"
+#include "ui/NodeText.h"
 
 #include <QPainter>
 
@@ -23,7 +24,7 @@ void CodeChip::setCode(const QString& code)
         return;
     code_ = code;
     const QString shown = group::shownCode(code);
-    setText(shown);
+    setText(ui::nodeText(shown));
     setAccessibleName(L10n::format(u"group.request.code", {shown}));
 }
 

@@ -2,7 +2,7 @@
 
 #include "ui/AccessibleRole.h"
 #include "Group/CountdownLabel.h"
-#include "Group/ElidedLabel.h"
+#include "ui/ElidedLabel.h"
 #include "Style.h"
 #include "Symbol.h"
 
@@ -57,7 +57,7 @@ void GroupCard::addText(QLabel* label)
     texts_->addWidget(label);
     labels_.append(label);
     // One-line labels keep to their line.
-    if (!qobject_cast<ElidedLabel*>(label) && !qobject_cast<CountdownLabel*>(label)) {
+    if (!qobject_cast<ui::ElidedLabel*>(label) && !qobject_cast<CountdownLabel*>(label)) {
         wrapping_.append(label);
         label->setWordWrap(stacked_);
     }

@@ -26,6 +26,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include "ui/ConfirmDestructive.h"
+#include "ui/NodeText.h"
+
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
@@ -58,7 +61,7 @@ bool joinWaits(const kit::NodeSlices& slices)
 QString GroupTab::Removal::title() const
 {
     if (kind == Kind::member)
-        return L10n::format(u"group.confirm.remove.title", {name});
+        return L10n::format(u"group.confirm.remove.title", {ui::nodeText(name)});
     return L10n::text(u"group.confirm.leave.title");
 }
 
@@ -151,7 +154,7 @@ void GroupTab::buildFrame()
     auto* icon = new QLabel(failureLine_);
     icon->setObjectName(QStringLiteral("actionFailureIcon"));
     failure->addWidget(icon, 0, Qt::AlignTop);
-    failureText_ = group::plainLabel(failureLine_);
+    failureText_ = ui::plainLabel(failureLine_);
     failureText_->setObjectName(QStringLiteral("actionFailureText"));
     failureText_->setWordWrap(true);
     failure->addWidget(failureText_, 1);
@@ -529,35 +532,17 @@ void GroupTab::presentConfirmation(const Removal& removal)
         alert_->close();
     confirmation_ = removal;
     const bool member = removal.kind == Removal::Kind::member;
-    auto* alert = new QMessageBox(this);
-    alert->setObjectName(QStringLiteral("groupConfirmation"));
-    alert->setAttribute(Qt::WA_DeleteOnClose);
-    alert->setWindowModality(Qt::WindowModal);
-    alert->setIcon(QMessageBox::Warning);
-    alert->setTextFormat(Qt::PlainText);
-    alert->setWindowTitle(removal.title());
-    alert->setText(removal.title());
-    alert->setInformativeText(
-        L10n::text(member ? u"group.confirm.remove.message" : u"group.confirm.leave.message"));
-    QPushButton* confirm =
-        alert->addButton(L10n::text(member ? u"group.members.remove" : u"group.members.leave.confirm"),
-                         QMessageBox::DestructiveRole);
-    confirm->setObjectName(QStringLiteral("confirmButton"));
-    QPushButton* cancel = alert->addButton(L10n::text(u"group.action.cancel"), QMessageBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("cancelButton"));
-    alert->setDefaultButton(cancel);
-    alert->setEscapeButton(cancel);
-    connect(alert, &QMessageBox::buttonClicked, this, [this, confirm, removal](QAbstractButton* clicked) {
+    const ui::DestructiveStep step{
+        removal.title(),
+        L10n::text(member ? u"group.confirm.remove.message" : u"group.confirm.leave.message"),
+        L10n::text(member ? u"group.members.remove" : u"group.members.leave.confirm")};
+    alert_ = ui::confirmDestructive(this, QStringLiteral("groupConfirmation"), step, [this, removal] {
         confirmation_.reset();
-        if (clicked != confirm)
-            return;
         if (removal.kind == Removal::Kind::member)
             protect([this, id = removal.id] { return isRemovable(id); },
                     [this, id = removal.id] { perform(kit::IPCRequest::removeMember(id)); });
         else
             protect([this] { return memberCount() > 1; }, [this] { perform(kit::IPCRequest::leaveGroup()); });
     });
-    connect(alert, &QMessageBox::finished, this, [this] { confirmation_.reset(); });
-    alert_ = alert;
-    alert->open();
+    connect(alert_, &QMessageBox::finished, this, [this] { confirmation_.reset(); });
 }

@@ -1,6 +1,7 @@
 #include "Group/JoinFailureCard.h"
 
 #include "Group/SectionTitle.h"
+#include "ui/NodeText.h"
 #include "ui/Tone.h"
 #include "L10n.h"
 #include "SessionLock/SessionLockViews.h"
@@ -16,13 +17,13 @@ JoinFailureCard::JoinFailureCard(kit::SessionLock& lock, QWidget* parent)
 {
     setObjectName(QStringLiteral("joinFailureCard"));
 
-    auto* title = group::plainLabel(this);
+    auto* title = ui::plainLabel(this);
     title->setText(L10n::text(u"group.failed.title"));
     title->setFont(style::group.headline());
     addText(title);
     setAccessibleName(title->text());
 
-    text_ = group::plainLabel(this);
+    text_ = ui::plainLabel(this);
     text_->setObjectName(QStringLiteral("failureText"));
     ui::setTone(text_, ui::Tone::secondary);
     addText(text_);

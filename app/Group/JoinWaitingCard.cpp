@@ -4,6 +4,7 @@
 #include "Group/CountdownLabel.h"
 #include "Group/GroupPresentation.h"
 #include "Group/SectionTitle.h"
+#include "ui/NodeText.h"
 #include "ui/Tone.h"
 #include "L10n.h"
 #include "Style.h"
@@ -18,13 +19,13 @@ JoinWaitingCard::JoinWaitingCard(QWidget* parent)
 {
     setObjectName(QStringLiteral("joinWaitingCard"));
 
-    title_ = group::plainLabel(this);
+    title_ = ui::plainLabel(this);
     title_->setText(L10n::text(u"group.waiting.title"));
     title_->setFont(style::group.headline());
     addText(title_);
     setAccessibleName(title_->text());
 
-    compare_ = group::plainLabel(this);
+    compare_ = ui::plainLabel(this);
     compare_->setObjectName(QStringLiteral("waitingCompare"));
     ui::setTone(compare_, ui::Tone::secondary);
     addText(compare_);
@@ -37,7 +38,7 @@ JoinWaitingCard::JoinWaitingCard(QWidget* parent)
 
     code_ = new CodeChip(this);
     controls()->addWidget(code_);
-    cancel_ = new QPushButton(L10n::text(u"group.action.cancel"), this);
+    cancel_ = new QPushButton(L10n::text(u"app.cancel"), this);
     cancel_->setObjectName(QStringLiteral("cancelJoinButton"));
     controls()->addWidget(cancel_);
     connect(cancel_, &QPushButton::clicked, this, &JoinWaitingCard::cancelRequested);
@@ -45,7 +46,7 @@ JoinWaitingCard::JoinWaitingCard(QWidget* parent)
 
 void JoinWaitingCard::render(const QString& targetName, const QString& code, bool canCancel)
 {
-    compare_->setText(L10n::format(u"group.waiting.compareCode", {targetName}));
+    compare_->setText(L10n::format(u"group.waiting.compareCode", {ui::nodeText(targetName)}));
     code_->setCode(code);
     cancel_->setEnabled(canCancel);
     describe();

@@ -1,5 +1,6 @@
 #include "Group/JoiningSection.h"
 
+#include "ui/NodeText.h"
 #include "ui/AccessibleRole.h"
 #include "Group/GroupPanel.h"
 #include "Group/NearbyRow.h"
@@ -48,7 +49,7 @@ JoiningSection::JoiningSection(kit::SessionLock& lock, QWidget* parent)
     spinner_->setObjectName(QStringLiteral("spinner"));
     ui::hideFromAccessibility(spinner_);
     state->addWidget(spinner_);
-    stateText_ = group::plainLabel(stateLine_);
+    stateText_ = ui::plainLabel(stateLine_);
     stateText_->setObjectName(QStringLiteral("nearbyStateText"));
     stateText_->setWordWrap(true);
     ui::setTone(stateText_, ui::Tone::secondary);

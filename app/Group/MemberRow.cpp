@@ -1,10 +1,11 @@
 #include "Group/MemberRow.h"
 
 #include "Group/DeviceIcon.h"
-#include "Group/ElidedLabel.h"
+#include "ui/ElidedLabel.h"
 #include "Group/GroupPresentation.h"
 #include "Group/SectionTitle.h"
 #include "Group/StatusDot.h"
+#include "ui/NodeText.h"
 #include "ui/Tone.h"
 #include "L10n.h"
 #include "SessionLock/SessionLockViews.h"
@@ -30,16 +31,16 @@ MemberRow::MemberRow(kit::SessionLock& lock, QWidget* parent) : QWidget(parent)
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(style::group.rowTextSpacing);
-    name_ = new ElidedLabel(this);
+    name_ = new ui::ElidedLabel(this);
     name_->setObjectName(QStringLiteral("memberName"));
     name_->setFont(style::group.name());
     texts->addWidget(name_);
-    subtitle_ = group::plainLabel(this);
+    subtitle_ = ui::plainLabel(this);
     subtitle_->setObjectName(QStringLiteral("memberSubtitle"));
     subtitle_->setFont(style::group.callout());
     ui::setTone(subtitle_, ui::Tone::secondary);
     texts->addWidget(subtitle_);
-    hint_ = group::plainLabel(this);
+    hint_ = ui::plainLabel(this);
     hint_->setObjectName(QStringLiteral("memberHint"));
     hint_->setText(L10n::text(u"group.members.inputUnavailable.hint"));
     hint_->setFont(style::group.caption());
@@ -55,7 +56,7 @@ MemberRow::MemberRow(kit::SessionLock& lock, QWidget* parent) : QWidget(parent)
     statusRow->setSpacing(style::group.statusSpacing);
     dot_ = new StatusDot(status);
     statusRow->addWidget(dot_, 0, Qt::AlignVCenter);
-    status_ = group::plainLabel(status);
+    status_ = ui::plainLabel(status);
     status_->setObjectName(QStringLiteral("memberStatus"));
     status_->setWordWrap(true);
     ui::setTone(status_, ui::Tone::secondary);
@@ -88,10 +89,10 @@ void MemberRow::render(const kit::MemberStatus& member, bool canRemove)
     const group::MemberState state = group::memberStateOf(member);
     const bool offline = state == group::MemberState::offline;
     icon_->setDimmed(offline);
-    name_->setFullText(member.name);
+    name_->setFullText(ui::nodeText(member.name));
     ui::setTone(name_, offline ? ui::Tone::dimmed : ui::Tone::primary);
-    subtitle_->setText(kit::memberSubtitle(member.model, member.os));
-    subtitle_->setToolTip(member.detail);
+    subtitle_->setText(ui::nodeText(kit::memberSubtitle(member.model, member.os)));
+    subtitle_->setToolTip(ui::plainToolTip(ui::nodeText(member.detail)));
     hint_->setVisible(state == group::MemberState::inputUnavailable);
     paintDot();
     status_->setText(group::memberStateText(state));

@@ -5,7 +5,9 @@
 #include <QWidget>
 
 class DeviceIcon;
+namespace ui {
 class ElidedLabel;
+}
 class QLabel;
 class QPushButton;
 class StatusDot;
@@ -38,7 +40,7 @@ private:
     bool canRemove_ = false;
     bool rendered_ = false;
     DeviceIcon* icon_ = nullptr;
-    ElidedLabel* name_ = nullptr;
+    ui::ElidedLabel* name_ = nullptr;
     QLabel* subtitle_ = nullptr;
     QLabel* hint_ = nullptr;
     StatusDot* dot_ = nullptr;

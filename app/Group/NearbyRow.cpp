@@ -1,9 +1,10 @@
 #include "Group/NearbyRow.h"
 
 #include "Group/DeviceIcon.h"
-#include "Group/ElidedLabel.h"
+#include "ui/ElidedLabel.h"
 #include "Group/GroupPresentation.h"
 #include "Group/SectionTitle.h"
+#include "ui/NodeText.h"
 #include "ui/Tone.h"
 #include "L10n.h"
 #include "SessionLock/SessionLockViews.h"
@@ -25,11 +26,11 @@ NearbyRow::NearbyRow(kit::SessionLock& lock, QWidget* parent) : QWidget(parent)
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(style::group.rowTextSpacing);
-    name_ = new ElidedLabel(this);
+    name_ = new ui::ElidedLabel(this);
     name_->setObjectName(QStringLiteral("nearbyName"));
     name_->setFont(style::group.name());
     texts->addWidget(name_);
-    subtitle_ = group::plainLabel(this);
+    subtitle_ = ui::plainLabel(this);
     subtitle_->setObjectName(QStringLiteral("nearbySubtitle"));
     subtitle_->setFont(style::group.callout());
     ui::setTone(subtitle_, ui::Tone::secondary);
@@ -46,7 +47,7 @@ NearbyRow::NearbyRow(kit::SessionLock& lock, QWidget* parent) : QWidget(parent)
 void NearbyRow::render(const kit::DiscoveredNode& node, bool canJoin)
 {
     node_ = node;
-    name_->setFullText(node.name);
+    name_->setFullText(ui::nodeText(node.name));
     subtitle_->setText(group::nearbySubtitle(node));
     join_->setEnabled(canJoin);
     setAccessibleName(node.name);

@@ -4,7 +4,9 @@
 
 #include <QWidget>
 
+namespace ui {
 class ElidedLabel;
+}
 class QLabel;
 class QPushButton;
 
@@ -27,7 +29,7 @@ Q_SIGNALS:
 
 private:
     kit::DiscoveredNode node_;
-    ElidedLabel* name_ = nullptr;
+    ui::ElidedLabel* name_ = nullptr;
     QLabel* subtitle_ = nullptr;
     QPushButton* join_ = nullptr;
 };

@@ -2,10 +2,11 @@
 
 #include "Group/CodeChip.h"
 #include "Group/CountdownLabel.h"
-#include "Group/ElidedLabel.h"
+#include "ui/ElidedLabel.h"
 #include "Group/GroupPresentation.h"
 #include "Group/SectionTitle.h"
 #include "ui/ButtonLook.h"
+#include "ui/NodeText.h"
 #include "ui/Tone.h"
 #include "L10n.h"
 #include "SessionLock/SessionLockViews.h"
@@ -21,17 +22,17 @@ RequestCard::RequestCard(kit::SessionLock& lock, QWidget* parent)
 {
     setObjectName(QStringLiteral("requestCard"));
 
-    title_ = new ElidedLabel(this);
+    title_ = new ui::ElidedLabel(this);
     title_->setObjectName(QStringLiteral("requestTitle"));
     title_->setFont(style::group.headline());
     addText(title_);
 
-    compare_ = group::plainLabel(this);
+    compare_ = ui::plainLabel(this);
     compare_->setText(L10n::text(u"group.request.compareCode"));
     ui::setTone(compare_, ui::Tone::secondary);
     addText(compare_);
 
-    caption_ = group::plainLabel(this);
+    caption_ = ui::plainLabel(this);
     caption_->setObjectName(QStringLiteral("requestCaption"));
     caption_->setFont(style::group.monospaced(style::group.captionPixels));
     ui::setTone(caption_, ui::Tone::secondary);
@@ -66,10 +67,10 @@ void RequestCard::render(const kit::JoinRequestStatus& request, bool highlighted
     rendered_ = true;
     request_ = request;
     canAnswer_ = canAnswer;
-    const QString title = L10n::format(u"group.request.title", {request.requesterName});
+    const QString title = L10n::format(u"group.request.title", {ui::nodeText(request.requesterName)});
     title_->setFullText(title);
     setAccessibleName(title);
-    caption_->setText(request.caption);
+    caption_->setText(ui::nodeText(request.caption));
     code_->setCode(request.code);
     setHighlighted(highlighted);
     refreshButtons();

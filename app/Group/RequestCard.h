@@ -5,7 +5,9 @@
 
 class CodeChip;
 class CountdownLabel;
+namespace ui {
 class ElidedLabel;
+}
 class QLabel;
 class QPushButton;
 
@@ -41,7 +43,7 @@ private:
     bool canAnswer_ = false;
     bool rendered_ = false;
     qint64 secondsLeft_ = 0;
-    ElidedLabel* title_ = nullptr;
+    ui::ElidedLabel* title_ = nullptr;
     QLabel* compare_ = nullptr;
     QLabel* caption_ = nullptr;
     CountdownLabel* deadline_ = nullptr;

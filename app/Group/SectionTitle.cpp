@@ -13,11 +13,4 @@ QLabel* sectionTitle(QStringView key, QWidget* parent)
     return ui::heading(L10n::text(key), style::group.headline(), parent);
 }
 
-QLabel* plainLabel(QWidget* parent)
-{
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
 }  // namespace group

@@ -3,8 +3,9 @@
 #include "ui/AccessibleRole.h"
 #include "Group/CopyAddressButton.h"
 #include "Group/DeviceIcon.h"
-#include "Group/ElidedLabel.h"
+#include "ui/ElidedLabel.h"
 #include "Group/SectionTitle.h"
+#include "ui/NodeText.h"
 #include "ui/Tone.h"
 #include "L10n.h"
 #include "SessionLock/SessionLockViews.h"
@@ -34,7 +35,7 @@ struct ThisMacPanel::AddressRow : QWidget {
         row->addWidget(network);
         row->addStretch(1);
         row->addSpacing(10 - style::group.addressSpacing);
-        address = group::plainLabel(this);
+        address = ui::plainLabel(this);
         address->setObjectName(QStringLiteral("address"));
         address->setFont(style::group.monospaced(style::group.headlinePixels));
         address->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -45,13 +46,14 @@ struct ThisMacPanel::AddressRow : QWidget {
 
     void render(const QString& networkName, const QString& text)
     {
-        const QString shown = first ? network->fontMetrics().elidedText(networkName, Qt::ElideRight,
-                                                                        style::group.networkNameMaxWidth)
-                                    : QString();
+        const QString name = ui::nodeText(networkName);
+        const QString shown =
+            first ? network->fontMetrics().elidedText(name, Qt::ElideRight, style::group.networkNameMaxWidth)
+                  : QString();
         network->setText(shown);
-        network->setToolTip(networkName);
+        network->setToolTip(ui::plainToolTip(name));
         network->setAccessibleName(networkName);
-        address->setText(text);
+        address->setText(ui::nodeText(text));
         copy->setAddress(text);
     }
 
@@ -77,12 +79,12 @@ ThisMacPanel::ThisMacPanel(kit::SessionLock& lock, QWidget* parent) : GroupPanel
     auto* column = new QVBoxLayout(texts);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(style::group.rowTextSpacing);
-    name_ = new ElidedLabel(texts);
+    name_ = new ui::ElidedLabel(texts);
     name_->setObjectName(QStringLiteral("thisMacName"));
     name_->setFont(style::group.name());
     name_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     column->addWidget(name_);
-    subtitle_ = group::plainLabel(texts);
+    subtitle_ = ui::plainLabel(texts);
     subtitle_->setObjectName(QStringLiteral("thisMacSubtitle"));
     subtitle_->setFont(style::group.callout());
     ui::setTone(subtitle_, ui::Tone::secondary);
@@ -111,13 +113,13 @@ ThisMacPanel::ThisMacPanel(kit::SessionLock& lock, QWidget* parent) : GroupPanel
     addresses->setContentsMargins(0, 0, 0, 0);
     addresses->setSpacing(style::group.addressRowSpacing);
     networks->addWidget(addressList_);
-    noNetwork_ = group::plainLabel(networkColumn_);
+    noNetwork_ = ui::plainLabel(networkColumn_);
     noNetwork_->setObjectName(QStringLiteral("noNetwork"));
     noNetwork_->setText(L10n::text(u"group.thisMac.noNetwork"));
     noNetwork_->setWordWrap(true);
     ui::setTone(noNetwork_, ui::Tone::secondary);
     networks->addWidget(noNetwork_);
-    caption_ = group::plainLabel(networkColumn_);
+    caption_ = ui::plainLabel(networkColumn_);
     caption_->setObjectName(QStringLiteral("thisMacCaption"));
     caption_->setFont(style::group.callout());
     caption_->setWordWrap(true);
@@ -130,9 +132,9 @@ ThisMacPanel::ThisMacPanel(kit::SessionLock& lock, QWidget* parent) : GroupPanel
 void ThisMacPanel::render(const kit::MemberStatus& member, const std::optional<kit::ThisMacDetails>& networks,
                           QStringView captionKey, bool showsLeave, bool canLeave)
 {
-    name_->setFullText(member.name);
-    subtitle_->setText(kit::memberSubtitle(member.model, member.os));
-    subtitle_->setToolTip(member.detail);
+    name_->setFullText(ui::nodeText(member.name));
+    subtitle_->setText(ui::nodeText(kit::memberSubtitle(member.model, member.os)));
+    subtitle_->setToolTip(ui::plainToolTip(ui::nodeText(member.detail)));
     leaveRow_->setVisible(showsLeave);
     leave_->setEnabled(canLeave);
 

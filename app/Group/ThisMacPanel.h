@@ -9,7 +9,9 @@
 #include <QStringView>
 
 class CopyAddressButton;
+namespace ui {
 class ElidedLabel;
+}
 class QLabel;
 class QPushButton;
 
@@ -37,7 +39,7 @@ private:
     void renderNetworks(const QList<kit::ThisMacNetwork>& networks);
     AddressRow* addressRow(const QString& networkID, int position);
 
-    ElidedLabel* name_ = nullptr;
+    ui::ElidedLabel* name_ = nullptr;
     QLabel* subtitle_ = nullptr;
     QWidget* leaveRow_ = nullptr;
     QPushButton* leave_ = nullptr;

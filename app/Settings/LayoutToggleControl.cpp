@@ -51,7 +51,7 @@ LayoutToggleControl::LayoutToggleControl(QWidget* parent) : QWidget(parent)
     auto* recording = controlRow(recordingRow_, spacing);
     prompt_ = new QLabel(L10n::text(u"settings.keyboard.recording"), recordingRow_);
     prompt_->setObjectName(QStringLiteral("layoutTogglePrompt"));
-    cancel_ = new QPushButton(L10n::text(u"group.action.cancel"), recordingRow_);
+    cancel_ = new QPushButton(L10n::text(u"app.cancel"), recordingRow_);
     cancel_->setObjectName(QStringLiteral("layoutToggleCancel"));
     recording->addWidget(prompt_);
     recording->addWidget(cancel_);

@@ -17,6 +17,7 @@
 #include "kit/Onboarding/OnboardingModel.h"
 #include "kit/Link/SessionLock.h"
 #include "kit/Link/SliceWatch.h"
+#include "ui/ConfirmDestructive.h"
 #include "ui/Divider.h"
 #include "ui/Heading.h"
 #include "ui/MoveSlider.h"
@@ -623,29 +624,12 @@ void SettingsTab::askToUninstall()
             if (confirmingUninstall_)
                 return;
             confirmingUninstall_ = true;
-            auto* alert = new QMessageBox(this);
-            alert_ = alert;
-            alert->setObjectName(QStringLiteral("uninstallAlert"));
-            alert->setIcon(QMessageBox::Warning);
-            alert->setWindowTitle(L10n::text(u"settings.uninstall.confirm.title"));
-            alert->setText(L10n::text(u"settings.uninstall.confirm.title"));
-            alert->setInformativeText(L10n::text(u"settings.uninstall.confirm.message"));
-            QPushButton* confirm = alert->addButton(L10n::text(u"settings.uninstall.confirm.button"),
-                                                    QMessageBox::DestructiveRole);
-            confirm->setObjectName(QStringLiteral("uninstallConfirm"));
-            QPushButton* cancel =
-                alert->addButton(L10n::text(u"group.action.cancel"), QMessageBox::RejectRole);
-            cancel->setObjectName(QStringLiteral("uninstallCancel"));
-            alert->setDefaultButton(cancel);
-            alert->setEscapeButton(cancel);
-            alert->setAttribute(Qt::WA_DeleteOnClose);
-            alert->setWindowModality(Qt::WindowModal);
-            connect(alert, &QMessageBox::buttonClicked, this, [this, confirm](QAbstractButton* button) {
-                if (button == confirm)
-                    confirmUninstall();
-            });
-            connect(alert, &QDialog::finished, this, [this] { confirmingUninstall_ = false; });
-            alert->open();
+            alert_ = ui::confirmDestructive(this, QStringLiteral("uninstallAlert"),
+                                            {L10n::text(u"settings.uninstall.confirm.title"),
+                                             L10n::text(u"settings.uninstall.confirm.message"),
+                                             L10n::text(u"settings.uninstall.confirm.button")},
+                                            [this] { confirmUninstall(); });
+            connect(alert_, &QDialog::finished, this, [this] { confirmingUninstall_ = false; });
         });
 }
 

@@ -6,6 +6,7 @@
 #include "StatusCard/StatusChipPresentation.h"
 #include "StatusCard/StatusDeviceRows.h"
 #include "kit/Link/NodeStore.h"
+#include "ui/NodeText.h"
 
 #include <QPainter>
 #include <QStyleOptionToolButton>
@@ -18,7 +19,7 @@ constexpr int spacing = 6;
 
 QString deviceName(const kit::StatusDevice& device)
 {
-    return device.name ? *device.name : L10n::text(u"status.device.thisMac");
+    return device.name ? ui::nodeText(*device.name) : L10n::text(u"status.device.thisMac");
 }
 }  // namespace
 
@@ -41,7 +42,7 @@ QString TitlebarStatus::tooltip(const kit::StatusOverview& overview)
 {
     QStringList lines;
     if (overview.thisMacName)
-        lines << *overview.thisMacName;
+        lines << ui::nodeText(*overview.thisMacName);
     if (overview.chip.kind != kit::StatusChip::Kind::unavailable) {
         if (!overview.uncounted)
             lines << L10n::text(u"status.popover.devicesOnline") + QStringLiteral(": ")
@@ -71,7 +72,7 @@ void TitlebarStatus::render()
     dotColor_ = StatusChipPresentation::dotColor(overview.chip, this);
     setText(label_);
     setAccessibleName(label_);
-    setToolTip(tooltip(overview));
+    setToolTip(ui::plainToolTip(tooltip(overview)));
     updateGeometry();
     update();
     if (chipHidden_) {

@@ -4,6 +4,7 @@
 #include "Appearance.h"
 #include "L10n.h"
 #include "Symbol.h"
+#include "ui/NodeText.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -72,7 +73,7 @@ DeviceRow::DeviceRow(Content content, QWidget* parent) : QWidget(parent), conten
     row->addWidget(name_, 1);
 
     if (content_.tooltip)
-        setToolTip(*content_.tooltip);
+        setToolTip(ui::plainToolTip(*content_.tooltip));
     setAccessibleName(accessibilityText(content_));
     applyColors();
 }
@@ -140,7 +141,7 @@ std::optional<ThisMacIdentity> identity(const kit::StatusOverview& overview)
 {
     if (!overview.thisMacName)
         return std::nullopt;
-    return ThisMacIdentity{*overview.thisMacName, overview.thisMacKind};
+    return ThisMacIdentity{ui::nodeText(*overview.thisMacName), overview.thisMacKind};
 }
 
 QString flowName(const std::optional<kit::StatusDevice>& device)
@@ -149,7 +150,7 @@ QString flowName(const std::optional<kit::StatusDevice>& device)
         return emDash;
     if (!device->name)
         return L10n::text(u"status.device.thisMac");
-    return *device->name;
+    return ui::nodeText(*device->name);
 }
 }  // namespace
 
@@ -159,7 +160,7 @@ DeviceRow::Member member(const std::optional<kit::StatusDevice>& device,
     if (!device)
         return DeviceRow::Member::other(emDash, std::nullopt);
     if (device->name)
-        return DeviceRow::Member::other(*device->name, device->kind);
+        return DeviceRow::Member::other(ui::nodeText(*device->name), device->kind);
     if (thisMac)
         return DeviceRow::Member::thisMac(thisMac->name, thisMac->kind);
     return DeviceRow::Member::other(L10n::text(u"status.device.thisMac"), device->kind);

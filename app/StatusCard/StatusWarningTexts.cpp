@@ -1,6 +1,7 @@
 #include "StatusCard/StatusWarningTexts.h"
 
 #include "L10n.h"
+#include "ui/NodeText.h"
 
 namespace StatusWarningTexts {
 
@@ -12,7 +13,7 @@ QString full(const kit::StatusWarning& warning)
     case kit::StatusWarning::Kind::controlOnly:
         return L10n::text(u"status.warning.controlOnly");
     case kit::StatusWarning::Kind::couldNotStart:
-        return L10n::format(u"status.warning.couldNotStart", {warning.reason});
+        return L10n::format(u"status.warning.couldNotStart", {ui::nodeText(warning.reason)});
     }
     return L10n::text(u"status.warning.accessibilityMissing");
 }
@@ -25,7 +26,7 @@ QString brief(const kit::StatusWarning& warning)
     case kit::StatusWarning::Kind::controlOnly:
         return L10n::text(u"status.warning.controlOnly.short");
     case kit::StatusWarning::Kind::couldNotStart:
-        return warning.reason;
+        return ui::nodeText(warning.reason);
     }
     return L10n::text(u"status.warning.accessibilityMissing.short");
 }

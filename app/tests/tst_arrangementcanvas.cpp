@@ -1,6 +1,7 @@
 // The real canvas driven by pointer, key, wheel and pinch events, on hand-driven models.
 
 #include "Arrangement/ArrangementCanvasState.h"
+#include "NodeTextCases.h"
 #include "Arrangement/ArrangementCanvasView.h"
 #include "Arrangement/ArrangementTab.h"
 #include "ArrangementPageRig.h"
@@ -307,8 +308,9 @@ private slots:
         QCOMPARE(canvas->childCount(), 5);
         QAccessibleInterface* child = canvas->child(2);
         QVERIFY(child);
-        QCOMPARE(child->text(QAccessible::Name), QStringLiteral("tv"));
-        QVERIFY(child->text(QAccessible::Description).startsWith(QStringLiteral("Wall \u00B7 ")));
+        QCOMPARE(child->text(QAccessible::Name), apptest::isolated(QStringLiteral("tv")));
+        QVERIFY(child->text(QAccessible::Description)
+                    .startsWith(apptest::isolated(QStringLiteral("Wall")) + QStringLiteral(" \u00B7 ")));
         QVERIFY(child->text(QAccessible::Description).contains(QStringLiteral("400 \u00D7 200 mm")));
         QCOMPARE(child->parent(), canvas);
         QCOMPARE(canvas->indexOfChild(child), 2);

@@ -123,7 +123,7 @@ private slots:
         QTest::mouseClick(namedChild<QPushButton>(s.tab.get(), "forgetScreen"), Qt::LeftButton);
         QVERIFY(s.tab->forgetConfirmation());
         QTest::mouseClick(
-            s.tab->forgetConfirmation()->findChild<QPushButton*>(QStringLiteral("confirmForget")),
+            s.tab->forgetConfirmation()->findChild<QPushButton*>(QStringLiteral("confirmButton")),
             Qt::LeftButton);
         QTRY_VERIFY(!nodeScreen(*s.rig.store, QStringLiteral("attic-old")));
         QTRY_VERIFY(!s.rig.editor->layout()->screen(ScreenID{QStringLiteral("attic-old")}));

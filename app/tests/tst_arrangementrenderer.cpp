@@ -2,6 +2,7 @@
 // line widths and texts), for the canvas and its crossing zones.
 
 #include "Arrangement/ArrangementCanvasRenderer.h"
+#include "NodeTextCases.h"
 #include "ArrangementFixtures.h"
 #include "L10n.h"
 #include "RecordingPaintDevice.h"
@@ -285,7 +286,8 @@ private slots:
         for (const auto& t : d->texts)
             texts << t.text;
         // Laid out bottom-up: the screen's label on the bottom line, the bold name above it.
-        QCOMPARE(texts, (QStringList{QStringLiteral("s"), QStringLiteral("Mini")}));
+        QCOMPARE(texts, (QStringList{apptest::isolated(QStringLiteral("s")),
+                                     apptest::isolated(QStringLiteral("Mini"))}));
         QVERIFY(d->texts[1].font.bold());
         QVERIFY(d->texts[0].position.y() > d->texts[1].position.y());
         QVERIFY(d->texts[0].position.y() < 200 - 6);
@@ -306,7 +308,8 @@ private slots:
         auto d = paint(f);
         for (const auto& t : d->texts)
             texts << t.text;
-        QVERIFY2(texts.contains(QStringLiteral("Garage \u00B7 ") + L10n::text(u"arrangement.badge.offline")),
+        QVERIFY2(texts.contains(apptest::isolated(QStringLiteral("Garage")) + QStringLiteral(" \u00B7 ")
+                                + L10n::text(u"arrangement.badge.offline")),
                  qPrintable(texts.join('|')));
         b.state.members[0].availability = DeviceAvailability::available;
         f.layout = b.layout();
@@ -314,7 +317,7 @@ private slots:
         d = paint(f);
         for (const auto& t : d->texts)
             texts << t.text;
-        QVERIFY(texts.contains(QStringLiteral("Garage")));
+        QVERIFY(texts.contains(apptest::isolated(QStringLiteral("Garage"))));
         // The frame stands 8 points round the screens and 26 above them.
         QCOMPARE(f.renderer().frameRect(NodeID{QStringLiteral("g")}), QRectF(92, 74, 416, 134));
     }

@@ -2,6 +2,7 @@
 // and the crossing preview it publishes.
 
 #include "AppTestRig.h"
+#include "NodeTextCases.h"
 #include "Arrangement/ArrangementCanvasState.h"
 #include "Arrangement/ArrangementCanvasView.h"
 #include "Arrangement/ArrangementInspector.h"
@@ -167,18 +168,19 @@ private slots:
 
         page.select(QStringLiteral("old"));
         const qsizetype before = page.rig.node->sent.size();
-        for (const char* button : {"cancelForget", "confirmForget"}) {
+        for (const char* button : {"cancelButton", "confirmButton"}) {
             QTest::mouseClick(namedChild<QPushButton>(page.tab.get(), "forgetScreen"), Qt::LeftButton);
             QMessageBox* box = page.tab->forgetConfirmation();
             QVERIFY(box);
-            QCOMPARE(box->text(),
-                     L10n::format(u"arrangement.forget.title", {QStringLiteral("old \u00B7 Garage")}));
+            QCOMPARE(box->text(), L10n::format(u"arrangement.forget.title",
+                                               {isolated(QStringLiteral("old")) + QStringLiteral(" \u00B7 ")
+                                                + isolated(QStringLiteral("Garage"))}));
             QCOMPARE(box->informativeText(), L10n::text(u"arrangement.forget.message"));
-            auto* confirm = box->findChild<QPushButton*>(QStringLiteral("confirmForget"));
+            auto* confirm = box->findChild<QPushButton*>(QStringLiteral("confirmButton"));
             QCOMPARE(box->buttonRole(confirm), QMessageBox::DestructiveRole);
             QCOMPARE(confirm->text(), L10n::text(u"arrangement.forget.confirm"));
-            QCOMPARE(box->findChild<QPushButton*>(QStringLiteral("cancelForget"))->text(),
-                     L10n::text(u"group.action.cancel"));
+            QCOMPARE(box->findChild<QPushButton*>(QStringLiteral("cancelButton"))->text(),
+                     L10n::text(u"app.cancel"));
             QTest::mouseClick(box->findChild<QPushButton*>(QString::fromLatin1(button)), Qt::LeftButton);
             QTRY_VERIFY(!page.tab->forgetConfirmation());
         }
@@ -204,34 +206,33 @@ private slots:
                                      << "" << L10n::text(u"arrangement.inspector.hint") << "";
         QTest::newRow("screen with crossings")
             << "main"
-            << ""
-            << "main"
-            << QStringLiteral("Desk") + dot
+            << "" << isolated(QStringLiteral("main"))
+            << isolated(QStringLiteral("Desk")) + dot
                    + QStringLiteral("26.4\u2033 \u00B7 600 \u00D7 300 mm \u00B7 2400 \u00D7 1200")
             << L10n::format(u"arrangement.inspector.crossesTo",
                             {L10n::format(u"arrangement.inspector.crossing",
-                                          {QStringLiteral("side"), QStringLiteral("Desk"),
+                                          {isolated(QStringLiteral("side")), isolated(QStringLiteral("Desk")),
                                            ArrangementTexts::edge(ScreenEdge::right)})
                              + QStringLiteral(", ")
                              + L10n::format(u"arrangement.inspector.crossing",
-                                            {QStringLiteral("tv"), QStringLiteral("Wall"),
+                                            {isolated(QStringLiteral("tv")), isolated(QStringLiteral("Wall")),
                                              ArrangementTexts::edge(ScreenEdge::below)})});
         QTest::newRow("disconnected on an offline member")
             << "old"
-            << ""
-            << "old"
-            << L10n::text(u"arrangement.badge.disconnected") + dot + QStringLiteral("Garage") + dot
+            << "" << isolated(QStringLiteral("old"))
+            << L10n::text(u"arrangement.badge.disconnected") + dot + isolated(QStringLiteral("Garage")) + dot
                    + QStringLiteral("14.2\u2033 \u00B7 300 \u00D7 200 mm \u00B7 1200 \u00D7 800")
             << L10n::text(u"arrangement.inspector.disconnected") + dot
                    + L10n::text(u"arrangement.inspector.offlineScreensMoveTogether");
         QTest::newRow("member")
             << ""
-            << "garage"
-            << "Garage" << L10n::text(u"arrangement.badge.offline")
+            << "garage" << isolated(QStringLiteral("Garage")) << L10n::text(u"arrangement.badge.offline")
             << L10n::format(
                    u"arrangement.inspector.displays",
-                   {QStringLiteral("g1 (17.6\u2033 \u00B7 400 \u00D7 200 mm \u00B7 1600 \u00D7 800)") + dot
-                    + QStringLiteral("old (14.2\u2033 \u00B7 300 \u00D7 200 mm \u00B7 1200 \u00D7 800)")});
+                   {isolated(QStringLiteral("g1"))
+                    + QStringLiteral(" (17.6\u2033 \u00B7 400 \u00D7 200 mm \u00B7 1600 \u00D7 800)") + dot
+                    + isolated(QStringLiteral("old"))
+                    + QStringLiteral(" (14.2\u2033 \u00B7 300 \u00D7 200 mm \u00B7 1200 \u00D7 800)")});
     }
 
     void inspectorTexts()

@@ -1,4 +1,5 @@
 #include "L10n.h"
+#include "NodeTextCases.h"
 #include "StatusCard/StatusDeviceRows.h"
 #include "Symbol.h"
 
@@ -87,13 +88,15 @@ void DeviceRowsTest::whichRows_data()
 
     QTest::newRow("paused, no flow, this computer known")
         << overview(paused, false, studio, DeviceKind::macStudio, {}, {})
-        << QList<Content>{Content{Member::thisMac(studio, DeviceKind::macStudio), {}, {}, {}}};
+        << QList<Content>{
+               Content{Member::thisMac(apptest::isolated(studio), DeviceKind::macStudio), {}, {}, {}}};
     QTest::newRow("running absent, no flow")
         << overview(paused, std::nullopt, studio, DeviceKind::pc, {}, {})
-        << QList<Content>{Content{Member::thisMac(studio, DeviceKind::pc), {}, {}, {}}};
+        << QList<Content>{Content{Member::thisMac(apptest::isolated(studio), DeviceKind::pc), {}, {}, {}}};
     QTest::newRow("unavailable while an input source is known")
         << overview(unavailable, true, studio, DeviceKind::desktop, named("Kitchen", DeviceKind::laptop), {})
-        << QList<Content>{Content{Member::thisMac(studio, DeviceKind::desktop), {}, {}, {}}};
+        << QList<Content>{
+               Content{Member::thisMac(apptest::isolated(studio), DeviceKind::desktop), {}, {}, {}}};
     QTest::newRow("unavailable without a name for this computer") << overview(
         unavailable, true, std::nullopt, DeviceKind::desktop, named("Kitchen", DeviceKind::laptop), {})
                                                                   << QList<Content>{};
@@ -108,29 +111,32 @@ void DeviceRowsTest::whichRows_data()
                           flowRow(Member::other(dash, std::nullopt), "arrow.turn.down.right", bothAbsent,
                                   "status.popover.focusNode")};
 
-    const QString fromHere = flow(t("status.device.thisMac"), QStringLiteral("Kitchen"));
+    const QString fromHere = flow(t("status.device.thisMac"), apptest::isolated(QStringLiteral("Kitchen")));
     QTest::newRow("input from this computer, name known")
         << overview(sharing, true, studio, DeviceKind::macMini, thisComputer(),
                     named("Kitchen", DeviceKind::laptop))
-        << QList<Content>{flowRow(Member::thisMac(studio, DeviceKind::macMini), "keyboard", fromHere,
-                                  "status.popover.inputSource"),
-                          flowRow(Member::other(QStringLiteral("Kitchen"), DeviceKind::laptop),
-                                  "arrow.turn.down.right", fromHere, "status.popover.focusNode")};
+        << QList<Content>{
+               flowRow(Member::thisMac(apptest::isolated(studio), DeviceKind::macMini), "keyboard", fromHere,
+                       "status.popover.inputSource"),
+               flowRow(Member::other(apptest::isolated(QStringLiteral("Kitchen")), DeviceKind::laptop),
+                       "arrow.turn.down.right", fromHere, "status.popover.focusNode")};
     QTest::newRow("input from this computer, no name")
         << overview(sharing, true, std::nullopt, std::nullopt, thisComputer(DeviceKind::pc),
                     named("Kitchen", DeviceKind::laptop))
-        << QList<Content>{flowRow(Member::other(t("status.device.thisMac"), DeviceKind::pc), "keyboard",
-                                  fromHere, "status.popover.inputSource"),
-                          flowRow(Member::other(QStringLiteral("Kitchen"), DeviceKind::laptop),
-                                  "arrow.turn.down.right", fromHere, "status.popover.focusNode")};
+        << QList<Content>{
+               flowRow(Member::other(t("status.device.thisMac"), DeviceKind::pc), "keyboard", fromHere,
+                       "status.popover.inputSource"),
+               flowRow(Member::other(apptest::isolated(QStringLiteral("Kitchen")), DeviceKind::laptop),
+                       "arrow.turn.down.right", fromHere, "status.popover.focusNode")};
     // Not running, but a flow is reported: the two rows still show.
-    const QString onlyFocus = flow(dash, QStringLiteral("Attic"));
+    const QString onlyFocus = flow(dash, apptest::isolated(QStringLiteral("Attic")));
     QTest::newRow("paused with a focus reported")
         << overview(paused, false, studio, DeviceKind::desktop, {}, named("Attic", DeviceKind::desktop))
-        << QList<Content>{flowRow(Member::other(dash, std::nullopt), "keyboard", onlyFocus,
-                                  "status.popover.inputSource"),
-                          flowRow(Member::other(QStringLiteral("Attic"), DeviceKind::desktop),
-                                  "arrow.turn.down.right", onlyFocus, "status.popover.focusNode")};
+        << QList<Content>{
+               flowRow(Member::other(dash, std::nullopt), "keyboard", onlyFocus,
+                       "status.popover.inputSource"),
+               flowRow(Member::other(apptest::isolated(QStringLiteral("Attic")), DeviceKind::desktop),
+                       "arrow.turn.down.right", onlyFocus, "status.popover.focusNode")};
 }
 
 void DeviceRowsTest::whichRows()
@@ -162,7 +168,7 @@ void DeviceRowsTest::memberOfDevice_data()
                             << Member::other(dash, std::nullopt);
     QTest::newRow("named") << std::optional<StatusDevice>{named("Den", DeviceKind::pc)}
                            << std::optional<ThisMacIdentity>{studio}
-                           << Member::other(QStringLiteral("Den"), DeviceKind::pc);
+                           << Member::other(apptest::isolated(QStringLiteral("Den")), DeviceKind::pc);
     QTest::newRow("this computer, identity known")
         << std::optional<StatusDevice>{thisComputer(DeviceKind::laptop)}
         << std::optional<ThisMacIdentity>{studio}
@@ -191,11 +197,13 @@ void DeviceRowsTest::flowTooltipNames_data()
     QTest::addColumn<QString>("expected");
     QTest::newRow("both absent") << std::optional<StatusDevice>{} << std::optional<StatusDevice>{}
                                  << flow(dash, dash);
-    QTest::newRow("this computer to a named one") << std::optional<StatusDevice>{thisComputer()}
-                                                  << std::optional<StatusDevice>{named("Den", DeviceKind::pc)}
-                                                  << flow(t("status.device.thisMac"), QStringLiteral("Den"));
+    QTest::newRow("this computer to a named one")
+        << std::optional<StatusDevice>{thisComputer()}
+        << std::optional<StatusDevice>{named("Den", DeviceKind::pc)}
+        << flow(t("status.device.thisMac"), apptest::isolated(QStringLiteral("Den")));
     QTest::newRow("named to absent") << std::optional<StatusDevice>{named("Attic", DeviceKind::desktop)}
-                                     << std::optional<StatusDevice>{} << flow(QStringLiteral("Attic"), dash);
+                                     << std::optional<StatusDevice>{}
+                                     << flow(apptest::isolated(QStringLiteral("Attic")), dash);
 }
 
 void DeviceRowsTest::flowTooltipNames()
@@ -273,8 +281,8 @@ void DeviceRowsTest::rowWidget_data()
         << Content{Member::thisMac(QStringLiteral("Studio"), DeviceKind::other), {}, {}, {}} << true
         << QStringLiteral("laptopcomputer") << QString();
     QTest::newRow("flow row: its symbol replaces the kind's")
-        << Content{Member::other(QStringLiteral("Den"), DeviceKind::pc), QStringLiteral("keyboard"),
-                   QStringLiteral("tip"), QStringLiteral("Input")}
+        << Content{Member::other(apptest::isolated(QStringLiteral("Den")), DeviceKind::pc),
+                   QStringLiteral("keyboard"), QStringLiteral("tip"), QStringLiteral("Input")}
         << false << QStringLiteral("keyboard") << QStringLiteral("tip");
 }
 

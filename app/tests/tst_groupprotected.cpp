@@ -2,6 +2,7 @@
 // grants, against a stand-in node that records every request exactly.
 
 #include "Group/GroupTab.h"
+#include "NodeTextCases.h"
 #include "Group/JoinFailureCard.h"
 #include "Group/MemberRow.h"
 #include "Group/MembersSection.h"
@@ -189,8 +190,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QStringList>("commands");
 
-        const QString removeTitle =
-            L10n::format(u"group.confirm.remove.title", {QStringLiteral("Kitchen Laptop")});
+        const QString removeTitle = L10n::format(u"group.confirm.remove.title",
+                                                 {apptest::isolated(QStringLiteral("Kitchen Laptop"))});
         const QString leaveTitle = L10n::text(u"group.confirm.leave.title");
         QTest::newRow("remove") << false << "remove" << true << removeTitle
                                 << QStringList{"removeMember {\"node\":\"node-kitchen\"}"};

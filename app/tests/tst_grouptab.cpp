@@ -3,11 +3,12 @@
 // the page goes away mid-request.
 
 #include "AppTestRig.h"
+#include "NodeTextCases.h"
 #include "Appearance.h"
 #include "Group/CodeChip.h"
 #include "Group/CopyAddressButton.h"
 #include "Group/DeviceIcon.h"
-#include "Group/ElidedLabel.h"
+#include "ui/ElidedLabel.h"
 #include "Group/GroupCard.h"
 #include "Group/GroupPresentation.h"
 #include "Group/GroupTab.h"
@@ -354,7 +355,7 @@ private Q_SLOTS:
                  rig.simErrors().constData());
         ShownPage page(rig.env);
         auto* chip = child<CodeChip>(cardOf(page.page, 1), "codeChip");
-        QCOMPARE(chip->text(), QStringLiteral("K7Q 2MX"));
+        QCOMPARE(chip->text(), isolated(QStringLiteral("K7Q 2MX")));
         QCOMPARE(accessible(chip)->text(QAccessible::Name),
                  L10n::format(u"group.request.code", {QStringLiteral("K7Q 2MX")}));
         QCOMPARE(accessible(chip)->role(), QAccessible::StaticText);
@@ -577,18 +578,19 @@ private Q_SLOTS:
         // One network with three addresses: its name once, a tooltip on every row; the VPN
         // without addresses shows nothing.
         QCOMPARE(names.size(), 3);
-        QCOMPARE(names[0]->text(), QStringLiteral("Ethernet"));
+        QCOMPARE(names[0]->text(), isolated(QStringLiteral("Ethernet")));
         QCOMPARE(names[1]->text(), QString());
         QCOMPARE(names[2]->text(), QString());
         for (QLabel* name : names)
-            QCOMPARE(name->toolTip(), QStringLiteral("Ethernet"));
+            QCOMPARE(name->toolTip(), isolated(QStringLiteral("Ethernet")));
         QVERIFY(!accessible(names[0])->state().invisible);
         QVERIFY(accessible(names[1])->state().invisible);
         QCOMPARE(child<QLabel>(page.page, "thisMacCaption")->text(), L10n::text(u"group.thisMac.caption"));
         QVERIFY(!shown(page.page, "noNetwork"));
-        QCOMPARE(child<QLabel>(page.page, "thisMacSubtitle")->text(), QStringLiteral("Desktop · Debian 12"));
+        QCOMPARE(child<QLabel>(page.page, "thisMacSubtitle")->text(),
+                 isolated(QStringLiteral("Desktop · Debian 12")));
         QCOMPARE(child<QLabel>(page.page, "thisMacSubtitle")->toolTip(),
-                 QStringLiteral("192.168.1.20:24817"));
+                 isolated(QStringLiteral("192.168.1.20:24817")));
     }
 
     void noNetworksOrNoneReported_data()
@@ -652,7 +654,8 @@ private Q_SLOTS:
                      group::memberDotColor(expected[i].state, row));
             QCOMPARE(child<QLabel>(row, "memberHint")->isVisibleTo(row), expected[i].hint);
             QCOMPARE(child<DeviceIcon>(row, "deviceIcon")->isDimmed(), expected[i].dimmed);
-            QCOMPARE(child<QLabel>(row, "memberSubtitle")->text(), QStringLiteral("Laptop · Fedora 39"));
+            QCOMPARE(child<QLabel>(row, "memberSubtitle")->text(),
+                     isolated(QStringLiteral("Laptop · Fedora 39")));
             // Every member can be removed, offline ones too.
             QVERIFY(child<QPushButton>(row, "removeButton")->isEnabled());
             QCOMPARE(child<QWidget>(row, "statusDot")->parentWidget()->width(), 170);
@@ -767,7 +770,8 @@ private Q_SLOTS:
         QTest::qWait(400);
         pushing.stop();
         QVERIFY(pushes >= 10);
-        QTRY_VERIFY(child<QLabel>(page.page, "nearbyName")->text().startsWith(QStringLiteral("Den Laptop ")));
+        QTRY_VERIFY(
+            child<QLabel>(page.page, "nearbyName")->text().startsWith(QStringLiteral("\u2068Den Laptop ")));
         QCOMPARE(field->text(), typed);
         QVERIFY(field->hasFocus());
         QCOMPARE(field->cursorPosition(), int(typed.size()) - 2);
@@ -880,14 +884,14 @@ private Q_SLOTS:
                      }))),
                  rig.simErrors().constData());
         ShownPage page(rig.env, QSize(640, 700));
-        auto* title = child<ElidedLabel>(cardOf(page.page, 1), "requestTitle");
-        QCOMPARE(title->fullText(), L10n::format(u"group.request.title", {odd}));
+        auto* title = child<ui::ElidedLabel>(cardOf(page.page, 1), "requestTitle");
+        QCOMPARE(title->fullText(), L10n::format(u"group.request.title", {isolated(odd)}));
         QVERIFY(title->fullText().contains(odd));
         QCOMPARE(title->textFormat(), Qt::PlainText);
-        auto* name = child<ElidedLabel>(memberRow(page.page, "a"), "memberName");
+        auto* name = child<ui::ElidedLabel>(memberRow(page.page, "a"), "memberName");
         QTRY_VERIFY(name->isElided());
-        QCOMPARE(name->toolTip(), longName);
-        QCOMPARE(accessible(name)->text(QAccessible::Name), longName);
+        QCOMPARE(name->toolTip(), isolated(longName));
+        QCOMPARE(accessible(name)->text(QAccessible::Name), isolated(longName));
     }
 
     void cardsWrapWhenNarrow()
@@ -966,7 +970,7 @@ private Q_SLOTS:
         QVERIFY(
             approve->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
         QCOMPARE(accessible(card)->text(QAccessible::Name),
-                 L10n::format(u"group.request.title", {QStringLiteral("Porch Tablet")}));
+                 L10n::format(u"group.request.title", {isolated(QStringLiteral("Porch Tablet"))}));
         QCOMPARE(accessible(child<QPushButton>(memberRow(page.page, "node-kitchen"), "removeButton"))
                      ->text(QAccessible::Name),
                  L10n::text(u"group.members.remove"));

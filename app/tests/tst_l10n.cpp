@@ -1,4 +1,5 @@
 #include "Arrangement/ArrangementTexts.h"
+#include "NodeTextCases.h"
 #include "L10n.h"
 #include "StatusCard/StatusWarningTexts.h"
 
@@ -261,10 +262,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<qint64>("number");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("named") << true << "Studio Display" << qint64(0) << "Studio Display";
+        QTest::newRow("named") << true << "Studio Display" << qint64(0)
+                               << apptest::isolated(QStringLiteral("Studio Display"));
         QTest::newRow("named like a key is not looked up")
-            << true << "arrangement.edge.left" << qint64(0) << "arrangement.edge.left";
-        QTest::newRow("named with a placeholder") << true << "Screen %1" << qint64(0) << "Screen %1";
+            << true << "arrangement.edge.left" << qint64(0)
+            << apptest::isolated(QStringLiteral("arrangement.edge.left"));
+        QTest::newRow("named with a placeholder")
+            << true << "Screen %1" << qint64(0) << apptest::isolated(QStringLiteral("Screen %1"));
         QTest::newRow("named empty") << true << "" << qint64(0) << "";
         QTest::newRow("numbered 2") << false << "" << qint64(2)
                                     << L10n::fill(L10n::text(u"arrangement.screen.numbered"), {2});
@@ -399,7 +403,7 @@ private Q_SLOTS:
         QTest::newRow("ipc with detail")
             << ptr(NodeCommandError::ipc({QStringLiteral("busy"), QStringLiteral("later %1")}))
             << L10n::fill(L10n::text(u"error.ipc.withDetail"),
-                          {L10n::text(u"error.ipc.busy"), QStringLiteral("later %1")});
+                          {L10n::text(u"error.ipc.busy"), apptest::isolated(QStringLiteral("later %1"))});
         QTest::newRow("ipc unknown code") << ptr(NodeCommandError::ipc({QStringLiteral("made_up"), {}}))
                                           << L10n::text(u"error.ipc.unknown");
         QTest::newRow("settings error is not a command error")
@@ -538,12 +542,14 @@ private Q_SLOTS:
             << L10n::text(u"status.warning.controlOnly") << L10n::text(u"status.warning.controlOnly.short");
         QTest::newRow("could not start")
             << StatusWarning::couldNotStart(QStringLiteral("port 4242 in use"))
-            << L10n::fill(L10n::text(u"status.warning.couldNotStart"), {"port 4242 in use"})
-            << "port 4242 in use";
+            << L10n::fill(L10n::text(u"status.warning.couldNotStart"),
+                          {apptest::isolated(QStringLiteral("port 4242 in use"))})
+            << apptest::isolated(QStringLiteral("port 4242 in use"));
         QTest::newRow("could not start, reason like a key")
             << StatusWarning::couldNotStart(QStringLiteral("status.chip.paused"))
-            << L10n::fill(L10n::text(u"status.warning.couldNotStart"), {"status.chip.paused"})
-            << "status.chip.paused";
+            << L10n::fill(L10n::text(u"status.warning.couldNotStart"),
+                          {apptest::isolated(QStringLiteral("status.chip.paused"))})
+            << apptest::isolated(QStringLiteral("status.chip.paused"));
     }
     void warnings()
     {

@@ -1,5 +1,5 @@
 // What every page looks like to the eye: disabled controls look disabled by their pixels, in
-// the light and the dark appearance.
+// the light and the dark appearance; confirmations read plainly at a width that fits them.
 
 #include "AppTestRig.h"
 #include "Group/GroupTab.h"
@@ -7,8 +7,12 @@
 #include "GroupPageRig.h"
 #include "L10n.h"
 #include "Screenshots.h"
+#include "ui/ConfirmDestructive.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 
@@ -43,7 +47,11 @@ class PageLookTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { L10n::install(*QCoreApplication::instance()); }
+    void initTestCase()
+    {
+        L10n::install(*QCoreApplication::instance());
+        QVERIFY(QDir().mkpath(QStringLiteral(TREVALO_BINARY_DIR "/screenshots")));
+    }
     void cleanup() { QApplication::setPalette(windowPalette(false)); }
 
     void expiredRequestApproveLooksDisabled_data()
@@ -79,6 +87,66 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!approve->isEnabled(), 3000);
         const qreal share = accentShare(approve);
         QVERIFY2(share < 0.02, qPrintable(QStringLiteral("%1 of a disabled Approve is accent").arg(share)));
+    }
+
+    void confirmationsFitTheirMessage_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("confirm");
+        QTest::newRow("leave") << L10n::text(u"group.confirm.leave.title")
+                               << L10n::text(u"group.confirm.leave.message")
+                               << L10n::text(u"group.members.leave.confirm");
+        QTest::newRow("remove") << L10n::format(u"group.confirm.remove.title",
+                                                {QStringLiteral("<b>Attic</b>")})
+                                << L10n::text(u"group.confirm.remove.message")
+                                << L10n::text(u"group.members.remove");
+        QTest::newRow("uninstall") << L10n::text(u"settings.uninstall.confirm.title")
+                                   << L10n::text(u"settings.uninstall.confirm.message")
+                                   << L10n::text(u"settings.uninstall.confirm.button");
+        QTest::newRow("forget") << L10n::format(u"arrangement.forget.title", {QStringLiteral("<i>old</i>")})
+                                << L10n::text(u"arrangement.forget.message")
+                                << L10n::text(u"arrangement.forget.confirm");
+    }
+
+    // Each alert shows its texts as they stand, its message on at most two lines, and Cancel as
+    // the default: Return and Escape give nothing up.
+    void confirmationsFitTheirMessage()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, message);
+        QFETCH(QString, confirm);
+        QWidget window;
+        window.resize(700, 500);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        int confirmed = 0;
+        QMessageBox* alert = ui::confirmDestructive(&window, QStringLiteral("alert"),
+                                                    {title, message, confirm}, [&] { ++confirmed; });
+        QTRY_VERIFY(alert->isVisible());
+        auto* text = alert->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        auto* informative = alert->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
+        QCOMPARE(text->textFormat(), Qt::PlainText);
+        QCOMPARE(informative->textFormat(), Qt::PlainText);
+        QCOMPARE(text->text(), title);
+        alert->grab().save(QStringLiteral(TREVALO_BINARY_DIR "/screenshots/confirmation-%1.png")
+                               .arg(QString::fromLatin1(QTest::currentDataTag())));
+        const QFontMetrics metrics = informative->fontMetrics();
+        const int lines =
+            metrics.boundingRect(informative->contentsRect(), Qt::TextWordWrap, message).height()
+            / metrics.lineSpacing();
+        QVERIFY2(lines <= 2, qPrintable(QStringLiteral("%1 lines in %2 px").arg(lines).arg(alert->width())));
+        QCOMPARE(alert->defaultButton(), alert->findChild<QPushButton*>(QStringLiteral("cancelButton")));
+        QCOMPARE(alert->findChild<QPushButton*>(QStringLiteral("confirmButton"))->text(), confirm);
+        QTest::keyClick(alert, Qt::Key_Return);
+        QTRY_VERIFY(!alert->isVisible());
+        QCOMPARE(confirmed, 0);
+
+        alert = ui::confirmDestructive(&window, QStringLiteral("alert"), {title, message, confirm},
+                                       [&] { ++confirmed; });
+        QTRY_VERIFY(alert->isVisible());
+        alert->findChild<QPushButton*>(QStringLiteral("confirmButton"))->click();
+        QCOMPARE(confirmed, 1);
     }
 };
 

@@ -294,7 +294,7 @@ private Q_SLOTS:
         QVERIFY(!rig_->onboarding->presented());
         QCOMPARE(uninstallButton()->text(), L10n::text(u"settings.uninstall.button"));
         QTest::mouseClick(uninstallButton(), Qt::LeftButton);
-        answerAlert("uninstallConfirm");
+        answerAlert("confirmButton");
         QVERIFY(page_->isUninstalling());
         QVERIFY(shownInWindow(namedChild<ui::Spinner>(page_.get(), "uninstallSpinner")));
         QVERIFY(!shownInWindow(uninstallButton()));
@@ -334,7 +334,7 @@ private Q_SLOTS:
         QVERIFY(open(scenario(removal.isEmpty() ? QJsonObject()
                                                 : QJsonObject{{protocol::commands::removeNode, removal}})));
         QTest::mouseClick(uninstallButton(), Qt::LeftButton);
-        answerAlert("uninstallConfirm");
+        answerAlert("confirmButton");
         QTRY_VERIFY_WITH_TIMEOUT(page_->failure(), 10000);
         QCOMPARE(*page_->failure(), text);
         QVERIFY(!page_->isUninstalling());
@@ -347,7 +347,7 @@ private Q_SLOTS:
     {
         QVERIFY(open(scenario()));
         QTest::mouseClick(uninstallButton(), Qt::LeftButton);
-        answerAlert("uninstallCancel");
+        answerAlert("cancelButton");
         QTRY_VERIFY(!page_->uninstallAlert());
         QTest::qWait(100);
         QCOMPARE(sent(protocol::commands::removeNode).size(), 0);
@@ -367,7 +367,7 @@ private Q_SLOTS:
         auto relock = probe(rig_->store->lockSession());
         QTRY_VERIFY(relock->done);
         QTRY_VERIFY(rig_->lock->isLocked());
-        answerAlert("uninstallConfirm");
+        answerAlert("confirmButton");
         QTRY_COMPARE(gated_->asked.load(), 2);
         // Meanwhile Uninstall is pressed again; it waits for the same unlock.
         QVERIFY(!page_->isUninstalling());
@@ -375,7 +375,7 @@ private Q_SLOTS:
         gated_->gate.release();
         QTRY_VERIFY(page_->isUninstalling());
         // The second press opened the confirmation again; confirming it now does nothing.
-        answerAlert("uninstallConfirm");
+        answerAlert("confirmButton");
         QTRY_VERIFY_WITH_TIMEOUT(!page_->isUninstalling(), 10000);
         QTest::qWait(200);
         QCOMPARE(sent(protocol::commands::removeNode).size(), 1);
@@ -387,7 +387,7 @@ private Q_SLOTS:
     {
         QVERIFY(open(scenario({{protocol::commands::removeNode, ScenarioBuilder::answeredAfter(300)}}), 0ms));
         QTest::mouseClick(uninstallButton(), Qt::LeftButton);
-        answerAlert("uninstallConfirm");
+        answerAlert("confirmButton");
         QVERIFY(page_->isUninstalling());
         page_.reset();
         // The removal goes on to its end, and onboarding still learns of it.

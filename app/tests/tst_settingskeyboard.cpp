@@ -389,7 +389,7 @@ private Q_SLOTS:
         startRecording();
         QAccessibleInterface* cancelAccess = QAccessible::queryAccessibleInterface(cancel());
         QCOMPARE(cancelAccess->role(), QAccessible::Button);
-        QCOMPARE(cancelAccess->text(QAccessible::Name), L10n::text(u"group.action.cancel"));
+        QCOMPARE(cancelAccess->text(QAccessible::Name), L10n::text(u"app.cancel"));
         cancelAccess->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         QTRY_VERIFY(!control()->isRecording());
     }

@@ -1,4 +1,5 @@
 #include "AppTestRig.h"
+#include "NodeTextCases.h"
 #include "L10n.h"
 #include "StatusCard/StatusWarningTexts.h"
 #include "NodeSimProcess.h"
@@ -71,10 +72,10 @@ void TitlebarStatusTest::tooltipLines_data()
                   StatusWarning::couldNotStart(warnReason)};
     QTest::newRow("everything")
         << o
-        << QStringList{QStringLiteral("Studio Desk"),
+        << QStringList{apptest::isolated(QStringLiteral("Studio Desk")),
                        onlineLine(2, 4),
                        inputLine(t("status.device.thisMac")),
-                       focusLine(QStringLiteral("Kitchen")),
+                       focusLine(apptest::isolated(QStringLiteral("Kitchen"))),
                        StatusWarningTexts::full(StatusWarning::of(StatusWarning::Kind::controlOnly)),
                        StatusWarningTexts::full(StatusWarning::couldNotStart(warnReason))};
 
@@ -85,17 +86,19 @@ void TitlebarStatusTest::tooltipLines_data()
     o.warnings = {StatusWarning::of(StatusWarning::Kind::accessibilityMissing)};
     QTest::newRow("unavailable: name and warnings only")
         << o
-        << QStringList{QStringLiteral("Studio Desk"), StatusWarningTexts::full(StatusWarning::of(
-                                                          StatusWarning::Kind::accessibilityMissing))};
+        << QStringList{
+               apptest::isolated(QStringLiteral("Studio Desk")),
+               StatusWarningTexts::full(StatusWarning::of(StatusWarning::Kind::accessibilityMissing))};
 
     o = base();
     o.uncounted = true;
-    QTest::newRow("uncounted: no devices-online line") << o << QStringList{QStringLiteral("Studio Desk")};
+    QTest::newRow("uncounted: no devices-online line")
+        << o << QStringList{apptest::isolated(QStringLiteral("Studio Desk"))};
 
     o = base();
     o.inputSource = StatusDevice{QStringLiteral("Den"), DeviceKind::pc};
     QTest::newRow("only the input source: no flow lines")
-        << o << QStringList{QStringLiteral("Studio Desk"), onlineLine(2, 4)};
+        << o << QStringList{apptest::isolated(QStringLiteral("Studio Desk")), onlineLine(2, 4)};
 
     o = base();
     o.thisMacName.reset();
@@ -108,7 +111,7 @@ void TitlebarStatusTest::tooltipLines_data()
     o.focusNode = StatusDevice{std::nullopt, DeviceKind::desktop};
     QTest::newRow("no name, focus on this computer")
         << o
-        << QStringList{onlineLine(2, 4), inputLine(QStringLiteral("Den")),
+        << QStringList{onlineLine(2, 4), inputLine(apptest::isolated(QStringLiteral("Den"))),
                        focusLine(t("status.device.thisMac"))};
 }
 
@@ -178,7 +181,7 @@ void TitlebarStatusTest::followsTheNode()
     QTRY_VERIFY_WITH_TIMEOUT(store.link() == NodeLink::connected, 15000);
     QTRY_COMPARE(status.text(), StatusChipPresentation::text(store.overview().chip));
     QVERIFY(!status.text().isEmpty());
-    QVERIFY(status.toolTip().startsWith(*store.overview().thisMacName));
+    QVERIFY(status.toolTip().startsWith(apptest::isolated(*store.overview().thisMacName)));
 }
 
 QTEST_MAIN(TitlebarStatusTest)

@@ -54,10 +54,9 @@ void setPlainText(QLabel* label, const QString& text)
     label->setText(text);
 }
 
-QLabel* plainLabel(const QString& objectName, QWidget* parent)
+QLabel* plainLabel(QWidget* parent)
 {
     auto* label = new QLabel(parent);
-    label->setObjectName(objectName);
     label->setTextFormat(Qt::PlainText);
     return label;
 }

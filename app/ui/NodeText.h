@@ -20,6 +20,6 @@ QString plainToolTip(const QString& text);
 // nodeText() pieces).
 void setPlainText(QLabel* label, const QString& text);
 // A label that shows its text as plain text.
-QLabel* plainLabel(const QString& objectName, QWidget* parent);
+QLabel* plainLabel(QWidget* parent);
 
 }  // namespace ui

@@ -5,6 +5,7 @@
 #include "StatusCard/StatusColors.h"
 #include "Style.h"
 #include "Symbol.h"
+#include "ui/NodeText.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -38,7 +39,7 @@ WarningRow::WarningRow(kit::StatusWarning warning, QWidget* parent)
     row->addWidget(text_, 1);
 
     const QString full = StatusWarningTexts::full(warning_);
-    setToolTip(full);
+    setToolTip(plainToolTip(full));
     setAccessibleName(full);
     applyColors();
 }

@@ -3,10 +3,6 @@
 <TS version="2.1" language="en">
 <context>
     <name>Trevalo</name>
-    <message id="group.action.cancel">
-        <source>Cancel</source>
-        <translation>Cancel</translation>
-    </message>
     <message id="group.action.join">
         <source>Join</source>
         <translation>Join</translation>

@@ -7,6 +7,10 @@
         <source>Trevalo</source>
         <translation>Trevalo</translation>
     </message>
+    <message id="app.cancel">
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
     <message id="banner.unreachable">
         <source>The background service can’t be reached. Trevalo keeps trying to reconnect.</source>
         <translation>The background service can’t be reached. Trevalo keeps trying to reconnect.</translation>

@@ -9,6 +9,8 @@ constexpr QChar fsi(0x2068);
 constexpr QChar pdi(0x2069);
 }  // namespace
 
+QString isolated(const QString& name) { return fsi + name + pdi; }
+
 QList<HostileName> hostileNames()
 {
     const QString longName =
@@ -44,11 +46,11 @@ QString renderedToolTip(const QString& tip) { return renderedText(tip, Qt::might
 QString misreading(const QString& shown, bool richText, const QString& visible)
 {
     const QString read = renderedText(shown, richText);
-    const QString isolated = fsi + visible + pdi;
-    if (!read.contains(isolated))
+    const QString isolatedName = isolated(visible);
+    if (!read.contains(isolatedName))
         return QStringLiteral("reads \"%1\", not the isolated \"%2\"").arg(read, visible);
     QString outside = read;
-    outside.replace(isolated, QString());
+    outside.replace(isolatedName, QString());
     for (const QChar c : std::as_const(outside))
         if ((c >= QChar(0x202A) && c <= QChar(0x202E)) || (c >= QChar(0x2066) && c <= QChar(0x2069)))
             return QStringLiteral("a direction control stands outside the name: \"%1\"").arg(read);

@@ -14,6 +14,9 @@ struct HostileName {
     QString visible;  // the characters a reader sees, in their logical order
 };
 
+// A name as shown: isolated in its own direction between U+2068 and U+2069.
+QString isolated(const QString& name);
+
 // Markup, entities, overrides, embeddings, isolates, control characters, combining marks and a
 // long name.
 QList<HostileName> hostileNames();

@@ -3,6 +3,7 @@
 #include <QPaintEngineState>
 #include <QPainter>
 #include <QTextItem>
+#include <cmath>
 
 namespace apptest {
 
@@ -117,12 +118,24 @@ public:
         p.addRect(r);
         record(p, QPen(Qt::NoPen), QBrush(Qt::black, Qt::Dense7Pattern));
     }
+    // Qt hands a line over in runs (one per script or direction, the isolate controls among
+    // them); a run that goes on where the last one ended, in the same font and pen, is the
+    // same text, as a reader sees it.
     void drawTextItem(const QPointF& p, const QTextItem& item) override
     {
-        device_->texts.append({item.text(), transform_.map(p), item.font(), pen_});
+        const QPointF at = transform_.map(p);
+        auto& texts = device_->texts;
+        if (!texts.isEmpty() && texts.last().font == item.font() && texts.last().pen == pen_
+            && std::abs(at.y() - runEnd_.y()) < 0.01 && std::abs(at.x() - runEnd_.x()) < 0.5)
+            texts.last().text += item.text();
+        else
+            texts.append({item.text(), at, item.font(), pen_});
+        runEnd_ = transform_.map(p + QPointF(item.width(), 0));
     }
 
 private:
+    QPointF runEnd_;
+
     void record(const QPainterPath& path, const QPen& pen, const QBrush& brush)
     {
         RecordingPaintDevice::Shape s;

@@ -2,7 +2,9 @@
 
 #include <QLabel>
 
-// A one-line label for a name: shown verbatim, cut with an ellipsis when it does not fit, and
+namespace ui {
+
+// A one-line label for a name: shown as plain text, cut with an ellipsis when it does not fit, and
 // then shown whole in its tooltip. Its ideal width is the whole name's.
 class ElidedLabel : public QLabel {
     Q_OBJECT
@@ -23,3 +25,5 @@ protected:
 private:
     void refreshTooltip();
 };
+
+}  // namespace ui

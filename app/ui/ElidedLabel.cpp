@@ -1,8 +1,12 @@
-#include "Group/ElidedLabel.h"
+#include "ui/ElidedLabel.h"
+
+#include "ui/NodeText.h"
 
 #include <QPainter>
 #include <QResizeEvent>
 #include <QStyle>
+
+namespace ui {
 
 ElidedLabel::ElidedLabel(QWidget* parent) : QLabel(parent)
 {
@@ -52,4 +56,6 @@ void ElidedLabel::resizeEvent(QResizeEvent* event)
     refreshTooltip();
 }
 
-void ElidedLabel::refreshTooltip() { setToolTip(isElided() ? text() : QString()); }
+void ElidedLabel::refreshTooltip() { setToolTip(isElided() ? plainToolTip(text()) : QString()); }
+
+}  // namespace ui
