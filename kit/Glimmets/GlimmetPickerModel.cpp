@@ -3,6 +3,7 @@
 #include "kit/Link/CommandNames.h"
 #include "kit/Link/JsonReading.h"
 #include "kit/Link/NodeStore.h"
+#include "kit/Link/ResumeLater.h"
 
 #include <QCoreApplication>
 #include <QJsonObject>
@@ -20,12 +21,11 @@ namespace commands = protocol::commands;
 
 namespace {
 
+// From the event loop, so a command never continues inside a signal of the store or the
+// model's destructor.
 void resumeLater(std::coroutine_handle<> handle)
 {
-    // From the event loop, so a command never continues inside a signal of the store or the
-    // model's destructor.
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [handle] { handle.resume(); }, Qt::QueuedConnection);
+    kit::resumeLater([handle] { handle.resume(); });
 }
 
 }  // namespace

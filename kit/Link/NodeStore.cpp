@@ -3,6 +3,7 @@
 #include "kit/Link/NodeConnection.h"
 #include "kit/Link/NodeEndpoint.h"
 #include "kit/Link/Protocol.h"
+#include "kit/Link/ResumeLater.h"
 #include "kit/Platform/ServiceRegistration.h"
 #include "kit/Link/WorkerThread.h"
 
@@ -49,18 +50,12 @@ void resumeLater(const std::shared_ptr<PendingCommand>& pending)
 {
     if (!pending->waiter || pending->resumed)
         return;
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app)
-        return;
-    QMetaObject::invokeMethod(
-        app,
-        [pending] {
-            if (pending->resumed || !pending->waiter)
-                return;
-            pending->resumed = true;
-            pending->waiter.resume();
-        },
-        Qt::QueuedConnection);
+    kit::resumeLater([pending] {
+        if (pending->resumed || !pending->waiter)
+            return;
+        pending->resumed = true;
+        pending->waiter.resume();
+    });
 }
 
 struct CommandAwaiter {

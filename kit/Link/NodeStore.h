@@ -96,9 +96,10 @@ public:
     QBindable<std::optional<InputAccess>> bindableInputAccess() { return &inputAccess_; }
 
     // Returns once the node has handled the request. Throws NodeCommandError: notConnected at
-    // once while not connected, ipc with the node's failure, unexpected when the link drops
-    // before the reply or no reply comes within the command deadline. Commands complete in the
-    // order they were sent; one that passes its deadline no longer holds up the later ones.
+    // once while not connected, ipc with the node's failure, unexpected when the link drops or
+    // the store goes before the reply (then at the latest when the application object goes),
+    // or when no reply comes within the command deadline. Commands complete in the order they
+    // were sent; one that passes its deadline no longer holds up the later ones.
     QCoro::Task<void> perform(IPCRequest request);
     // The two join requests (joinNode, joinByAddress); same contract as perform.
     QCoro::Task<void> requestJoin(IPCRequest request);

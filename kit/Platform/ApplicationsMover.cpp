@@ -5,6 +5,11 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace kit {
 
 namespace {
@@ -23,6 +28,35 @@ bool isUnderAny(const QString& path, const QString& folder)
 {
     const QString canonical = QFileInfo(folder).canonicalFilePath();
     return isUnder(path, folder) || (!canonical.isEmpty() && isUnder(path, canonical));
+}
+
+// The name a copy is written under beside `name` until it is complete: "." + name + "." and six
+// characters chosen when it is made.
+QString partialTemplate(const QString& folder, const QString& name)
+{
+    return folder + QStringLiteral("/.") + name + QStringLiteral(".XXXXXX");
+}
+
+// Removes the partial copies of `name` in `folder` whose writer is gone: a move killed halfway
+// leaves one behind, and nothing else ever would. A writer holds a lock on its partial copy
+// while it writes, and the lock goes with its process, so one still being written is left
+// alone. Only the user's own plain files are touched; links are not followed.
+void removeStalePartials(const QString& folder, const QString& name)
+{
+    const QDir dir(folder);
+    const QString pattern = QStringLiteral(".") + name + QStringLiteral(".??????");
+    for (const QString& entry :
+         dir.entryList({pattern}, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks)) {
+        const QByteArray path = QFile::encodeName(dir.filePath(entry));
+        const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::getuid()
+            && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(path.constData());
+        ::close(fd);
+    }
 }
 
 }  // namespace
@@ -67,9 +101,16 @@ QString FileApplicationsMover::move(const QString& executablePath)
         throw MoveToApplicationsError(Kind::failed, QStringLiteral("No destination folder is known"));
 
     const QString folder = QDir::cleanPath(destination_.path);
+    // The copy is made for this folder: one that leads elsewhere is not followed.
+    const QFileInfo folderInfo(folder);
+    if (folderInfo.isSymLink())
+        throw MoveToApplicationsError(
+            Kind::failed,
+            QStringLiteral("The folder %1 is a symbolic link to %2").arg(folder, folderInfo.symLinkTarget()));
     if (!QDir().mkpath(folder))
         throw MoveToApplicationsError(Kind::failed,
                                       QStringLiteral("The folder %1 could not be created").arg(folder));
+    removeStalePartials(folder, source.fileName());
     const QString target = folder + QLatin1Char('/') + source.fileName();
     const QFileInfo targetInfo(target);
     // A dangling symlink is occupied too: never replace what is there.
@@ -81,12 +122,14 @@ QString FileApplicationsMover::move(const QString& executablePath)
     // may sit on a medium the user wants to keep as it is.
     QString partial;
     {
-        QTemporaryFile temp(folder + QStringLiteral("/.") + source.fileName() + QStringLiteral(".XXXXXX"));
+        QTemporaryFile temp(partialTemplate(folder, source.fileName()));
         temp.setAutoRemove(false);
         if (!temp.open())
             throw MoveToApplicationsError(
                 Kind::failed, QStringLiteral("%1 could not be written: %2").arg(folder, temp.errorString()));
         partial = temp.fileName();
+        // Held until the copy is closed: the mark of a partial copy whose writer is alive.
+        ::flock(temp.handle(), LOCK_EX);
         QFile in(source.absoluteFilePath());
         if (!in.open(QIODevice::ReadOnly)) {
             temp.close();

@@ -24,10 +24,13 @@ class ApplicationsMover {
 public:
     virtual ~ApplicationsMover() = default;
     // Puts a copy of the executable into the folder and returns the copy's path; the source
-    // stays. Blocking; any thread. Throws MoveToApplicationsError.
+    // stays. A folder that is a symbolic link is refused. Blocking; any thread. Throws
+    // MoveToApplicationsError.
     virtual QString move(const QString& executablePath) = 0;
 };
 
+// Writes the copy beside its final name and renames it when complete; partial copies a killed
+// move left behind are removed by the next move.
 class FileApplicationsMover : public ApplicationsMover {
 public:
     explicit FileApplicationsMover(AppLocation destination);

@@ -15,6 +15,8 @@
 #include <optional>
 #include <thread>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -468,6 +470,10 @@ private Q_SLOTS:
         QTest::newRow("no destination") << "trevalo"
                                         << ""
                                         << "No destination folder is known";
+        QTest::newRow("folder is a symbolic link to elsewhere")
+            << "trevalo"
+            << "linked"
+            << "The folder %root/linked is a symbolic link to %root/afolder";
     }
 
     void moveFails()
@@ -480,6 +486,8 @@ private Q_SLOTS:
         QVERIFY(writeFile(root.filePath(QStringLiteral("trevalo")), "app", executable));
         QVERIFY(writeFile(root.filePath(QStringLiteral("blocker")), "a file, not a folder", executable));
         QVERIFY(QDir().mkpath(root.filePath(QStringLiteral("afolder"))));
+        QVERIFY(
+            QFile::link(root.filePath(QStringLiteral("afolder")), root.filePath(QStringLiteral("linked"))));
 
         const QString folder = folderName.isEmpty() ? QString() : root.filePath(folderName);
         kit::FileApplicationsMover mover({AppLocation::Kind::applicationsFolder, folder});
@@ -491,6 +499,45 @@ private Q_SLOTS:
             QCOMPARE(e.detail, QString(detail).replace(QStringLiteral("%root"), root.path()));
         }
         QCOMPARE(readFile(root.filePath(QStringLiteral("trevalo"))), QByteArray("app"));
+        QCOMPARE(QDir(root.filePath(QStringLiteral("afolder")))
+                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System),
+                 QStringList{});
+    }
+
+    // What a move killed halfway leaves, its writer gone, is removed by the next move; a copy
+    // another move is still writing, and what is not a partial copy of this application, stay.
+    void moveRemovesStalePartialCopies()
+    {
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        const QString source = root.filePath(QStringLiteral("trevalo"));
+        QVERIFY(writeFile(source, "app", executable));
+        const QString folder = root.filePath(QStringLiteral("Applications"));
+        QVERIFY(QDir().mkpath(folder));
+        const auto in = [&](const char* name) { return folder + QLatin1Char('/') + QLatin1String(name); };
+        QVERIFY(writeFile(in(".trevalo.k1LLed"), QByteArray(1 << 20, 'p'), executable));
+        QVERIFY(writeFile(in(".trevalo.wr1t1n"), "being written", executable));
+        QVERIFY(writeFile(in(".other.k1LLed"), "another application's", executable));
+        QVERIFY(writeFile(in(".trevalo.notes"), "not a partial copy", executable));
+        const QString outside = root.filePath(QStringLiteral("precious"));
+        QVERIFY(writeFile(outside, "kept", executable));
+        QVERIFY(QFile::link(outside, in(".trevalo.l1nked")));
+        // Another move's lock on the copy it writes.
+        const int writer = ::open(QFile::encodeName(in(".trevalo.wr1t1n")).constData(), O_RDONLY);
+        QVERIFY(writer >= 0);
+        QCOMPARE(::flock(writer, LOCK_EX | LOCK_NB), 0);
+
+        const QString moved =
+            kit::FileApplicationsMover({AppLocation::Kind::applicationsFolder, folder}).move(source);
+        ::close(writer);
+
+        QCOMPARE(readFile(moved), QByteArray("app"));
+        QStringList left =
+            QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System);
+        left.sort();
+        QCOMPARE(left, (QStringList{".other.k1LLed", ".trevalo.l1nked", ".trevalo.notes", ".trevalo.wr1t1n",
+                                    "trevalo"}));
+        QCOMPARE(readFile(outside), QByteArray("kept"));
     }
 
     void moveFromReadOnlyPlace()
