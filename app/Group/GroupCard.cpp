@@ -1,6 +1,7 @@
 #include "Group/GroupCard.h"
 
 #include "ui/AccessibleRole.h"
+#include "Group/CountdownLabel.h"
 #include "ui/ElidedLabel.h"
 #include "Style.h"
 #include "Symbol.h"
@@ -55,7 +56,8 @@ void GroupCard::addText(QLabel* label)
     label->setParent(textBox_);
     texts_->addWidget(label);
     labels_.append(label);
-    if (!qobject_cast<ui::ElidedLabel*>(label)) {
+    // One-line labels keep to their line.
+    if (!qobject_cast<ui::ElidedLabel*>(label) && !qobject_cast<CountdownLabel*>(label)) {
         wrapping_.append(label);
         label->setWordWrap(stacked_);
     }

@@ -1,6 +1,7 @@
 #include "Group/JoinWaitingCard.h"
 
 #include "Group/CodeChip.h"
+#include "Group/CountdownLabel.h"
 #include "Group/GroupPresentation.h"
 #include "Group/SectionTitle.h"
 #include "ui/NodeText.h"
@@ -29,7 +30,7 @@ JoinWaitingCard::JoinWaitingCard(QWidget* parent)
     ui::setTone(compare_, ui::Tone::secondary);
     addText(compare_);
 
-    deadline_ = ui::plainLabel(this);
+    deadline_ = new CountdownLabel(this);
     deadline_->setObjectName(QStringLiteral("waitingDeadline"));
     deadline_->setFont(style::group.monospaced(style::group.captionPixels));
     ui::setTone(deadline_, ui::Tone::secondary);
@@ -53,7 +54,7 @@ void JoinWaitingCard::render(const QString& targetName, const QString& code, boo
 
 void JoinWaitingCard::showSecondsLeft(qint64 secondsLeft)
 {
-    deadline_->setText(group::deadlineText(secondsLeft));
+    deadline_->showText(group::deadlineText(secondsLeft));
     describe();
 }
 

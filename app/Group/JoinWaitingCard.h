@@ -3,6 +3,7 @@
 #include "Group/GroupCard.h"
 
 class CodeChip;
+class CountdownLabel;
 class QLabel;
 class QPushButton;
 
@@ -26,7 +27,7 @@ private:
 
     QLabel* title_ = nullptr;
     QLabel* compare_ = nullptr;
-    QLabel* deadline_ = nullptr;
+    CountdownLabel* deadline_ = nullptr;
     CodeChip* code_ = nullptr;
     QPushButton* cancel_ = nullptr;
 };

@@ -9,6 +9,9 @@
 
 // Rows of a panel kept by identity: a push that changes a row's values updates that same row
 // in place, rows come and go with the list, and dividers (when asked for) stand between rows only.
+//
+// New rows are shown with the layout held and laid out once at the end: a row shown into a live
+// layout lays out every row again, which made a long list quadratic.
 template <typename Key, typename Row>
 class KeyedRows {
 public:
@@ -24,14 +27,19 @@ public:
               const std::function<void(Row*, int)>& render)
     {
         QHash<Key, Row*> kept;
+        kept.reserve(keys.size());
         QList<Row*> ordered;
+        ordered.reserve(keys.size());
+        QList<QWidget*> made;  // rows and dividers new in this list
         for (int i = 0; i < keys.size(); ++i) {
             // A key listed twice is shown once: two rows cannot both be that member.
             if (kept.contains(keys[i]))
                 continue;
             Row* row = rows_.take(keys[i]);
-            if (!row)
+            if (!row) {
                 row = make();
+                made.append(row);
+            }
             kept.insert(keys[i], row);
             ordered.append(row);
             render(row, i);
@@ -41,25 +49,46 @@ public:
         const qsizetype wanted = withDividers_ ? std::max<qsizetype>(0, ordered.size() - 1) : 0;
         while (dividers_.size() > wanted)
             delete dividers_.takeLast();
-        while (dividers_.size() < wanted)
-            dividers_.append(new ui::Divider(layout_->parentWidget()));
+        while (dividers_.size() < wanted) {
+            auto* divider = new ui::Divider(layout_->parentWidget());
+            dividers_.append(divider);
+            made.append(divider);
+        }
         // Row, divider, row ...: put each where it belongs, moving only what is out of place.
-        int at = first_;
-        for (int i = 0; i < ordered.size(); ++i) {
-            if (i > 0 && withDividers_)
-                place(dividers_[i - 1], at++);
-            place(ordered[i], at++);
+        if (ordered != order_ || !made.isEmpty()) {
+            int at = first_;
+            for (int i = 0; i < ordered.size(); ++i) {
+                if (i > 0 && withDividers_)
+                    place(dividers_[i - 1], at++);
+                place(ordered[i], at++);
+            }
         }
         order_ = ordered;
+        showAll(made);
     }
 
     Row* row(const Key& key) const { return rows_.value(key); }
     const QList<Row*>& rows() const { return order_; }
 
 private:
+    // Shown at once with the layout held, rather than each on its own later. A held layout
+    // also ignores widgets that go away, so nothing is deleted meanwhile.
+    void showAll(const QList<QWidget*>& widgets)
+    {
+        if (widgets.isEmpty())
+            return;
+        QLayout* hostLayout = layout_->parentWidget()->layout();
+        const bool wasEnabled = hostLayout->isEnabled();
+        hostLayout->setEnabled(false);
+        for (QWidget* widget : widgets)
+            widget->show();
+        hostLayout->setEnabled(wasEnabled);
+        hostLayout->activate();
+    }
+
     void place(QWidget* widget, int at)
     {
-        if (layout_->indexOf(widget) == at)
+        if (at < layout_->count() && layout_->itemAt(at)->widget() == widget)
             return;
         layout_->removeWidget(widget);
         layout_->insertWidget(at, widget);

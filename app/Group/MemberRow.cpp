@@ -12,6 +12,7 @@
 #include "Style.h"
 #include "kit/Group/MemberSubtitle.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -82,7 +83,12 @@ MemberRow::MemberRow(kit::SessionLock& lock, QWidget* parent) : QWidget(parent)
 
 void MemberRow::render(const kit::MemberStatus& member, bool canRemove)
 {
+    // A push re-renders every row; only a row whose member changed has anything to do.
+    if (rendered_ && member == member_ && canRemove == canRemove_)
+        return;
+    rendered_ = true;
     member_ = member;
+    canRemove_ = canRemove;
     const group::MemberState state = group::memberStateOf(member);
     const bool offline = state == group::MemberState::offline;
     icon_->setDimmed(offline);
@@ -93,8 +99,18 @@ void MemberRow::render(const kit::MemberStatus& member, bool canRemove)
     subtitle_->setVisible(!subtitle.isEmpty());
     subtitle_->setToolTip(ui::plainToolTip(ui::nodeText(member.detail)));
     hint_->setVisible(state == group::MemberState::inputUnavailable);
-    dot_->setColor(group::memberDotColor(state, this));
+    paintDot();
     status_->setText(group::memberStateText(state));
     remove_->setEnabled(canRemove);
     setAccessibleName(member.name);
+}
+
+void MemberRow::paintDot() { dot_->setColor(group::memberDotColor(group::memberStateOf(member_), this)); }
+
+void MemberRow::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // The dot's colour is worked out from the palette, so it follows light and dark.
+    if (event->type() == QEvent::PaletteChange)
+        paintDot();
 }

@@ -30,8 +30,15 @@ public:
 Q_SIGNALS:
     void removeRequested();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void paintDot();
+
     kit::MemberStatus member_;
+    bool canRemove_ = false;
+    bool rendered_ = false;
     DeviceIcon* icon_ = nullptr;
     ui::ElidedLabel* name_ = nullptr;
     QLabel* subtitle_ = nullptr;

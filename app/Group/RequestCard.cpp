@@ -1,6 +1,7 @@
 #include "Group/RequestCard.h"
 
 #include "Group/CodeChip.h"
+#include "Group/CountdownLabel.h"
 #include "ui/ElidedLabel.h"
 #include "Group/GroupPresentation.h"
 #include "Group/SectionTitle.h"
@@ -37,7 +38,7 @@ RequestCard::RequestCard(kit::SessionLock& lock, QWidget* parent)
     ui::setTone(caption_, ui::Tone::secondary);
     addText(caption_);
 
-    deadline_ = ui::plainLabel(this);
+    deadline_ = new CountdownLabel(this);
     deadline_->setObjectName(QStringLiteral("requestDeadline"));
     deadline_->setFont(style::group.monospaced(style::group.captionPixels));
     ui::setTone(deadline_, ui::Tone::secondary);
@@ -60,6 +61,10 @@ RequestCard::RequestCard(kit::SessionLock& lock, QWidget* parent)
 
 void RequestCard::render(const kit::JoinRequestStatus& request, bool highlighted, bool canAnswer)
 {
+    // A push re-renders every card; only a card whose request changed has anything to do.
+    if (rendered_ && request == request_ && highlighted == isHighlighted() && canAnswer == canAnswer_)
+        return;
+    rendered_ = true;
     request_ = request;
     canAnswer_ = canAnswer;
     const QString title = L10n::format(u"group.request.title", {ui::nodeText(request.requesterName)});
@@ -75,7 +80,7 @@ void RequestCard::showSecondsLeft(qint64 secondsLeft)
 {
     secondsLeft_ = secondsLeft;
     const QString countdown = group::deadlineText(secondsLeft);
-    deadline_->setText(countdown);
+    deadline_->showText(countdown);
     setAccessibleDescription(compare_->text() + QLatin1Char(' ') + countdown);
     refreshButtons();
 }

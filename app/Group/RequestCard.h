@@ -4,6 +4,7 @@
 #include "kit/Link/NodeSlices.h"
 
 class CodeChip;
+class CountdownLabel;
 namespace ui {
 class ElidedLabel;
 }
@@ -40,11 +41,12 @@ private:
 
     kit::JoinRequestStatus request_;
     bool canAnswer_ = false;
+    bool rendered_ = false;
     qint64 secondsLeft_ = 0;
     ui::ElidedLabel* title_ = nullptr;
     QLabel* compare_ = nullptr;
     QLabel* caption_ = nullptr;
-    QLabel* deadline_ = nullptr;
+    CountdownLabel* deadline_ = nullptr;
     CodeChip* code_ = nullptr;
     QPushButton* reject_ = nullptr;
     QPushButton* approve_ = nullptr;

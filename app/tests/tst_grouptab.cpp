@@ -36,6 +36,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -138,6 +139,24 @@ QJsonObject requestJson(int id, const QString& name, const char* code)
 }
 
 QAccessibleInterface* accessible(QWidget* w) { return QAccessible::queryAccessibleInterface(w); }
+
+// Counts one kind of event on the objects it watches.
+template <QEvent::Type kind>
+struct EventCount : QObject {
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == kind) {
+            ++count;
+            this->watched.insert(watched);
+        }
+        return false;
+    }
+    int count = 0;
+    QSet<QObject*> watched;
+};
+using LayoutRequests = EventCount<QEvent::LayoutRequest>;
+using Resizes = EventCount<QEvent::Resize>;
+using TooltipChanges = EventCount<QEvent::ToolTipChange>;
 
 }  // namespace
 
@@ -282,6 +301,33 @@ private Q_SLOTS:
         now += 1s;
         const QString later = group::deadlineText(secondsLeft - 1);
         QTRY_COMPARE_WITH_TIMEOUT(child<QLabel>(card, "requestDeadline")->text(), later, 3000);
+    }
+
+    // A new second repaints the countdown and lays out nothing around it: with a long caption
+    // beside it, laying the card out again every second froze the window.
+    void countdownTickLaysOutNothingElse()
+    {
+        AppRig rig;
+        QVERIFY2(rig.serveFile(QStringLiteral(TREVALO_SCENARIOS_DIR "/group-requests.json")),
+                 rig.simErrors().constData());
+        ShownPage page(rig.env);
+        RequestCard* card = cardOf(page.page, 2);
+        QVERIFY(card);
+        auto* deadline = child<QLabel>(card, "requestDeadline");
+        const kit::Instant due = rig.store->joinDeadlines().incoming.value(2);
+        kit::Instant now = due - 125s;
+        page.page->setClock([&now] { return now; });
+        QTest::qWait(200);  // the page settles
+        LayoutRequests requests;
+        for (QWidget* w = deadline->parentWidget(); w && w != page.page; w = w->parentWidget())
+            w->installEventFilter(&requests);
+        for (int second = 1; second <= 3; ++second) {
+            now += 1s;
+            page.page->setClock([&now] { return now; });
+            QCoreApplication::sendPostedEvents();
+            QCOMPARE(deadline->text(), group::deadlineText(125 - second));
+        }
+        QCOMPARE(requests.count, 0);
     }
 
     void countdownRunsOnlyWhileShown()
@@ -673,6 +719,49 @@ private Q_SLOTS:
         QCOMPARE(cardOf(page.page, 1), card.data());
     }
 
+    // A push that changes one member renders that member's row alone, and a push that brings
+    // many rows lays the panel out once, not once a row.
+    void pushesTouchOnlyWhatChanged()
+    {
+        QJsonArray two{thisComputer(), member("a", "A", true, true), member("b", "B", true, true)};
+        RecordingNode node(ScenarioBuilder::demo().slice(QStringLiteral("members"), two).object());
+        QVERIFY(node.listen());
+        PageModels models(node.socketPath());
+        QVERIFY(models.connect());
+        ShownPage page(models.env);
+        QTRY_COMPARE(int(memberRows(page.page).size()), 2);
+
+        QJsonArray changed = two;
+        changed[1] = member("a", "A", false, true);
+        TooltipChanges rendered;
+        for (MemberRow* row : memberRows(page.page))
+            child<QLabel>(row, "memberSubtitle")->installEventFilter(&rendered);
+        node.push(QJsonObject{{QStringLiteral("slices"), QJsonObject{{QStringLiteral("members"), changed}}}});
+        QTRY_COMPARE(child<QLabel>(memberRow(page.page, "a"), "memberStatus")->text(),
+                     L10n::text(u"group.members.offline"));
+        QCOMPARE(rendered.watched,
+                 QSet<QObject*>{child<QLabel>(memberRow(page.page, "a"), "memberSubtitle")});
+
+        QWidget* panel = child<QWidget>(page.page, "membersPanel");
+        QCoreApplication::sendPostedEvents();
+        Resizes resizes;
+        panel->installEventFilter(&resizes);
+        QJsonArray many{thisComputer()};
+        for (int i = 0; i < 80; ++i)
+            many.append(member(QByteArray("m" + QByteArray::number(i)).constData(), "Many", true, true));
+        node.push(QJsonObject{{QStringLiteral("slices"), QJsonObject{{QStringLiteral("members"), many}}}});
+        QTRY_COMPARE(int(memberRows(page.page).size()), 80);
+        QTRY_VERIFY(resizes.count >= 1);
+        QTest::qWait(200);
+        // A few times as the page settles (the rows, the scroll bar that comes and narrows the
+        // column), not once a row.
+        QVERIFY2(resizes.count <= 8, qPrintable(QString::number(resizes.count)));
+        const QList<MemberRow*> rows = memberRows(page.page);
+        for (int i = 1; i < rows.size(); ++i)
+            QVERIFY(rows[i]->y() > rows[i - 1]->y());
+        QVERIFY(rows.last()->isVisible());
+    }
+
     void typingWhileTheNodePushes()
     {
         RecordingNode node(ScenarioBuilder::shipped(QStringLiteral("alone.json")).object());
@@ -723,6 +812,50 @@ private Q_SLOTS:
         QCOMPARE(bar->value(), scrolled);
         QCOMPARE(int(page.page->findChildren<NearbyRow*>().size()), 2);
         QVERIFY(child<QPushButton>(page.page, "addressJoinButton")->isEnabled());
+    }
+
+    void unansweredRequestFailsAtItsDeadline_data()
+    {
+        QTest::addColumn<int>("answerMs");
+        QTest::addColumn<bool>("nextGoesThrough");
+        // The simulated node answers in order: behind a request it never answers, the next one
+        // is not answered either.
+        QTest::newRow("never answers") << 600000 << false;
+        QTest::newRow("answers late") << 900 << true;
+    }
+
+    // The node does not answer in time: the failure line shows, the page is not busy any more,
+    // and the next request goes through, or fails at its own deadline in turn.
+    void unansweredRequestFailsAtItsDeadline()
+    {
+        QFETCH(int, answerMs);
+        QFETCH(bool, nextGoesThrough);
+        const QJsonObject scenario = ScenarioBuilder::shipped(QStringLiteral("group-requests.json"))
+                                         .answerAfter(QStringLiteral("rejectJoin"), answerMs)
+                                         .object();
+        AppRig rig;
+        QVERIFY2(rig.serve(json(scenario)), rig.simErrors().constData());
+        rig.store->setCommandDeadline(300ms);
+        ShownPage page(rig.env);
+        child<QPushButton>(cardOf(page.page, 2), "rejectButton")->click();
+        QVERIFY(page.page->isBusy());
+        QTRY_VERIFY_WITH_TIMEOUT(!page.page->isBusy(), 5000);
+        QVERIFY(shown(page.page, "actionFailureLine"));
+        QCOMPARE(child<QLabel>(page.page, "actionFailureText")->text(),
+                 L10n::commandFailure(kit::NodeCommandError::unexpected()));
+        QTest::qWait(1000);  // a late answer comes and changes nothing
+        QCOMPARE(rig.store->link(), kit::NodeLink::connected);
+        QCOMPARE(child<QLabel>(page.page, "actionFailureText")->text(),
+                 L10n::commandFailure(kit::NodeCommandError::unexpected()));
+
+        child<QPushButton>(page.page, "leaveButton")->click();
+        QTRY_VERIFY(page.page->confirmation());
+        page.page->confirmation()->findChild<QPushButton*>(QStringLiteral("confirmButton"))->click();
+        QTRY_VERIFY(page.page->isBusy());
+        QTRY_VERIFY_WITH_TIMEOUT(!page.page->isBusy(), 5000);
+        QCOMPARE(shown(page.page, "actionFailureLine"), !nextGoesThrough);
+        if (nextGoesThrough)
+            QTRY_COMPARE(int(rig.store->slices().members->size()), 1);
     }
 
     // The node dies with a request under way: the failure line, busy cleared, and the controls

@@ -8,7 +8,9 @@
 #include <QCoreApplication>
 #include <QJsonObject>
 #include <QPointer>
+#include <QTimer>
 #include <algorithm>
+#include <chrono>
 #include <coroutine>
 #include <deque>
 #include <vector>
@@ -98,6 +100,8 @@ struct StoreChange {
     void await_suspend(std::coroutine_handle<> handle) { line->watchingReload.push_back(handle); }
     void await_resume() const noexcept {}
 };
+
+bool reconnecting(NodeLink link) { return link == NodeLink::connecting || link == NodeLink::waitingToRetry; }
 
 }  // namespace
 
@@ -292,11 +296,26 @@ QCoro::Task<void> GlimmetPickerModel::send(QString name, QJsonObject args, bool 
 {
     const std::shared_ptr<Line> line = line_;
     const QPointer<NodeStore> store = &store_;
+    const auto due = std::chrono::steady_clock::now() + store_.commandDeadline();
     // Awaiters are named objects: temporaries inside co_await are not safe with this compiler.
     Turn<Line> turn{line};
     const bool alive = co_await turn;
     Holding<Line> holding{line, true};
     if ((!alive && !evenWhenGone) || !store)
+        co_return;
+    // While the link is being brought back (say the command before this one was cut off with
+    // it), the action waits for it until its own deadline rather than fail at once.
+    while (line->alive && store && reconnecting(store->link()) && std::chrono::steady_clock::now() < due) {
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(due - std::chrono::steady_clock::now());
+        QTimer::singleShot(left, QCoreApplication::instance(), [watched = std::weak_ptr<Line>(line)] {
+            if (const auto waiting = watched.lock())
+                waiting->wakeReloads();
+        });
+        StoreChange<Line> change{line};
+        co_await change;
+    }
+    if (!store)
         co_return;
     std::exception_ptr error;
     try {

@@ -23,8 +23,10 @@ class NodeStore;
 //
 // - picker follows the store's catalogue slice when settle() is called (and once when made).
 // - Commands never throw. They are sent one after the other in call order, each once the one
-//   before it has been answered, so a later action always wins. A failure lands in failure(),
-//   which the next command that succeeds clears.
+//   before it has been answered or has failed, so a later action always wins. One whose turn
+//   comes while the link is being brought back waits for it, until the store's command deadline
+//   from the call, then fails. A failure lands in failure(), which the next command that
+//   succeeds clears.
 // - reload() counts as running (isReloading) until the node has answered and its catalogue is
 //   no longer loading, or the link is gone.
 // - canEdit: connected and the node reports a catalogue.

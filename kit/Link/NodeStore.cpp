@@ -14,6 +14,7 @@
 #include <QUrlQuery>
 #include <qcoro/qcorofuture.h>
 
+#include <algorithm>
 #include <cmath>
 #include <coroutine>
 #include <deque>
@@ -229,6 +230,7 @@ struct NodeStore::Impl {
     QTimer retryTimer;
     int attempt = 0;
     std::deque<std::shared_ptr<PendingCommand>> pending;  // in send order
+    std::chrono::milliseconds commandDeadline = NodeStore::defaultCommandDeadline;
     std::optional<bool> startedWithCrashReporting;
 
     Impl(NodeStore* store, ReconnectPolicy p) : q(store), policy(p) { retryTimer.setSingleShot(true); }
@@ -305,6 +307,7 @@ struct NodeStore::Impl {
 
     void onReply(const protocol::Reply& reply)
     {
+        // A reply after its command's deadline finds nothing: that command has failed already.
         for (const auto& p : pending) {
             if (p->id == reply.id) {
                 p->replied = true;
@@ -312,13 +315,33 @@ struct NodeStore::Impl {
                 break;
             }
         }
-        // A reply completes its command only once every earlier command has completed.
+        completeAnswered();
+    }
+
+    // A reply completes its command only once every earlier command has completed.
+    void completeAnswered()
+    {
         while (!pending.empty() && pending.front()->replied) {
             auto p = pending.front();
             pending.pop_front();
             p->finished = true;
             resumeLater(p);
         }
+    }
+
+    // The node did not answer in time: the command fails as if the link had dropped, and the
+    // ones after it no longer wait for it.
+    void expire(const std::shared_ptr<PendingCommand>& p)
+    {
+        const auto it = std::find(pending.begin(), pending.end(), p);
+        // An answered one waits only for earlier ones, whose deadlines come first.
+        if (it == pending.end() || p->replied)
+            return;
+        pending.erase(it);
+        p->dropped = true;
+        p->finished = true;
+        resumeLater(p);
+        completeAnswered();
     }
 
     CommandAwaiter submit(const protocol::Command& command)
@@ -330,6 +353,10 @@ struct NodeStore::Impl {
         if (p->id == 0)
             return CommandAwaiter{};
         pending.push_back(p);
+        QTimer::singleShot(commandDeadline, q, [this, weak = std::weak_ptr<PendingCommand>(p)] {
+            if (const auto command = weak.lock())
+                expire(command);
+        });
         return CommandAwaiter{p};
     }
 
@@ -430,6 +457,10 @@ void NodeStore::start()
     d->socketPath = NodeEndpoint::storeSocketPath();
     d->connectNow();
 }
+
+void NodeStore::setCommandDeadline(std::chrono::milliseconds deadline) { d->commandDeadline = deadline; }
+
+std::chrono::milliseconds NodeStore::commandDeadline() const { return d->commandDeadline; }
 
 QString NodeStore::socketPath() const { return d->started ? d->socketPath : NodeEndpoint::storeSocketPath(); }
 

@@ -14,6 +14,7 @@
 #include <QUrl>
 #include <qcoro/qcorotask.h>
 
+#include <chrono>
 #include <memory>
 
 namespace kit {
@@ -50,6 +51,11 @@ public:
 
     // Connects to the node (socket from NodeEndpoint::storeSocketPath()) and keeps reconnecting.
     void start();
+
+    // How long every command waits for the node's reply (PROTOCOL.md); tests shorten it.
+    static constexpr std::chrono::milliseconds defaultCommandDeadline{15000};
+    void setCommandDeadline(std::chrono::milliseconds deadline);
+    std::chrono::milliseconds commandDeadline() const;
     QString socketPath() const;
 
     // Opens the join request a join link names, replacing any opened before; a malformed link
@@ -91,8 +97,9 @@ public:
 
     // Returns once the node has handled the request. Throws NodeCommandError: notConnected at
     // once while not connected, ipc with the node's failure, unexpected when the link drops or
-    // the store goes before the reply (then at the latest when the application object goes).
-    // Commands complete in the order they were sent.
+    // the store goes before the reply (then at the latest when the application object goes),
+    // or when no reply comes within the command deadline. Commands complete in the order they
+    // were sent; one that passes its deadline no longer holds up the later ones.
     QCoro::Task<void> perform(IPCRequest request);
     // The two join requests (joinNode, joinByAddress); same contract as perform.
     QCoro::Task<void> requestJoin(IPCRequest request);

@@ -13,6 +13,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
+#include <QTimer>
 
 using namespace kit;
 using namespace kit::testing;
@@ -65,6 +66,8 @@ private Q_SLOTS:
     void stageLook();
     void commandsAreSentInCallOrder();
     void failureClearedByTheNextSuccess();
+    void laterActionsOutliveAStuckCommand_data();
+    void laterActionsOutliveAStuckCommand();
     void modelGoneWithCommandsInFlight();
     void reloadRunsUntilTheCatalogueHasLoaded();
 };
@@ -428,6 +431,67 @@ void TestGlimmetPicker::failureClearedByTheNextSuccess()
     QVERIFY(!model.failure());
     model.settle();
     QCOMPARE(model.picker().selected()->id, QStringLiteral("ripple"));
+}
+
+void TestGlimmetPicker::laterActionsOutliveAStuckCommand_data()
+{
+    QTest::addColumn<QString>("node");
+    QTest::addColumn<bool>("carriedOut");
+    QTest::newRow("never answers") << "silent" << true;
+    QTest::newRow("answers late") << "late" << true;
+    QTest::newRow("drops the link and comes back") << "drops" << true;
+    QTest::newRow("drops the link for good") << "gone" << false;
+}
+
+// The first action is not answered in time: it fails, and the one the user gave after it is
+// still sent and carried out, or fails at its own deadline; it is never left waiting.
+void TestGlimmetPicker::laterActionsOutliveAStuckCommand()
+{
+    QFETCH(QString, node);
+    QFETCH(bool, carriedOut);
+    FakePeer peer;
+    QVERIFY(peer.listen());
+    peer.setGreeting(FakePeer::helloLine() + FakePeer::stateLine(cataloguePush(twoGlimmets())));
+    ScopedEnvironment socket("TREVALO_NODE_SOCKET", peer.socketPath().toUtf8());
+    NodeStore store(quickRetry);
+    store.setCommandDeadline(400ms);
+    store.start();
+    QTRY_COMPARE(store.link(), NodeLink::connected);
+    GlimmetPickerModel model(store, 250ms);
+
+    auto first = probe(model.choose(QStringLiteral("ripple")));
+    auto second = probe(model.setFavourite(QStringLiteral("spiral"), true));
+    QTRY_COMPARE(peer.requests().size(), 1);
+    const quint64 firstID = peer.requests().at(0).id;
+    bool lateSent = false;
+    if (node == QLatin1String("drops")) {
+        peer.closeClient();
+    } else if (node == QLatin1String("gone")) {
+        peer.setGreeting({});  // connects, never greets: the link does not come back
+        peer.closeClient();
+    } else if (node == QLatin1String("late")) {
+        QTimer::singleShot(600ms, &peer, [&peer, firstID, &lateSent] {
+            peer.send(FakePeer::replyLine(firstID));
+            lateSent = true;
+        });
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(first->done, 5000);
+    QVERIFY(!first->error);  // commands never throw
+    QVERIFY(model.failure());
+    if (!carriedOut) {
+        QTRY_VERIFY_WITH_TIMEOUT(second->done, 5000);
+        QCOMPARE(peer.requests().size(), 1);
+        QCOMPARE(errorAs<NodeCommandError>(model.failure())->kind, NodeCommandError::Kind::notConnected);
+        return;
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(peer.requests().size(), 2, 5000);
+    QCOMPARE(peer.requests().at(1).command.name, protocol::commands::setGlimmetFavourite);
+    if (node == QLatin1String("late"))
+        QTRY_VERIFY(lateSent);
+    peer.send(FakePeer::replyLine(peer.requests().at(1).id));
+    QTRY_VERIFY_WITH_TIMEOUT(second->done, 5000);
+    QVERIFY(!model.failure());
+    QCOMPARE(store.link(), NodeLink::connected);
 }
 
 void TestGlimmetPicker::modelGoneWithCommandsInFlight()

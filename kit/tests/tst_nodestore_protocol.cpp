@@ -725,6 +725,40 @@ private Q_SLOTS:
         QCOMPARE(store->link(), NodeLink::connected);
     }
 
+    // A node that never answers one command: it fails at its deadline, the later ones are
+    // answered and complete, and its reply coming late changes nothing.
+    void unansweredCommandFailsAtItsDeadline()
+    {
+        FakePeer peer;
+        auto store = connectedStore(peer, FakePeer::defaultGreeting());
+        QVERIFY(store);
+        QTRY_COMPARE_WITH_TIMEOUT(store->link(), NodeLink::connected, 10000);
+        store->setCommandDeadline(300ms);
+
+        QList<int> completed;
+        auto first = probe(store->perform(IPCRequest::pauseSharing()), [&] { completed.append(1); });
+        QTest::qWait(150);
+        auto second = probe(store->perform(IPCRequest::setDiscovery(true)), [&] { completed.append(2); });
+        QTRY_COMPARE_WITH_TIMEOUT(peer.requests().size(), 2, 10000);
+        const auto requests = peer.requests();
+        peer.send(FakePeer::replyLine(requests[1].id));
+        QTest::qWait(50);
+        QVERIFY(completed.isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(completed, (QList<int>{1, 2}), 10000);
+        QCOMPARE(describe(first->error), QStringLiteral("command.unexpected"));
+        QCOMPARE(describe(second->error), QStringLiteral("ok"));
+
+        // Answered after its deadline: read and ignored, the link stays up.
+        peer.send(FakePeer::replyLine(requests[0].id));
+        auto third = probe(store->perform(IPCRequest::resumeSharing()));
+        QTRY_COMPARE_WITH_TIMEOUT(peer.requests().size(), 3, 10000);
+        peer.send(FakePeer::replyLine(peer.requests()[2].id));
+        QTRY_VERIFY_WITH_TIMEOUT(third->done, 10000);
+        QCOMPARE(describe(third->error), QStringLiteral("ok"));
+        QCOMPARE(store->link(), NodeLink::connected);
+        QCOMPARE(peer.connectionCount(), 1);
+    }
+
     void pushBeforeReplyIsAppliedWhenPerformReturns()
     {
         FakePeer peer;
