@@ -13,9 +13,6 @@
 #include <vector>
 
 struct AppEnvironment;
-namespace ui {
-class StatusLine;
-}
 class LayoutToggleControl;
 class LockGlyph;
 class QLabel;
@@ -39,6 +36,7 @@ struct NodeSlices;
 namespace ui {
 class Divider;
 class MoveSlider;
+class StatusLine;
 class Switch;
 }  // namespace ui
 

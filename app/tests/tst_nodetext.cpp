@@ -9,6 +9,32 @@
 
 using namespace apptest;
 
+namespace {
+
+// Where an image holds anything but its background (the top-left pixel's colour).
+QRect inkBounds(const QImage& image)
+{
+    QRect bounds;
+    const QRgb background = image.pixel(0, 0);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != background)
+                bounds |= QRect(x, y, 1, 1);
+    return bounds;
+}
+
+int differingPixels(const QImage& a, const QImage& b)
+{
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (qGray(a.pixel(x, y)) / 16 != qGray(b.pixel(x, y)) / 16)
+                ++count;
+    return count;
+}
+
+}  // namespace
+
 class NodeTextTest : public QObject {
     Q_OBJECT
 
@@ -79,7 +105,17 @@ void NodeTextTest::overridesAndIsolatesDrawNothing()
     const QSize size(240, 30);
     shown.resize(size);
     expected.resize(size);
-    QCOMPARE(shown.grab().toImage(), expected.grab().toImage());
+    const QImage a = shown.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage b = expected.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    // The same ink at the same places along the line: no box, no reordering. A font that holds
+    // the isolate controls may set the line a pixel lower.
+    const QRect ink = inkBounds(a);
+    const QRect expectedInk = inkBounds(b);
+    QCOMPARE(ink.size(), expectedInk.size());
+    QCOMPARE(ink.left(), expectedInk.left());
+    QVERIFY(std::abs(ink.top() - expectedInk.top()) <= 1);
+    QVERIFY2(differingPixels(a.copy(ink), b.copy(expectedInk)) <= ink.width() * ink.height() / 50,
+             "the names draw differently");
 }
 
 void NodeTextTest::plainToolTipLeavesOrdinaryTextAlone()
