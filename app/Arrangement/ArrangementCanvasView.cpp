@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QToolTip>
@@ -241,7 +242,9 @@ void ArrangementCanvasView::paintEvent(QPaintEvent* event)
             .drawDotGrid(painter, colors);
         return;
     }
-    r->draw(painter, colors, &tiles_, QRectF(event->rect()));
+    // Pictures are kept for the screen's own raster paints; any other device gets every shape.
+    const bool raster = painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster;
+    r->draw(painter, colors, raster ? &tiles_ : nullptr, QRectF(event->rect()));
 }
 
 // --- pointer
