@@ -15,12 +15,6 @@
 #include <cmath>
 #include <memory>
 
-static void initAuroraResources()
-{
-    // The shaders live in this static library's resources; make sure they are linked in.
-    Q_INIT_RESOURCE(shaders);
-}
-
 AuroraColors AuroraColors::fromBytes(std::array<int, 3> glow, std::array<int, 3> base,
                                      std::array<int, 3> crown)
 {
@@ -245,7 +239,6 @@ static QByteArray readResource(const QString& path)
 
 AuroraRenderer::AuroraRenderer() : d(new Impl)
 {
-    initAuroraResources();
     d->fragmentSource = readResource(QStringLiteral(":/shaders/aurora.frag"));
 }
 

@@ -10,7 +10,9 @@
 #include "kit/Feedback/FeedbackLimits.h"
 
 #include <QEvent>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QStandardPaths>
@@ -78,13 +80,17 @@ void FeedbackAttachments::openPicker()
         return;
     }
     // Window-modal, not blocking: the event loop and the other views keep running meanwhile.
-    auto* dialog = new QFileDialog(window(), L10n::text(u"feedback.screenshot.add"),
-                                   QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
+    auto* dialog = new QFileDialog(window(), L10n::text(u"feedback.screenshot.add"));
     dialog->setObjectName(QStringLiteral("screenshotPicker"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setFileMode(QFileDialog::ExistingFiles);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
-    dialog->setMimeTypeFilters({QStringLiteral("image/png"), QStringLiteral("image/jpeg")});
+    // One filter for both kinds, so PNGs and JPEGs show and can be chosen together.
+    dialog->setNameFilter(L10n::text(u"feedback.screenshot.images")
+                          + QStringLiteral(" (*.png *.jpg *.jpeg)"));
+    // A folder that does not exist would land in the name field as a file to open.
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    dialog->setDirectory(!pictures.isEmpty() && QFileInfo(pictures).isDir() ? pictures : QDir::homePath());
     // Asked when it closes: Qt's own dialog reports files, a desktop's may report URLs.
     connect(dialog, &QDialog::accepted, this, [this, dialog] { pickerChose(dialog->selectedUrls()); });
     picker_ = dialog;

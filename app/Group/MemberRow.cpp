@@ -29,8 +29,10 @@ MemberRow::MemberRow(kit::SessionLock& lock, QWidget* parent) : QWidget(parent)
     icon_ = new DeviceIcon(this);
     row->addWidget(icon_);
 
+    // Centred in the row: one line alone, or the name over its subtitle.
     auto* texts = new QVBoxLayout;
     texts->setSpacing(style::group.rowTextSpacing);
+    texts->addStretch(1);
     name_ = new ui::ElidedLabel(this);
     name_->setObjectName(QStringLiteral("memberName"));
     name_->setFont(style::group.name());
@@ -47,6 +49,7 @@ MemberRow::MemberRow(kit::SessionLock& lock, QWidget* parent) : QWidget(parent)
     hint_->setWordWrap(true);
     ui::setTone(hint_, ui::Tone::secondary);
     texts->addWidget(hint_);
+    texts->addStretch(1);
     row->addLayout(texts, 1);
 
     auto* status = new QWidget(this);
@@ -91,7 +94,9 @@ void MemberRow::render(const kit::MemberStatus& member, bool canRemove)
     icon_->setDimmed(offline);
     name_->setFullText(ui::nodeText(member.name));
     ui::setTone(name_, offline ? ui::Tone::dimmed : ui::Tone::primary);
-    subtitle_->setText(ui::nodeText(kit::memberSubtitle(member.model, member.os)));
+    const QString subtitle = kit::memberSubtitle(member.model, member.os);
+    subtitle_->setText(ui::nodeText(subtitle));
+    subtitle_->setVisible(!subtitle.isEmpty());
     subtitle_->setToolTip(ui::plainToolTip(ui::nodeText(member.detail)));
     hint_->setVisible(state == group::MemberState::inputUnavailable);
     paintDot();

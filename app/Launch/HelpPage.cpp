@@ -3,32 +3,16 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QStringList>
 
 namespace Main {
 
-QString findHelpPage(const QString& executableDir, const QString& sourceHelpDir)
+QString findHelpPage(const QString& executableDir)
 {
-    static const QString page = QStringLiteral("input-access.html");
-    const QStringList candidates{
-        QDir(executableDir).filePath(QStringLiteral("../share/trevalo/help/") + page),
-        sourceHelpDir.isEmpty() ? QString() : QDir(sourceHelpDir).filePath(page),
-    };
-    for (const QString& candidate : candidates) {
-        if (!candidate.isEmpty() && QFileInfo(candidate).isFile())
-            return QFileInfo(candidate).absoluteFilePath();
-    }
-    return {};
+    const QFileInfo page(
+        QDir(executableDir).filePath(QStringLiteral("../share/trevalo/help/input-access.html")));
+    return page.isFile() ? page.absoluteFilePath() : QString();
 }
 
-QString installedHelpPage()
-{
-#ifdef TREVALO_HELP_SOURCE_DIR
-    const QString sourceDir = QStringLiteral(TREVALO_HELP_SOURCE_DIR);
-#else
-    const QString sourceDir;
-#endif
-    return findHelpPage(QCoreApplication::applicationDirPath(), sourceDir);
-}
+QString installedHelpPage() { return findHelpPage(QCoreApplication::applicationDirPath()); }
 
 }  // namespace Main

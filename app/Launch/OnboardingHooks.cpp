@@ -33,17 +33,13 @@ kit::OnboardingSystem onboardingHooks(std::function<QString()> helpPage)
     system.mover = std::make_shared<kit::FileApplicationsMover>(kit::AppLocation::applicationsFolder());
     system.openAccessibilitySettings = [helpPage] {
         QCoreApplication* app = QCoreApplication::instance();
-        if (app == nullptr)
-            return;
+        const QString path = helpPage ? helpPage() : QString();
+        if (app == nullptr || path.isEmpty() || !QFileInfo(path).isFile())
+            return false;
+        const QUrl page = QUrl::fromLocalFile(path);
         QMetaObject::invokeMethod(
-            app,
-            [helpPage] {
-                const QString path = helpPage ? helpPage() : QString();
-                if (path.isEmpty() || !QFileInfo(path).isFile())
-                    return;
-                QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-            },
-            Qt::QueuedConnection);
+            app, [page] { QDesktopServices::openUrl(page); }, Qt::QueuedConnection);
+        return true;
     };
     system.relaunch = [](const QUrl& url) {
         const QString program = url.isLocalFile() ? url.toLocalFile() : QString();

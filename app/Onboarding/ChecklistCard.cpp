@@ -189,8 +189,11 @@ void ChecklistCard::showAccessibility(kit::AccessibilityRow accessibility, bool 
         QPushButton* open =
             button(L10n::text(u"onboarding.accessibility.open"), "openAccessibilityButton", nullptr);
         connect(open, &QPushButton::clicked, this, [this] {
-            if (onboarding_.system().openAccessibilitySettings)
-                onboarding_.system().openAccessibilitySettings();
+            // Nothing visible happens when the page cannot be opened: the row says so.
+            const auto& openHelp = onboarding_.system().openAccessibilitySettings;
+            const bool opened = openHelp && openHelp();
+            accessibilityRow_->setFailure(opened ? QString()
+                                                 : L10n::text(u"onboarding.accessibility.helpFailed"));
         });
         return open;
     };

@@ -1,6 +1,7 @@
 #include "Onboarding/OnboardingRow.h"
 
 #include "Appearance.h"
+#include "StatusCard/StatusColors.h"
 #include "Style.h"
 #include "Symbol.h"
 
@@ -65,8 +66,16 @@ OnboardingRow::OnboardingRow(QStringView symbol, const QString& title, const QSt
     hintLabel_->setFont(style::font(s.captionPixels));
     hintLabel_->setWordWrap(true);
     style::setTextColor(hintLabel_, Appearance::secondary(this));
+    failure_ = new QLabel(this);
+    failure_->setObjectName(QStringLiteral("rowFailure"));
+    failure_->setTextFormat(Qt::PlainText);
+    failure_->setFont(style::font(s.captionPixels));
+    failure_->setWordWrap(true);
+    failure_->hide();
+    style::setTextColor(failure_, StatusColors::error().resolve(this));
     texts->addWidget(title_);
     texts->addWidget(hintLabel_);
+    texts->addWidget(failure_);
     layout_->addLayout(texts, 1);
     layout_->addSpacing(s.trailingGap);
 
@@ -78,6 +87,7 @@ QString OnboardingRow::title() const { return title_->text(); }
 
 void OnboardingRow::setTrailing(QWidget* trailing, const QString& doneText)
 {
+    setFailure({});
     if (trailing_ != trailing) {
         delete trailing_;
         trailing_ = trailing;
@@ -89,9 +99,19 @@ void OnboardingRow::setTrailing(QWidget* trailing, const QString& doneText)
     setAccessibleDescription(doneText.isEmpty() ? hint_ : doneText);
 }
 
+void OnboardingRow::setFailure(const QString& text)
+{
+    failure_->setText(text);
+    failure_->setVisible(!text.isEmpty());
+}
+
+QString OnboardingRow::failure() const { return failure_->text(); }
+
 void OnboardingRow::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
+    if (event->type() == QEvent::PaletteChange) {
         style::setTextColor(hintLabel_, Appearance::secondary(this));
+        style::setTextColor(failure_, StatusColors::error().resolve(this));
+    }
 }

@@ -16,9 +16,13 @@ class OnboardingRow : public QWidget {
 public:
     OnboardingRow(QStringView symbol, const QString& title, const QString& hint, QWidget* parent = nullptr);
 
-    // Replaces the trailing control (the previous one is deleted); `doneText` non-empty marks
-    // the step done.
+    // Replaces the trailing control (the previous one is deleted) and clears the failure line;
+    // `doneText` non-empty marks the step done.
     void setTrailing(QWidget* trailing, const QString& doneText = {});
+    // A line in the error colour under the hint, for an action of the row that failed; empty
+    // removes it.
+    void setFailure(const QString& text);
+    QString failure() const;
     QWidget* trailing() const { return trailing_; }
     QString title() const;
 
@@ -28,6 +32,7 @@ protected:
 private:
     QString hint_;
     QLabel* hintLabel_ = nullptr;
+    QLabel* failure_ = nullptr;
     QLabel* title_ = nullptr;
     QHBoxLayout* layout_ = nullptr;
     QWidget* trailing_ = nullptr;

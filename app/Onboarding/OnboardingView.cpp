@@ -23,6 +23,8 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 OnboardingView::OnboardingView(const AppEnvironment& env, QWidget* parent)
     : QWidget(parent), onboarding_(*env.onboarding), store_(*env.store)
 {
@@ -31,6 +33,7 @@ OnboardingView::OnboardingView(const AppEnvironment& env, QWidget* parent)
     const auto& s = style::onboarding;
 
     auto* scroll = new QScrollArea(this);
+    scroll_ = scroll;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->viewport()->setAutoFillBackground(false);
@@ -56,7 +59,11 @@ OnboardingView::OnboardingView(const AppEnvironment& env, QWidget* parent)
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(s.spacing);
-    layout->addStretch(1);
+    // Centred when the page is shown or resized, and left in place while its rows change, so
+    // nothing moves under the pointer when a step advances.
+    column_ = column;
+    topSpace_ = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    layout->addItem(topSpace_);
     layout->addWidget(header());
     moveCard_ = new MoveToApplicationsCard(onboarding_, column);
     layout->addWidget(moveCard_);
@@ -186,6 +193,30 @@ void OnboardingView::render()
     continue_->setEnabled(ready);
     returnKey_->setEnabled(ready);
     enterKey_->setEnabled(ready);
+}
+
+void OnboardingView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    centreColumn();
+}
+
+void OnboardingView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    centreColumn();
+}
+
+void OnboardingView::centreColumn()
+{
+    const int content = column_->sizeHint().height() - topSpace_->sizeHint().height();
+    const int room =
+        scroll_->viewport()->height() - style::onboarding.page.top() - style::onboarding.page.bottom();
+    const int top = std::max(0, (room - content) / 2);
+    if (top == topSpace_->sizeHint().height())
+        return;
+    topSpace_->changeSize(0, top, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    column_->layout()->invalidate();
 }
 
 void OnboardingView::changeEvent(QEvent* event)

@@ -7,6 +7,8 @@ class ChecklistCard;
 class MoveToApplicationsCard;
 class QLabel;
 class QPushButton;
+class QScrollArea;
+class QSpacerItem;
 class QShortcut;
 
 namespace kit {
@@ -27,6 +29,8 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     QWidget* header();
@@ -34,12 +38,16 @@ private:
     QWidget* buttons();
 
     void render();
+    void centreColumn();
     void continueToTabs();
     void resumeSharing();
 
     kit::OnboardingModel& onboarding_;
     kit::NodeStore& store_;
 
+    QScrollArea* scroll_ = nullptr;
+    QWidget* column_ = nullptr;
+    QSpacerItem* topSpace_ = nullptr;
     MoveToApplicationsCard* moveCard_ = nullptr;
     ChecklistCard* checklistCard_ = nullptr;
     QLabel* subtitle_ = nullptr;

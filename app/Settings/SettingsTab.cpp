@@ -31,7 +31,9 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QCoreApplication>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 #include <cmath>
@@ -181,6 +183,7 @@ SettingsTab::SettingsTab(const AppEnvironment& env, QWidget* parent)
     setObjectName(QStringLiteral("settingsTab"));
 
     auto* scroll = new QScrollArea(this);
+    scroll_ = scroll;
     scroll->setObjectName(QStringLiteral("settingsScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -213,13 +216,17 @@ SettingsTab::SettingsTab(const AppEnvironment& env, QWidget* parent)
     title->setObjectName(QStringLiteral("settingsTitle"));
     title->setWordWrap(true);
     stack->addWidget(title);
+    // Placed under the row whose action failed, where the user is looking, when it shows.
     failureLine_ = new FailureLine(column);
     failureLine_->setObjectName(QStringLiteral("settingsFailure"));
+    failureLine_->setContentsMargins(style::settingsPage.rowNoteInset, 0, style::settingsPage.rowNoteInset,
+                                     style::settingsPage.rowNoteBottom);
     failureLine_->hide();
-    stack->addWidget(failureLine_);
 
-    for (std::size_t i = 0; i < switchRows().size(); ++i)
+    for (std::size_t i = 0; i < switchRows().size(); ++i) {
         switches_.push_back(nullptr);
+        switchRowWidgets_.push_back(nullptr);
+    }
 
     // Crossing speed: the slider comes with its editor, when the page is shown.
     auto* speedRows = new QWidget(column);
@@ -271,7 +278,7 @@ SettingsTab::SettingsTab(const AppEnvironment& env, QWidget* parent)
     keyboardRow_->setObjectName(QStringLiteral("settings.keyboard.layoutToggle"));
     connect(layoutToggle_, &LayoutToggleControl::changeRequested, this,
             [this](std::optional<kit::Chord> chord) {
-                sendChange(store_->perform(kit::IPCRequest::setLayoutToggle(chord)));
+                sendChange(store_->perform(kit::IPCRequest::setLayoutToggle(chord)), keyboardRow_);
             });
 
     // Crash reporting: the row, its restart note and its failure, shown once its switch exists.
@@ -338,9 +345,9 @@ SettingsTab::SettingsTab(const AppEnvironment& env, QWidget* parent)
     spinner->setObjectName(QStringLiteral("uninstallSpinner"));
     uninstallControl_->addWidget(uninstallIdle);
     uninstallControl_->addWidget(spinner);
-    auto* uninstallRow = new SettingsRow(L10n::text(u"settings.uninstall.title"), uninstallControl_, column);
-    uninstallRow->setObjectName(QStringLiteral("settings.uninstall.title"));
-    uninstallRow->setCaption(L10n::text(u"settings.uninstall.hint"));
+    uninstallRow_ = new SettingsRow(L10n::text(u"settings.uninstall.title"), uninstallControl_, column);
+    uninstallRow_->setObjectName(QStringLiteral("settings.uninstall.title"));
+    uninstallRow_->setCaption(L10n::text(u"settings.uninstall.hint"));
     connect(uninstallButton_, &QPushButton::clicked, this, &SettingsTab::askToUninstall);
 
     const auto rows = [this](std::initializer_list<std::size_t> indexes) {
@@ -352,7 +359,7 @@ SettingsTab::SettingsTab(const AppEnvironment& env, QWidget* parent)
     QList<QWidget*> moving{speedRows};
     moving << rows({systemTransitionsRow, cornerDriftRow});
     QList<QWidget*> advanced = rows({discoveryRow});
-    advanced << crashRows_ << listenRow_ << uninstallRow;
+    advanced << crashRows_ << listenRow_ << uninstallRow_;
     stack->addWidget(section(L10n::text(u"settings.moving.title"), Scope::group, moving));
     stack->addWidget(section(L10n::text(u"settings.experimental.title"), Scope::group,
                              rows({cornerTiltRow, physicalGlimmetSizeRow})));
@@ -435,6 +442,7 @@ SettingsRow* SettingsTab::toggleRow(std::size_t index)
     row->setObjectName(QString::fromLatin1(spec.title));
     row->setCaption(qtTrId(spec.hint));
     switches_[index] = toggle;
+    switchRowWidgets_[index] = row;
     connect(toggle, &ui::Switch::toggleRequested, this, [this, index](bool wanted) { flip(index, wanted); });
     return row;
 }
@@ -577,18 +585,59 @@ void SettingsTab::followConfiguredAddress()
     addressField_->setText(configured.value_or(QString()));
 }
 
-void SettingsTab::setFailure(std::optional<QString> text)
+namespace {
+
+// The box layout that holds `widget`, searched from `layout` down.
+QBoxLayout* layoutHolding(QLayout* layout, QWidget* widget)
 {
+    if (!layout)
+        return nullptr;
+    if (layout->indexOf(widget) >= 0)
+        return qobject_cast<QBoxLayout*>(layout);
+    for (int i = 0; i < layout->count(); ++i) {
+        if (QBoxLayout* found = layoutHolding(layout->itemAt(i)->layout(), widget))
+            return found;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void SettingsTab::setFailure(std::optional<QString> text, QWidget* row)
+{
+    QWidget* viewport = scroll_->viewport();
+    const int before = row->mapTo(viewport, QPoint()).y();
     failure_ = std::move(text);
-    failureLine_->setVisible(failure_.has_value());
-    if (failure_)
+    if (failure_) {
+        if (QBoxLayout* box = layoutHolding(row->parentWidget()->layout(), row)) {
+            if (failureLine_->parentWidget() != row->parentWidget())
+                failureLine_->setParent(row->parentWidget());
+            box->removeWidget(failureLine_);
+            box->insertWidget(box->indexOf(row) + 1, failureLine_);
+        }
         failureLine_->setText(*failure_);
+    }
+    failureLine_->setVisible(failure_.has_value());
+
+    // A line that comes or goes above the row would move the row under the pointer: the page
+    // scrolls by as much, as far as it can. Laid out now, one enclosing layout a pass, so the
+    // row is measured where it ends up, not where a half-done layout puts it.
+    for (int pass = 0; pass < 8; ++pass)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const int after = row->mapTo(viewport, QPoint()).y();
+    QScrollBar* bar = scroll_->verticalScrollBar();
+    bar->setValue(bar->value() + after - before);
+    // Only a row at the very bottom edge leaves its line out of view; then it is scrolled in.
+    if (failure_)
+        scroll_->ensureWidgetVisible(failureLine_, 0, 0);
 }
 
 void SettingsTab::flip(std::size_t index, bool wanted)
 {
     const SwitchRow& spec = switchRows()[index];
-    const auto change = [this, send = spec.send, wanted] { sendChange(send(*store_, wanted)); };
+    const auto change = [this, send = spec.send, wanted, row = switchRowWidgets_[index]] {
+        sendChange(send(*store_, wanted), row);
+    };
     if (!spec.protectedWhile) {
         change();
         return;
@@ -598,12 +647,12 @@ void SettingsTab::flip(std::size_t index, bool wanted)
         this, *lock_, [this, test = spec.protectedWhile] { return test(store_->slices()); }, change);
 }
 
-void SettingsTab::sendChange(QCoro::Task<void> change)
+void SettingsTab::sendChange(QCoro::Task<void> change, QWidget* row)
 {
-    setFailure(std::nullopt);
-    runTask(this, std::move(change), [this](std::exception_ptr error) {
+    setFailure(std::nullopt, row);
+    runTask(this, std::move(change), [this, row](std::exception_ptr error) {
         if (error)
-            setFailure(L10n::settingsFailure(error));
+            setFailure(L10n::settingsFailure(error), row);
     });
 }
 
@@ -613,7 +662,7 @@ void SettingsTab::applyAddress()
     const QString address = addressField_->text();
     runProtected(
         this, *lock_, [this] { return store_->slices().config.has_value(); },
-        [this, address] { sendChange(store_->setListenAddress(address)); });
+        [this, address] { sendChange(store_->setListenAddress(address), listenRow_); });
 }
 
 void SettingsTab::askToUninstall()
@@ -642,12 +691,12 @@ void SettingsTab::confirmUninstall()
 void SettingsTab::uninstall()
 {
     uninstalling_ = true;
-    setFailure(std::nullopt);
+    setFailure(std::nullopt, uninstallRow_);
     render();
     auto removal = removeThisComputer(store_, onboarding_, onboarding_->system().registration);
     runTask(this, std::move(removal), [this](std::exception_ptr error) {
         if (error)
-            setFailure(removalText(error));
+            setFailure(removalText(error), uninstallRow_);
         uninstalling_ = false;
         render();
     });

@@ -82,11 +82,14 @@ private:
     void renderUninstall(bool connected);
     void applyColors();
     void followConfiguredAddress();
-    void setFailure(std::optional<QString> text);
+    // Shows the failure under the row whose action it is (none: no failure), keeping that row
+    // where it is on screen while the line comes or goes elsewhere.
+    void setFailure(std::optional<QString> text, QWidget* row);
 
     void flip(std::size_t row, bool wanted);
-    // Clears the failure line and shows the failure when the started change is refused.
-    void sendChange(QCoro::Task<void> change);
+    // Clears the failure line and shows the failure under `row` when the started change is
+    // refused.
+    void sendChange(QCoro::Task<void> change, QWidget* row);
     void applyAddress();
     void askToUninstall();
     void confirmUninstall();
@@ -103,9 +106,11 @@ private:
     bool confirmingUninstall_ = false;
     bool uninstalling_ = false;
 
+    QScrollArea* scroll_ = nullptr;
     FailureLine* failureLine_ = nullptr;
-    QList<QLabel*> secondaryTexts_;      // scope captions, the speed's ends, the restart note
-    std::vector<ui::Switch*> switches_;  // the seven switch rows, in table order
+    std::vector<SettingsRow*> switchRowWidgets_;  // the rows of switches_, in the same order
+    QList<QLabel*> secondaryTexts_;               // scope captions, the speed's ends, the restart note
+    std::vector<ui::Switch*> switches_;           // the seven switch rows, in table order
     QHash<QWidget*, ui::Divider*> dividerBefore_;
     SettingsRow* speedRow_ = nullptr;
     QWidget* speedControl_ = nullptr;
@@ -123,5 +128,6 @@ private:
     QPushButton* applyButton_ = nullptr;
     QStackedWidget* uninstallControl_ = nullptr;
     QPushButton* uninstallButton_ = nullptr;
+    SettingsRow* uninstallRow_ = nullptr;
     QPointer<QMessageBox> alert_;
 };

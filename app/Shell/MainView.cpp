@@ -2,6 +2,7 @@
 
 #include "Aurora/AuroraWordmark.h"
 #include "Shell/BannerSlot.h"
+#include "Shell/FadeCover.h"
 #include "Aurora/CurtainWidth.h"
 #include "Feedback/FeedbackTab.h"
 #include "L10n.h"
@@ -17,10 +18,8 @@
 
 #include <QAction>
 #include <QDialog>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QMenuBar>
-#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QStackedWidget>
@@ -159,21 +158,8 @@ void MainView::applyLayout(bool animated)
 
     applySidebar();
 
-    QWidget* incoming = layouts_->currentWidget();
-    if (animated && !reduceMotion()) {
-        auto* effect = new QGraphicsOpacityEffect(incoming);
-        effect->setOpacity(0);
-        incoming->setGraphicsEffect(effect);
-        auto* fade = new QPropertyAnimation(effect, "opacity", incoming);
-        fade->setDuration(style::animationMs);
-        fade->setStartValue(0.0);
-        fade->setEndValue(1.0);
-        connect(fade, &QPropertyAnimation::finished, incoming,
-                [incoming] { incoming->setGraphicsEffect(nullptr); });
-        fade->start(QAbstractAnimation::DeleteWhenStopped);
-    } else {
-        incoming->setGraphicsEffect(nullptr);
-    }
+    if (animated && !reduceMotion())
+        FadeCover::fadeIn(layouts_->currentWidget(), style::animationMs);
 }
 
 void MainView::applyBanner(bool animated)

@@ -1,5 +1,8 @@
-# Resources of trevalo_app_lib: the compiled English string table and the mapped icons.
-# Included from app/CMakeLists.txt after the target exists.
+# Resources of trevalo_app_lib: the compiled English string table, the mapped icons, the
+# application's icon, the preview's pointer and the aurora's shader. Every one is added with
+# qt_add_resources, never as a .qrc among the sources: in a static library such a .qrc is
+# dropped by the linker, as nothing refers to it. Included from app/CMakeLists.txt after the
+# target exists.
 
 set(trevalo_res_dir "${CMAKE_CURRENT_LIST_DIR}")
 set(trevalo_gen_dir "${CMAKE_CURRENT_BINARY_DIR}/generated_resources")
@@ -52,3 +55,12 @@ qt_add_resources(trevalo_app_lib "trevalo_symbols"
   PREFIX "/"
   BASE "${trevalo_gen_dir}"
   FILES ${trevalo_symbol_files})
+
+# --- files opened by path: the application's icon, the preview's pointer, the aurora's shader
+qt_add_resources(trevalo_app_lib "trevalo_files"
+  PREFIX "/"
+  BASE "${trevalo_res_dir}"
+  FILES
+    "${trevalo_res_dir}/icons/trevalo.svg"
+    "${trevalo_res_dir}/preview/arrow.svg"
+    "${trevalo_res_dir}/shaders/aurora.frag")

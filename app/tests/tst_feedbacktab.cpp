@@ -10,13 +10,16 @@
 #include "L10n.h"
 #include "StatusCard/StatusColors.h"
 #include "Screenshots.h"
+#include "ScopedEnvironment.h"
 #include "kit/Feedback/FeedbackForm.h"
 #include "ui/Switch.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QAbstractItemView>
 #include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -126,8 +129,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected");
         QTest::addColumn<bool>("trailing");
         QTest::addColumn<bool>("warning");
-        QTest::newRow("0") << 0 << "50 characters left" << false << false;
-        QTest::newRow("49") << 49 << "1 character left" << false << false;
+        // The count still needed, not room left.
+        QTest::newRow("0") << 0 << "50 more characters needed" << false << false;
+        QTest::newRow("49") << 49 << "1 more character needed" << false << false;
         QTest::newRow("50") << 50 << "50 of 5,000 characters" << true << false;
         QTest::newRow("4500") << 4500 << "4,500 of 5,000 characters" << true << false;
         QTest::newRow("4501") << 4501 << "4,501 of 5,000 characters" << true << true;
@@ -303,10 +307,43 @@ private Q_SLOTS:
         QVERIFY(!tile->isDropTargeted());
     }
 
+    // The picker opens in the pictures folder, or the home folder without one, and never with
+    // a folder's name typed in as the file to open.
+    void pickerStartsInAFolder_data()
+    {
+        QTest::addColumn<bool>("pictures");
+        QTest::newRow("with Pictures") << true;
+        QTest::newRow("without Pictures") << false;
+    }
+    void pickerStartsInAFolder()
+    {
+        QFETCH(bool, pictures);
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        if (pictures)
+            QVERIFY(QDir(home.path()).mkdir(QStringLiteral("Pictures")));
+        ScopedEnvironment homeVariable("HOME", home.path().toUtf8());
+        ScopedEnvironment config("XDG_CONFIG_HOME", home.filePath(QStringLiteral(".config")).toUtf8());
+        auto tab = makeTab();
+        QTest::mouseClick(namedChild<ScreenshotAddTile>(tab.get(), "addScreenshotsTile"), Qt::LeftButton);
+        QFileDialog* picker = tab->attachments()->picker();
+        QVERIFY(picker);
+        QCOMPARE(QFileInfo(picker->directory().path()).canonicalFilePath(),
+                 QFileInfo(pictures ? home.filePath(QStringLiteral("Pictures")) : home.path())
+                     .canonicalFilePath());
+        auto* name = picker->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QVERIFY(name);
+        QCOMPARE(name->text(), QString());
+        picker->reject();
+    }
+
     void pickerAttachesWhatWasChosen()
     {
         write("a.png", kit::testing::pngBytes(QSize(64, 64)));
         write("b.jpg", "plain text\n");
+        write("c.jpg", kit::testing::jpegBytes(QSize(48, 32)));
+        write("d.gif", "GIF89a");
+        write("e.png", "not a picture\n");
         auto tab = makeTab();
         auto* attachments = tab->attachments();
         QTest::mouseClick(namedChild<ScreenshotAddTile>(tab.get(), "addScreenshotsTile"), Qt::LeftButton);
@@ -314,7 +351,9 @@ private Q_SLOTS:
         QVERIFY(picker);
         QVERIFY(attachments->isChoosingScreenshots());
         QCOMPARE(picker->fileMode(), QFileDialog::ExistingFiles);
-        QCOMPARE(picker->mimeTypeFilters(), QStringList({"image/png", "image/jpeg"}));
+        // One filter for both kinds, chosen from the start: JPEGs show beside PNGs.
+        QCOMPARE(picker->nameFilters(), QStringList({"Images (*.png *.jpg *.jpeg)"}));
+        QCOMPARE(picker->selectedNameFilter(), QStringLiteral("Images (*.png *.jpg *.jpeg)"));
         // The event loop goes on while it is open: the dialog does not block.
         bool ticked = false;
         QTimer::singleShot(0, this, [&] { ticked = true; });
@@ -323,13 +362,24 @@ private Q_SLOTS:
         picker->setDirectory(dir_->path());
         auto* name = picker->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         QVERIFY(name);
-        name->setText(QStringLiteral("\"a.png\" \"b.jpg\""));
+        // Both kinds are listed under the one filter; other files are not.
+        picker->resize(720, 440);
+        picker->show();
+        QTRY_VERIFY(picker->findChild<QAbstractItemView*>(QStringLiteral("listView")));
+        auto* files = picker->findChild<QAbstractItemView*>(QStringLiteral("listView"));
+        QTRY_COMPARE(files->model()->rowCount(files->rootIndex()), 4);  // d.gif is filtered out
+        QVERIFY(picker->grab().save(
+            QStringLiteral(TREVALO_BINARY_DIR "/screenshots/feedback-picker-filter.png")));
+        name->setText(QStringLiteral("\"a.png\" \"b.jpg\" \"c.jpg\" \"e.png\""));
         QVERIFY(QMetaObject::invokeMethod(picker, "accept"));
         QTRY_VERIFY(!attachments->isChoosingScreenshots());
-        QCOMPARE(form_->screenshots().size(), 1);
+        QCOMPARE(form_->screenshots().size(), 2);
+        QCOMPARE(form_->screenshots().at(1).name, QStringLiteral("c.jpg"));
+        // Every refused file is named on its own line, in the order of the pick.
         QCOMPARE(
             lineTexts(tab.get()),
-            QStringList({FeedbackText::message(kit::FeedbackScreenshotFailure::Kind::unsupported, "b.jpg")}));
+            QStringList({FeedbackText::message(kit::FeedbackScreenshotFailure::Kind::unsupported, "b.jpg"),
+                         FeedbackText::message(kit::FeedbackScreenshotFailure::Kind::unsupported, "e.png")}));
 
         // A choice holding a place that is no local file is the picker's failure.
         QTest::mouseClick(namedChild<ScreenshotAddTile>(tab.get(), "addScreenshotsTile"), Qt::LeftButton);
@@ -339,7 +389,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!attachments->isChoosingScreenshots());
         attachments->pickerChose({file("a.png"), QUrl(QStringLiteral("https://example.org/x.png"))});
         QCOMPARE(lineTexts(tab.get()), QStringList({text("feedback.screenshot.pickerError")}));
-        QCOMPARE(form_->screenshots().size(), 1);
+        QCOMPARE(form_->screenshots().size(), 2);
     }
 
     void sendingFailingAndConfirming()

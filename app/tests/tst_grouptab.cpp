@@ -663,6 +663,39 @@ private Q_SLOTS:
         QCOMPARE(child<StatusDot>(rows[2], "statusDot")->color(), Appearance::gray());
     }
 
+    // A member reported without model or system has one line, its name, centred in the row.
+    void memberWithoutSubtitle()
+    {
+        QJsonObject bare = member("p", "Porch Tablet", true, true);
+        bare.remove(QStringLiteral("model"));
+        bare.remove(QStringLiteral("os"));
+        AppRig rig;
+        QVERIFY2(rig.serve(json(editedScenario(
+                     QStringLiteral("demo.json"),
+                     [&](QJsonObject& s) {
+                         s.insert(QStringLiteral("members"),
+                                  QJsonArray{thisComputer(), bare, member("a", "Online One", true, true)});
+                     }))),
+                 rig.simErrors().constData());
+        ShownPage page(rig.env);
+        QTRY_COMPARE(memberRows(page.page).size(), 2);
+        MemberRow* row = memberRow(page.page, "p");
+        QVERIFY(row);
+        QVERIFY(!child<QLabel>(row, "memberSubtitle")->isVisibleTo(row));
+        auto* name = child<QWidget>(row, "memberName");
+        const int nameCentre = name->mapTo(row, name->rect().center()).y();
+        QVERIFY2(qAbs(nameCentre - row->rect().center().y()) <= 1,
+                 qPrintable(QStringLiteral("name at %1 in a row of %2").arg(nameCentre).arg(row->height())));
+        // With a subtitle, the two lines sit together in the middle.
+        MemberRow* full = memberRow(page.page, "a");
+        QVERIFY(child<QLabel>(full, "memberSubtitle")->isVisibleTo(full));
+        auto* top = child<QWidget>(full, "memberName");
+        auto* bottom = child<QWidget>(full, "memberSubtitle");
+        const int blockCentre =
+            (top->mapTo(full, QPoint()).y() + bottom->mapTo(full, QPoint(0, bottom->height())).y()) / 2;
+        QVERIFY(qAbs(blockCentre - full->rect().center().y()) <= 1);
+    }
+
     // A push that changes one member updates its row; the others stay the same widgets.
     void rowsAreUpdatedInPlace()
     {

@@ -1,4 +1,6 @@
 #include "AppTestRig.h"
+#include "Shell/FadeCover.h"
+#include "Style.h"
 #include "Arrangement/ArrangementTab.h"
 #include "Aurora/AuroraWordmark.h"
 #include "Aurora/CurtainWidth.h"
@@ -699,9 +701,26 @@ void MainViewTest::layoutFadeFollowsReduceMotion()
     QVERIFY(QTest::qWaitForWindowExposed(view.get()));
     rig.onboarding->bindablePresented().setValue(true);
     auto* incoming = view->findChild<QWidget*>(QStringLiteral("onboardingLayout"));
-    QCOMPARE(incoming->graphicsEffect() != nullptr, fades);
+    QPointer<FadeCover> cover = incoming->findChild<FadeCover*>();
+    QCOMPARE(cover != nullptr, fades);
+    if (fades) {
+        QVERIFY(cover->isVisible());
+        QCOMPARE(cover->geometry(), incoming->rect());
+        QVERIFY(cover->testAttribute(Qt::WA_TransparentForMouseEvents));
+        QTest::qWait(style::animationMs / 2);
+        QVERIFY(cover->coverage() > 0.0 && cover->coverage() < 1.0);
+    }
+    // One fade: no graphics effect sits inside another while it runs (nested ones paint the
+    // inner widget displaced and ghosted).
+    for (QWidget* widget : view->findChildren<QWidget*>()) {
+        if (!widget->graphicsEffect())
+            continue;
+        for (QWidget* up = widget->parentWidget(); up; up = up->parentWidget())
+            QVERIFY2(!up->graphicsEffect(),
+                     qPrintable(widget->objectName() + QStringLiteral(" inside ") + up->objectName()));
+    }
     // Either way the fade ends with the layout fully shown.
-    QTRY_VERIFY(incoming->graphicsEffect() == nullptr);
+    QTRY_VERIFY(cover.isNull());
 }
 
 QTEST_MAIN(MainViewTest)

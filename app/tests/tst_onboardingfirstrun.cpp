@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
 #include <atomic>
 
 using namespace std::chrono_literals;
@@ -56,8 +57,9 @@ private:
 // shorter start-up grace.
 class FirstRunAssembly : public TrevaloApp::Assembly {
 public:
-    explicit FirstRunAssembly(std::shared_ptr<kit::ServiceRegistration> registration)
-        : registration_(std::move(registration))
+    explicit FirstRunAssembly(std::shared_ptr<kit::ServiceRegistration> registration,
+                              std::chrono::milliseconds grace = 3s)
+        : registration_(std::move(registration)), grace_(grace)
     {
     }
     std::unique_ptr<kit::NodeStore> makeStore(kit::ReconnectPolicy) override
@@ -73,11 +75,12 @@ public:
     std::unique_ptr<kit::OnboardingModel> makeOnboarding(kit::NodeStore& store, kit::OnboardingSystem system,
                                                          std::chrono::milliseconds) override
     {
-        return Assembly::makeOnboarding(store, std::move(system), 3s);
+        return Assembly::makeOnboarding(store, std::move(system), grace_);
     }
 
 private:
     std::shared_ptr<kit::ServiceRegistration> registration_;
+    std::chrono::milliseconds grace_;
 };
 
 // Receives what the application opens with the desktop (file URLs).
@@ -198,6 +201,41 @@ private Q_SLOTS:
         QTRY_VERIFY(!page(app));
         // The consent the user chose stays; Continue stored nothing else.
         QCOMPARE(node.argsOf(QStringLiteral("setCrashReportingConsent")).size(), 1);
+    }
+
+    // With no service registered there is nothing to wait for: the checklist shows at once
+    // (well within the start-up grace the app is built with), with no banner above it, and
+    // nothing in it moves while the service is installed.
+    void checklistAtOnceWithoutAService()
+    {
+        NodeSimProcess node(QString{});
+        node.setScenario(node.writeScenario(scenario(QStringLiteral("granted"), {})));
+        ScopedEnvironment endpoint("TREVALO_NODE_SOCKET", node.socketPath().toUtf8());
+        auto registration = std::make_shared<StartingRegistration>(node);
+        TrevaloApp app(std::make_unique<FirstRunAssembly>(registration, 10s));
+        auto* window = qobject_cast<MainView*>(app.window());
+        QVERIFY(window);
+        window->resize(911, 660);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QTest::qWait(2000);
+        QVERIFY(window->onboardingLayoutShown());
+        QCOMPARE(trailingOf(app, "serviceRow"), QStringLiteral("installButton"));
+        const auto bannerShown = [window] {
+            const QList<QWidget*> banners = window->findChildren<QWidget*>(QStringLiteral("bannerSlot"));
+            return std::any_of(banners.cbegin(), banners.cend(),
+                               [](const QWidget* w) { return w->isVisible(); });
+        };
+        QVERIFY(!bannerShown());
+        QVERIFY(window->grab().save(
+            QStringLiteral(TREVALO_BINARY_DIR "/screenshots/onboarding-first-start-2s.png")));
+
+        auto* card = page(app)->findChild<QWidget*>(QStringLiteral("checklistCard"));
+        QVERIFY(card);
+        const QPoint cardAt = card->mapTo(window, QPoint());
+        QTest::mouseClick(control<QPushButton>(app, "installButton"), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(trailingOf(app, "serviceRow"), QStringLiteral("serviceDone"), 15000);
+        QVERIFY(!bannerShown());
+        QCOMPARE(card->mapTo(window, QPoint()), cardAt);
     }
 
     void resumeAfterAccessCameBack()

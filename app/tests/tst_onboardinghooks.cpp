@@ -91,46 +91,52 @@ private Q_SLOTS:
 
     void findHelpPage_data()
     {
-        QTest::addColumn<bool>("installed");
-        QTest::addColumn<bool>("inSource");
-        QTest::addColumn<QString>("expected");  // "installed", "source" or empty
-        QTest::newRow("installed copy wins") << true << true << "installed";
-        QTest::newRow("installed only") << true << false << "installed";
-        QTest::newRow("build tree: source copy") << false << true << "source";
-        QTest::newRow("neither") << false << false << "";
+        QTest::addColumn<QString>("page");  // where the page lies, under the root; empty: nowhere
+        QTest::addColumn<bool>("found");
+        QTest::newRow("installed beside bin/") << "prefix/share/trevalo/help/input-access.html" << true;
+        QTest::newRow("only in a source tree") << "src/packaging/help/input-access.html" << false;
+        QTest::newRow("nowhere") << QString() << false;
     }
     void findHelpPage()
     {
-        QFETCH(bool, installed);
-        QFETCH(bool, inSource);
-        QFETCH(QString, expected);
+        QFETCH(QString, page);
+        QFETCH(bool, found);
         QTemporaryDir root;
         QVERIFY(root.isValid());
         const QString bin = root.filePath(QStringLiteral("prefix/bin"));
         QVERIFY(QDir().mkpath(bin));
-        const QString installedPage =
-            root.filePath(QStringLiteral("prefix/share/trevalo/help/input-access.html"));
-        const QString sourceDir = root.filePath(QStringLiteral("src/packaging/help"));
-        QVERIFY(QDir().mkpath(sourceDir));
-        const QString sourcePage = sourceDir + QStringLiteral("/input-access.html");
-        if (installed)
-            QVERIFY(writeFile(installedPage));
-        if (inSource)
-            QVERIFY(writeFile(sourcePage));
-
-        const QString found = Main::findHelpPage(bin, sourceDir);
-        if (expected == QLatin1String("installed"))
-            QCOMPARE(found, QFileInfo(installedPage).absoluteFilePath());
-        else if (expected == QLatin1String("source"))
-            QCOMPARE(found, QFileInfo(sourcePage).absoluteFilePath());
+        if (!page.isEmpty())
+            QVERIFY(writeFile(root.filePath(page)));
+        const QString result = Main::findHelpPage(bin);
+        if (found)
+            QCOMPARE(result, QFileInfo(root.filePath(page)).absoluteFilePath());
         else
-            QVERIFY2(found.isEmpty(), qPrintable(found));
+            QVERIFY2(result.isEmpty(), qPrintable(result));
+    }
+
+    // The binaries carry no path of the machine that built them to find the page by.
+    void noSourcePathIsCompiledIn()
+    {
+        // Put together here, so that this test's own binary does not hold it whole.
+        const QByteArray sourceHelp = QByteArray(TREVALO_SOURCE_DIR) + QByteArray("/packaging") + "/help";
+        QStringList binaries{QCoreApplication::applicationFilePath()};
+        const QString library = QStringLiteral(TREVALO_BINARY_DIR "/app/libtrevalo_app_lib.so");
+        if (QFileInfo::exists(library))
+            binaries.append(library);
+        for (const QString& binary : binaries) {
+            QFile file(binary);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QVERIFY2(!file.readAll().contains(sourceHelp), qPrintable(binary));
+        }
     }
 
     void buildTreeFindsTheShippedPage()
     {
         const QString page = Main::installedHelpPage();
         QVERIFY2(!page.isEmpty(), "the help page was not found from the build tree");
+        QCOMPARE(QFileInfo(page).canonicalFilePath(),
+                 QFileInfo(QStringLiteral(TREVALO_BINARY_DIR "/share/trevalo/help/input-access.html"))
+                     .canonicalFilePath());
         QCOMPARE(QFileInfo(page).fileName(), QStringLiteral("input-access.html"));
         QFile file(page);
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -142,8 +148,8 @@ private Q_SLOTS:
         const QString page = dir_.filePath(QStringLiteral("help/input-access.html"));
         QVERIFY(writeFile(page));
         const kit::OnboardingSystem system = Main::onboardingHooks([page] { return page; });
-        system.openAccessibilitySettings();
-        system.openAccessibilitySettings();
+        QVERIFY(system.openAccessibilitySettings());
+        QVERIFY(system.openAccessibilitySettings());
         QCOMPARE(recorder_.opened.size(), 0);  // posted, not done inside the call
         QTRY_COMPARE_WITH_TIMEOUT(recorder_.opened.size(), 2, 10000);
         QCOMPARE(recorder_.opened[0], QUrl::fromLocalFile(page));
@@ -172,7 +178,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, page);
         const kit::OnboardingSystem system = Main::onboardingHooks([page] { return page; });
-        system.openAccessibilitySettings();
+        // The caller is told, so the row can say so.
+        QVERIFY(!system.openAccessibilitySettings());
         drainPosted();
         QCOMPARE(recorder_.opened.size(), 0);
     }

@@ -2,6 +2,7 @@
 // failure line, Return, the refresh on activation, accessibility, and tasks that outlive it.
 #include "AppTestRig.h"
 #include "L10n.h"
+#include "StatusCard/StatusColors.h"
 #include "Launch/ApplicationIdentity.h"
 #include "Onboarding/DoneMark.h"
 #include "Onboarding/OnboardingRow.h"
@@ -384,6 +385,28 @@ void OnboardingViewTest::rowActions()
     QTest::mouseClick(page.child<QPushButton>("openAccessibilityButton"), Qt::LeftButton);
     QTest::mouseClick(page.child<QPushButton>("openAccessibilityButton"), Qt::LeftButton);
     QCOMPARE(rig.accessibilityOpened, 2);
+    auto* accessibility = page.child<OnboardingRow>("accessibilityRow");
+    QVERIFY(!shownInWindow(accessibility->findChild<QLabel*>(QStringLiteral("rowFailure"))));
+
+    // A help page that cannot be opened is said on the row, in the error colour; a later open
+    // that works, or the step moving on, takes the line away.
+    rig.helpOpens = false;
+    QTest::mouseClick(page.child<QPushButton>("openAccessibilityButton"), Qt::LeftButton);
+    auto* failed = accessibility->findChild<QLabel*>(QStringLiteral("rowFailure"));
+    QVERIFY(shownInWindow(failed));
+    QCOMPARE(failed->text(), L10n::text(u"onboarding.accessibility.helpFailed"));
+    QCOMPARE(failed->palette().color(QPalette::WindowText), StatusColors::error().resolve(failed));
+    rig.helpOpens = true;
+    QTest::mouseClick(page.child<QPushButton>("openAccessibilityButton"), Qt::LeftButton);
+    QVERIFY(!shownInWindow(failed));
+    rig.helpOpens = false;
+    QTest::mouseClick(page.child<QPushButton>("openAccessibilityButton"), Qt::LeftButton);
+    QVERIFY(shownInWindow(failed));
+    page.set(OnboardingChecklist{false, ServiceRow::done, AccessibilityRow::granted, CrashDataRow::locked});
+    QVERIFY(!shownInWindow(failed));
+    rig.helpOpens = true;
+    page.set(OnboardingChecklist{false, ServiceRow::notInstalled, AccessibilityRow::missing,
+                                 CrashDataRow::locked});
 
     page.set(OnboardingChecklist{false, ServiceRow::needsApproval, AccessibilityRow::pending,
                                  CrashDataRow::locked});

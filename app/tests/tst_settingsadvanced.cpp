@@ -3,6 +3,7 @@
 #include "L10n.h"
 #include "ScenarioBuilder.h"
 #include "SessionLock/SessionLockViews.h"
+#include "Settings/FailureLine.h"
 #include "Settings/SettingsRow.h"
 #include "Settings/SettingsTab.h"
 #include "TaskProbe.h"
@@ -14,6 +15,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace kit;
@@ -205,6 +208,41 @@ private Q_SLOTS:
         // Nothing the user typed is lost.
         QCOMPARE(field()->text(), typed);
         QCOMPARE(rig_->store->slices().config->listenAddress, QStringLiteral("0.0.0.0:24817"));
+    }
+
+    // Applied at the bottom of a page scrolled down: the failure shows where the user looks,
+    // and what they pointed at stays where it was.
+    void failureAtTheBottomIsInView()
+    {
+        QVERIFY(open(scenario()));
+        page_->resize(720, 520);
+        auto* scroll = namedChild<QScrollArea>(page_.get(), "settingsScroll");
+        QTRY_VERIFY(scroll->verticalScrollBar()->maximum() > 0);
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        QTRY_VERIFY(field()->isEnabled());
+        field()->setText(QStringLiteral(" 10.0.0.9:5000 "));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const QPoint applyAt = apply()->mapTo(page_.get(), QPoint());
+        QTest::mouseClick(apply(), Qt::LeftButton);
+        QTRY_VERIFY(page_->failure());
+        auto* line = namedChild<FailureLine>(page_.get(), "settingsFailure");
+        QTRY_VERIFY(line->isVisible());
+        QCOMPARE(line->text(), L10n::text(u"settings.listen.invalid"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const QRect inViewport(line->mapTo(scroll->viewport(), QPoint()), line->size());
+        QVERIFY2(scroll->viewport()->rect().contains(inViewport),
+                 qPrintable(QStringLiteral("line at %1,%2").arg(inViewport.y()).arg(inViewport.bottom())));
+        QCOMPARE(apply()->mapTo(page_.get(), QPoint()), applyAt);
+        // Under the row it belongs to.
+        auto* row = namedChild<SettingsRow>(page_.get(), "settings.listen.title");
+        QVERIFY(line->mapTo(page_.get(), QPoint()).y()
+                >= row->mapTo(page_.get(), QPoint(0, row->height())).y());
+        QVERIFY(page_->grab().save(
+            QStringLiteral(TREVALO_BINARY_DIR "/screenshots/settings-failure-in-view.png")));
+
+        // Applying again clears the line before sending; the button stays under the pointer.
+        QTest::mouseClick(apply(), Qt::LeftButton);
+        QCOMPARE(apply()->mapTo(page_.get(), QPoint()), applyAt);
     }
 
     void typingSurvivesPushesButNotANewAddress()

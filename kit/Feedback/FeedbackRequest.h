@@ -26,7 +26,11 @@ namespace kit {
 //                image/png or image/jpeg, the file's bytes unchanged
 //
 // The receiver acknowledges with a 2xx status and the JSON object {"status": "received"}.
-// 413 means too large, 429 too many messages for now; anything else is a failure.
+// 413 means too large, 429 too many messages for now; anything else is a failure, and so is a
+// 2xx whose Content-Length is not a count or differs from the body that arrived.
+//
+// The sender gives up (timed out) once nothing has moved for 30 s, and in any case 2 minutes
+// after it started (HTTPFeedbackSender::defaultTimeout and defaultDeadline).
 struct FeedbackRequestBody {
     QByteArray contentType;
     QByteArray body;

@@ -40,12 +40,27 @@ std::variant<FeedbackRequestBody, FeedbackSendFailure> buildWithFreshBoundary(co
     return built;
 }
 
+// A declared length must be a count and, unless the body came compressed (the network layer
+// unpacks it), the length of what arrived: a negative or conflicting one is a broken reply.
+bool replyLengthAgrees(const QNetworkReply& reply, const QByteArray& body)
+{
+    if (!reply.hasRawHeader("Content-Length"))
+        return true;
+    bool isNumber = false;
+    const qint64 declared = reply.rawHeader("Content-Length").trimmed().toLongLong(&isNumber);
+    if (!isNumber || declared < 0)
+        return false;
+    const QByteArray encoding = reply.rawHeader("Content-Encoding").trimmed().toLower();
+    return (!encoding.isEmpty() && encoding != "identity") || declared == body.size();
+}
+
 }  // namespace
 
 HTTPFeedbackSender::HTTPFeedbackSender() : HTTPFeedbackSender(configuredEndpoint(), defaultTimeout) {}
 
-HTTPFeedbackSender::HTTPFeedbackSender(QString endpoint, std::chrono::milliseconds timeout)
-    : endpoint_(std::move(endpoint)), timeout_(timeout)
+HTTPFeedbackSender::HTTPFeedbackSender(QString endpoint, std::chrono::milliseconds timeout,
+                                       std::chrono::milliseconds deadline)
+    : endpoint_(std::move(endpoint)), timeout_(timeout), deadline_(deadline)
 {
 }
 
@@ -111,6 +126,13 @@ QCoro::Task<std::optional<FeedbackSendFailure>> HTTPFeedbackSender::send(Feedbac
         watch->timedOut = true;
         watched->abort();
     });
+    auto* overall = new QTimer(watched);
+    overall->setSingleShot(true);
+    overall->setInterval(deadline_);
+    QObject::connect(overall, &QTimer::timeout, watched, [watch, watched] {
+        watch->timedOut = true;
+        watched->abort();
+    });
     const auto moved = [idle] { idle->start(); };
     QObject::connect(watched, &QNetworkReply::uploadProgress, idle, moved);
     QObject::connect(watched, &QNetworkReply::downloadProgress, idle, moved);
@@ -121,11 +143,13 @@ QCoro::Task<std::optional<FeedbackSendFailure>> HTTPFeedbackSender::send(Feedbac
         }
     });
     idle->start();
+    overall->start();
 
     auto wrapped = qCoro(watched);
     auto finishing = wrapped.waitForFinished();
     co_await finishing;
     idle->stop();
+    overall->stop();
 
     if (watch->timedOut)
         co_return FeedbackSendFailure::timedOut;
@@ -142,7 +166,10 @@ QCoro::Task<std::optional<FeedbackSendFailure>> HTTPFeedbackSender::send(Feedbac
     // the receiver's answer, even when it closed the connection while the request was going up.
     if (success && error != QNetworkReply::NoError)
         co_return feedbackNetworkFailure(error);
-    co_return feedbackReplyFailure(status, success ? reply->readAll() : QByteArray());
+    const QByteArray body = success ? reply->readAll() : QByteArray();
+    if (success && !replyLengthAgrees(*reply, body))
+        co_return FeedbackSendFailure::responseNotUnderstood;
+    co_return feedbackReplyFailure(status, body);
 }
 
 }  // namespace kit

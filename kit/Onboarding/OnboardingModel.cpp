@@ -81,6 +81,10 @@ struct OnboardingModel::Impl {
     bool unitSeenRegistered = false;
     bool unitDisappeared = false;  // seen registered, then not: opens a session
     bool queryAgain = false;
+    // The node just went: until the unit's state is read again it is not known whether the
+    // service is still there (a banner) or was removed (the flow).
+    bool askingAfterDrop = false;
+    bool wasConnected = false;
     QFutureWatcher<ServiceState> watcher;
 
     bool installing = false;
@@ -195,10 +199,14 @@ struct OnboardingModel::Impl {
         const bool unreachable = graceOver && !isConnected;
         const NodeSlices slices = store.slices();
         const bool configuratorWaiting = isConnected && slices.configurator && !slices.configurator->ready;
+        // The grace is for a registered service that is still coming up; with none registered
+        // there is nothing to wait for once the first attempt has failed.
+        const bool attemptFailed = store.link() == NodeLink::waitingToRetry;
+        const bool serviceMissing =
+            !isConnected && (graceOver || attemptFailed) && service == ServiceState::notRegistered;
 
         OnboardingChecklist c = currentChecklist();
-        const bool trigger =
-            c.needsMove || configuratorWaiting || (unreachable && service == ServiceState::notRegistered);
+        const bool trigger = c.needsMove || configuratorWaiting || serviceMissing;
         const bool firstConnection = isConnected && !sessionEnded && !allDone(c);
         if (trigger || firstConnection || unitDisappeared)
             sessionOpen = true;
@@ -208,9 +216,13 @@ struct OnboardingModel::Impl {
         // Ending the session may reopen the crash-data step as done.
         c = currentChecklist();
 
+        const bool shown = trigger || sessionOpen;
         model.checklist_.setValue(c);
-        model.showsUnreachableBanner_.setValue(unreachable);
-        model.presented_.setValue(trigger || sessionOpen);
+        // While the flow shows the service step, that row already tells; a banner would only
+        // push the checklist down under the pointer.
+        model.showsUnreachableBanner_.setValue(unreachable && !askingAfterDrop
+                                               && !(shown && !c.serviceDone()));
+        model.presented_.setValue(shown);
     }
 
     void fail(OnboardingFailure failure) { model.failure_.setValue(std::move(failure)); }
@@ -306,15 +318,21 @@ OnboardingModel::OnboardingModel(NodeStore& store, OnboardingSystem system,
         if (d->queryAgain) {
             d->queryAgain = false;
             d->queryService();
+        } else {
+            d->askingAfterDrop = false;
         }
         d->evaluate();
     });
     connect(&store, &NodeStore::linkChanged, this, [this] {
+        const bool dropped = d->wasConnected && !d->connected();
+        d->wasConnected = d->connected();
         if (d->connected()) {
             d->startWait.stop();
             d->startFailed = false;
         } else {
             // Losing the node is when it matters whether the service is still registered.
+            if (dropped)
+                d->askingAfterDrop = true;
             d->queryService();
         }
         d->evaluate();

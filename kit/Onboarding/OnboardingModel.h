@@ -22,7 +22,9 @@ class NodeStore;
 // The flow is presented while any of these holds:
 //  - the application must be moved into ~/Applications first;
 //  - the node is connected but its configurator is not ready yet;
-//  - after the start-up grace the node cannot be reached and the service unit is not registered;
+//  - the node cannot be reached and the service unit is not registered: at once when a
+//    connection attempt has failed, without waiting for the start-up grace (which only covers
+//    a registered service that is not reachable yet);
 //  - a session of the flow is open and one of its steps is not done.
 // A session opens with any of the first three, when the node first connects reporting a step
 // not done (no crash-reporting consent stored, input access not granted), and when the unit is
@@ -56,7 +58,8 @@ public:
 
     bool presented() const { return presented_.value(); }
     QBindable<bool> bindablePresented() { return &presented_; }
-    // Only after the start-up grace, while the node cannot be reached.
+    // Only after the start-up grace, while the node cannot be reached, and never while the flow
+    // shows the service step (its row says what is missing).
     bool showsUnreachableBanner() const { return showsUnreachableBanner_.value(); }
     QBindable<bool> bindableShowsUnreachableBanner() { return &showsUnreachableBanner_; }
 

@@ -14,7 +14,9 @@ struct OnboardingSystem {
     std::function<QUrl()> bundleURL;
     std::shared_ptr<ServiceRegistration> registration;
     std::shared_ptr<ApplicationsMover> mover;
-    std::function<void()> openAccessibilitySettings;  // any thread
+    // Has the help on input access opened (from the event loop; any thread): false when there
+    // is no page to open.
+    std::function<bool()> openAccessibilitySettings;
     // Starts the application at the URL as a new instance: true once it started, and this one
     // then quits from its event loop; false leaves this one running. Main thread.
     std::function<bool(const QUrl&)> relaunch;

@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTcpServer>
+#include <QElapsedTimer>
 #include <QTest>
 #include <qcoro/qcorotask.h>
 
@@ -178,6 +179,24 @@ private Q_SLOTS:
                                                << std::optional(FeedbackSendFailure::connectionFailed);
         QTest::newRow("no answer") << 200 << ack << ScriptedReply::Mode::silent
                                    << std::optional(FeedbackSendFailure::timedOut);
+        // A success whose declared length is no count, or not the body's, is no acknowledgement.
+        const auto raw = [&](const QByteArray& lengths) {
+            return "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n" + lengths + "\r\n" + ack;
+        };
+        QTest::newRow("200 with a negative length")
+            << 200 << raw("Content-Length: -5\r\n") << ScriptedReply::Mode::raw
+            << std::optional(FeedbackSendFailure::responseNotUnderstood);
+        QTest::newRow("200 with two lengths")
+            << 200 << raw("Content-Length: 21\r\nContent-Length: 30\r\n") << ScriptedReply::Mode::raw
+            << std::optional(FeedbackSendFailure::responseNotUnderstood);
+        QTest::newRow("200 with a length that is no number")
+            << 200 << raw("Content-Length: 21x\r\n") << ScriptedReply::Mode::raw
+            << std::optional(FeedbackSendFailure::responseNotUnderstood);
+        QTest::newRow("200 with its own length, closed after")
+            << 200 << raw("Content-Length: " + QByteArray::number(ack.size()) + "\r\n")
+            << ScriptedReply::Mode::raw << std::optional<FeedbackSendFailure>();
+        QTest::newRow("200 without a length, closed after")
+            << 200 << raw({}) << ScriptedReply::Mode::raw << std::optional<FeedbackSendFailure>();
     }
     void receiverAnswers()
     {
@@ -193,6 +212,26 @@ private Q_SLOTS:
         QCOMPARE(sendAndWait(sender, message(), &finished), outcome);
         QVERIFY(finished);
         QVERIFY(!receiver_->requests().isEmpty());
+    }
+
+    // A receiver that keeps the send alive with a byte now and then is given up on at the
+    // overall deadline, although the idle timer never runs out.
+    void aTricklingReceiverHitsTheDeadline()
+    {
+        ScriptedReply trickle;
+        trickle.mode = ScriptedReply::Mode::trickle;
+        trickle.trickleMs = 100;
+        receiver_->script(trickle);
+        HTTPFeedbackSender sender(receiver_->url(), 500ms, 1500ms);
+        QCOMPARE(sender.deadline(), 1500ms);
+        QElapsedTimer clock;
+        clock.start();
+        bool finished = false;
+        QCOMPARE(sendAndWait(sender, message(), &finished), std::optional(FeedbackSendFailure::timedOut));
+        QVERIFY(finished);
+        QVERIFY2(clock.elapsed() >= 1400, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(HTTPFeedbackSender(receiver_->url(), 10s).deadline(), HTTPFeedbackSender::defaultDeadline);
+        QCOMPARE(HTTPFeedbackSender::defaultDeadline, 120000ms);
     }
 
     void aClosedPortIsAFailedConnection()

@@ -189,7 +189,10 @@ struct Fixture {
         system.bundleURL = [this] { return executable.isEmpty() ? QUrl() : QUrl::fromLocalFile(executable); };
         system.registration = registration;
         system.mover = mover;
-        system.openAccessibilitySettings = [this] { ++accessibilityOpened; };
+        system.openAccessibilitySettings = [this] {
+            ++accessibilityOpened;
+            return true;
+        };
         system.relaunch = [this](const QUrl& url) {
             relaunched.append(url);
             return relaunchStarts;
@@ -234,13 +237,14 @@ private Q_SLOTS:
         QTest::addColumn<bool>("presented");
         QTest::addColumn<bool>("banner");
 
+        // The checklist's service row tells what is missing: no banner above it.
         QTest::newRow("nothing installed")
-            << Node::none << ServiceState::notRegistered << false << true << true;
+            << Node::none << ServiceState::notRegistered << false << true << false;
         QTest::newRow("service registered, node down")
             << Node::none << ServiceState::registered << false << false << true;
         QTest::newRow("service running, node not answering")
             << Node::none << ServiceState::running << false << false << true;
-        QTest::newRow("no systemd, no node") << Node::none << ServiceState::running << true << true << true;
+        QTest::newRow("no systemd, no node") << Node::none << ServiceState::running << true << true << false;
         QTest::newRow("demo node") << Node::ready << ServiceState::notRegistered << false << false << false;
         QTest::newRow("node still being set up")
             << Node::notReady << ServiceState::running << false << true << false;
@@ -270,15 +274,31 @@ private Q_SLOTS:
         QVERIFY(!f.registration->askedOnGuiThread);
     }
 
-    void nothingShowsDuringTheGrace()
+    // The grace covers a registered service that is not reachable yet; with none registered
+    // the flow shows as soon as the first attempt has failed.
+    void duringTheGrace_data()
     {
+        QTest::addColumn<ServiceState>("service");
+        QTest::addColumn<bool>("presented");
+        QTest::newRow("registered, coming up") << ServiceState::registered << false;
+        QTest::newRow("not registered") << ServiceState::notRegistered << true;
+    }
+    void duringTheGrace()
+    {
+        QFETCH(ServiceState, service);
+        QFETCH(bool, presented);
         Fixture f;
+        f.registration->state = service;
         QVERIFY(f.start(Node::none, std::chrono::minutes(10)));
+        QSignalSpy bannerChanges(f.model.get(), &OnboardingModel::showsUnreachableBannerChanged);
         QTRY_VERIFY_WITH_TIMEOUT(f.registration->asked >= 1, 15000);
         QTRY_VERIFY_WITH_TIMEOUT(f.store->link() == NodeLink::waitingToRetry, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(f.model->presented(), presented, 15000);
         settle();
-        QVERIFY(!f.model->presented());
+        QCOMPARE(f.model->presented(), presented);
+        QCOMPARE(f.model->checklist().service, presented ? ServiceRow::notInstalled : ServiceRow::starting);
         QVERIFY(!f.model->showsUnreachableBanner());
+        QCOMPARE(bannerChanges.count(), 0);
     }
 
     void losingTheNodeAfterTheGrace()
@@ -291,17 +311,38 @@ private Q_SLOTS:
         QVERIFY(!f.model->showsUnreachableBanner());
         QVERIFY(!f.model->presented());
 
-        // The service was removed behind our back and its node is gone.
+        // The service was removed (as an uninstall does) and its node is gone: the flow
+        // comes back with the service step, and no banner shows on the way, not even while
+        // the unit's state is still being read.
+        QSignalSpy bannerChanges(f.model.get(), &OnboardingModel::showsUnreachableBannerChanged);
         f.registration->state = ServiceState::notRegistered;
         f.sim->kill();
-        QTRY_VERIFY_WITH_TIMEOUT(f.model->showsUnreachableBanner(), 15000);
         QTRY_VERIFY_WITH_TIMEOUT(f.model->presented(), 15000);
+        settle();
+        QCOMPARE(f.model->checklist().service, ServiceRow::notInstalled);
+        QVERIFY(!f.model->showsUnreachableBanner());
+        QCOMPARE(bannerChanges.count(), 0);
 
         // It comes back with every step done: nothing is left to do, so the flow goes.
         QVERIFY(f.sim->restart());
         QTRY_COMPARE_WITH_TIMEOUT(f.store->link(), NodeLink::connected, 15000);
         QTRY_VERIFY_WITH_TIMEOUT(!f.model->showsUnreachableBanner(), 15000);
         QTRY_VERIFY_WITH_TIMEOUT(!f.model->presented(), 15000);
+    }
+
+    void losingTheNodeOfARegisteredService()
+    {
+        Fixture f;
+        f.registration->state = ServiceState::running;
+        QVERIFY(f.start(Node::ready, std::chrono::milliseconds(0)));
+        QVERIFY(f.connected());
+        settle();
+        const int asked = f.registration->asked;
+        f.sim->kill();
+        QTRY_VERIFY_WITH_TIMEOUT(f.model->showsUnreachableBanner(), 15000);
+        QVERIFY(f.registration->asked > asked);  // shown once the unit was read again
+        settle();
+        QVERIFY(!f.model->presented());
     }
 
     void updateAsksTheServiceAgain()

@@ -26,7 +26,13 @@ Q_DECLARE_METATYPE(kit::IPCRequest)
 
 namespace {
 
-node::Scenario demo() { return node::loadScenario(QStringLiteral(TREVALO_SCENARIOS_DIR "/demo.json")); }
+// The demo's state without its timeline: the node changes only as each test makes it.
+node::Scenario demo()
+{
+    node::Scenario scenario = node::loadScenario(QStringLiteral(TREVALO_SCENARIOS_DIR "/demo.json"));
+    scenario.timeline.clear();
+    return scenario;
+}
 
 node::Scenario demoWith(const char* behaviourJson)
 {

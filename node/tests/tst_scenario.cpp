@@ -80,12 +80,14 @@ private Q_SLOTS:
         QTest::addColumn<int>("requests");
         QTest::addColumn<int>("nearby");
         QTest::addColumn<QString>("join");
+        QTest::addColumn<int>("steps");
 
-        QTest::newRow("demo") << "demo.json" << 4 << 1 << 1 << "none";
-        QTest::newRow("alone, two nearby") << "alone.json" << 1 << 0 << 2 << "none";
-        QTest::newRow("group with two requests") << "group-requests.json" << 4 << 2 << 1 << "none";
-        QTest::newRow("waiting join") << "join-waiting.json" << 1 << 0 << 2 << "waiting";
-        QTest::newRow("failed join") << "join-failed.json" << 1 << 0 << 2 << "failed";
+        // The demo's request that arrives later and the accepted join are their timelines.
+        QTest::newRow("demo") << "demo.json" << 4 << 1 << 1 << "none" << 1;
+        QTest::newRow("alone, two nearby") << "alone.json" << 1 << 0 << 2 << "none" << 0;
+        QTest::newRow("group with two requests") << "group-requests.json" << 4 << 2 << 1 << "none" << 0;
+        QTest::newRow("waiting join") << "join-waiting.json" << 1 << 0 << 2 << "waiting" << 1;
+        QTest::newRow("failed join") << "join-failed.json" << 1 << 0 << 2 << "failed" << 0;
     }
 
     void shippedScenarios()
@@ -95,6 +97,7 @@ private Q_SLOTS:
         QFETCH(int, requests);
         QFETCH(int, nearby);
         QFETCH(QString, join);
+        QFETCH(int, steps);
 
         const node::Scenario s = node::loadScenario(QStringLiteral(TREVALO_SCENARIOS_DIR "/") + file);
         const NodeSlices& v = s.state.slices.values;
@@ -123,7 +126,7 @@ private Q_SLOTS:
             QVERIFY2(n.addresses.size() >= 1, qPrintable(n.name));
         QVERIFY(std::any_of(v.networkAccess->interfaces.begin(), v.networkAccess->interfaces.end(),
                             [](const NetworkInterfaceStatus& n) { return n.addresses.size() > 1; }));
-        QVERIFY(s.timeline.isEmpty());
+        QCOMPARE(s.timeline.size(), steps);
     }
 
     void timeline()

@@ -2,6 +2,7 @@
 
 #include <QHostAddress>
 #include <QTcpSocket>
+#include <QTimer>
 
 namespace feedbackreceiver {
 
@@ -16,6 +17,8 @@ QByteArray reasonPhrase(int status)
         return "OK";
     case 201:
         return "Created";
+    case 400:
+        return "Bad Request";
     case 404:
         return "Not Found";
     case 413:
@@ -46,26 +49,37 @@ std::optional<QByteArray> headerParameter(const QByteArray& header, const QByteA
 
 }  // namespace
 
-QList<ReceivedRequest::Part> ReceivedRequest::parts() const
+namespace {
+
+// The parts of a multipart/form-data body; none when the body is of another type, and an
+// empty optional when it is multipart but malformed.
+std::optional<QList<ReceivedRequest::Part>> parseParts(const ReceivedRequest& request)
 {
-    const QByteArray type = headers.value("content-type");
+    using Part = ReceivedRequest::Part;
+    const QByteArray type = request.headers.value("content-type");
     if (!type.trimmed().startsWith("multipart/form-data"))
-        return {};
+        return QList<Part>{};
     const std::optional<QByteArray> boundary = headerParameter(type, "boundary");
     if (!boundary || boundary->isEmpty())
-        return {};
+        return std::nullopt;
+    const QByteArray& body = request.body;
     const QByteArray delimiter = "--" + *boundary;
     QList<Part> found;
     qsizetype at = body.indexOf(delimiter);
-    while (at >= 0) {
+    if (at < 0)
+        return std::nullopt;
+    for (;;) {
         qsizetype start = at + delimiter.size();
         if (body.mid(start, 2) == "--")
-            break;
-        start += 2;  // CRLF after the delimiter
-        const qsizetype headerEnd = body.indexOf("\r\n\r\n", start);
+            return found;
+        if (body.mid(start, 2) != "\r\n")
+            return std::nullopt;
+        start += 2;
         const qsizetype next = body.indexOf("\r\n" + delimiter, start);
-        if (headerEnd < 0 || next < 0 || headerEnd > next)
-            break;
+        const qsizetype headerEnd = body.indexOf("\r\n\r\n", start);
+        // The headers and their blank line must end before the next delimiter begins.
+        if (next < 0 || headerEnd < 0 || headerEnd + 4 > next)
+            return std::nullopt;
         Part part;
         for (const QByteArray& line : body.mid(start, headerEnd - start).split('\n')) {
             const qsizetype colon = line.indexOf(':');
@@ -84,8 +98,16 @@ QList<ReceivedRequest::Part> ReceivedRequest::parts() const
         found.append(part);
         at = next + 2;
     }
-    return found;
 }
+
+}  // namespace
+
+QList<ReceivedRequest::Part> ReceivedRequest::parts() const
+{
+    return parseParts(*this).value_or(QList<Part>{});
+}
+
+bool ReceivedRequest::wellFormed() const { return parseParts(*this).has_value(); }
 
 std::optional<ReceivedRequest::Part> ReceivedRequest::part(const QByteArray& name) const
 {
@@ -156,7 +178,13 @@ void FeedbackReceiver::readFrom(QTcpSocket* socket)
         request.body = buffer.mid(headerEnd + 4, length);
         buffer.remove(0, headerEnd + 4 + length);
 
+        if (!request.wellFormed()) {
+            answer(socket, ScriptedReply{400, {}, {}, ScriptedReply::Mode::answer});
+            continue;
+        }
         requests_.append(request);
+        if (requests_.size() > maxKeptRequests)
+            requests_.remove(0, requests_.size() - maxKeptRequests);
         const ScriptedReply reply = scripted_.isEmpty() ? ScriptedReply{} : scripted_.takeFirst();
         const QPointer<QTcpSocket> alive(socket);
         Q_EMIT received(request);
@@ -184,6 +212,18 @@ void FeedbackReceiver::answer(QTcpSocket* socket, const ScriptedReply& reply)
         socket->write(head + R"({"status":)");
         socket->flush();
         socket->disconnectFromHost();
+        return;
+    }
+    case ScriptedReply::Mode::raw:
+        socket->write(reply.body);
+        socket->flush();
+        socket->disconnectFromHost();
+        return;
+    case ScriptedReply::Mode::trickle: {
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 100000\r\n\r\n");
+        auto* drip = new QTimer(socket);
+        connect(drip, &QTimer::timeout, socket, [socket] { socket->write(" "); });
+        drip->start(reply.trickleMs);
         return;
     }
     case ScriptedReply::Mode::answer:

@@ -1,6 +1,7 @@
 // trevalo-feedback-receiver [--port N]: receives feedback messages on 127.0.0.1, acknowledges
 // each and prints what it holds. Point the app at it with TREVALO_FEEDBACK_URL.
 #include "tools/feedback-receiver/FeedbackReceiver.h"
+#include "tools/feedback-receiver/RequestReport.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -29,14 +30,7 @@ int main(int argc, char** argv)
 
     QObject::connect(&receiver, &feedbackreceiver::FeedbackReceiver::received,
                      [&out](const ReceivedRequest& r) {
-                         out << "\n" << r.method << ' ' << r.target << " (" << r.body.size() << " bytes)\n";
-                         for (const ReceivedRequest::Part& part : r.parts()) {
-                             if (part.fileName)
-                                 out << "  " << part.name << ": " << *part.fileName << ", "
-                                     << part.contentType << ", " << part.content.size() << " bytes\n";
-                             else
-                                 out << "  " << part.name << ": " << QString::fromUtf8(part.content) << '\n';
-                         }
+                         out << "\n" << feedbackreceiver::reportOf(r);
                          out.flush();
                      });
     return app.exec();

@@ -6,8 +6,6 @@
 #include <algorithm>
 #include <cmath>
 
-static void initPreviewResources() { Q_INIT_RESOURCE(preview); }
-
 double ScenePointer::factor(double zoom) { return std::max(1.6 * zoom, 0.55); }
 
 QRectF ScenePointer::frame(QPointF tip, double zoom)
@@ -25,7 +23,6 @@ QImage ScenePointer::image(QSize pixels)
     const quint64 key = (quint64(quint32(pixels.width())) << 32) | quint32(pixels.height());
     if (const auto it = drawn.constFind(key); it != drawn.cend())
         return *it;
-    initPreviewResources();
     static QSvgRenderer renderer(QStringLiteral(":/preview/arrow.svg"));
     QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);

@@ -107,15 +107,15 @@
         <translation>What happened, or what would you like?</translation>
     </message>
     <message id="feedback.message.remaining" numerus="yes">
-        <source>%Ln characters left</source>
+        <source>%Ln more characters needed</source>
         <translation>
-            <numerusform>%Ln character left</numerusform>
-            <numerusform>%Ln characters left</numerusform>
+            <numerusform>%Ln more character needed</numerusform>
+            <numerusform>%Ln more characters needed</numerusform>
         </translation>
     </message>
     <message id="feedback.message.remainingOne">
-        <source>1 character left</source>
-        <translation>1 character left</translation>
+        <source>1 more character needed</source>
+        <translation>1 more character needed</translation>
     </message>
     <message id="feedback.screenshot.add">
         <source>Add Screenshots…</source>
@@ -124,6 +124,10 @@
     <message id="feedback.screenshot.hint">
         <source>PNG or JPEG, up to three.</source>
         <translation>PNG or JPEG, up to three.</translation>
+    </message>
+    <message id="feedback.screenshot.images">
+        <source>Images</source>
+        <translation>Images</translation>
     </message>
     <message id="feedback.screenshot.pickerError">
         <source>The screenshots couldn’t be opened.</source>

@@ -15,6 +15,10 @@
         <source>Granted</source>
         <translation>Granted</translation>
     </message>
+    <message id="onboarding.accessibility.helpFailed">
+        <source>The help page could not be opened.</source>
+        <translation>The help page could not be opened.</translation>
+    </message>
     <message id="onboarding.accessibility.hint">
         <source>The background service needs access to the keyboard and pointer.</source>
         <translation>The background service needs access to the keyboard and pointer.</translation>

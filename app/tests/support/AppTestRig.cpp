@@ -62,7 +62,10 @@ void AppRig::makeModels()
     system.bundleURL = [] { return QUrl::fromLocalFile(QStringLiteral("/usr/bin/trevalo")); };
     system.registration = service;
     system.mover = std::make_shared<NoMove>();
-    system.openAccessibilitySettings = [this] { ++accessibilityOpened; };
+    system.openAccessibilitySettings = [this] {
+        ++accessibilityOpened;
+        return helpOpens;
+    };
     system.relaunch = [](const QUrl&) { return false; };
     onboarding = std::make_unique<kit::OnboardingModel>(*store, system, grace_);
     editor = std::make_unique<kit::ArrangementEditor>(*store, std::chrono::seconds(1));

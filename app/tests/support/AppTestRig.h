@@ -113,6 +113,7 @@ public:
     std::unique_ptr<kit::FeedbackForm> feedback;
     AppEnvironment env;
     int accessibilityOpened = 0;
+    bool helpOpens = true;  // what opening the help page answers
 
 private:
     void pointStoreAt(const QString& socketPath);

@@ -21,6 +21,13 @@ ScenarioBuilder ScenarioBuilder::shipped(const QString& fileName)
     return ScenarioBuilder(QJsonDocument::fromJson(file.readAll()).object());
 }
 
+ScenarioBuilder ScenarioBuilder::demo()
+{
+    ScenarioBuilder builder = shipped(QStringLiteral("demo.json"));
+    builder.root_.remove(QStringLiteral("timeline"));
+    return builder;
+}
+
 ScenarioBuilder& ScenarioBuilder::state(const QString& key, const QJsonValue& value)
 {
     return editState([&](QJsonObject& state) { state.insert(key, value); });

@@ -19,7 +19,8 @@ public:
     explicit ScenarioBuilder(QJsonObject root = {});
     // A scenario of node/scenarios by file name ("demo.json"); empty when it cannot be read.
     static ScenarioBuilder shipped(const QString& fileName);
-    static ScenarioBuilder demo() { return shipped(QStringLiteral("demo.json")); }
+    // The demo's state without its timeline: tests see a node that changes only when they ask.
+    static ScenarioBuilder demo();
 
     // Top-level state value, e.g. "sessionLocked" or "crashReportingConsent".
     ScenarioBuilder& state(const QString& key, const QJsonValue& value);
