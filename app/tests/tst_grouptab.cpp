@@ -841,11 +841,11 @@ private Q_SLOTS:
         QVERIFY(page.page->isBusy());
         QTRY_VERIFY_WITH_TIMEOUT(!page.page->isBusy(), 5000);
         QVERIFY(shown(page.page, "actionFailureLine"));
-        QCOMPARE(child<QLabel>(page.page, "actionFailureText")->text(),
+        QCOMPARE(child<ui::StatusLine>(page.page, "actionFailureLine")->text(),
                  L10n::commandFailure(kit::NodeCommandError::unexpected()));
         QTest::qWait(1000);  // a late answer comes and changes nothing
         QCOMPARE(rig.store->link(), kit::NodeLink::connected);
-        QCOMPARE(child<QLabel>(page.page, "actionFailureText")->text(),
+        QCOMPARE(child<ui::StatusLine>(page.page, "actionFailureLine")->text(),
                  L10n::commandFailure(kit::NodeCommandError::unexpected()));
 
         child<QPushButton>(page.page, "leaveButton")->click();
