@@ -1,22 +1,32 @@
-// Cost of one full paint of the arrangement canvas at 1200 × 800 points with 100 screens on 25
-// members, with nothing selected and with a screen selected (its strong zones and walls).
+// Cost of painting the arrangement canvas at 1200 × 800 points: the renderer alone into an
+// image with 100 screens on 25 members (nothing selected and a screen selected), and the real
+// canvas widget as the user waits for it, with 100 and 1,000 screens: a whole repaint of an
+// unchanged arrangement, a zoom step (every part painted anew), and one step of a drag (the editor's
+// move, the repaint of what changed and its flush).
 
 #include "Arrangement/ArrangementCanvasRenderer.h"
+#include "Arrangement/ArrangementCanvasState.h"
+#include "Arrangement/ArrangementCanvasView.h"
+#include "StillArrangementNode.h"
+#include "kit/Arrangement/ArrangementEditor.h"
+#include "kit/Link/Clock.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QThread>
+#include <QWindow>
 #include <benchmark/benchmark.h>
 
 using namespace kit;
 
 namespace {
 
-// 25 members in a 5 × 5 grid, each with four screens side by side, so that many edges cross.
-ArrangementLayout hundredScreens()
+// Members in a grid five wide, each with four screens side by side, so that many edges cross.
+ArrangementState screens(int members)
 {
     ArrangementState state;
-    for (int m = 0; m < 25; ++m) {
+    for (int m = 0; m < members; ++m) {
         const QString member = QStringLiteral("m%1").arg(m);
         state.members.append(
             ArrangementMember{NodeID{member}, QStringLiteral("Member %1").arg(m),
@@ -34,8 +44,100 @@ ArrangementLayout hundredScreens()
             state.screens.append(a);
         }
     }
-    return ArrangementLayout(state);
+    return state;
 }
+
+ArrangementLayout hundredScreens() { return ArrangementLayout(screens(25)); }
+
+// The canvas widget on screen (the offscreen platform), fitted to its arrangement, counting
+// its paints.
+struct ShownCanvas {
+    ArrangementEditor editor;
+    ArrangementCanvasState canvasState;
+    ArrangementCanvasView view;
+    int paints = 0;
+
+    explicit ShownCanvas(int screenCount)
+        : editor(std::make_unique<StillArrangementNode>(screens(screenCount / 4)), std::chrono::seconds(1),
+                 systemClock()),
+          view(editor, canvasState)
+    {
+        view.resize(1200, 800);
+        view.show();
+        for (int i = 0; i < 200 && !(view.windowHandle() && view.windowHandle()->isExposed()); ++i) {
+            QCoreApplication::processEvents();
+            QThread::msleep(5);
+        }
+        settle();
+        view.installEventFilter(&counter_);
+        counter_.paints = &paints;
+    }
+    // Delivers the pending repaint: paint and flush.
+    void settle() { QCoreApplication::processEvents(); }
+
+private:
+    struct Counter : QObject {
+        int* paints = nullptr;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint && paints)
+                ++*paints;
+            return false;
+        }
+    } counter_;
+};
+
+void BM_CanvasRepaint(benchmark::State& state)
+{
+    ShownCanvas canvas(int(state.range(0)));
+    for (auto _ : state) {
+        canvas.view.update();
+        canvas.settle();
+    }
+    state.counters["paints"] = benchmark::Counter(canvas.paints, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_CanvasRepaint)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// A zoom step: every part changes size, so the whole canvas is painted with nothing kept.
+void BM_CanvasZoomStep(benchmark::State& state)
+{
+    ShownCanvas canvas(int(state.range(0)));
+    bool in = true;
+    for (auto _ : state) {
+        // Small steps one way until a limit, then back: never a zoom seen before.
+        const Viewport v = canvas.canvasState.viewport();
+        const double zoom = v.scale / v.fitScale;
+        if (zoom > 3.9 || zoom < 0.25)
+            in = zoom < 1;
+        canvas.canvasState.zoom(in ? 1.003 : 1 / 1.003);
+        canvas.settle();
+    }
+    state.counters["paints"] = benchmark::Counter(canvas.paints, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_CanvasZoomStep)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+void BM_CanvasDragStep(benchmark::State& state)
+{
+    ShownCanvas canvas(int(state.range(0)));
+    const Viewport v = canvas.canvasState.viewport();
+    canvas.editor.begin(DragSubject::screen(ScreenID{QStringLiteral("s12-1")}));
+    canvas.settle();
+    double t = 0;
+    for (auto _ : state) {
+        // One step that the user sees: pointer moves until the screen lands somewhere new
+        // (snapping holds it in place for some), and that repaint.
+        const int before = canvas.paints;
+        for (int tries = 0; tries < 20 && canvas.paints == before; ++tries) {
+            t += 1;
+            const double d = (int(t) % 60) * 4.0 / v.scale;  // four points a move, back and forth
+            canvas.editor.move(Point{d, d * 0.4}, v.visibleRect(QSizeF(canvas.view.size())), v.scale);
+            canvas.settle();
+        }
+    }
+    state.counters["paints"] = benchmark::Counter(canvas.paints, benchmark::Counter::kAvgIterations);
+    canvas.editor.cancel();
+}
+BENCHMARK(BM_CanvasDragStep)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 void BM_PaintCanvas(benchmark::State& state)
 {

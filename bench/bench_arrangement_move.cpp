@@ -1,8 +1,8 @@
 // Cost of one live move of a screen among 100 (snapping, the new layout and its change
 // notification), as the canvas calls it on every pointer event of a drag.
 
+#include "StillArrangementNode.h"
 #include "kit/Arrangement/ArrangementEditor.h"
-#include "kit/Arrangement/ArrangementLink.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
@@ -10,17 +10,6 @@
 using namespace kit;
 
 namespace {
-
-// A node that reports a fixed arrangement and is never asked anything during a move.
-class StillNode : public ArrangementLink {
-public:
-    explicit StillNode(ArrangementState state) : state_(std::move(state)) {}
-    std::optional<ArrangementState> arrangement() const override { return state_; }
-    QCoro::Task<void> send(QString, QJsonObject) override { co_return; }
-
-private:
-    ArrangementState state_;
-};
 
 ArrangementState hundredScreens()
 {
@@ -41,8 +30,8 @@ ArrangementState hundredScreens()
 
 void BM_Move(benchmark::State& state)
 {
-    ArrangementEditor editor(std::make_unique<StillNode>(hundredScreens()), std::chrono::seconds(1),
-                             systemClock());
+    ArrangementEditor editor(std::make_unique<StillArrangementNode>(hundredScreens()),
+                             std::chrono::seconds(1), systemClock());
     editor.begin(DragSubject::screen(ScreenID{QStringLiteral("s12-1")}));
     double t = 0;
     for (auto _ : state) {

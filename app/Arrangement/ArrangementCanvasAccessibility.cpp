@@ -39,7 +39,7 @@ public:
         if (!s)
             return {};
         if (t == QAccessible::Name)
-            return ArrangementTexts::screenLabel(s->label);
+            return ArrangementTexts::screenTitle(*s, layout->device(s->screen.deviceID));
         if (t == QAccessible::Description) {
             const ArrangedDevice* d = layout->device(s->screen.deviceID);
             QStringList parts;

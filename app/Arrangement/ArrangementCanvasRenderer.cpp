@@ -1,6 +1,8 @@
 #include "Arrangement/ArrangementCanvasRenderer.h"
 
 #include "Arrangement/ArrangementTexts.h"
+#include "Arrangement/CanvasTileCache.h"
+#include "Arrangement/SteadyWidth.h"
 #include "L10n.h"
 #include "Style.h"
 
@@ -17,6 +19,7 @@ namespace {
 
 constexpr double frameMargin = 8;
 constexpr double captionBand = 18;
+constexpr double ringInset = 2;
 const QString separator = QStringLiteral(" \u00B7 ");
 
 bool isFinite(double v) { return std::isfinite(v); }
@@ -97,23 +100,73 @@ bool ArrangementCanvasRenderer::isDim(const ArrangedScreen& screen) const
     return screen.availability != DeviceAvailability::available || screen.disconnected;
 }
 
-void ArrangementCanvasRenderer::draw(QPainter& painter, const CanvasPalette::Resolved& colors) const
+void ArrangementCanvasRenderer::draw(QPainter& painter, const CanvasPalette::Resolved& colors,
+                                     CanvasTileCache* cache, std::optional<QRectF> dirty) const
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillRect(QRectF(0, 0, size_.width(), size_.height()), colors.background);
-    drawDotGrid(painter, colors);
-    for (const NodeID& id : order_.deviceIDs(layout_))
-        if (const ArrangedDevice* d = layout_.device(id))
-            drawFrame(painter, colors, *d);
-    for (const ScreenID& id : order_.screenIDs(layout_))
-        if (const ArrangedScreen* s = layout_.screen(id))
-            drawScreen(painter, colors, *s);
+    const QRectF view(0, 0, size_.width(), size_.height());
+    const QRectF area = dirty ? dirty->intersected(view) : view;
+    // What lies outside the area being repainted is not drawn at all.
+    const auto shows = [&](const QRectF& r) { return r.intersects(area); };
+    const auto paintPart = [&](size_t key, const QRectF& rect, const std::function<void(QPainter&)>& part,
+                               bool opaque = false) {
+        if (cache)
+            cache->draw(painter, key, rect, part, opaque);
+        else
+            part(painter);
+    };
+    // Each key holds what the part's picture depends on, apart from its place.
+    paintPart(
+        qHashMulti(0, u"grid", viewport_.scale, viewport_.offset.x(), viewport_.offset.y(), size_.width(),
+                   size_.height()),
+        view,
+        [&](QPainter& p) {
+            p.fillRect(view, colors.background);
+            drawDotGrid(p, colors);
+        },
+        true);
+    for (const NodeID& id : order_.deviceIDs(layout_)) {
+        const ArrangedDevice* d = layout_.device(id);
+        if (!d || !d->isFramed)
+            continue;
+        const QRectF f = frameRect(id);
+        const QRectF reach = f.adjusted(-1.5, -1.5, 1.5, 1.5);
+        if (!shows(reach))
+            continue;
+        const bool selected = selection_ && selection_->isDevice(id);
+        paintPart(
+            qHashMulti(0, u"frame", frameCaption(*d), int(d->availability), selected, f.width(), f.height()),
+            reach, [&](QPainter& p) { drawFrame(p, colors, *d); });
+    }
+    for (const ScreenID& id : order_.screenIDs(layout_)) {
+        const ArrangedScreen* s = layout_.screen(id);
+        if (!s)
+            continue;
+        const QRectF r = viewport_.toView(s->screen.frame);
+        const bool dragged =
+            dragging_ && (dragging_->isScreen(id) || dragging_->isDevice(s->screen.deviceID));
+        // The drag shadow reaches 12 points round the screen and 6 further down.
+        const QRectF reach = dragged ? r.adjusted(-14, -14, 14, 20) : r.adjusted(-1, -1, 1, 1);
+        if (!shows(reach))
+            continue;
+        const ArrangedDevice* device = layout_.device(s->screen.deviceID);
+        const bool named = device && !device->isFramed;
+        paintPart(qHashMulti(0, u"screen", s->label.isNamed() ? s->label.name() : QString(),
+                             s->label.isNamed() ? 0 : s->label.number(), named ? device->name : QString(),
+                             s->disconnected, int(s->availability), dragged,
+                             selection_ && selection_->isScreen(id),
+                             s->screen.geometry && s->screen.geometry->hasMenuBar, r.width(), r.height()),
+                  reach, [&](QPainter& p) { drawScreen(p, colors, *s); });
+    }
     if (resizing_)
         if (const ArrangedScreen* s = layout_.screen(*resizing_))
             drawDiagonal(painter, colors, *s);
-    crossingZones().drawZarpZones(painter, colors, selection_ ? selection_->screenID() : std::nullopt);
-    drawMinimap(painter, colors);
+    crossingZones().drawZarpZones(painter, colors, selection_ ? selection_->screenID() : std::nullopt, cache,
+                                  area);
+    drawSelectionRing(painter, colors);
+    if (shows(minimapRect().adjusted(-1, -1, 1, 1)))
+        drawMinimap(painter, colors);
     painter.restore();
 }
 
@@ -157,6 +210,14 @@ void ArrangementCanvasRenderer::drawDotGrid(QPainter& painter, const CanvasPalet
     painter.restore();
 }
 
+QString ArrangementCanvasRenderer::frameCaption(const ArrangedDevice& device)
+{
+    QString caption = ArrangementTexts::deviceName(device);
+    if (const auto badge = ArrangementTexts::badge(device.availability))
+        caption += separator + *badge;
+    return caption;
+}
+
 void ArrangementCanvasRenderer::drawFrame(QPainter& painter, const CanvasPalette::Resolved& colors,
                                           const ArrangedDevice& device) const
 {
@@ -170,10 +231,7 @@ void ArrangementCanvasRenderer::drawFrame(QPainter& painter, const CanvasPalette
         strokePath(painter, path, colors.accent, 2);
     else
         strokePath(painter, path, at(colors.ink, dim ? 0.12 : 0.25), 1);
-    QString caption = ArrangementTexts::deviceName(device);
-    if (const auto badge = ArrangementTexts::badge(device.availability))
-        caption += separator + *badge;
-    drawLine(painter, QRectF(f.left() + 8, f.top() + 3, f.width() - 16, 14), caption,
+    drawLine(painter, QRectF(f.left() + 8, f.top() + 3, f.width() - 16, 14), frameCaption(device),
              style::font(11, QFont::DemiBold), dim ? colors.dimLabel : at(colors.ink, 0.8));
 }
 
@@ -191,9 +249,8 @@ void ArrangementCanvasRenderer::drawScreen(QPainter& painter, const CanvasPalett
     if (s.geometry && s.geometry->hasMenuBar && r.height() > 12)
         painter.fillRect(QRectF(r.left(), r.top(), r.width(), std::min(r.height() * 0.125, 5.0)),
                          at(colors.ink, dim ? 0.12 : 0.3));
-    if (selection_ && selection_->isScreen(s.id))
-        strokePath(painter, path, colors.accent, 2);
-    else
+    // The selected screen's ring is drawn over the walls, in drawSelectionRing().
+    if (!(selection_ && selection_->isScreen(s.id)))
         strokePath(painter, path, at(colors.ink, dim ? 0.15 : 0.3), 1);
 
     painter.save();
@@ -208,6 +265,12 @@ void ArrangementCanvasRenderer::drawScreen(QPainter& painter, const CanvasPalett
         lines.append({ArrangementTexts::deviceName(*device), style::font(11, QFont::Bold)});
     lines.append({ArrangementTexts::screenLabel(arranged.label), style::font(11)});
     const QColor labelColor = dim ? colors.dimLabel : at(colors.ink, 0.9);
+    // The badge pill sits top right while it fits above the labels; otherwise it becomes a
+    // line under them, so it never covers a label nor leaves the tile.
+    const auto badge = ArrangementTexts::badge(arranged);
+    const std::optional<QRectF> pill = badge ? badgePill(*badge, r, lines.size()) : std::nullopt;
+    if (badge && !pill)
+        lines.append({*badge, style::font(11)});
     double y = r.bottom() - 6;
     for (auto it = lines.crbegin(); it != lines.crend(); ++it) {
         const double height = it->font.pixelSize() + 3;
@@ -215,27 +278,78 @@ void ArrangementCanvasRenderer::drawScreen(QPainter& painter, const CanvasPalett
         drawLine(painter, QRectF(r.left() + 7, y, std::max(r.width() - 14, 0.0), height), it->text, it->font,
                  labelColor);
     }
-    if (const auto badge = ArrangementTexts::badge(arranged))
-        drawBadge(painter, colors, *badge, r);
+    if (pill)
+        drawBadge(painter, colors, *badge, *pill);
     painter.restore();
 }
 
-void ArrangementCanvasRenderer::drawBadge(QPainter& painter, const CanvasPalette::Resolved& colors,
-                                          const QString& text, const QRectF& r) const
+std::optional<QRectF> ArrangementCanvasRenderer::badgePill(const QString& text, const QRectF& r,
+                                                           qsizetype labelLines)
 {
-    const QFont font = style::font(9.5, QFont::DemiBold);
+    const QFontMetricsF metrics(badgeFont());
+    const double h = metrics.height() + 2;
+    // 6 points in from the sides, 8 from the top, at most as wide as the text.
+    const double width = std::min(metrics.horizontalAdvance(text) + 10, r.width() - 12);
+    const double labelsTop = r.bottom() - 6 - double(labelLines) * (style::font(11).pixelSize() + 3);
+    const bool fits =
+        width >= metrics.horizontalAdvance(QStringLiteral("\u2026")) + 10 + metrics.averageCharWidth()
+        && r.top() + 8 + h <= labelsTop - 2;
+    if (!fits)
+        return std::nullopt;
+    return QRectF(r.right() - 6 - width, r.top() + 8, width, h);
+}
+
+QFont ArrangementCanvasRenderer::badgeFont() { return style::font(9.5, QFont::DemiBold); }
+
+void ArrangementCanvasRenderer::drawBadge(QPainter& painter, const CanvasPalette::Resolved& colors,
+                                          const QString& text, const QRectF& pill) const
+{
+    const QFont font = badgeFont();
     const QFontMetricsF metrics(font);
-    const double w = metrics.horizontalAdvance(text);
-    const double h = metrics.height();
-    const QRectF pill(r.right() - w - 16, r.top() + 8, w + 10, h + 2);
     painter.setPen(Qt::NoPen);
     painter.setBrush(colors.badgeFill);
     painter.drawRoundedRect(pill, pill.height() * 0.5, pill.height() * 0.5);
     painter.setBrush(Qt::NoBrush);
     painter.setFont(font);
     painter.setPen(at(colors.ink, 0.85));
-    painter.drawText(QRectF(pill.left() + 5, pill.top() + 1, w + 1, h),
-                     Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+    const QRectF inside(pill.left() + 5, pill.top() + 1, pill.width() - 10, pill.height() - 2);
+    painter.drawText(inside, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                     metrics.elidedText(text, Qt::ElideRight, inside.width() + 0.5));
+}
+
+void ArrangementCanvasRenderer::drawSelectionRing(QPainter& painter,
+                                                  const CanvasPalette::Resolved& colors) const
+{
+    const auto id = selection_ ? selection_->screenID() : std::nullopt;
+    const ArrangedScreen* s = id ? layout_.screen(*id) : nullptr;
+    if (!s)
+        return;
+    const QRectF r = viewport_.toView(s->screen.frame);
+    // Just inside the edge, so that the walls on the edge stay visible beside it.
+    strokePath(painter, rounded(r.adjusted(ringInset, ringInset, -ringInset, -ringInset), 3), colors.accent,
+               2);
+}
+
+QRectF ArrangementCanvasRenderer::diagonalPill(const QString& text, const QRectF& r, qsizetype labelLines)
+{
+    const QFontMetricsF metrics(diagonalFont());
+    // As wide as the widest reading of up to three whole digits, so it keeps its width while
+    // the number changes under the pointer.
+    const double w =
+        std::max(steadyWidth(metrics, text), steadyWidth(metrics, Screen::diagonalText(888.8, QLocale())));
+    const double h = metrics.height();
+    // Centred over the part of the screen above its labels when it fits there.
+    const double labelsTop = r.bottom() - 6 - double(labelLines) * (style::font(11).pixelSize() + 3);
+    const double above = labelsTop - r.top();
+    const double cy = above >= h + 8 + 4 ? r.top() + above / 2 : r.center().y();
+    return QRectF(r.center().x() - w / 2 - 10, cy - h / 2 - 4, w + 20, h + 8);
+}
+
+QFont ArrangementCanvasRenderer::diagonalFont()
+{
+    QFont font = style::font(20, QFont::DemiBold);
+    font.setStyleHint(QFont::SansSerif);
+    return font;
 }
 
 void ArrangementCanvasRenderer::drawDiagonal(QPainter& painter, const CanvasPalette::Resolved& colors,
@@ -243,21 +357,16 @@ void ArrangementCanvasRenderer::drawDiagonal(QPainter& painter, const CanvasPale
 {
     const Screen& s = arranged.screen;
     const QString text = Screen::diagonalText(s.diagonalInches(), QLocale());
-    QFont font = style::font(20, QFont::DemiBold);
-    font.setStyleHint(QFont::SansSerif);
-    const QFontMetricsF metrics(font);
-    const double w = metrics.horizontalAdvance(text);
-    const double h = metrics.height();
-    const QPointF c = viewport_.toView(s.frame).center();
-    const QRectF pill(c.x() - w / 2 - 10, c.y() - h / 2 - 4, w + 20, h + 8);
+    const ArrangedDevice* device = layout_.device(s.deviceID);
+    const QRectF pill = diagonalPill(text, viewport_.toView(s.frame), device && !device->isFramed ? 2 : 1);
     painter.setPen(Qt::NoPen);
     painter.setBrush(colors.badgeFill);
     painter.drawRoundedRect(pill, 8, 8);
     painter.setBrush(Qt::NoBrush);
-    painter.setFont(font);
+    painter.setFont(diagonalFont());
     painter.setPen(colors.ink);
-    painter.drawText(QRectF(pill.left() + 10, pill.top() + 4, w + 1, h),
-                     Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+    painter.drawText(pill.adjusted(10, 4, -10, -4), Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,
+                     text);
 }
 
 void ArrangementCanvasRenderer::drawMinimap(QPainter& painter, const CanvasPalette::Resolved& colors) const

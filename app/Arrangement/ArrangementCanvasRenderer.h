@@ -4,8 +4,10 @@
 #include "Arrangement/CrossingZonesPainter.h"
 #include "kit/Arrangement/ArrangementLayout.h"
 
+#include <QFont>
 #include <QSizeF>
 
+class CanvasTileCache;
 class QPainter;
 
 // One frame of the arrangement canvas: everything a paint or a pointer event needs, built
@@ -30,7 +32,10 @@ public:
                               std::optional<kit::DragSubject> dragging, std::optional<kit::ScreenID> resizing,
                               QSizeF size);
 
-    void draw(QPainter& painter, const CanvasPalette::Resolved& colors) const;
+    // Draws the canvas, or only the parts that reach into `dirty` (view points) when given.
+    // With a cache, the grid, frames, screens and zones are copied from pictures kept there.
+    void draw(QPainter& painter, const CanvasPalette::Resolved& colors, CanvasTileCache* cache = nullptr,
+              std::optional<QRectF> dirty = std::nullopt) const;
     std::optional<Handle> corner(QPointF point) const;
     std::optional<Hit> hit(QPointF point) const;
 
@@ -38,8 +43,18 @@ public:
     QRectF minimapRect() const;
     // A framed device's frame: 8 points round its screens, 26 above them (with the caption).
     QRectF frameRect(const kit::NodeID& device) const;
+    // A framed device's caption: its name, and its badge when it has one.
+    static QString frameCaption(const kit::ArrangedDevice& device);
     // The visible canvas rectangle.
     QRectF visibleRect() const;
+
+    // Where a screen's badge pill goes in its view rectangle `r` above `labelLines` lines of
+    // labels; none when it does not fit there.
+    static std::optional<QRectF> badgePill(const QString& text, const QRectF& r, qsizetype labelLines);
+    static QFont badgeFont();
+    // The resize readout's pill for `text` over the screen's view rectangle `r`.
+    static QRectF diagonalPill(const QString& text, const QRectF& r, qsizetype labelLines);
+    static QFont diagonalFont();
 
     // The handles' reach: a point within this many points of a corner, in x and y.
     static constexpr double handleReach = 9;
@@ -54,13 +69,15 @@ public:
     void drawDiagonal(QPainter& painter, const CanvasPalette::Resolved& colors,
                       const kit::ArrangedScreen& screen) const;
     void drawMinimap(QPainter& painter, const CanvasPalette::Resolved& colors) const;
+    // The selected screen's outline, over the crossing zones and walls.
+    void drawSelectionRing(QPainter& painter, const CanvasPalette::Resolved& colors) const;
     // The crossing zones and walls over this frame's screens.
     CrossingZonesPainter crossingZones() const { return {layout_, viewport_}; }
 
 private:
     bool isDim(const kit::ArrangedScreen& screen) const;
     void drawBadge(QPainter& painter, const CanvasPalette::Resolved& colors, const QString& text,
-                   const QRectF& rect) const;
+                   const QRectF& pill) const;
 
     kit::ArrangementLayout layout_;
     kit::Viewport viewport_;

@@ -2,15 +2,21 @@
 
 #include "Arrangement/ArrangementCanvasAccessibility.h"
 #include "Arrangement/ArrangementCanvasState.h"
+#include "Arrangement/ArrangementTexts.h"
 #include "Arrangement/ResizeCursor.h"
 #include "Tasks.h"
 #include "kit/Arrangement/ArrangementEditor.h"
+#include "ui/NodeText.h"
 
 #include <QAccessible>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
+#include <QPaintEngine>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QToolTip>
+#include <QHelpEvent>
 #include <QWheelEvent>
 #include <QWindow>
 #include <cmath>
@@ -43,7 +49,7 @@ ArrangementCanvasView::ArrangementCanvasView(ArrangementEditor& editor, Arrangem
         return ++reads_;
     });
     redrawNotifier_ = redraw_.addNotifier([this] {
-        update();
+        scheduleRepaint();
         QAccessibleEvent changed(this, QAccessible::NameChanged);
         QAccessible::updateAccessibility(&changed);
     });
@@ -169,7 +175,10 @@ void ArrangementCanvasView::changeEvent(QEvent* event)
         watchWindow();
         updateWindowVisible();
     }
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
+    if (event->type() == QEvent::LocaleChange)
+        tiles_.clear();  // labels are written in the locale
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange
+        || event->type() == QEvent::LocaleChange)
         update();
     QWidget::changeEvent(event);
 }
@@ -193,20 +202,49 @@ void ArrangementCanvasView::hideEvent(QHideEvent* event)
 void ArrangementCanvasView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    scheduled_.reset();
     state_.resize(QSizeF(size()), editor_.layout());
 }
 
-void ArrangementCanvasView::paintEvent(QPaintEvent*)
+CanvasSnapshot ArrangementCanvasView::snapshot() const
+{
+    return CanvasSnapshot{editor_.layout(), state_.viewport(),        state_.picking(),
+                          editor_.drag(),   editor_.resizingScreen(), size()};
+}
+
+void ArrangementCanvasView::scheduleRepaint()
+{
+    // A drag or resize step repaints only round what moved; anything else, the whole view.
+    CanvasSnapshot now = snapshot();
+    const auto region = scheduled_ ? changedRegion(*scheduled_, now) : std::nullopt;
+    scheduled_ = std::move(now);
+    if (region)
+        update(*region);
+    else
+        update();
+}
+
+void ArrangementCanvasView::paintEvent(QPaintEvent* event)
 {
     state_.fitIfNeeded(editor_.layout());
     QPainter painter(this);
     const CanvasPalette::Resolved colors = CanvasPalette::resolve(this);
+    if (!(colors == paintedColors_)) {
+        tiles_.clear();
+        paintedColors_ = colors;
+    }
     const auto r = renderer();
     if (!r) {
+        // Nothing to arrange yet: the bare grid, as an empty arrangement shows it.
         painter.fillRect(rect(), colors.background);
+        ArrangementCanvasRenderer(ArrangementLayout(), state_.viewport(), std::nullopt, ArrangementOrder{},
+                                  std::nullopt, std::nullopt, QSizeF(size()))
+            .drawDotGrid(painter, colors);
         return;
     }
-    r->draw(painter, colors);
+    // Pictures are kept for the screen's own raster paints; any other device gets every shape.
+    const bool raster = painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster;
+    r->draw(painter, colors, raster ? &tiles_ : nullptr, QRectF(event->rect()));
 }
 
 // --- pointer
@@ -389,8 +427,36 @@ void ArrangementCanvasView::wheelEvent(QWheelEvent* event)
     state_.zoom(std::exp(d * 0.01), event->position());
 }
 
+QString ArrangementCanvasView::toolTipAt(QPointF at) const
+{
+    const auto r = renderer();
+    const auto hit = r ? r->hit(at) : std::nullopt;
+    if (!hit)
+        return {};
+    switch (hit->kind) {
+    case ArrangementCanvasRenderer::Hit::Kind::screen: {
+        const auto layout = *editor_.layout();
+        QString tip = ArrangementTexts::screenTitle(hit->screen, layout.device(hit->screen.screen.deviceID));
+        if (const auto badge = ArrangementTexts::badge(hit->screen))
+            tip += QStringLiteral(" \u00B7 ") + *badge;
+        return tip;
+    }
+    case ArrangementCanvasRenderer::Hit::Kind::frame:
+        return r->frameCaption(hit->device);
+    case ArrangementCanvasRenderer::Hit::Kind::minimap:
+        break;
+    }
+    return {};
+}
+
 bool ArrangementCanvasView::event(QEvent* event)
 {
+    if (event->type() == QEvent::ToolTip) {
+        // The whole name of what lies under the pointer, for names the canvas cuts short.
+        auto* help = static_cast<QHelpEvent*>(event);
+        QToolTip::showText(help->globalPos(), ui::plainToolTip(toolTipAt(help->pos())), this);
+        return true;
+    }
     if (event->type() == QEvent::NativeGesture) {
         auto* gesture = static_cast<QNativeGestureEvent*>(event);
         if (gesture->gestureType() == Qt::ZoomNativeGesture) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Arrangement/ArrangementCanvasRenderer.h"
+#include "Arrangement/CanvasChange.h"
+#include "Arrangement/CanvasTileCache.h"
 
 #include <QPointer>
 #include <QProperty>
@@ -38,6 +40,9 @@ public:
     QList<kit::ScreenID> accessibleScreens() const;
     // Selects a screen as a click on it would (the accessible press action).
     void selectScreen(const kit::ScreenID& screen);
+    // The whole name of the screen or computer frame under a view point, as its tooltip shows
+    // it; empty elsewhere.
+    QString toolTipAt(QPointF at) const;
     // A screen's rectangle in the view; null when it is not in the layout.
     QRectF screenRect(const kit::ScreenID& screen) const;
 
@@ -77,6 +82,9 @@ private:
     };
     using Interaction = std::variant<std::monostate, Pan, Press, Resize>;
 
+    CanvasSnapshot snapshot() const;
+    // Asks for a repaint of what changed since the last one asked for.
+    void scheduleRepaint();
     void watchWindow();
     void updateWindowVisible(bool closing = false);
     void click(const kit::CanvasPress& press, QPointF at);
@@ -94,4 +102,7 @@ private:
     QProperty<quint64> redraw_;
     QPropertyNotifier redrawNotifier_;
     quint64 reads_ = 0;
+    std::optional<CanvasSnapshot> scheduled_;
+    CanvasTileCache tiles_;
+    CanvasPalette::Resolved paintedColors_;
 };

@@ -41,7 +41,9 @@ QString crossingText(const ArrangementLayout& layout, const ArrangedScreen& scre
     }
     if (entries.isEmpty())
         return L10n::text(u"arrangement.inspector.noCrossings");
-    return L10n::format(u"arrangement.inspector.crossesTo", {entries.join(QStringLiteral(", "))});
+    // Each entry holds a comma of its own: a stronger separator keeps them apart.
+    return L10n::format(u"arrangement.inspector.crossesTo",
+                        {entries.join(L10n::text(u"arrangement.inspector.crossingSeparator"))});
 }
 
 ArrangementInspector::Texts hint()

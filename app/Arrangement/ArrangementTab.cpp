@@ -29,8 +29,6 @@ using namespace kit;
 
 namespace {
 
-const QString separator = QStringLiteral(" \u00B7 ");
-
 // A vertical rule 28 points tall between the page's own actions and the view's.
 QWidget* verticalRule(QWidget* parent)
 {
@@ -61,6 +59,7 @@ ArrangementTab::ArrangementTab(const AppEnvironment& env, QWidget* parent)
     empty_->setObjectName(QStringLiteral("arrangementEmpty"));
     empty_->setAlignment(Qt::AlignCenter);
     empty_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    style::setTextColor(empty_, Appearance::secondary(this));
     capsule_ = new FailureCapsule(canvasArea_);
     capsule_->hide();
     canvasArea_->installEventFilter(this);
@@ -171,6 +170,9 @@ void ArrangementTab::refresh()
         case ArrangementEditor::FailedAction::arrange:
             capsule_->setText(L10n::format(u"arrangement.failure", {text}));
             break;
+        case ArrangementEditor::FailedAction::resize:
+            capsule_->setText(L10n::format(u"arrangement.resizeFailure", {text}));
+            break;
         case ArrangementEditor::FailedAction::forget:
             capsule_->setText(L10n::format(u"arrangement.forgetFailure", {text}));
             break;
@@ -232,6 +234,13 @@ void ArrangementTab::hideEvent(QHideEvent* event)
     publisher_.show(std::nullopt);
 }
 
+void ArrangementTab::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::PaletteChange)
+        style::setTextColor(empty_, Appearance::secondary(this));
+    QWidget::changeEvent(event);
+}
+
 void ArrangementTab::askToForget()
 {
     const auto id = disconnectedSelection();
@@ -239,8 +248,7 @@ void ArrangementTab::askToForget()
     if (!id || !layout)
         return;
     const ArrangedScreen* s = layout->screen(*id);
-    const QString name = ArrangementTexts::screenLabel(s->label) + separator
-                         + ArrangementTexts::deviceName(*layout->device(s->screen.deviceID));
+    const QString name = ArrangementTexts::screenTitle(*s, layout->device(s->screen.deviceID));
     const ScreenID screen = *id;
     forgetBox_ = ui::confirmDestructive(this, QStringLiteral("forgetConfirmation"),
                                         {L10n::format(u"arrangement.forget.title", {name}),

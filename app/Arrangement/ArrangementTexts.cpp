@@ -36,6 +36,12 @@ QString screenLabel(const kit::ScreenLabel& label)
     return L10n::format(u"arrangement.screen.numbered", {label.number()});
 }
 
+QString screenTitle(const kit::ArrangedScreen& screen, const kit::ArrangedDevice* device)
+{
+    const QString label = screenLabel(screen.label);
+    return device ? label + QStringLiteral(" \u00B7 ") + deviceName(*device) : label;
+}
+
 std::optional<qint64> roundedPixels(double value)
 {
     if (!std::isfinite(value))

@@ -13,6 +13,8 @@ std::optional<QString> badge(const kit::ArrangedScreen& screen);
 // Names from the node, shown isolated and plain (ui::nodeText).
 QString deviceName(const kit::ArrangedDevice& device);
 QString screenLabel(const kit::ScreenLabel& label);
+// A screen's whole name: its label, then the name of its computer when it is known.
+QString screenTitle(const kit::ArrangedScreen& screen, const kit::ArrangedDevice* device);
 
 // "W × H" in pixels. Each dimension takes the pixel count, else the geometry, else the frame's
 // millimetres at 96 dpi, rounded half away from zero. A dimension that is not finite or does not

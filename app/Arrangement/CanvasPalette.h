@@ -27,6 +27,7 @@ QColor accent(const QWidget* drawnIn);
 struct Resolved {
     QColor background, dot, ink, dimLabel, screenFill, badgeFill, minimapFill, minimapScreen, accent,
         crossing, wall;
+    bool operator==(const Resolved&) const = default;
 };
 Resolved resolve(const QWidget* drawnIn);
 Resolved resolve(bool dark, const QColor& accent);

@@ -1,8 +1,11 @@
 #include "Arrangement/CrossingZonesPainter.h"
 
+#include "Arrangement/CanvasTileCache.h"
+
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 #include <cmath>
 
 using namespace kit;
@@ -47,19 +50,65 @@ CrossingZonesPainter::CrossingZonesPainter(const ArrangementLayout& layout, cons
 {
 }
 
-void CrossingZonesPainter::drawZarpZones(QPainter& painter, const CanvasPalette::Resolved& colors,
-                                         const std::optional<ScreenID>& selected) const
+QRectF CrossingZonesPainter::reach(const CrossingRun& run, const Screen& screen) const
 {
-    const auto runsOf = [this](const ScreenID& id) {
-        return CrossingPreview::runs(id, layout_.topology(), layout_.excludedDevices());
+    const EdgeFrame e = edgeFrame(run.edge, screen.frame);
+    double from = run.start, to = run.end, out = 0;
+    if (run.target) {
+        const ZarpZone z(run);
+        from = std::min(from, z.start);
+        to = std::max(to, z.end);
+        out = z.wedgesOnly ? 0 : z.depth;
+        for (const ZarpWedge& w : z.wedges) {
+            out = std::max(out, w.apexDepth);
+            from = std::min({from, w.baseStart, w.apexAlong});
+            to = std::max({to, w.baseEnd, w.apexAlong});
+        }
+    }
+    const double near = e.line, far = e.line + e.out * out;
+    const QRectF canvas = e.vertical
+                              ? QRectF(QPointF(std::min(near, far), from), QPointF(std::max(near, far), to))
+                              : QRectF(QPointF(from, std::min(near, far)), QPointF(to, std::max(near, far)));
+    // Lines reach up to 1.5 points beyond the shape.
+    return viewport_.toView(canvas).adjusted(-2, -2, 2, 2);
+}
+
+void CrossingZonesPainter::drawRun(QPainter& painter, const CanvasPalette::Resolved& colors,
+                                   const CrossingRun& run, const Screen& screen, bool strong,
+                                   CanvasTileCache* cache, const std::optional<QRectF>& area) const
+{
+    if (!run.target && !strong)
+        return;
+    const QRectF rect = reach(run, screen);
+    if (area && !area->intersects(rect))
+        return;
+    if (!cache || !run.target) {
+        drawZarpZone(painter, colors, run, screen, strong);
+        return;
+    }
+    // A zone's picture depends only on its edge, its length, the zoom and its strength.
+    cache->draw(painter, qHashMulti(0, u"zone", int(run.edge), run.end - run.start, viewport_.scale, strong),
+                rect, [&](QPainter& p) { drawZarpZone(p, colors, run, screen, strong); });
+}
+
+void CrossingZonesPainter::drawZarpZones(QPainter& painter, const CanvasPalette::Resolved& colors,
+                                         const std::optional<ScreenID>& selected, CanvasTileCache* cache,
+                                         const std::optional<QRectF>& area) const
+{
+    // The layout works the runs out once; every paint of it reads them. A screen whose zones
+    // cannot reach into the area is passed over before its runs are even asked for.
+    const auto runsOf = [this](const ScreenID& id) -> const QList<CrossingRun>& { return layout_.runs(id); };
+    const double out = zoneReach * viewport_.scale + 2;
+    const auto reaches = [&](const Screen& s) {
+        return !area || area->intersects(viewport_.toView(s.frame).adjusted(-out, -out, out, out));
     };
     for (const ArrangedScreen& s : layout_.screens()) {
-        if (selected && s.screen.id == *selected)
+        if ((selected && s.screen.id == *selected) || !reaches(s.screen))
             continue;
         for (const CrossingRun& run : runsOf(s.screen.id)) {
             if (!run.target || (selected && *run.target == *selected))
                 continue;
-            drawZarpZone(painter, colors, run, s.screen, false);
+            drawRun(painter, colors, run, s.screen, false, cache, area);
         }
     }
     if (!selected)
@@ -67,15 +116,17 @@ void CrossingZonesPainter::drawZarpZones(QPainter& painter, const CanvasPalette:
     const ArrangedScreen* chosen = layout_.screen(*selected);
     if (!chosen)
         return;
+    // Only screens touching the selected one can cross into it.
+    const QRectF near = chosen->screen.frame.adjusted(-1, -1, 1, 1);
     for (const ArrangedScreen& s : layout_.screens()) {
-        if (s.screen.id == *selected)
+        if (s.screen.id == *selected || !near.intersects(s.screen.frame) || !reaches(s.screen))
             continue;
         for (const CrossingRun& run : runsOf(s.screen.id))
             if (run.target && *run.target == *selected)
-                drawZarpZone(painter, colors, run, s.screen, true);
+                drawRun(painter, colors, run, s.screen, true, cache, area);
     }
     for (const CrossingRun& run : runsOf(*selected))
-        drawZarpZone(painter, colors, run, chosen->screen, true);
+        drawRun(painter, colors, run, chosen->screen, true, cache, area);
 }
 
 void CrossingZonesPainter::drawZarpZone(QPainter& painter, const CanvasPalette::Resolved& colors,

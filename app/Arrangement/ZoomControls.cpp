@@ -2,11 +2,13 @@
 
 #include "Appearance.h"
 #include "Arrangement/ArrangementCanvasState.h"
+#include "Arrangement/SteadyWidth.h"
 #include "L10n.h"
 #include "Style.h"
 #include "Symbol.h"
 
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
@@ -37,7 +39,6 @@ ZoomControls::ZoomControls(ArrangementCanvasState& state, QWidget* parent) : QWi
     in_ = zoomButton(this, "zoomIn", u"plus", L10n::text(u"arrangement.zoom.in"));
     percent_ = new QLabel(this);
     percent_->setObjectName(QStringLiteral("zoomPercent"));
-    percent_->setMinimumWidth(44);
     percent_->setAlignment(Qt::AlignCenter);
     row->addWidget(out_);
     row->addWidget(percent_);
@@ -51,12 +52,21 @@ ZoomControls::ZoomControls(ArrangementCanvasState& state, QWidget* parent) : QWi
 QString ZoomControls::percentText() const
 {
     const kit::Viewport v = state_.viewport();
-    const QLocale locale;
-    return locale.toString(qint64(std::llround(v.scale / v.fitScale * 100))) + locale.percent();
+    return percentText(v.scale / v.fitScale);
+}
+
+QString ZoomControls::percentText(double zoom)
+{
+    return L10n::format(u"arrangement.zoom.percent", {qint64(std::llround(zoom * 100))});
 }
 
 void ZoomControls::refresh()
 {
+    // As wide as the widest zoom reads, so the bar does not shift while zooming.
+    const QFontMetricsF metrics(percent_->font());
+    percent_->setFixedWidth(
+        std::max(minimumPercentWidth,
+                 int(std::ceil(steadyWidth(metrics, percentText(ArrangementCanvasState::maxZoom)))) + 4));
     percent_->setText(percentText());
     percent_->setAccessibleName(percent_->text());
     style::setTextColor(percent_, Appearance::secondary(this));
@@ -64,7 +74,8 @@ void ZoomControls::refresh()
 
 void ZoomControls::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::LocaleChange || event->type() == QEvent::PaletteChange) {
+    if (event->type() == QEvent::LocaleChange || event->type() == QEvent::PaletteChange
+        || event->type() == QEvent::FontChange) {
         out_->setIcon(Symbol::icon(u"minus", Appearance::primary(this)));
         in_->setIcon(Symbol::icon(u"plus", Appearance::primary(this)));
         refresh();

@@ -16,7 +16,10 @@ public:
     static constexpr double inStep = 1.25;
 
     ZoomControls(ArrangementCanvasState& state, QWidget* parent = nullptr);
+    // The percentage as the locale writes it, for the current zoom and for any zoom factor.
     QString percentText() const;
+    static QString percentText(double zoom);
+    static constexpr int minimumPercentWidth = 44;
 
 protected:
     void changeEvent(QEvent* event) override;

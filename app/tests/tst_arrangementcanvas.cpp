@@ -300,6 +300,28 @@ private slots:
         QCOMPARE(image.pixelColor(150, 100).rgba(), CanvasPalette::background().resolve(&view).rgba());
     }
 
+    void wholeNamesWhereTheTileCutsThemShort()
+    {
+        Canvas c;
+        const QString longName = QStringLiteral("Kitchen Laptop by the Window <i>2</i> &amp; more");
+        ArrangementState state = pageArrangement();
+        for (ArrangementMember& m : state.members)
+            if (m.id.text == QLatin1String("wall"))
+                m.name = longName;
+        c.rig.node->setArrangement(state);
+        QTRY_COMPARE(c.rig.editor->layout()->device(NodeID{QStringLiteral("wall")})->name, longName);
+        const QString whole = apptest::isolated(QStringLiteral("tv")) + QStringLiteral(" \u00B7 ")
+                              + apptest::isolated(longName);
+        QCOMPARE(c.view->toolTipAt(c.rect(tv).center()), whole);
+        QAccessibleInterface* canvas = QAccessible::queryAccessibleInterface(c.view.get());
+        QCOMPARE(canvas->child(2)->text(QAccessible::Name), whole);
+        // A framed computer's caption, and nothing over the background.
+        const QRectF main = c.rect(ScreenID{QStringLiteral("main")});
+        QCOMPARE(c.view->toolTipAt(main.topLeft() + QPointF(10, -16)),
+                 apptest::isolated(QStringLiteral("Desk")));
+        QVERIFY(c.view->toolTipAt(QPointF(2, c.view->height() - 2)).isEmpty());
+    }
+
     void screensAreAccessibleChildren()
     {
         Canvas c;
@@ -308,7 +330,9 @@ private slots:
         QCOMPARE(canvas->childCount(), 5);
         QAccessibleInterface* child = canvas->child(2);
         QVERIFY(child);
-        QCOMPARE(child->text(QAccessible::Name), apptest::isolated(QStringLiteral("tv")));
+        QCOMPARE(child->text(QAccessible::Name), apptest::isolated(QStringLiteral("tv"))
+                                                     + QStringLiteral(" \u00B7 ")
+                                                     + apptest::isolated(QStringLiteral("Wall")));
         QVERIFY(child->text(QAccessible::Description)
                     .startsWith(apptest::isolated(QStringLiteral("Wall")) + QStringLiteral(" \u00B7 ")));
         QVERIFY(child->text(QAccessible::Description).contains(QStringLiteral("400 \u00D7 200 mm")));

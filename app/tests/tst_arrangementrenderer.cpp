@@ -6,9 +6,11 @@
 #include "ArrangementFixtures.h"
 #include "L10n.h"
 #include "RecordingPaintDevice.h"
+#include "Style.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QTest>
 #include <cmath>
@@ -320,6 +322,95 @@ private slots:
         QVERIFY(texts.contains(apptest::isolated(QStringLiteral("Garage"))));
         // The frame stands 8 points round the screens and 26 above them.
         QCOMPARE(f.renderer().frameRect(NodeID{QStringLiteral("g")}), QRectF(92, 74, 416, 134));
+    }
+
+    void badgeStaysInItsTile_data()
+    {
+        QTest::addColumn<QRectF>("frame");
+        QTest::addColumn<bool>("asPill");
+        // One point per millimetre; the unframed member's name and the label take the bottom.
+        QTest::newRow("roomy: a pill top right") << QRectF(100, 100, 300, 200) << true;
+        QTest::newRow("narrow: a shorter pill, still inside") << QRectF(100, 100, 70, 200) << true;
+        QTest::newRow("too narrow for a pill: under the label") << QRectF(100, 100, 30, 200) << false;
+        QTest::newRow("too low for a pill: under the label") << QRectF(100, 100, 300, 50) << false;
+    }
+
+    void badgeStaysInItsTile()
+    {
+        QFETCH(QRectF, frame);
+        QFETCH(bool, asPill);
+        ArrangementBuilder b = single(frame);
+        b.state.screens[0].disconnected = true;
+        Frame f;
+        f.layout = b.layout();
+        const auto d = paint(f);
+        const QString badge = L10n::text(u"arrangement.badge.disconnected");
+        const QList<Shape> pills = filledWith(*d, colors.badgeFill);
+        QCOMPARE(pills.size(), asPill ? 1 : 0);
+        const auto badgeText = std::find_if(d->texts.begin(), d->texts.end(), [&](const auto& t) {
+            return t.text == badge || (t.text.endsWith(QChar(0x2026)) && badge.startsWith(t.text.chopped(1)));
+        });
+        if (asPill) {
+            const QRectF pill = pills.first().path.boundingRect();
+            QVERIFY2(frame.contains(pill),
+                     qPrintable(QStringLiteral("%1 %2").arg(pill.left()).arg(pill.width())));
+            QVERIFY(badgeText != d->texts.end());
+            // Clear of the labels below it.
+            for (const auto& t : d->texts)
+                if (t.text != badgeText->text)
+                    QVERIFY(t.position.y() - QFontMetricsF(t.font).ascent() >= pill.bottom());
+        } else if (frame.width() - 14 > QFontMetricsF(style::font(11)).horizontalAdvance(QChar(0x2026))) {
+            // A line of its own at the bottom, under the label.
+            QVERIFY(badgeText != d->texts.end());
+            for (const auto& t : d->texts)
+                QVERIFY(t.position.y() <= badgeText->position.y());
+        }
+    }
+
+    void selectionRingOverTheWalls()
+    {
+        Frame f;
+        f.layout = crossings();
+        f.selection = ArrangementSelection::screen(ScreenID{QStringLiteral("right")});
+        const auto d = paint(f);
+        qsizetype lastWall = -1, ring = -1;
+        for (qsizetype i = 0; i < d->shapes.size(); ++i) {
+            const Shape& s = d->shapes[i];
+            if (!s.stroked())
+                continue;
+            if (sameColor(s.pen.color(), colors.wall))
+                lastWall = i;
+            if (sameColor(s.pen.color(), colors.accent) && s.pen.widthF() == 2)
+                ring = i;
+        }
+        QVERIFY(lastWall >= 0);
+        QVERIFY2(ring > lastWall, "the selection ring lies under a wall");
+        // Inside the screen's edge, where the 3-point walls on the edge leave it visible.
+        const QRectF r = d->shapes[ring].path.boundingRect();
+        QVERIFY(QRectF(400, 100, 300, 200).contains(r));
+        QVERIFY(r.left() >= 400 + 1.5 && r.right() <= 700 - 1.5);
+    }
+
+    void resizeReadoutKeepsItsWidth()
+    {
+        Frame f;
+        ArrangementBuilder narrow = single(QRectF(100, 100, 200, 150));
+        f.layout = narrow.layout();
+        f.resizing = ScreenID{QStringLiteral("s")};
+        const auto pillOf = [&] {
+            const QList<Shape> pills = filledWith(*paint(f), colors.badgeFill);
+            return pills.isEmpty() ? QRectF() : pills.last().path.boundingRect();
+        };
+        const QRectF small = pillOf();
+        f.layout = single(QRectF(100, 100, 1500, 150)).layout();
+        const QRectF large = pillOf();
+        QVERIFY(!small.isNull());
+        QCOMPARE(small.width(), large.width());
+        // Above the two label lines of an unframed member's screen.
+        const auto d = paint(f);
+        for (const auto& t : d->texts)
+            if (t.font.pixelSize() != ArrangementCanvasRenderer::diagonalFont().pixelSize())
+                QVERIFY(t.position.y() - QFontMetricsF(t.font).ascent() >= large.bottom() - 0.5);
     }
 
     void handles_data()

@@ -1,11 +1,14 @@
 // The Arrangement page against the demo scenario, grabbed in the light and dark appearances:
-// nothing selected, a screen selected, a member selected, a resize under way, the failure capsule.
+// nothing selected (also at the page's size in the default and in the smallest window), a
+// screen selected beside a wall, a member selected, a resize under way, the failure capsule;
+// and on hand-driven models the empty arrangement and the Forget alert for a name with markup.
 
 #include "Screenshots.h"
 #include "AppTestRig.h"
 #include "Arrangement/ArrangementCanvasState.h"
 #include "Arrangement/ArrangementCanvasView.h"
 #include "Arrangement/ArrangementTab.h"
+#include "ArrangementPageRig.h"
 #include "L10n.h"
 #include "ScenarioBuilder.h"
 #include "TaskProbe.h"
@@ -13,6 +16,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QPalette>
 #include <QSet>
 #include <QTest>
@@ -45,19 +50,28 @@ private slots:
     {
         QTest::addColumn<QString>("what");
         QTest::addColumn<bool>("dark");
-        for (const char* what : {"none", "screen", "member", "resizing", "capsule"}) {
-            QTest::addRow("%s-light", what) << QString::fromLatin1(what) << false;
-            QTest::addRow("%s-dark", what) << QString::fromLatin1(what) << true;
-        }
+        QTest::addColumn<QSize>("size");
+        // The page's share of the window at its default size and at its smallest.
+        const QSize defaultWindow(720, 610), smallestWindow(661, 470);
+        // The capsule last: its failure stays with the editor and would show on later pages.
+        const std::pair<const char*, QSize> pages[] = {
+            {"none-default", defaultWindow}, {"none-minimum", smallestWindow}, {"none", {760, 560}},
+            {"screen", {760, 560}},          {"member", {760, 560}},           {"resizing", {760, 560}},
+            {"capsule", {760, 560}}};
+        for (const auto& [page, size] : pages)
+            for (const bool dark : {false, true})
+                QTest::addRow("%s-%s", page, dark ? "dark" : "light")
+                    << QString::fromLatin1(page).section(QLatin1Char('-'), 0, 0) << dark << size;
     }
 
     void grab()
     {
         QFETCH(QString, what);
         QFETCH(bool, dark);
+        QFETCH(QSize, size);
         QApplication::setPalette(windowPalette(dark));
         ArrangementTab tab(rig_->env);
-        tab.resize(760, 560);
+        tab.resize(size);
         tab.show();
         QVERIFY(QTest::qWaitForWindowExposed(&tab));
         ArrangementCanvasView* canvas = tab.canvas();
@@ -77,7 +91,7 @@ private slots:
         } else if (what == QLatin1String("capsule")) {
             canvas->selectScreen(ScreenID{QStringLiteral("kitchen-builtin")});
             rig_->editor->begin(DragSubject::screen(ScreenID{QStringLiteral("kitchen-builtin")}));
-            rig_->editor->move(Point{0, -120}, std::nullopt, 1);
+            rig_->editor->move(Point{-2000, 0}, std::nullopt, 1);
             auto done = probe(rig_->editor->end());
             QTRY_VERIFY(done->done);
             QTRY_VERIFY(tab.findChild<QWidget*>(QStringLiteral("failureCapsule"))->isVisible());
@@ -88,6 +102,40 @@ private slots:
         QVERIFY2(distinctColours(image) > 20, "the page looks blank");
         QVERIFY(image.save(out_.filePath(
             QStringLiteral("arrangement-%1.png").arg(QString::fromLatin1(QTest::currentDataTag())))));
+    }
+
+    void grabEmptyArrangement()
+    {
+        QApplication::setPalette(windowPalette(false));
+        ArrangementPageRig rig{ArrangementState{}};
+        ArrangementTab tab(rig.env);
+        tab.resize(720, 610);
+        tab.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tab));
+        QTest::qWait(50);
+        QVERIFY(tab.grab().toImage().save(out_.filePath(QStringLiteral("arrangement-empty.png"))));
+    }
+
+    void grabForgetWithMarkup()
+    {
+        QApplication::setPalette(windowPalette(false));
+        ArrangementState state = pageArrangement();
+        for (ArrangementMember& m : state.members)
+            if (m.id.text == QLatin1String("garage"))
+                m.name = QStringLiteral("<b>Attic</b> Tower &amp; more");
+        ArrangementPageRig rig{state};
+        ArrangementTab tab(rig.env);
+        tab.resize(720, 610);
+        tab.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tab));
+        tab.canvas()->selectScreen(ScreenID{QStringLiteral("old")});
+        QTest::mouseClick(tab.findChild<QPushButton*>(QStringLiteral("forgetScreen")), Qt::LeftButton);
+        QMessageBox* box = tab.forgetConfirmation();
+        QVERIFY(box);
+        QVERIFY(QTest::qWaitForWindowExposed(box));
+        QTest::qWait(50);
+        QVERIFY(box->grab().toImage().save(out_.filePath(QStringLiteral("arrangement-forget-markup.png"))));
+        box->reject();
     }
 
 private:

@@ -8,6 +8,8 @@
 #include "Arrangement/ArrangementInspector.h"
 #include "Arrangement/ArrangementTab.h"
 #include "Arrangement/FailureCapsule.h"
+#include "ui/ElidedLabel.h"
+#include "Appearance.h"
 #include "ArrangementPageRig.h"
 #include "Arrangement/ArrangementTexts.h"
 #include "L10n.h"
@@ -19,6 +21,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <QApplication>
 
 using namespace kit;
 using namespace apptest;
@@ -53,6 +56,15 @@ struct Page {
         rig.editor->move(Point{3000, 0}, std::nullopt, 1);
         runCommand([this] { return rig.editor->end(); }, failure);
     }
+    // A resize of "tv" to a larger size, answered by the node with `failure`.
+    void failAResize(const IPCFailure& failure)
+    {
+        const ScreenID tv{QStringLiteral("tv")};
+        const QRectF start = rig.editor->layout()->screen(tv)->screen.frame;
+        rig.editor->beginResize(tv, ResizeCorner::bottomRight);
+        rig.editor->resize(Point{start.right() + 100, start.bottom() + 100}, 1);
+        runCommand([this] { return rig.editor->end(); }, failure);
+    }
     void runCommand(const std::function<QCoro::Task<void>()>& start, const IPCFailure& failure)
     {
         auto task = start();
@@ -77,6 +89,8 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::newRow("arrange") << "arrange"
                                  << "arrangement.failure";
+        QTest::newRow("resize") << "resize"
+                                << "arrangement.resizeFailure";
         QTest::newRow("forget") << "forget"
                                 << "arrangement.forgetFailure";
         QTest::newRow("reset size") << "resetSize"
@@ -91,6 +105,8 @@ private slots:
         QVERIFY(!page.capsule()->isVisible());
         if (action == QLatin1String("arrange"))
             page.failADrag(busy);
+        else if (action == QLatin1String("resize"))
+            page.failAResize(busy);
         else if (action == QLatin1String("forget"))
             page.runCommand([&] { return page.rig.editor->forget(ScreenID{QStringLiteral("old")}); }, busy);
         else
@@ -190,6 +206,38 @@ private slots:
                  QStringLiteral("old"));
     }
 
+    void forgetShowsNamesAsTheyAre_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("markup") << "<b>Attic</b> Tower";
+        QTest::newRow("entity") << "Tom &amp; Jerry&#39;s";
+        QTest::newRow("long") << QStringLiteral("Workshop ").repeated(12) + QStringLiteral("end");
+    }
+
+    void forgetShowsNamesAsTheyAre()
+    {
+        QFETCH(QString, name);
+        ArrangementState state = pageArrangement();
+        for (ArrangementMember& m : state.members)
+            if (m.id.text == QLatin1String("garage"))
+                m.name = name;
+        Page page(state);
+        page.select(QStringLiteral("old"));
+        QTest::mouseClick(namedChild<QPushButton>(page.tab.get(), "forgetScreen"), Qt::LeftButton);
+        QMessageBox* box = page.tab->forgetConfirmation();
+        QVERIFY(box);
+        QVERIFY(QTest::qWaitForWindowExposed(box));
+        // What the title reads out is what it shows: every character of the name, tags included.
+        auto* title = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        QVERIFY(title);
+        const QString expected =
+            L10n::format(u"arrangement.forget.title",
+                         {isolated(QStringLiteral("old")) + QStringLiteral(" \u00B7 ") + isolated(name)});
+        QCOMPARE(QAccessible::queryAccessibleInterface(title)->text(QAccessible::Name), expected);
+        QCOMPARE(title->textFormat(), Qt::PlainText);
+        box->reject();
+    }
+
     void inspectorTexts_data()
     {
         QTest::addColumn<QString>("screen");
@@ -213,7 +261,7 @@ private slots:
                             {L10n::format(u"arrangement.inspector.crossing",
                                           {isolated(QStringLiteral("side")), isolated(QStringLiteral("Desk")),
                                            ArrangementTexts::edge(ScreenEdge::right)})
-                             + QStringLiteral(", ")
+                             + QStringLiteral("; ")
                              + L10n::format(u"arrangement.inspector.crossing",
                                             {isolated(QStringLiteral("tv")), isolated(QStringLiteral("Wall")),
                                              ArrangementTexts::edge(ScreenEdge::below)})});
@@ -307,15 +355,68 @@ private slots:
         QCOMPARE(reset->text(QAccessible::Name), L10n::text(u"arrangement.reset"));
     }
 
+    void zoomPercentKeepsItsWidth()
+    {
+        Page page;
+        auto* percent = namedChild<QLabel>(page.tab.get(), "zoomPercent");
+        auto* in = namedChild<QToolButton>(page.tab.get(), "zoomIn");
+        auto* out = namedChild<QToolButton>(page.tab.get(), "zoomOut");
+        // A large font, where "20%" and "400%" differ by far more than any minimum width.
+        QFont big = percent->font();
+        big.setPixelSize(30);
+        percent->parentWidget()->setFont(big);
+        QTRY_COMPARE(percent->text(), L10n::format(u"arrangement.zoom.percent", {qint64(100)}));
+        const int width = percent->width();
+        QVERIFY(width >= QFontMetrics(big).horizontalAdvance(
+                    L10n::format(u"arrangement.zoom.percent", {qint64(400)})));
+        for (int i = 0; i < 8; ++i)
+            QTest::mouseClick(in, Qt::LeftButton);
+        QCOMPARE(percent->text(), L10n::format(u"arrangement.zoom.percent", {qint64(400)}));
+        QCOMPARE(percent->width(), width);
+        for (int i = 0; i < 14; ++i)
+            QTest::mouseClick(out, Qt::LeftButton);
+        QCOMPARE(percent->text(), L10n::format(u"arrangement.zoom.percent", {qint64(20)}));
+        QCOMPARE(percent->width(), width);
+    }
+
+    void inspectorLinesCutShortShowTheWholeText()
+    {
+        ArrangementState state = pageArrangement();
+        state.members[0].name = QStringLiteral("Desk ").repeated(40) + QStringLiteral("<b>end</b>");
+        Page page(state);
+        page.select(QStringLiteral("main"));
+        auto* line = namedChild<ui::ElidedLabel>(page.tab.get(), "inspectorTitleDetail");
+        QTRY_VERIFY(line->isElided());
+        QVERIFY(line->toolTip().contains(QStringLiteral("&lt;b&gt;end&lt;/b&gt;")));
+        state.members[0].name = QStringLiteral("Desk");
+        page.rig.node->setArrangement(state);
+        QTRY_VERIFY(!line->isElided());
+        QVERIFY(line->toolTip().isEmpty());
+    }
+
     void emptyText()
     {
         Page empty(ArrangementState{});
         QVERIFY(empty.shows("arrangementEmpty"));
         QCOMPARE(namedChild<QLabel>(empty.tab.get(), "arrangementEmpty")->text(),
                  L10n::text(u"arrangement.empty"));
+        // In the secondary colour, over the dot grid.
+        auto* text = namedChild<QLabel>(empty.tab.get(), "arrangementEmpty");
+        QCOMPARE(text->palette().color(QPalette::WindowText), Appearance::secondary(empty.tab.get()));
+        const CanvasPalette::Resolved colors = CanvasPalette::resolve(empty.tab->canvas());
+        const auto dots = [&](QWidget* canvas) {
+            const QImage image = canvas->grab().toImage();
+            int n = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    n += image.pixelColor(x, y).rgb() != colors.background.rgb();
+            return n;
+        };
+        QVERIFY(dots(empty.tab->canvas()) > 100);
         Page none(std::nullopt);
         QVERIFY(!none.shows("arrangementEmpty"));
         QVERIFY(none.shows("arrangementInspector"));
+        QVERIFY(dots(none.tab->canvas()) > 100);
         Page some;
         QVERIFY(!some.shows("arrangementEmpty"));
     }

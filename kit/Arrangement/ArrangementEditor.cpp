@@ -158,7 +158,10 @@ void ArrangementEditor::move(Point travel, const std::optional<QRectF>& visible,
     QRectF group;
     for (const QRectF& f : std::as_const(gesture_->start))
         group = group.isNull() ? f : group.united(f);
-    const Point t = edits::snappedTravel(group, travel, framesExcept(gesture_->start.keys()), visible, zoom);
+    if (std::hypot(travel.x, travel.y) >= edits::snapDistance(zoom))
+        gesture_->wentAway = true;
+    const Point t = edits::snappedTravel(group, travel, framesExcept(gesture_->start.keys()), visible, zoom,
+                                         gesture_->wentAway);
     for (auto it = gesture_->start.cbegin(); it != gesture_->start.cend(); ++it)
         gesture_->live.insert(it.key(), it.value().translated(t.x, t.y));
     refresh();
@@ -241,11 +244,13 @@ QCoro::Task<void> ArrangementEditor::end()
                                        {QStringLiteral("frame"), json::encodeFrame(frames.value(id))}});
         args.insert(QStringLiteral("screens"), screens);
     }
-    auto task = commit(std::move(frames), name, args);
+    auto task =
+        commit(std::move(frames), name, args, g.resize ? FailedAction::resize : FailedAction::arrange);
     co_await task;
 }
 
-QCoro::Task<void> ArrangementEditor::commit(QHash<ScreenID, QRectF> frames, QString command, QJsonObject args)
+QCoro::Task<void> ArrangementEditor::commit(QHash<ScreenID, QRectF> frames, QString command, QJsonObject args,
+                                            FailedAction action)
 {
     startCommand();
     const quint64 id = ++nextCommit_;
@@ -267,7 +272,7 @@ QCoro::Task<void> ArrangementEditor::commit(QHash<ScreenID, QRectF> frames, QStr
         if (it != commits_.end())
             commits_.erase(it);
         refresh();
-        fail(error, FailedAction::arrange);
+        fail(error, action);
         co_return;
     }
     // Answered: the node's arrangement takes over once it holds the edit, or after the time-out.

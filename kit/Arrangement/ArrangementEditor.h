@@ -29,7 +29,7 @@ class ArrangementEditor : public QObject {
     Q_OBJECT
 
 public:
-    enum class FailedAction { arrange, forget, resetSize };
+    enum class FailedAction { arrange, resize, forget, resetSize };
 
     ArrangementEditor(NodeStore& store, std::chrono::milliseconds settleTimeout, QObject* parent = nullptr);
     ArrangementEditor(std::unique_ptr<ArrangementLink> link, std::chrono::milliseconds settleTimeout,
@@ -80,6 +80,7 @@ private:
         ResizeCorner corner = ResizeCorner::bottomRight;
         QHash<ScreenID, QRectF> start;  // frames when it began
         QHash<ScreenID, QRectF> live;   // frames now
+        bool wentAway = false;          // travelled beyond the snapping distance
     };
     struct Commit {
         quint64 id = 0;
@@ -96,7 +97,8 @@ private:
     void dropCommit(quint64 id);
     void startCommand();
     void fail(const std::exception_ptr& error, FailedAction action);
-    QCoro::Task<void> commit(QHash<ScreenID, QRectF> frames, QString command, QJsonObject args);
+    QCoro::Task<void> commit(QHash<ScreenID, QRectF> frames, QString command, QJsonObject args,
+                             FailedAction action);
     QCoro::Task<void> command(QString command, QJsonObject args, FailedAction action);
 
     std::unique_ptr<ArrangementLink> link_;

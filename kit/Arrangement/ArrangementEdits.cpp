@@ -10,8 +10,6 @@ namespace {
 
 bool finite(double v) { return std::isfinite(v); }
 
-double snapDistance(double zoom) { return finite(zoom) && zoom > 0 ? snapPoints / zoom : 0; }
-
 QRectF unite(const QList<QRectF>& frames)
 {
     QRectF out;
@@ -20,27 +18,46 @@ QRectF unite(const QList<QRectF>& frames)
     return out;
 }
 
-// The smallest change that brings one of `ours` onto one of `theirs`, if within `limit`.
-double nearestSnap(std::initializer_list<double> ours, const QList<QRectF>& others, bool horizontal,
-                   double limit)
+// The stretch a moving frame covers along the other axis: x snapping looks at its rows,
+// y snapping at its columns.
+struct Span {
+    double from;
+    double to;
+};
+
+// The smallest change that brings one of `ours` onto an edge of one of `others` whose stretch
+// along the other axis meets `span` (or comes within `limit` of it), if within `limit`. Edges of
+// screens far off to the side never pull. `home` is a change that also counts (the way back to
+// where the gesture started) and wins a tie.
+double nearestSnap(std::initializer_list<double> ours, Span span, const QList<QRectF>& others,
+                   bool horizontal, double limit, std::optional<double> home = std::nullopt)
 {
     double best = 0;
     double bestDistance = limit;
+    const auto consider = [&](double d) {
+        if (std::abs(d) < bestDistance) {
+            bestDistance = std::abs(d);
+            best = d;
+        }
+    };
+    if (home)
+        consider(*home);
     for (const QRectF& o : others) {
+        const double from = horizontal ? o.top() : o.left();
+        const double to = horizontal ? o.bottom() : o.right();
+        if (from > span.to + limit || to < span.from - limit)
+            continue;
         const double theirs[2] = {horizontal ? o.left() : o.top(), horizontal ? o.right() : o.bottom()};
         for (double a : ours)
-            for (double b : theirs) {
-                const double d = b - a;
-                if (std::abs(d) < bestDistance) {
-                    bestDistance = std::abs(d);
-                    best = d;
-                }
-            }
+            for (double b : theirs)
+                consider(b - a);
     }
     return best;
 }
 
 }  // namespace
+
+double snapDistance(double zoom) { return finite(zoom) && zoom > 0 ? snapPoints / zoom : 0; }
 
 bool overlaps(const QRectF& a, const QRectF& b)
 {
@@ -55,7 +72,7 @@ bool overlapsAny(const QRectF& frame, const QList<QRectF>& others)
 }
 
 Point snappedTravel(const QRectF& group, Point travel, const QList<QRectF>& others,
-                    const std::optional<QRectF>& visible, double zoom)
+                    const std::optional<QRectF>& visible, double zoom, bool homeSnaps)
 {
     if (!finite(travel.x) || !finite(travel.y))
         return {0, 0};
@@ -66,8 +83,15 @@ Point snappedTravel(const QRectF& group, Point travel, const QList<QRectF>& othe
     }
     const QRectF moved = group.translated(travel.x, travel.y);
     const double limit = snapDistance(zoom);
-    travel.x += nearestSnap({moved.left(), moved.right()}, others, true, limit);
-    travel.y += nearestSnap({moved.top(), moved.bottom()}, others, false, limit);
+    // Each axis snaps among the screens level with the group, and back to the start when that
+    // is nearest after the gesture has been away, so a drag that returns to where it began
+    // moves nothing while a small nudge still moves.
+    const std::optional<double> homeX = homeSnaps ? std::optional(-travel.x) : std::nullopt;
+    const std::optional<double> homeY = homeSnaps ? std::optional(-travel.y) : std::nullopt;
+    travel.x +=
+        nearestSnap({moved.left(), moved.right()}, {moved.top(), moved.bottom()}, others, true, limit, homeX);
+    travel.y += nearestSnap({moved.top(), moved.bottom()}, {moved.left(), moved.right()}, others, false,
+                            limit, homeY);
     return travel;
 }
 
@@ -130,7 +154,9 @@ QRectF resizedFrame(const QRectF& start, ResizeCorner corner, QPointF pointer, c
 
     double width = std::max(std::abs(pointer.x() - anchor.x()), std::abs(pointer.y() - anchor.y()) * aspect);
     const double edge = growsRight ? anchor.x() + width : anchor.x() - width;
-    const double snap = nearestSnap({edge}, others, true, snapDistance(zoom));
+    const QRectF unsnapped = frameOfWidth(width);
+    const double snap =
+        nearestSnap({edge}, {unsnapped.top(), unsnapped.bottom()}, others, true, snapDistance(zoom));
     width += growsRight ? snap : -snap;
     width = std::clamp(width, minScreenWidth, maxScreenWidth);
 

@@ -20,9 +20,12 @@ bool overlapsAny(const QRectF& frame, const QList<QRectF>& others);
 
 // The travel of a group whose bounds start at `group`: kept so that the group's centre stays
 // inside `visible` (when given and not empty), then snapped so that an edge of the group lines
-// up with a nearby edge of another screen, in x and in y independently.
+// up with a nearby edge of another screen level with it, in x and in y independently. With
+// `homeSnaps` (the gesture has been away), the start pulls like an edge and wins a tie.
 Point snappedTravel(const QRectF& group, Point travel, const QList<QRectF>& others,
-                    const std::optional<QRectF>& visible, double zoom);
+                    const std::optional<QRectF>& visible, double zoom, bool homeSnaps = false);
+// How far (canvas units) an edge pulls at this zoom.
+double snapDistance(double zoom);
 
 // The smallest shift of the whole group that leaves no frame of it overlapping any of `others`.
 QPointF clearingShift(const QList<QRectF>& group, const QList<QRectF>& others);

@@ -2,14 +2,50 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
+#include <unordered_map>
 
 namespace kit {
 
 // --- topology
 
+namespace {
+
+// One kind of edge of every screen, sorted by the edge's line, so that the edges facing one
+// edge are found by a binary search rather than a scan of every screen.
+struct SortedEdges {
+    struct Line {
+        double across;
+        qsizetype entry;
+    };
+    std::vector<Line> lines;
+
+    template <typename Across>
+    void build(const QList<Topology::Entry>& entries, Across across)
+    {
+        lines.reserve(size_t(entries.size()));
+        for (qsizetype i = 0; i < entries.size(); ++i)
+            lines.push_back({across(entries[i].frame), i});
+        std::sort(lines.begin(), lines.end(),
+                  [](const Line& a, const Line& b) { return a.across < b.across; });
+    }
+    // The entries whose edge lies within `tolerance` of `across`.
+    template <typename Visit>
+    void near(double across, double tolerance, Visit visit) const
+    {
+        auto it = std::lower_bound(lines.begin(), lines.end(), across - tolerance,
+                                   [](const Line& l, double v) { return l.across < v; });
+        for (; it != lines.end() && it->across <= across + tolerance; ++it)
+            visit(it->entry);
+    }
+};
+
+}  // namespace
+
 struct Topology::Data {
     QList<Entry> entries;
     QHash<ScreenID, qsizetype> index;
+    SortedEdges lefts, rights, tops, bottoms;
 };
 
 Topology::Topology(QList<Entry> entries)
@@ -18,7 +54,34 @@ Topology::Topology(QList<Entry> entries)
     d->entries = std::move(entries);
     for (qsizetype i = 0; i < d->entries.size(); ++i)
         d->index.insert(d->entries[i].screen, i);
+    d->lefts.build(d->entries, [](const QRectF& f) { return f.left(); });
+    d->rights.build(d->entries, [](const QRectF& f) { return f.right(); });
+    d->tops.build(d->entries, [](const QRectF& f) { return f.top(); });
+    d->bottoms.build(d->entries, [](const QRectF& f) { return f.bottom(); });
     d_ = std::move(d);
+}
+
+void Topology::facing(ScreenEdge edge, double across, double tolerance,
+                      const std::function<void(const Entry&)>& visit) const
+{
+    if (!d_)
+        return;
+    const SortedEdges* sorted = nullptr;
+    switch (edge) {
+    case ScreenEdge::right:
+        sorted = &d_->lefts;
+        break;
+    case ScreenEdge::left:
+        sorted = &d_->rights;
+        break;
+    case ScreenEdge::below:
+        sorted = &d_->tops;
+        break;
+    case ScreenEdge::above:
+        sorted = &d_->bottoms;
+        break;
+    }
+    sorted->near(across, tolerance, [&](qsizetype i) { visit(d_->entries[i]); });
 }
 
 const QList<Topology::Entry>& Topology::entries() const
@@ -48,6 +111,13 @@ struct ArrangementLayout::Data {
     QRectF bounds;
     Topology topology;
     QSet<NodeID> excluded;
+    // Each screen's runs, worked out the first time they are asked for. A node-based map, so
+    // that the references handed out stay valid while other screens' runs are added.
+    struct IdHash {
+        size_t operator()(const ScreenID& id) const { return qHash(id.text); }
+    };
+    mutable std::mutex runsLock;
+    mutable std::unordered_map<ScreenID, QList<CrossingRun>, IdHash> runs;
 };
 
 ArrangementLayout::ArrangementLayout() : ArrangementLayout(ArrangementState{}) {}
@@ -133,17 +203,29 @@ QList<ScreenID> ArrangementLayout::screensMovedBy(const DragSubject& subject) co
 const Topology& ArrangementLayout::topology() const { return d_->topology; }
 const QSet<NodeID>& ArrangementLayout::excludedDevices() const { return d_->excluded; }
 
+const QList<CrossingRun>& ArrangementLayout::runs(const ScreenID& id) const
+{
+    static const QList<CrossingRun> none;
+    if (!screen(id))
+        return none;
+    const std::lock_guard lock(d_->runsLock);
+    auto it = d_->runs.find(id);
+    if (it == d_->runs.end())
+        it = d_->runs.emplace(id, CrossingPreview::runs(id, d_->topology, d_->excluded)).first;
+    return it->second;
+}
+
 std::optional<CrossingPreviewRequest> ArrangementLayout::crossingPreview(const ScreenID& id) const
 {
     if (!screen(id))
         return std::nullopt;
-    return CrossingPreviewRequest{id, CrossingPreview::runs(id, d_->topology, d_->excluded)};
+    return CrossingPreviewRequest{id, runs(id)};
 }
 
 QList<CrossingTarget> ArrangementLayout::crossingTargets(const ScreenID& id) const
 {
     QList<CrossingTarget> targets;
-    for (const CrossingRun& run : CrossingPreview::runs(id, d_->topology, d_->excluded)) {
+    for (const CrossingRun& run : runs(id)) {
         if (!run.target)
             continue;
         const CrossingTarget t{*run.target, run.edge};
@@ -343,17 +425,15 @@ QList<CrossingRun> runs(const ScreenID& screen, const Topology& topology, const 
     for (const EdgeLine& e : edgesOf(self->frame)) {
         QList<Segment> segments;
         if (takesPart) {
-            for (const Topology::Entry& other : topology.entries()) {
+            topology.facing(e.edge, e.across, joinTolerance, [&](const Topology::Entry& other) {
                 if (other.screen == screen || other.disconnected || excluding.contains(other.device))
-                    continue;
+                    return;
                 const EdgeLine f = facing(e, other.frame);
-                if (!(std::abs(f.across - e.across) <= joinTolerance))
-                    continue;
                 const double a = std::max(e.from, f.from);
                 const double b = std::min(e.to, f.to);
                 if (b - a > joinTolerance)
                     segments.append({a, b, other.screen});
-            }
+            });
         }
         std::sort(segments.begin(), segments.end(),
                   [](const Segment& x, const Segment& y) { return x.start < y.start; });

@@ -5,6 +5,7 @@
 #include <QSet>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace kit {
 
@@ -23,6 +24,10 @@ public:
     explicit Topology(QList<Entry> entries);
     const QList<Entry>& entries() const;
     const Entry* entry(const ScreenID& id) const;
+    // Visits the screens with an edge facing `edge` whose line lies within `tolerance` of
+    // `across`: for a right edge the left edges near it, and so on.
+    void facing(ScreenEdge edge, double across, double tolerance,
+                const std::function<void(const Entry&)>& visit) const;
     bool operator==(const Topology& o) const;
 
 private:
@@ -56,6 +61,10 @@ public:
     const Topology& topology() const;
     // Devices whose screens take no part in crossings: offline or without input access.
     const QSet<NodeID>& excludedDevices() const;
+    // The runs along one screen's edges, as CrossingPreview::runs() finds them with this
+    // layout's topology and exclusions; worked out once per layout and screen, when first
+    // asked for. None for an unknown screen.
+    const QList<CrossingRun>& runs(const ScreenID& screen) const;
     // The runs of one screen; none for an unknown screen.
     std::optional<CrossingPreviewRequest> crossingPreview(const ScreenID& screen) const;
     // The screens the pointer reaches from `screen`, by edge order then along each edge; one

@@ -124,7 +124,8 @@ private slots:
         QTest::addColumn<QRectF>("expected");
         // c is 400 × 200 at (0, 1000); a spans y 0–300, b ends at x 1100.
         QTest::newRow("close below a: snaps under it") << 0.0 << -695.0 << 1.0 << QRectF(0, 300, 400, 200);
-        QTest::newRow("right edge near b's: lines up") << 704.0 << 0.0 << 1.0 << QRectF(700, 1000, 400, 200);
+        QTest::newRow("right edge near b's, level with it: lines up")
+            << 704.0 << -900.0 << 1.0 << QRectF(700, 100, 400, 200);
         QTest::newRow("too far at this zoom") << 0.0 << -690.0 << 1.0 << QRectF(0, 310, 400, 200);
         QTest::newRow("zoomed out, snapping reaches further")
             << 0.0 << -690.0 << 0.5 << QRectF(0, 300, 400, 200);
@@ -141,6 +142,74 @@ private slots:
         rig.editor->begin(DragSubject::screen(c));
         rig.editor->move(Point{dx, dy}, std::nullopt, zoom);
         QCOMPARE(rig.frame(c), expected);
+    }
+
+    void snapsOnlyToEdgesLevelWithTheScreen_data()
+    {
+        QTest::addColumn<QRectF>("side");
+        QTest::addColumn<double>("dy");
+        QTest::addColumn<QRectF>("expected");
+        // c (400 × 200 at (0, 1000)) dropped 6 mm under a (bottom 300); `side` belongs to
+        // another member and ends 2 mm nearer in y.
+        QTest::newRow("far to the left: the one above wins")
+            << QRectF(-1100, 0, 500, 304) << -694.0 << QRectF(0, 300, 400, 200);
+        QTest::newRow("within reach sideways: still pulls")
+            << QRectF(-505, 0, 500, 304) << -694.0 << QRectF(0, 304, 400, 200);
+        QTest::newRow("overlapping sideways: pulls")
+            << QRectF(300, 0, 100, 304) << -694.0 << QRectF(0, 304, 400, 200);
+        QTest::newRow("far to the left, nothing above in reach: free")
+            << QRectF(-1100, 0, 500, 304) << -680.0 << QRectF(0, 320, 400, 200);
+    }
+
+    void snapsOnlyToEdgesLevelWithTheScreen()
+    {
+        QFETCH(QRectF, side);
+        QFETCH(double, dy);
+        QFETCH(QRectF, expected);
+        ArrangementState state = twoMembers();
+        ArrangementBuilder extra;
+        extra.member(QStringLiteral("porch"), QStringLiteral("Porch"))
+            .screen(QStringLiteral("d"), QStringLiteral("porch"), side);
+        state.members += extra.state.members;
+        state.screens += extra.state.screens;
+        Rig rig(state);
+        rig.editor->begin(DragSubject::screen(c));
+        rig.editor->move(Point{0, dy}, std::nullopt, 1);
+        QCOMPARE(rig.frame(c), expected);
+    }
+
+    void returningToTheStart_data()
+    {
+        QTest::addColumn<double>("back");
+        QTest::addColumn<bool>("sends");
+        QTest::addColumn<QRectF>("expected");
+        // A neighbour level with c starts 5 mm to its right: the start lies within its reach.
+        QTest::newRow("back at the start: nothing moves") << 0.0 << false << QRectF(0, 1000, 400, 200);
+        QTest::newRow("2 mm off the start: back at the start") << 2.0 << false << QRectF(0, 1000, 400, 200);
+        QTest::newRow("4 mm off: the neighbour is nearer") << 4.0 << true << QRectF(5, 1000, 400, 200);
+        QTest::newRow("20 mm off: free") << 20.0 << true << QRectF(20, 1000, 400, 200);
+        QTest::newRow("never away, a 2 mm nudge: the neighbour pulls")
+            << 2.0 << true << QRectF(5, 1000, 400, 200);
+    }
+
+    void returningToTheStart()
+    {
+        QFETCH(double, back);
+        QFETCH(bool, sends);
+        QFETCH(QRectF, expected);
+        ArrangementBuilder builder;
+        builder.member(QStringLiteral("wall"), QStringLiteral("Wall"))
+            .member(QStringLiteral("porch"), QStringLiteral("Porch"))
+            .screen(QStringLiteral("c"), QStringLiteral("wall"), QRectF(0, 1000, 400, 200))
+            .screen(QStringLiteral("e"), QStringLiteral("porch"), QRectF(405, 1000, 300, 200));
+        Rig rig(builder.state);
+        rig.editor->begin(DragSubject::screen(c));
+        if (!QByteArray(QTest::currentDataTag()).startsWith("never away"))
+            rig.editor->move(Point{-300, 150}, std::nullopt, 1);
+        rig.editor->move(Point{back, 0}, std::nullopt, 1);
+        QCOMPARE(rig.frame(c), expected);
+        probe(rig.editor->end());
+        QCOMPARE(rig.link->sent.size(), sends ? 1 : 0);
     }
 
     void visibleAreaKeepsTheCentreOnScreen()
@@ -318,6 +387,18 @@ private slots:
         QCOMPARE(failures[0], NodeCommandError::ipc(refused));
         QVERIFY(!failures[1]);
         QCOMPARE(failures[2], NodeCommandError::ipc(refused));
+    }
+
+    void refusedResizeNamesTheResize()
+    {
+        Rig rig;
+        rig.editor->beginResize(c, ResizeCorner::bottomRight);
+        rig.editor->resize(Point{600, 1300}, 1);
+        probe(rig.editor->end());
+        QCOMPARE(rig.link->sent.last()->command, protocol::commands::setScreenSize);
+        rig.link->answer(0, IPCFailure{codes::busy, {}});
+        QCOMPARE(rig.frame(c), QRectF(0, 1000, 400, 200));
+        QCOMPARE(rig.editor->failedAction(), ArrangementEditor::FailedAction::resize);
     }
 
     void disconnectedCommitFailsAsNotConnected()

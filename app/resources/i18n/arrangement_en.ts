@@ -60,8 +60,12 @@
         <translation>Crosses to %1</translation>
     </message>
     <message id="arrangement.inspector.crossing">
-        <source>%1 on %2, %3</source>
-        <translation>%1 on %2, %3</translation>
+        <source>%1 on %2 (%3)</source>
+        <translation>%1 on %2 (%3)</translation>
+    </message>
+    <message id="arrangement.inspector.crossingSeparator">
+        <source>; </source>
+        <translation>; </translation>
     </message>
     <message id="arrangement.inspector.disconnected">
         <source>This screen is disconnected and takes no part in crossings.</source>
@@ -103,6 +107,10 @@
         <source>Reset View</source>
         <translation>Reset View</translation>
     </message>
+    <message id="arrangement.resizeFailure">
+        <source>Couldn’t resize the screen: %1</source>
+        <translation>Couldn’t resize the screen: %1</translation>
+    </message>
     <message id="arrangement.resetSizeFailure">
         <source>Couldn’t reset the size: %1</source>
         <translation>Couldn’t reset the size: %1</translation>
@@ -114,6 +122,10 @@
     <message id="arrangement.screen.resolution">
         <source>%1 × %2</source>
         <translation>%1 × %2</translation>
+    </message>
+    <message id="arrangement.zoom.percent">
+        <source>%L1%</source>
+        <translation>%L1%</translation>
     </message>
     <message id="arrangement.zoom.in">
         <source>Zoom In</source>
