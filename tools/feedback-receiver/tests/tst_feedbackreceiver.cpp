@@ -33,13 +33,14 @@ QList<int> exchange(const FeedbackReceiver& receiver, const QByteArray& bytes, i
             found.append(all.mid(at + 9, 3).toInt());
         return found;
     };
-    QTest::qWaitFor(
+    // On a time-out the list is short, which the caller's comparison reports.
+    static_cast<void>(QTest::qWaitFor(
         [&] {
             replies += socket.readAll();
             statuses = statusesIn(replies);
             return statuses.size() >= count;
         },
-        10000);
+        10000));
     return statuses;
 }
 
