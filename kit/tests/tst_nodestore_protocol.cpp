@@ -798,13 +798,17 @@ private Q_SLOTS:
         // One is answered, but it waits for the first, which never will be.
         peer.send(FakePeer::replyLine(peer.requests()[2].id));
         QTest::qWait(50);
+        // The store may reconnect to the peer at once, so the drop is watched as it happens.
+        bool dropped = false;
+        connect(store.get(), &NodeStore::linkChanged, this,
+                [&] { dropped = dropped || store->link() != NodeLink::connected; });
         peer.closeClient();
         QTRY_VERIFY_WITH_TIMEOUT(command->done && removal->done && settings->done, 10000);
         QCOMPARE(describe(command->error), QStringLiteral("command.unexpected"));
         QCOMPARE(describe(removal->error), QStringLiteral("removal.unexpected"));
         QCOMPARE(describe(settings->error), QStringLiteral("ok"));
         QCOMPARE(registration.unregisterCalls.load(), 0);
-        QVERIFY(store->link() != NodeLink::connected);
+        QVERIFY(dropped);
     }
 
     void destroyingTheStoreFailsCommandsInFlight()
