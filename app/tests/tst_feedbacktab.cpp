@@ -147,6 +147,8 @@ private Q_SLOTS:
     {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         L10n::install(*QCoreApplication::instance());
+        // Pictures of single controls are saved there before any whole-page one.
+        QVERIFY(QDir().mkpath(QStringLiteral(TREVALO_BINARY_DIR "/screenshots")));
     }
 
     void init()
