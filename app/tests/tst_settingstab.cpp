@@ -368,7 +368,8 @@ private Q_SLOTS:
         QFETCH(bool, nextGoesThrough);
         QVERIFY(open(scenario({}, {{protocol::commands::setZarpSettings, behaviour}})));
         rig_->store->setCommandDeadline(300ms);
-        const QString unexpected = L10n::settingsFailure(std::make_exception_ptr(NodeCommandError::unexpected()));
+        const QString unexpected =
+            L10n::settingsFailure(std::make_exception_ptr(NodeCommandError::unexpected()));
         auto* line = namedChild<ui::StatusLine>(page_.get(), "settingsFailure");
         ui::Switch* drift = switchOf(page_.get(), "settings.moving.cornerDrift");
         QTest::mouseClick(drift, Qt::LeftButton);
