@@ -8,6 +8,7 @@
 #include "Style.h"
 #include "kit/Feedback/FeedbackForm.h"
 #include "kit/Feedback/FeedbackLimits.h"
+#include "ui/ReadingOrder.h"
 
 #include <QEvent>
 #include <QDir>
@@ -146,6 +147,7 @@ void FeedbackAttachments::renderScreenshots()
         row_->addWidget(tile_, wide ? 1 : 0, Qt::AlignVCenter);
     if (!wide)
         row_->addStretch(1);
+    ui::followReadingOrder(this);
 }
 
 void FeedbackAttachments::changeEvent(QEvent* event)
