@@ -17,6 +17,7 @@
 #include "Onboarding/OnboardingView.h"
 #include "ScenarioBuilder.h"
 #include "Settings/SettingsTab.h"
+#include "SliderHandle.h"
 #include "StatusCard/StatusCard.h"
 #include "kit/Glimmets/GlimmetPickerModel.h"
 
@@ -27,7 +28,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSlider>
-#include <QStyleOptionSlider>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -264,16 +264,7 @@ void KeyboardOrderTest::focusedSliderShowsRing()
 
     // The ring: accent-coloured pixels that the unfocused slider does not have, all round the
     // handle and outside it (the style itself only tints the handle and the groove).
-    QStyleOptionSlider option;
-    option.initFrom(slider);
-    option.orientation = slider->orientation();
-    option.minimum = slider->minimum();
-    option.maximum = slider->maximum();
-    option.sliderPosition = slider->sliderPosition();
-    option.sliderValue = slider->value();
-    option.subControls = QStyle::SC_All;
-    const QRect handle =
-        slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider);
+    const QRect handle = sliderHandle(slider);
     const QColor accent = slider->palette().color(QPalette::Highlight);
     auto ringAt = [&](int x, int y) {
         if (withFocus.pixel(x, y) == without.pixel(x, y))
