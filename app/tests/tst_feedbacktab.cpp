@@ -141,7 +141,7 @@ private Q_SLOTS:
 
     void init()
     {
-        QApplication::setPalette(apptest::windowPalette(false));
+        apptest::showAppearance(false);
         sender_ = std::make_shared<FakeFeedbackSender>();
         form_ = std::make_unique<FeedbackForm>(QStringLiteral("0.1.0"), sender_,
                                                [] { return kit::FeedbackDiagnostics{}; });
@@ -618,7 +618,7 @@ private Q_SLOTS:
     void footerPaintsItsColours()
     {
         QFETCH(bool, dark);
-        QApplication::setPalette(apptest::windowPalette(dark));
+        apptest::showAppearance(dark);
         sender_->holds = true;
         auto tab = makeTab();
         QVERIFY(QTest::qWaitForWindowExposed(tab.get()));
@@ -662,7 +662,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, stage);
         QFETCH(bool, dark);
-        QApplication::setPalette(apptest::windowPalette(dark));
+        apptest::showAppearance(dark);
         write("wide.png", kit::testing::pngBytes(QSize(640, 400)));
         write("tall.png", kit::testing::pngBytes(QSize(120, 600)));
         write("notes.png", "text\n");

@@ -1,6 +1,7 @@
 // The Settings page's frame and its seven switches, as real widgets against the simulated
 // node, which records what each change sent.
 #include "AppTestRig.h"
+#include "Screenshots.h"
 #include "ui/StatusLine.h"
 #include "Appearance.h"
 #include "L10n.h"
@@ -177,10 +178,7 @@ private Q_SLOTS:
     void textsFollowTheAppearance()
     {
         QVERIFY(open(ScenarioBuilder::demo().json()));
-        QPalette dark = palette_;
-        dark.setColor(QPalette::Window, QColor(40, 40, 42));
-        dark.setColor(QPalette::WindowText, QColor(255, 255, 255, 217));
-        QApplication::setPalette(dark);
+        apptest::showAppearance(true);
         // The change reaches the widgets through the event loop.
         QTRY_VERIFY(Appearance::isDark(page_.get()));
         QTRY_COMPARE(namedChild<QLabel>(page_.get(), "speedFailure")->palette().color(QPalette::WindowText),
