@@ -59,6 +59,13 @@ struct SwitchStyle {
 };
 inline constexpr SwitchStyle switchControl{};
 
+// A slider's focus ring, around its handle.
+struct SliderStyle {
+    qreal focusRingWidth = 2;
+    qreal focusRingAlpha = 0.6;  // of the accent colour
+};
+inline constexpr SliderStyle slider{};
+
 // A segmented control (the glimmet modes, the popover's tabs): a tinted track holding raised
 // segments, the checked one in the button colour and the semibold face.
 struct SegmentedStyle {
