@@ -61,7 +61,7 @@ private:
 int finalStatusOf(QByteArray reply)
 {
     for (;;) {
-        if (!reply.startsWith("HTTP/1.") || reply.size() < 12 || reply.at(8) != ' ')
+        if (!reply.startsWith("HTTP/") || reply.size() < 12 || reply.at(8) != ' ')
             return 0;
         bool ok = false;
         const int status = reply.mid(9, 3).toInt(&ok);

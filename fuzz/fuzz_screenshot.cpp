@@ -13,6 +13,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     // Image plugins (JPEG) are found through the application's library paths.
     fuzzApplication();
+    // The decoders' complaints about broken files would flood the run's output.
+    static const bool quiet = [] {
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+        return true;
+    }();
+    Q_UNUSED(quiet);
 
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     kit::FeedbackScreenshot shot;
