@@ -8,8 +8,8 @@
 #include "Style.h"
 #include "kit/Feedback/FeedbackForm.h"
 #include "kit/Feedback/FeedbackLimits.h"
+#include "ui/Tone.h"
 
-#include <QEvent>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -148,13 +148,6 @@ void FeedbackAttachments::renderScreenshots()
         row_->addStretch(1);
 }
 
-void FeedbackAttachments::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        renderFailures();
-}
-
 void FeedbackAttachments::setFailures(QStringList lines)
 {
     if (lines == failures_)
@@ -175,7 +168,7 @@ void FeedbackAttachments::renderFailures()
         line->setTextFormat(Qt::PlainText);
         line->setWordWrap(true);
         line->setFont(style::font(style::feedback.captionPixels));
-        style::setTextColor(line, StatusColors::error().resolve(this));
+        ui::setTone(line, ui::Tone::error);
         lines_->addWidget(line);
     }
 }

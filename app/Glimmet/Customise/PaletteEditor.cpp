@@ -10,8 +10,8 @@
 #include "Tasks.h"
 #include "kit/Glimmets/GlimmetPickerModel.h"
 #include "ui/ButtonLook.h"
+#include "ui/Tone.h"
 
-#include <QEvent>
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -59,7 +59,7 @@ PaletteEditor::PaletteEditor(kit::GlimmetPickerModel& model, kit::PickerGlimmet 
         auto* label = new QLabel(text, this);
         label->setObjectName(name);
         label->setTextFormat(Qt::PlainText);
-        secondaryTexts_.append(label);
+        ui::setTone(label, ui::Tone::secondary);
         return label;
     };
 
@@ -143,7 +143,8 @@ PaletteEditor::PaletteEditor(kit::GlimmetPickerModel& model, kit::PickerGlimmet 
         close_();
         runTask(&model, model.edit(glimmetID, kit::PaletteEdit::remove(name)));
     });
-    applyColors();
+    // The note's colour is worked out for rich text, which takes no palette.
+    Appearance::follow(this, [this] { renderFixedName(); });
     setPalette(palette);
 }
 
@@ -209,22 +210,6 @@ void PaletteEditor::showEvent(QShowEvent* event)
     if (!event->spontaneous())
         nameField_->setText(palette_.name);
     QWidget::showEvent(event);
-}
-
-void PaletteEditor::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::PaletteChange)
-        applyColors();
-    QWidget::changeEvent(event);
-}
-
-void PaletteEditor::applyColors()
-{
-    const QColor secondary = Appearance::secondary(this);
-    for (QLabel* label : secondaryTexts_)
-        style::setTextColor(label, secondary);
-    if (fixedName_)
-        renderFixedName();
 }
 
 void PaletteEditor::paintEvent(QPaintEvent*)

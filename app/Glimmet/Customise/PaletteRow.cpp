@@ -1,6 +1,5 @@
 #include "Glimmet/Customise/PaletteRow.h"
 
-#include "Appearance.h"
 #include "Glimmet/Customise/RadioMark.h"
 #include "Glimmet/Customise/SmallButton.h"
 #include "Glimmet/Customise/Swatch.h"
@@ -11,9 +10,9 @@
 #include "Tasks.h"
 #include "kit/Glimmets/GlimmetPickerModel.h"
 #include "ui/AccessibleRole.h"
+#include "ui/Tone.h"
 
 #include <QCheckBox>
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -78,7 +77,7 @@ PaletteRow::PaletteRow(kit::GlimmetPickerModel& model, QString glimmetID, QWidge
     connect(use_, &RadioMark::clicked, this,
             [this] { runTask(this, model_.edit(glimmetID_, kit::PaletteEdit::use(palette_.name))); });
     connect(edit_, &QPushButton::clicked, this, &PaletteRow::editPressed);
-    applyColors();
+    ui::setTone(badge_, ui::Tone::secondary);
 }
 
 void PaletteRow::setPalette(const kit::PickerPalette& palette, bool random, bool lastInRotation, bool editing)
@@ -108,12 +107,3 @@ void PaletteRow::setPalette(const kit::PickerPalette& palette, bool random, bool
     edit_->setText(editing ? L10n::text(u"glimmet.palettes.done") : L10n::text(u"glimmet.palettes.edit"));
     edit_->setAccessibleDescription(palette.name);
 }
-
-void PaletteRow::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::PaletteChange)
-        applyColors();
-    QWidget::changeEvent(event);
-}
-
-void PaletteRow::applyColors() { style::setTextColor(badge_, Appearance::secondary(this)); }

@@ -1,14 +1,13 @@
 #include "Glimmet/Customise/StyleSliderRow.h"
 
-#include "Appearance.h"
 #include "Glimmet/Customise/CustomisePopover.h"
 #include "Glimmet/Customise/StyleSlider.h"
 #include "Glimmet/GlimmetStyle.h"
 #include "Style.h"
 #include "Tasks.h"
 #include "kit/Glimmets/GlimmetPickerModel.h"
+#include "ui/Tone.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -32,7 +31,7 @@ StyleSliderRow::StyleSliderRow(kit::GlimmetPickerModel& model, QString glimmetID
     value_->setTextFormat(Qt::PlainText);
     value_->setFont(style::font(style::glimmet::calloutPixels));
     value_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    style::setTextColor(value_, Appearance::secondary(this));
+    ui::setTone(value_, ui::Tone::secondary);
     texts->addWidget(label_, 1);
     texts->addWidget(value_);
     column->addLayout(texts);
@@ -57,11 +56,4 @@ void StyleSliderRow::setSlider(const kit::PickerSlider& slider)
     control_->setAccessibleName(slider.label);
     control_->setValueText(text);
     control_->showValue(slider.min, slider.max, slider.value);
-}
-
-void StyleSliderRow::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::PaletteChange)
-        style::setTextColor(value_, Appearance::secondary(this));
-    QWidget::changeEvent(event);
 }
