@@ -19,6 +19,7 @@
 #include <QLabel>
 #include "ui/ConfirmDestructive.h"
 #include "ui/NodeText.h"
+#include "ui/ReadingOrder.h"
 #include "ui/Tone.h"
 
 #include <QMessageBox>
@@ -105,6 +106,7 @@ ArrangementTab::ArrangementTab(const AppEnvironment& env, QWidget* parent)
     connect(state_, &ArrangementCanvasState::pickingChanged, this, &ArrangementTab::refresh);
     connect(state_, &ArrangementCanvasState::windowVisibleChanged, this, &ArrangementTab::refresh);
     failureChanged();
+    ui::followReadingOrder(this);
 }
 
 ArrangementTab::~ArrangementTab()

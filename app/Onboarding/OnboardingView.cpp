@@ -11,6 +11,7 @@
 #include "kit/Link/NodeStore.h"
 #include "kit/Onboarding/OnboardingModel.h"
 #include "ui/ButtonLook.h"
+#include "ui/ReadingOrder.h"
 #include "ui/Tone.h"
 
 #include <QApplication>
@@ -34,6 +35,8 @@ OnboardingView::OnboardingView(const AppEnvironment& env, QWidget* parent)
     auto* scroll = new QScrollArea(this);
     scroll_ = scroll;
     scroll->setFrameShape(QFrame::NoFrame);
+    // Its controls are the stops; focusing one scrolls to it.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     scroll->viewport()->setAutoFillBackground(false);
     auto* outer = new QVBoxLayout(this);
@@ -193,6 +196,7 @@ void OnboardingView::render()
     continue_->setEnabled(ready);
     returnKey_->setEnabled(ready);
     enterKey_->setEnabled(ready);
+    ui::followReadingOrder(this);
 }
 
 void OnboardingView::resizeEvent(QResizeEvent* event)

@@ -16,6 +16,7 @@
 #include "ui/WarningRow.h"
 #include "kit/Link/NodeStore.h"
 #include "kit/Onboarding/OnboardingModel.h"
+#include "ui/ReadingOrder.h"
 
 #include <QAbstractButton>
 #include <QEnterEvent>
@@ -214,6 +215,7 @@ void StatusCard::render()
         if (parentWidget())
             show();
     }
+    ui::followReadingOrder(this);
     update();
 }
 
