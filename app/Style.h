@@ -224,6 +224,7 @@ struct FeedbackStyle {
     int thumbnailSpacing = 10;
     int removeCircle = 18;
     int removeInset = 4;
+    int readingSpinner = 18;
     qreal tileFillAlpha = 0.03;
     qreal tileTargetedFillAlpha = 0.12;  // of the accent colour
     qreal tileDashAlpha = 0.34;
