@@ -10,6 +10,7 @@
 #include "Tasks.h"
 #include "kit/Glimmets/GlimmetPickerModel.h"
 #include "ui/ButtonLook.h"
+#include "ui/NodeText.h"
 #include "ui/Tone.h"
 
 #include <QFontDatabase>
@@ -85,12 +86,13 @@ PaletteEditor::PaletteEditor(kit::GlimmetPickerModel& model, kit::PickerGlimmet 
     for (qsizetype i = 0; i < slotList.size(); ++i) {
         const kit::GlimmetSlot& slot = slotList[i];
         const int row = int(i) + 1;
-        QLabel* label = secondaryText(slot.label, QStringLiteral("slotLabel_") + slot.key);
+        const QString slotLabel = ui::nodeText(slot.label);
+        QLabel* label = secondaryText(slotLabel, QStringLiteral("slotLabel_") + slot.key);
         const kit::RGB8 color = colorAt(palette, i);
         // The dialog may report after this editor is gone; the model outlives it.
         QPointer<PaletteEditor> self(this);
         auto* well = new SlotColorButton(
-            SlotColorPanel::Target{glimmet_.id, palette.name, slot.key}, slot.label, color,
+            SlotColorPanel::Target{glimmet_.id, palette.name, slot.key}, slotLabel, color,
             [self, key = slot.key](kit::RGB8 bytes) {
                 if (self)
                     self->model_.pick(self->glimmet_, self->palette_.name, key, bytes);
@@ -196,11 +198,12 @@ void PaletteEditor::renderFixedName()
                                          secondary.greenF() * a + window.greenF() * (1 - a),
                                          secondary.blueF() * a + window.blueF() * (1 - a));
     fixedName_->setText(
-        palette_.name.toHtmlEscaped() + QStringLiteral("<span style=\"color:%1\">").arg(note.name())
+        ui::nodeText(palette_.name).toHtmlEscaped()
+        + QStringLiteral("<span style=\"color:%1\">").arg(note.name())
         + (L10n::text(u"glimmet.palettes.nameSeparator") + L10n::text(u"glimmet.palettes.builtIn"))
               .toHtmlEscaped()
         + QStringLiteral("</span>"));
-    fixedName_->setAccessibleName(palette_.name + L10n::text(u"glimmet.palettes.nameSeparator")
+    fixedName_->setAccessibleName(ui::nodeText(palette_.name) + L10n::text(u"glimmet.palettes.nameSeparator")
                                   + L10n::text(u"glimmet.palettes.builtIn"));
 }
 

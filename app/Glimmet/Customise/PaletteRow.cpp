@@ -10,6 +10,7 @@
 #include "Tasks.h"
 #include "kit/Glimmets/GlimmetPickerModel.h"
 #include "ui/AccessibleRole.h"
+#include "ui/NodeText.h"
 #include "ui/Tone.h"
 
 #include <QCheckBox>
@@ -83,7 +84,8 @@ PaletteRow::PaletteRow(kit::GlimmetPickerModel& model, QString glimmetID, QWidge
 void PaletteRow::setPalette(const kit::PickerPalette& palette, bool random, bool lastInRotation, bool editing)
 {
     palette_ = palette;
-    setAccessibleName(palette.name);
+    const QString name = ui::nodeText(palette.name);
+    setAccessibleName(name);
     rotation_->setVisible(random);
     use_->setVisible(!random);
     {
@@ -92,11 +94,11 @@ void PaletteRow::setPalette(const kit::PickerPalette& palette, bool random, bool
     }
     // The last palette in rotation cannot be taken out of it.
     rotation_->setEnabled(!(palette.inRotation && lastInRotation));
-    rotation_->setAccessibleName(L10n::format(u"glimmet.palettes.inRotation", {palette.name}));
+    rotation_->setAccessibleName(L10n::format(u"glimmet.palettes.inRotation", {name}));
     use_->setSelected(palette.selected);
-    use_->setAccessibleName(L10n::format(u"glimmet.palettes.use", {palette.name}));
+    use_->setAccessibleName(L10n::format(u"glimmet.palettes.use", {name}));
     swatch_->setColors(palette.colors);
-    name_->setText(palette.name);
+    name_->setText(name);
     QString badge;
     if (!palette.builtIn)
         badge = L10n::text(u"glimmet.palettes.custom");
@@ -105,5 +107,5 @@ void PaletteRow::setPalette(const kit::PickerPalette& palette, bool random, bool
     badge_->setText(badge);
     badge_->setVisible(!badge.isEmpty());
     edit_->setText(editing ? L10n::text(u"glimmet.palettes.done") : L10n::text(u"glimmet.palettes.edit"));
-    edit_->setAccessibleDescription(palette.name);
+    edit_->setAccessibleDescription(name);
 }

@@ -6,6 +6,7 @@
 #include "Style.h"
 #include "Tasks.h"
 #include "kit/Glimmets/GlimmetPickerModel.h"
+#include "ui/NodeText.h"
 #include "ui/Tone.h"
 
 #include <QHBoxLayout>
@@ -50,10 +51,11 @@ StyleSliderRow::StyleSliderRow(kit::GlimmetPickerModel& model, QString glimmetID
 void StyleSliderRow::setSlider(const kit::PickerSlider& slider)
 {
     slider_ = slider;
-    label_->setText(slider.label);
+    const QString label = ui::nodeText(slider.label);
+    label_->setText(label);
     const QString text = CustomisePopover::format(slider.value, slider.unit);
     value_->setText(text);
-    control_->setAccessibleName(slider.label);
+    control_->setAccessibleName(label);
     control_->setValueText(text);
     control_->showValue(slider.min, slider.max, slider.value);
 }
