@@ -57,21 +57,26 @@ private:
     QTcpServer server_;
 };
 
-// The status of the final answer (past any interim 1xx ones), or 0 when there is none.
-int finalStatusOf(QByteArray reply)
+// The status of the final answer (past any interim 1xx ones), or 0 when there is none. Lines
+// end in LF, with or without a CR before it, as HTTP readers accept.
+int finalStatusOf(const QByteArray& reply)
 {
-    for (;;) {
-        if (!reply.startsWith("HTTP/") || reply.size() < 12 || reply.at(8) != ' ')
+    const QList<QByteArray> lines = reply.split('\n');
+    qsizetype at = 0;
+    while (at < lines.size()) {
+        const QByteArray& statusLine = lines.at(at);
+        if (!statusLine.startsWith("HTTP/") || statusLine.size() < 12 || statusLine.at(8) != ' ')
             return 0;
         bool ok = false;
-        const int status = reply.mid(9, 3).toInt(&ok);
+        const int status = statusLine.mid(9, 3).toInt(&ok);
         if (!ok || status < 100 || status > 199)
             return ok ? status : 0;
-        const qsizetype end = reply.indexOf("\r\n\r\n");
-        if (end < 0)
-            return 0;
-        reply = reply.mid(end + 4);
+        // An interim answer: its headers end at the first empty line.
+        for (++at; at < lines.size() && lines.at(at) != "" && lines.at(at) != "\r"; ++at) {
+        }
+        ++at;
     }
+    return 0;
 }
 
 }  // namespace
