@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPalette>
 
 #include <functional>
 
@@ -13,8 +14,13 @@ namespace Appearance {
 // application palette decides.
 bool isDark(const QWidget* widget);
 
+// How strongly secondary and tertiary text show their text colour. Secondary text at this
+// strength still reads at 4.5 : 1 on the window and on the cards' faint fills, in both appearances.
+inline constexpr float secondaryAlpha = 0.6f;
+inline constexpr float tertiaryAlpha = 0.3f;
+
 // The foreground colours pages use for primary and secondary text: the palette's WindowText,
-// and the same colour at 55 %.
+// and the same colour at secondaryAlpha.
 QColor primary(const QWidget* widget);
 QColor secondary(const QWidget* widget);
 // A plain mid gray, the same in both appearances.
@@ -25,5 +31,12 @@ QColor gray();
 // widget's colours change (an appearance switch, a new parent). Colours read while painting
 // need none of this. `apply` may set the widget's own palette.
 void follow(QWidget* widget, std::function<void()> apply);
+
+// The app's own dark palette, for desktops that prefer dark while their platform palette is
+// light (Qt gives no dark palette of its own there).
+QPalette darkPalette();
+// Shows the desktop's preference: the platform palette, or the dark one above when dark is
+// preferred and the platform palette is light.
+void applyColorScheme(bool preferDark);
 
 }  // namespace Appearance

@@ -1,6 +1,7 @@
 #include "Group/GroupTab.h"
 
 #include "AppEnvironment.h"
+#include "Appearance.h"
 #include "Group/GroupPresentation.h"
 #include "Group/JoinFailureCard.h"
 #include "Group/JoinWaitingCard.h"
@@ -29,6 +30,7 @@
 #include "ui/ConfirmDestructive.h"
 #include "ui/NodeText.h"
 #include "ui/StatusLine.h"
+#include "ui/ReadingOrder.h"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -92,7 +94,8 @@ GroupTab::GroupTab(const AppEnvironment& env, QWidget* parent)
         openedRequestChanged();
     });
     connect(&lock_, &kit::SessionLock::isLockedChanged, this, rerender);
-    render();
+    // Colours worked out when drawn (the failure line, the status dots) follow light and dark.
+    Appearance::follow(this, [this] { render(); });
 }
 
 GroupTab::~GroupTab() = default;
@@ -111,6 +114,8 @@ void GroupTab::buildFrame()
     scroll_->setObjectName(QStringLiteral("groupScroll"));
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
+    // Its controls are the stops; focusing one scrolls to it.
+    scroll_->setFocusPolicy(Qt::NoFocus);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     root->addWidget(scroll_);
 
@@ -272,6 +277,7 @@ void GroupTab::render()
         members_->render(members->others, connected && !busy_);
 
     refreshCountdowns();
+    ui::followReadingOrder(this);
 }
 
 void GroupTab::renderRequests(const kit::NodeSlices& slices, bool connected)
@@ -406,14 +412,6 @@ void GroupTab::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
     tick_.stop();
-}
-
-void GroupTab::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    // Colours worked out when drawn (the failure line, the status dots) follow light and dark.
-    if (event->type() == QEvent::PaletteChange)
-        render();
 }
 
 // --- sending

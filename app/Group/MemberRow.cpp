@@ -1,4 +1,5 @@
 #include "Group/MemberRow.h"
+#include "Appearance.h"
 
 #include "Group/DeviceIcon.h"
 #include "ui/ElidedLabel.h"
@@ -12,7 +13,6 @@
 #include "Style.h"
 #include "kit/Group/MemberSubtitle.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -79,6 +79,8 @@ MemberRow::MemberRow(kit::SessionLock& lock, QWidget* parent) : QWidget(parent)
     row->addWidget(action);
 
     connect(remove_, &QPushButton::clicked, this, &MemberRow::removeRequested);
+    // The dot's colour is worked out from the palette, so it follows light and dark.
+    Appearance::follow(this, [this] { paintDot(); });
 }
 
 void MemberRow::render(const kit::MemberStatus& member, bool canRemove)
@@ -106,11 +108,3 @@ void MemberRow::render(const kit::MemberStatus& member, bool canRemove)
 }
 
 void MemberRow::paintDot() { dot_->setColor(group::memberDotColor(group::memberStateOf(member_), this)); }
-
-void MemberRow::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    // The dot's colour is worked out from the palette, so it follows light and dark.
-    if (event->type() == QEvent::PaletteChange)
-        paintDot();
-}

@@ -6,7 +6,6 @@
 #include "Tasks.h"
 #include "kit/Link/SessionLock.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -30,12 +29,6 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         Symbol::paint(p, rect(), u"exclamationmark.triangle", StatusColors::warning().resolve(this));
-    }
-    void changeEvent(QEvent* event) override
-    {
-        QWidget::changeEvent(event);
-        if (event->type() == QEvent::PaletteChange)
-            update();
     }
 };
 
@@ -161,7 +154,8 @@ LockGlyph::LockGlyph(kit::SessionLock& lock, QWidget* parent) : QToolButton(pare
     setObjectName(QStringLiteral("lockGlyph"));
     setAutoRaise(true);
     setToolButtonStyle(Qt::ToolButtonIconOnly);
-    setFocusPolicy(Qt::TabFocus);
+    // The control it stands beside asks to unlock when used; the glyph is no stop of its own.
+    setFocusPolicy(Qt::NoFocus);
     setFixedWidth(14);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     connect(this, &QAbstractButton::clicked, this, [this] {
@@ -200,11 +194,4 @@ void LockGlyph::paintEvent(QPaintEvent*)
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
     }
-}
-
-void LockGlyph::changeEvent(QEvent* event)
-{
-    QToolButton::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        update();
 }

@@ -1,7 +1,6 @@
 #include "Settings/SettingsTab.h"
 
 #include "AppEnvironment.h"
-#include "Appearance.h"
 #include "L10n.h"
 #include "SessionLock/ProtectedAction.h"
 #include "SessionLock/SessionLockViews.h"
@@ -25,6 +24,8 @@
 #include "ui/StatusLine.h"
 #include "ui/Switch.h"
 #include "ui/ButtonLook.h"
+#include "ui/ReadingOrder.h"
+#include "ui/Tone.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -188,6 +189,8 @@ SettingsTab::SettingsTab(const AppEnvironment& env, QWidget* parent)
     scroll->setObjectName(QStringLiteral("settingsScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    // Its controls are the stops; focusing one scrolls to it.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -371,8 +374,10 @@ SettingsTab::SettingsTab(const AppEnvironment& env, QWidget* parent)
     stack->addWidget(section(L10n::text(u"settings.advanced.title"), Scope::thisMac, advanced));
     stack->addStretch(1);
     setRowShown(crashRows_, false);
-    secondaryTexts_ << slow << fast << crashNote_;
-    applyColors();
+    for (QLabel* label : {slow, fast, crashNote_})
+        ui::setTone(label, ui::Tone::secondary);
+    ui::setTone(speedFailure_, ui::Tone::error);
+    ui::setTone(crashFailure_, ui::Tone::error);
 
     kit::watchSlice(*store_, this, &NodeSlices::settings, [this] { render(); });
     kit::watchSlice(*store_, this, &NodeSlices::configurator, [this] { render(); });
@@ -423,7 +428,7 @@ QWidget* SettingsTab::section(const QString& title, Scope scope, const QList<QWi
     caption->setObjectName(QStringLiteral("scopeCaption"));
     caption->setContentsMargins(style::settingsPage.scopeInset, 0, style::settingsPage.scopeInset, 0);
     caption->setWordWrap(true);
-    secondaryTexts_ << caption;
+    ui::setTone(caption, ui::Tone::secondary);
     column->addWidget(caption);
     return section;
 }
@@ -454,22 +459,6 @@ void SettingsTab::setRowShown(QWidget* row, bool shown)
     row->setVisible(shown);
     if (ui::Divider* divider = dividerBefore_.value(row))
         divider->setVisible(shown);
-}
-
-void SettingsTab::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        applyColors();
-}
-
-void SettingsTab::applyColors()
-{
-    for (QLabel* label : std::as_const(secondaryTexts_))
-        style::setTextColor(label, Appearance::secondary(this));
-    const QColor error = StatusColors::error().resolve(this);
-    style::setTextColor(speedFailure_, error);
-    style::setTextColor(crashFailure_, error);
 }
 
 void SettingsTab::showEvent(QShowEvent* event)
@@ -508,6 +497,7 @@ void SettingsTab::render()
     renderCrashReporting(slices, connected);
     renderListen(slices, connected);
     renderUninstall(connected);
+    ui::followReadingOrder(this);
 }
 
 void SettingsTab::renderSwitches(const NodeSlices& slices, bool connected)

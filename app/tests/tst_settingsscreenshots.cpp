@@ -34,13 +34,13 @@ private Q_SLOTS:
         QVERIFY(out_.mkpath(QStringLiteral(".")));
     }
 
-    void cleanup() { QApplication::setPalette(windowPalette(false)); }
+    void cleanup() { showAppearance(false); }
 
     void grab_data()
     {
         QTest::addColumn<QString>("state");
         QTest::addColumn<bool>("dark");
-        for (const char* state : {"page", "recording", "failures"}) {
+        for (const char* state : {"page", "recording", "failures", "disconnected"}) {
             QTest::newRow(qPrintable(QStringLiteral("%1-light").arg(QLatin1String(state))))
                 << QString::fromLatin1(state) << false;
             QTest::newRow(qPrintable(QStringLiteral("%1-dark").arg(QLatin1String(state))))
@@ -64,7 +64,7 @@ private Q_SLOTS:
                     .json();
         }
         QVERIFY2(rig.serve(scenario), rig.simErrors().constData());
-        QApplication::setPalette(windowPalette(dark));
+        showAppearance(dark);
         SettingsTab page(rig.env);
         page.resize(720, 1400);
         page.show();
@@ -73,6 +73,11 @@ private Q_SLOTS:
             auto* picker = namedChild<QComboBox>(&page, "layoutTogglePicker");
             picker->activated(1);
             QVERIFY(namedChild<LayoutToggleControl>(&page, "layoutToggle")->isRecording());
+        }
+        if (state == QLatin1String("disconnected")) {
+            // The last values stay, every control greyed out.
+            rig.sim->kill();
+            QTRY_VERIFY(rig.store->link() != kit::NodeLink::connected);
         }
         if (state == QLatin1String("failures")) {
             page.speedEditor()->drag(900);
@@ -105,7 +110,7 @@ private Q_SLOTS:
         QFETCH(bool, dark);
         AppRig rig;
         QVERIFY2(rig.serve(ScenarioBuilder::demo().json()), rig.simErrors().constData());
-        QApplication::setPalette(windowPalette(dark));
+        showAppearance(dark);
         MainView view(rig.env);
         view.resize(911, 660);
         view.show();

@@ -10,6 +10,8 @@
 #include "Style.h"
 #include "kit/Glimmets/GlimmetPickerModel.h"
 #include "ui/Divider.h"
+#include "ui/ReadingOrder.h"
+#include "ui/NodeText.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -29,7 +31,7 @@ CustomisePopover::CustomisePopover(kit::GlimmetPickerModel& model, kit::PickerGl
 {
     setObjectName(QStringLiteral("customisePopover"));
     setFixedWidth(metrics.width);
-    const QString title = L10n::format(u"glimmet.customise.title", {glimmet_.name});
+    const QString title = L10n::format(u"glimmet.customise.title", {ui::nodeText(glimmet_.name)});
 
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
@@ -55,6 +57,8 @@ CustomisePopover::CustomisePopover(kit::GlimmetPickerModel& model, kit::PickerGl
     scroll_ = new QScrollArea(this);
     scroll_->setObjectName(QStringLiteral("customiseScroll"));
     scroll_->setFrameShape(QFrame::NoFrame);
+    // Its controls are the stops; focusing one scrolls to it.
+    scroll_->setFocusPolicy(Qt::NoFocus);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll_->setWidgetResizable(true);
@@ -79,6 +83,7 @@ CustomisePopover::CustomisePopover(kit::GlimmetPickerModel& model, kit::PickerGl
     connect(&model_, &kit::GlimmetPickerModel::editsChanged, this, &CustomisePopover::render);
     showTab(Tab::palettes);
     fitToContent();
+    ui::followReadingOrder(this);
 }
 
 CustomisePopover::~CustomisePopover() { SlotColorPanel::shared().close(); }
