@@ -24,8 +24,18 @@ class Tree;
 class Object;
 class Array;
 
-// A value of a tree, or undefined (a missing key). Valid while its tree lives.
-class Value {
+// A node of a tree: a value, or the same node read as an object or an array. Valid while its
+// tree lives; a default one stands for nothing.
+class TreeNode {
+protected:
+    TreeNode() = default;
+    TreeNode(const Tree* tree, quint32 index) : tree_(tree), index_(index) {}
+    const Tree* tree_ = nullptr;
+    quint32 index_ = 0;
+};
+
+// A value of a tree, or undefined (a missing key).
+class Value : TreeNode {
 public:
     Value() = default;
 
@@ -49,14 +59,11 @@ private:
     friend class Tree;
     friend class Object;
     friend class Array;
-    Value(const Tree* tree, quint32 index) : tree_(tree), index_(index) {}
+    using TreeNode::TreeNode;
     inline Type type() const;
-
-    const Tree* tree_ = nullptr;
-    quint32 index_ = 0;
 };
 
-class Object {
+class Object : TreeNode {
 public:
     Object() = default;
     // The value of the last member named `key`, as QJsonObject keeps it; undefined when none.
@@ -66,12 +73,10 @@ public:
 
 private:
     friend class Value;
-    Object(const Tree* tree, quint32 index) : tree_(tree), index_(index) {}
-    const Tree* tree_ = nullptr;
-    quint32 index_ = 0;
+    using TreeNode::TreeNode;
 };
 
-class Array {
+class Array : TreeNode {
 public:
     Array() = default;
     qsizetype size() const;
@@ -79,9 +84,7 @@ public:
 
 private:
     friend class Value;
-    Array(const Tree* tree, quint32 index) : tree_(tree), index_(index) {}
-    const Tree* tree_ = nullptr;
-    quint32 index_ = 0;
+    using TreeNode::TreeNode;
 };
 
 class Tree {
