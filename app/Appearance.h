@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPalette>
 
 #include <functional>
 
@@ -25,5 +26,12 @@ QColor gray();
 // widget's colours change (an appearance switch, a new parent). Colours read while painting
 // need none of this. `apply` may set the widget's own palette.
 void follow(QWidget* widget, std::function<void()> apply);
+
+// The app's own dark palette, for desktops that prefer dark while their platform palette is
+// light (Qt gives no dark palette of its own there).
+QPalette darkPalette();
+// Shows the desktop's preference: the platform palette, or the dark one above when dark is
+// preferred and the platform palette is light.
+void applyColorScheme(bool preferDark);
 
 }  // namespace Appearance

@@ -59,6 +59,13 @@ struct SwitchStyle {
 };
 inline constexpr SwitchStyle switchControl{};
 
+// A slider's focus ring, around its handle.
+struct SliderStyle {
+    qreal focusRingWidth = 2;
+    qreal focusRingAlpha = 0.6;  // of the accent colour
+};
+inline constexpr SliderStyle slider{};
+
 // A segmented control (the glimmet modes, the popover's tabs): a tinted track holding raised
 // segments, the checked one in the button colour and the semibold face.
 struct SegmentedStyle {
@@ -217,6 +224,7 @@ struct FeedbackStyle {
     int thumbnailSpacing = 10;
     int removeCircle = 18;
     int removeInset = 4;
+    int readingSpinner = 18;
     qreal tileFillAlpha = 0.03;
     qreal tileTargetedFillAlpha = 0.12;  // of the accent colour
     qreal tileDashAlpha = 0.34;

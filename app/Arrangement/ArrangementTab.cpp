@@ -20,6 +20,7 @@
 #include <QLabel>
 #include "ui/ConfirmDestructive.h"
 #include "ui/NodeText.h"
+#include "ui/ReadingOrder.h"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -105,6 +106,7 @@ ArrangementTab::ArrangementTab(const AppEnvironment& env, QWidget* parent)
     connect(state_, &ArrangementCanvasState::pickingChanged, this, &ArrangementTab::refresh);
     connect(state_, &ArrangementCanvasState::windowVisibleChanged, this, &ArrangementTab::refresh);
     failureChanged();
+    ui::followReadingOrder(this);
 }
 
 ArrangementTab::~ArrangementTab()

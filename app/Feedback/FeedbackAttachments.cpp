@@ -8,15 +8,19 @@
 #include "Style.h"
 #include "kit/Feedback/FeedbackForm.h"
 #include "kit/Feedback/FeedbackLimits.h"
+#include "kit/Feedback/FeedbackScreenshotReading.h"
+#include "ui/ReadingOrder.h"
 
-#include <QEvent>
 #include <QDir>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QStandardPaths>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 FeedbackAttachments::FeedbackAttachments(kit::FeedbackForm& form, QWidget* parent)
     : QWidget(parent), form_(form)
@@ -39,24 +43,91 @@ FeedbackAttachments::FeedbackAttachments(kit::FeedbackForm& form, QWidget* paren
     tile_->dropHandler = [this](const QList<QUrl>& urls) { return drop(urls); };
 
     connect(&form_, &kit::FeedbackForm::screenshotsChanged, this, &FeedbackAttachments::renderScreenshots);
+    // Reads of the other view of the form take room too.
+    connect(&form_, &kit::FeedbackForm::readingScreenshotsChanged, this,
+            &FeedbackAttachments::renderScreenshots);
     renderScreenshots();
 }
 
-FeedbackAttachments::~FeedbackAttachments() { closePicker(); }
+FeedbackAttachments::~FeedbackAttachments()
+{
+    closePicker();
+    disconnect(&form_, nullptr, this, nullptr);
+}
 
-void FeedbackAttachments::clearFailures() { setFailures({}); }
+void FeedbackAttachments::clearFailures()
+{
+    if (failures_.isEmpty())
+        return;
+    failures_.clear();
+    renderFailures();
+}
+
+void FeedbackAttachments::startBatch()
+{
+    ++batch_;
+    clearFailures();
+}
 
 void FeedbackAttachments::attach(const QList<QUrl>& files)
 {
-    QStringList lines;
-    for (const QUrl& file : files) {
+    startBatch();
+    for (const QUrl& file : files)
+        pending_.push_back({file, nextPlace_++, batch_, nullptr});
+    readNext();
+    renderScreenshots();
+}
+
+void FeedbackAttachments::readNext()
+{
+    while (!pending_.empty() && !pending_.front().reading) {
+        PendingFile& next = pending_.front();
         try {
-            form_.attachScreenshot(file);
+            next.reading = form_.attachScreenshot(next.file);
         } catch (const kit::FeedbackScreenshotFailure& failure) {
-            lines.append(FeedbackText::message(failure.kind, file.fileName()));
+            refused(next, failure.kind);
+            pending_.pop_front();
+            continue;
         }
+        connect(next.reading.get(), &kit::FeedbackScreenshotReading::finished, this,
+                &FeedbackAttachments::readingFinished);
     }
-    setFailures(lines);
+}
+
+void FeedbackAttachments::refused(const PendingFile& file, kit::FeedbackScreenshotFailure::Kind kind)
+{
+    if (file.batch != batch_)
+        return;
+    failures_.insert(file.place, FeedbackText::message(kind, file.file.fileName()));
+    renderFailures();
+}
+
+void FeedbackAttachments::readingFinished(std::optional<kit::FeedbackScreenshotFailure::Kind> refusal)
+{
+    // Only the first is ever read.
+    PendingFile done = std::move(pending_.front());
+    pending_.pop_front();
+    // Later, not now: it is the one reporting.
+    done.reading.release()->deleteLater();
+    if (refusal)
+        refused(done, *refusal);
+    readNext();
+    renderScreenshots();
+}
+
+void FeedbackAttachments::cancelReading(int place)
+{
+    const auto it = std::find_if(pending_.begin(), pending_.end(),
+                                 [place](const PendingFile& file) { return file.place == place; });
+    if (it == pending_.end())
+        return;
+    // Out of the list before it goes: its end is announced, and the view renders the list then.
+    PendingFile cancelled = std::move(*it);
+    pending_.erase(it);
+    cancelled.reading.reset();
+    clearFailures();
+    readNext();
+    renderScreenshots();
 }
 
 bool FeedbackAttachments::drop(const QList<QUrl>& urls)
@@ -109,7 +180,9 @@ void FeedbackAttachments::pickerChose(const QList<QUrl>& urls)
     // desktop portal can hand back) is the one it can fail with.
     for (const QUrl& url : urls) {
         if (!url.isLocalFile()) {
-            setFailures({L10n::text(u"feedback.screenshot.pickerError")});
+            startBatch();
+            failures_.insert(nextPlace_++, L10n::text(u"feedback.screenshot.pickerError"));
+            renderFailures();
             return;
         }
     }
@@ -130,22 +203,36 @@ void FeedbackAttachments::renderScreenshots()
 
     for (const kit::FeedbackScreenshot& shot : shots) {
         auto* thumbnail = new ScreenshotThumbnail(shot, this);
-        connect(thumbnail, &ScreenshotThumbnail::removeRequested, this, [this](const QUuid& id) {
+        connect(thumbnail, &ScreenshotThumbnail::removeRequested, this, [this, id = shot.id] {
             form_.removeScreenshot(id);
             clearFailures();
         });
-        thumbnails_.append(thumbnail);
-        row_->addWidget(thumbnail, 0, Qt::AlignVCenter);
-        thumbnail->show();
+        addThumbnail(thumbnail);
     }
-    const bool wide = shots.isEmpty();
-    const bool room = shots.size() < kit::feedbackLimits::maxScreenshots;
+    for (const PendingFile& file : pending_) {
+        auto* thumbnail = new ScreenshotThumbnail(file.file.fileName(), this);
+        connect(thumbnail, &ScreenshotThumbnail::removeRequested, this,
+                [this, place = file.place] { cancelReading(place); });
+        addThumbnail(thumbnail);
+    }
+    const bool wide = shots.isEmpty() && pending_.empty();
+    // The other view of the form may be reading too.
+    const qsizetype reading = std::max<qsizetype>(qsizetype(pending_.size()), form_.readingScreenshots());
+    const bool room = shots.size() + reading < kit::feedbackLimits::maxScreenshots;
     tile_->setExpanded(wide);
     tile_->setVisible(room);
     if (room)
         row_->addWidget(tile_, wide ? 1 : 0, Qt::AlignVCenter);
     if (!wide)
         row_->addStretch(1);
+    ui::followReadingOrder(this);
+}
+
+void FeedbackAttachments::addThumbnail(ScreenshotThumbnail* thumbnail)
+{
+    thumbnails_.append(thumbnail);
+    row_->addWidget(thumbnail, 0, Qt::AlignVCenter);
+    thumbnail->show();
 }
 
 void FeedbackAttachments::changeEvent(QEvent* event)
@@ -155,21 +242,13 @@ void FeedbackAttachments::changeEvent(QEvent* event)
         renderFailures();
 }
 
-void FeedbackAttachments::setFailures(QStringList lines)
-{
-    if (lines == failures_)
-        return;
-    failures_ = std::move(lines);
-    renderFailures();
-}
-
 void FeedbackAttachments::renderFailures()
 {
     while (QLayoutItem* item = lines_->takeAt(0)) {
         delete item->widget();
         delete item;
     }
-    for (const QString& text : failures_) {
+    for (const QString& text : std::as_const(failures_)) {
         auto* line = new QLabel(text, this);
         line->setObjectName(QStringLiteral("attachmentFailure"));
         line->setTextFormat(Qt::PlainText);

@@ -20,6 +20,7 @@
 #include "ui/StatusLine.h"
 #include "ui/Tone.h"
 #include "ui/Switch.h"
+#include "ui/ReadingOrder.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -111,6 +112,7 @@ FeedbackTab::FeedbackTab(kit::FeedbackForm& form, QWidget* parent) : QWidget(par
     renderText();
     renderEmail();
     render();
+    ui::followReadingOrder(this);
 }
 
 FeedbackTab::~FeedbackTab() = default;
@@ -125,6 +127,8 @@ QWidget* FeedbackTab::buildFormPage()
     scroll->setObjectName(QStringLiteral("feedbackScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    // Its controls are the stops; focusing one scrolls to it.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("feedbackContent"));

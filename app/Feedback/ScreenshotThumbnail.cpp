@@ -4,6 +4,8 @@
 #include "L10n.h"
 #include "Style.h"
 #include "Symbol.h"
+#include "ui/AccessibleRole.h"
+#include "ui/Spinner.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -44,17 +46,36 @@ void ScreenshotRemoveButton::paintEvent(QPaintEvent*)
 }
 
 ScreenshotThumbnail::ScreenshotThumbnail(const kit::FeedbackScreenshot& screenshot, QWidget* parent)
-    : QWidget(parent), id_(screenshot.id), image_(screenshot.image)
+    : ScreenshotThumbnail(screenshot.name, screenshot.image, parent)
+{
+}
+
+ScreenshotThumbnail::ScreenshotThumbnail(const QString& readingName, QWidget* parent)
+    : ScreenshotThumbnail(readingName, QImage(), parent)
+{
+    setObjectName(QStringLiteral("readingScreenshot"));
+    ui::setAccessibleRole(this, QAccessible::ProgressBar);
+    setAccessibleName(L10n::format(u"feedback.screenshot.reading", {readingName}));
+    auto* wheel = new ui::Spinner(this, style::feedback.readingSpinner);
+    wheel->setObjectName(QStringLiteral("readingSpinner"));
+    ui::hideFromAccessibility(wheel);
+    wheel->move((width() - wheel->sizeHint().width()) / 2, (height() - wheel->sizeHint().height()) / 2);
+    wheel->resize(wheel->sizeHint());
+    remove_->raise();
+}
+
+ScreenshotThumbnail::ScreenshotThumbnail(const QString& name, QImage image, QWidget* parent)
+    : QWidget(parent), image_(std::move(image))
 {
     setObjectName(QStringLiteral("screenshotThumbnail"));
     setFixedSize(style::feedback.thumbnail);
-    setToolTip(screenshot.name);
+    setToolTip(name);
     remove_ = new ScreenshotRemoveButton(this);
     remove_->setObjectName(QStringLiteral("removeScreenshotButton"));
-    remove_->setAccessibleName(L10n::format(u"feedback.screenshot.remove", {screenshot.name}));
+    remove_->setAccessibleName(L10n::format(u"feedback.screenshot.remove", {name}));
     const int inset = style::feedback.removeInset;
     remove_->move(width() - inset - remove_->width(), inset);
-    connect(remove_, &QAbstractButton::clicked, this, [this] { Q_EMIT removeRequested(id_); });
+    connect(remove_, &QAbstractButton::clicked, this, &ScreenshotThumbnail::removeRequested);
 }
 
 void ScreenshotThumbnail::paintEvent(QPaintEvent*)

@@ -17,25 +17,30 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
-// One attached screenshot: the picture scaled to fit its frame, with the remove button over
-// its top-trailing corner. The picture is decoration; the button names the file.
+// One screenshot: the picture scaled to fit its frame, with the remove button over its
+// top-trailing corner. The picture is decoration; the button names the file. While the file is
+// still being read the frame holds a turning wheel instead, and the thumbnail itself reads as
+// the file being read.
 class ScreenshotThumbnail : public QWidget {
     Q_OBJECT
 
 public:
     ScreenshotThumbnail(const kit::FeedbackScreenshot& screenshot, QWidget* parent = nullptr);
+    // The file of that name being read.
+    explicit ScreenshotThumbnail(const QString& readingName, QWidget* parent = nullptr);
 
-    QUuid id() const { return id_; }
+    bool isReading() const { return image_.isNull(); }
     ScreenshotRemoveButton* removeButton() const { return remove_; }
 
 Q_SIGNALS:
-    void removeRequested(const QUuid& id);
+    void removeRequested();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QUuid id_;
+    ScreenshotThumbnail(const QString& name, QImage image, QWidget* parent);
+
     QImage image_;
     ScreenshotRemoveButton* remove_ = nullptr;
 };

@@ -19,6 +19,7 @@
 #include "kit/Link/NodeStore.h"
 #include "kit/Link/SliceWatch.h"
 #include "ui/Divider.h"
+#include "ui/ReadingOrder.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -137,6 +138,7 @@ void GlimmetPickerView::render()
         grid_->setPicker(picker);
     if (!picker.selected() && customiseWindow_)
         setCustomising(false);
+    ui::followReadingOrder(this);
 }
 
 void GlimmetPickerView::renderFailure()

@@ -29,6 +29,7 @@
 #include "ui/ConfirmDestructive.h"
 #include "ui/NodeText.h"
 #include "ui/StatusLine.h"
+#include "ui/ReadingOrder.h"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -111,6 +112,8 @@ void GroupTab::buildFrame()
     scroll_->setObjectName(QStringLiteral("groupScroll"));
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
+    // Its controls are the stops; focusing one scrolls to it.
+    scroll_->setFocusPolicy(Qt::NoFocus);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     root->addWidget(scroll_);
 
@@ -272,6 +275,7 @@ void GroupTab::render()
         members_->render(members->others, connected && !busy_);
 
     refreshCountdowns();
+    ui::followReadingOrder(this);
 }
 
 void GroupTab::renderRequests(const kit::NodeSlices& slices, bool connected)

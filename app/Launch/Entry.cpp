@@ -1,5 +1,6 @@
 #include "Launch/Entry.h"
 
+#include "ColorSchemePortal.h"
 #include "Glimmet/Preview/PreviewGPU.h"
 #include "L10n.h"
 #include "Launch/ApplicationIdentity.h"
@@ -69,6 +70,7 @@ int run(int argc, char** argv)
     // Should listening fail for good, this copy still runs; later launches then open their own.
     setRunningInstance(&instance);
 
+    const ColorSchemePortal colorScheme;
     TrevaloApp app;
     QObject::connect(&instance, &SingleInstance::linkReceived, &app, &TrevaloApp::openURL);
     QObject::connect(&instance, &SingleInstance::activated, &app, &TrevaloApp::activateWindow);

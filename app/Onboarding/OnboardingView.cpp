@@ -12,6 +12,7 @@
 #include "kit/Link/NodeStore.h"
 #include "kit/Onboarding/OnboardingModel.h"
 #include "ui/ButtonLook.h"
+#include "ui/ReadingOrder.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -35,6 +36,8 @@ OnboardingView::OnboardingView(const AppEnvironment& env, QWidget* parent)
     auto* scroll = new QScrollArea(this);
     scroll_ = scroll;
     scroll->setFrameShape(QFrame::NoFrame);
+    // Its controls are the stops; focusing one scrolls to it.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     scroll->viewport()->setAutoFillBackground(false);
     auto* outer = new QVBoxLayout(this);
@@ -194,6 +197,7 @@ void OnboardingView::render()
     continue_->setEnabled(ready);
     returnKey_->setEnabled(ready);
     enterKey_->setEnabled(ready);
+    ui::followReadingOrder(this);
 }
 
 void OnboardingView::resizeEvent(QResizeEvent* event)

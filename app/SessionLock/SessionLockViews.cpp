@@ -161,7 +161,8 @@ LockGlyph::LockGlyph(kit::SessionLock& lock, QWidget* parent) : QToolButton(pare
     setObjectName(QStringLiteral("lockGlyph"));
     setAutoRaise(true);
     setToolButtonStyle(Qt::ToolButtonIconOnly);
-    setFocusPolicy(Qt::TabFocus);
+    // The control it stands beside asks to unlock when used; the glyph is no stop of its own.
+    setFocusPolicy(Qt::NoFocus);
     setFixedWidth(14);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     connect(this, &QAbstractButton::clicked, this, [this] {

@@ -25,6 +25,7 @@
 #include "ui/StatusLine.h"
 #include "ui/Switch.h"
 #include "ui/ButtonLook.h"
+#include "ui/ReadingOrder.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -188,6 +189,8 @@ SettingsTab::SettingsTab(const AppEnvironment& env, QWidget* parent)
     scroll->setObjectName(QStringLiteral("settingsScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    // Its controls are the stops; focusing one scrolls to it.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -508,6 +511,7 @@ void SettingsTab::render()
     renderCrashReporting(slices, connected);
     renderListen(slices, connected);
     renderUninstall(connected);
+    ui::followReadingOrder(this);
 }
 
 void SettingsTab::renderSwitches(const NodeSlices& slices, bool connected)

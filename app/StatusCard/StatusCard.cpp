@@ -15,6 +15,7 @@
 #include "ui/WarningRow.h"
 #include "kit/Link/NodeStore.h"
 #include "kit/Onboarding/OnboardingModel.h"
+#include "ui/ReadingOrder.h"
 
 #include <QAbstractButton>
 #include <QEnterEvent>
@@ -210,6 +211,7 @@ void StatusCard::render()
         if (parentWidget())
             show();
     }
+    ui::followReadingOrder(this);
     update();
 }
 

@@ -17,6 +17,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace kit;
@@ -169,6 +170,68 @@ private slots:
                          {L10n::commandFailure(std::make_exception_ptr(NodeCommandError::notConnected()))}));
         // The last arrangement stays on the canvas.
         QVERIFY(s.rig.editor->layout()->screen(ScreenID{QStringLiteral("attic-old")}));
+    }
+
+    void aMoveNotAnsweredInTimeFails_data()
+    {
+        QTest::addColumn<QJsonObject>("behaviour");
+        QTest::addColumn<bool>("nextGoesThrough");
+        // The node answers one client in order: behind a move it never answers, the next one is
+        // not answered either and fails at its own deadline.
+        QTest::newRow("never answers")
+            << QJsonObject{{QStringLiteral("delayMs"), 600000}, {QStringLiteral("times"), 1}} << false;
+        QTest::newRow("answers late")
+            << QJsonObject{{QStringLiteral("delayMs"), 900}, {QStringLiteral("times"), 1}} << true;
+        QTest::newRow("drops the link")
+            << QJsonObject{{QStringLiteral("drop"), true}, {QStringLiteral("times"), 1}} << true;
+    }
+
+    // The move fails with the capsule's text and the screen goes back to where the node has it;
+    // a move made after it reaches the node once the link is back, or fails at its own deadline.
+    void aMoveNotAnsweredInTimeFails()
+    {
+        QFETCH(QJsonObject, behaviour);
+        QFETCH(bool, nextGoesThrough);
+        Served s;
+        QVERIFY2(s.serve(ScenarioBuilder::demo().request(QStringLiteral("arrangeScreens"), behaviour).json()),
+                 s.rig.simErrors().constData());
+        s.rig.store->setCommandDeadline(300ms);
+        const ScreenID attic{QStringLiteral("attic-old")};
+        QTRY_VERIFY(!s.rect(attic.text).isNull());
+        const QRectF before = nodeScreen(*s.rig.store, attic.text)->screen.frame;
+        QSignalSpy failures(s.rig.editor.get(), &ArrangementEditor::failureChanged);
+        const QString unexpected =
+            L10n::format(u"arrangement.failure",
+                         {L10n::commandFailure(std::make_exception_ptr(NodeCommandError::unexpected()))});
+        auto* capsule = namedChild<FailureCapsule>(s.tab.get(), "failureCapsule");
+
+        QPointF from = s.rect(attic.text).center();
+        dragFromTo(s.canvas(), from, from + QPointF(0, 120));
+        QTRY_VERIFY_WITH_TIMEOUT(capsule->isVisible(), 5000);
+        QCOMPARE(capsule->text(), unexpected);
+        QCOMPARE(s.rig.editor->layout()->screen(attic)->screen.frame, before);
+        if (QTest::currentDataTag() == QByteArrayLiteral("answers late")) {
+            // The node carries it out late; the canvas follows the node.
+            QTRY_VERIFY_WITH_TIMEOUT(nodeScreen(*s.rig.store, attic.text)->screen.frame != before, 5000);
+            QTRY_COMPARE(s.rig.editor->layout()->screen(attic)->screen.frame,
+                         nodeScreen(*s.rig.store, attic.text)->screen.frame);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(s.rig.store->link(), NodeLink::connected, 15000);
+
+        const QRectF second = nodeScreen(*s.rig.store, attic.text)->screen.frame;
+        const int failed = int(failures.size());
+        from = s.rect(attic.text).center();
+        dragFromTo(s.canvas(), from, from + QPointF(0, 120));
+        if (nextGoesThrough) {
+            QTRY_VERIFY_WITH_TIMEOUT(nodeScreen(*s.rig.store, attic.text)->screen.frame.top() > second.top(),
+                                     5000);
+            QVERIFY(!s.rig.editor->failure());
+        } else {
+            // Cleared as it was sent, then failed on its own.
+            QTRY_VERIFY_WITH_TIMEOUT(failures.size() >= failed + 2 && s.rig.editor->failure(), 5000);
+            QCOMPARE(capsule->text(), unexpected);
+            QTRY_COMPARE(s.rig.editor->layout()->screen(attic)->screen.frame, second);
+        }
     }
 
     void theNodeSeesThePreviewAndItsWithdrawal()

@@ -69,7 +69,7 @@ private slots:
         QFETCH(QString, what);
         QFETCH(bool, dark);
         QFETCH(QSize, size);
-        QApplication::setPalette(windowPalette(dark));
+        showAppearance(dark);
         ArrangementTab tab(rig_->env);
         tab.resize(size);
         tab.show();
@@ -106,7 +106,7 @@ private slots:
 
     void grabEmptyArrangement()
     {
-        QApplication::setPalette(windowPalette(false));
+        showAppearance(false);
         ArrangementPageRig rig{ArrangementState{}};
         ArrangementTab tab(rig.env);
         tab.resize(720, 610);
@@ -118,7 +118,7 @@ private slots:
 
     void grabForgetWithMarkup()
     {
-        QApplication::setPalette(windowPalette(false));
+        showAppearance(false);
         ArrangementState state = pageArrangement();
         for (ArrangementMember& m : state.members)
             if (m.id.text == QLatin1String("garage"))

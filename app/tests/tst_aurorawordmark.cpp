@@ -1,3 +1,4 @@
+#include "Appearance.h"
 #include "Aurora/AuroraWordmark.h"
 #include "L10n.h"
 #include "ReduceMotion.h"
@@ -17,10 +18,7 @@ namespace {
 
 void setAppearance(QWidget& w, bool dark)
 {
-    QPalette p;
-    p.setColor(QPalette::Window, dark ? QColor(30, 30, 30) : QColor(236, 236, 236));
-    p.setColor(QPalette::WindowText, dark ? Qt::white : Qt::black);
-    w.setPalette(p);
+    w.setPalette(dark ? Appearance::darkPalette() : QApplication::palette());
 }
 
 void saveShot(QWidget* w, const QString& name)

@@ -22,6 +22,7 @@
 #include "Glimmet/GlimmetTab.h"
 #include "GlimmetCatalogues.h"
 #include "L10n.h"
+#include "SliderHandle.h"
 #include "kit/Glimmets/GlimmetPickerModel.h"
 #include "kit/Link/CommandNames.h"
 #include "ui/Switch.h"
@@ -37,7 +38,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
-#include <QStyleOptionSlider>
 #include <QScreen>
 #include <QTest>
 #include <cmath>
@@ -193,22 +193,7 @@ QString paletteNames(const CatalogueGlimmet& g)
     return names.join(QLatin1Char(','));
 }
 
-QPoint handleCentre(StyleSlider* slider)
-{
-    QStyleOptionSlider option;
-    option.initFrom(slider);
-    option.orientation = slider->orientation();
-    option.minimum = slider->minimum();
-    option.maximum = slider->maximum();
-    option.sliderPosition = slider->sliderPosition();
-    option.sliderValue = slider->value();
-    option.singleStep = slider->singleStep();
-    option.pageStep = slider->pageStep();
-    option.subControls = QStyle::SC_All;
-    return slider->style()
-        ->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider)
-        .center();
-}
+QPoint handleCentre(StyleSlider* slider) { return sliderHandle(slider).center(); }
 
 // Edit on the palette's row, and the editor once it is laid out (as a person would see it).
 PaletteEditor* openEditor(CustomisePopover* popover, const QString& name)

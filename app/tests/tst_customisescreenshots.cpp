@@ -59,7 +59,7 @@ void CustomiseScreenshots::grab()
 {
     QFETCH(QString, state);
     const bool dark = QString::fromLatin1(QTest::currentDataTag()).endsWith(QLatin1String("dark"));
-    QApplication::setPalette(windowPalette(dark));
+    showAppearance(dark);
     AppRig rig;
     QVERIFY2(
         rig.serve(kit::testing::ScenarioBuilder::shipped(QStringLiteral("glimmets-customised.json")).json()),

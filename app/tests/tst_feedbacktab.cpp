@@ -29,6 +29,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTest>
 #include <QTimer>
 
@@ -54,6 +55,15 @@ int thumbnailCount(const QWidget* tab)
 {
     int shown = 0;
     for (const QWidget* t : tab->findChildren<ScreenshotThumbnail*>(QStringLiteral("screenshotThumbnail")))
+        shown += t->isVisibleTo(tab) ? 1 : 0;
+    return shown;
+}
+
+// Thumbnails of files still being read.
+int readingCount(const QWidget* tab)
+{
+    int shown = 0;
+    for (const QWidget* t : tab->findChildren<ScreenshotThumbnail*>(QStringLiteral("readingScreenshot")))
         shown += t->isVisibleTo(tab) ? 1 : 0;
     return shown;
 }
@@ -137,11 +147,13 @@ private Q_SLOTS:
     {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         L10n::install(*QCoreApplication::instance());
+        // Pictures of single controls are saved there before any whole-page one.
+        QVERIFY(QDir().mkpath(QStringLiteral(TREVALO_BINARY_DIR "/screenshots")));
     }
 
     void init()
     {
-        QApplication::setPalette(apptest::windowPalette(false));
+        apptest::showAppearance(false);
         sender_ = std::make_shared<FakeFeedbackSender>();
         form_ = std::make_unique<FeedbackForm>(QStringLiteral("0.1.0"), sender_,
                                                [] { return kit::FeedbackDiagnostics{}; });
@@ -288,6 +300,7 @@ private Q_SLOTS:
         QVERIFY(tile->isExpanded());
         QVERIFY(dropOn(tile, {file("one.png"), file("cut.png"), file("100%1 notes.png"), file("two.jpg"),
                               file("pipe.png"), file("huge.png")}));
+        QTRY_COMPARE(readingCount(tab.get()), 0);
         QCOMPARE(form_->screenshots().size(), 2);
         QCOMPARE(thumbnailCount(tab.get()), 2);
         QCOMPARE(
@@ -306,6 +319,7 @@ private Q_SLOTS:
         QCOMPARE(lineTexts(tab.get()).size(), 4);
 
         QVERIFY(dropOn(tile, {file("three.png"), file("four.png")}));
+        QTRY_COMPARE(readingCount(tab.get()), 0);
         QCOMPARE(thumbnailCount(tab.get()), 3);
         QCOMPARE(
             lineTexts(tab.get()),
@@ -322,6 +336,90 @@ private Q_SLOTS:
         QTRY_COMPARE(thumbnailCount(tab.get()), 2);
         QVERIFY(lineTexts(tab.get()).isEmpty());
         QVERIFY(tile->isVisibleTo(tab.get()));
+    }
+
+    void aLargeFileIsReadWhileTheWindowRunsOn()
+    {
+        // At the decoded bound: as large as an accepted picture gets.
+        write("big.png", kit::testing::flatPngBytes(QSize(8192, 8192), 8, 4));
+        auto tab = makeTab();
+        int ticks = 0;
+        QTimer ticker;
+        ticker.setInterval(0);
+        connect(&ticker, &QTimer::timeout, this, [&ticks] { ++ticks; });
+        ticker.start();
+        int ticksWhenAttached = -1;
+        connect(form_.get(), &FeedbackForm::screenshotsChanged, this, [&] { ticksWhenAttached = ticks; });
+
+        QVERIFY(dropOn(namedChild<ScreenshotAddTile>(tab.get(), "addScreenshotsTile"), {file("big.png")}));
+        // Shown as being read at once, and so told to the accessibility tree.
+        QCOMPARE(readingCount(tab.get()), 1);
+        QCOMPARE(thumbnailCount(tab.get()), 0);
+        QVERIFY(!namedChild<QPushButton>(tab.get(), "sendButton")->isEnabled());
+        auto* reading = namedChild<ScreenshotThumbnail>(tab.get(), "readingScreenshot");
+        QAccessibleInterface* readingIface = QAccessible::queryAccessibleInterface(reading);
+        QCOMPARE(readingIface->role(), QAccessible::ProgressBar);
+        QCOMPARE(readingIface->text(QAccessible::Name),
+                 L10n::format(u"feedback.screenshot.reading", {QStringLiteral("big.png")}));
+        QCOMPARE(QAccessible::queryAccessibleInterface(reading->removeButton())->text(QAccessible::Name),
+                 L10n::format(u"feedback.screenshot.remove", {QStringLiteral("big.png")}));
+        QVERIFY(reading->grab().save(QStringLiteral(TREVALO_BINARY_DIR "/screenshots/feedback-reading.png")));
+
+        QTRY_COMPARE_WITH_TIMEOUT(thumbnailCount(tab.get()), 1, 120000);
+        QCOMPARE(readingCount(tab.get()), 0);
+        QCOMPARE(form_->screenshots().first().pixelSize, QSize(8192, 8192));
+        // The event loop went on while the file was decoded.
+        QVERIFY2(ticksWhenAttached >= 3, qPrintable(QString::number(ticksWhenAttached)));
+        QVERIFY(lineTexts(tab.get()).isEmpty());
+    }
+
+    void aReadEndsWhenRemovedOrWhenThePageGoes_data()
+    {
+        QTest::addColumn<bool>("closePage");
+        QTest::newRow("removed") << false;
+        QTest::newRow("page closed") << true;
+    }
+    void aReadEndsWhenRemovedOrWhenThePageGoes()
+    {
+        QFETCH(bool, closePage);
+        write("big.png", kit::testing::flatPngBytes(QSize(8192, 8192), 8, 4));
+        write("x.txt", "text");
+        auto tab = makeTab();
+        // Read one after the other: the text file is refused while the picture is still read.
+        QVERIFY(dropOn(namedChild<ScreenshotAddTile>(tab.get(), "addScreenshotsTile"),
+                       {file("x.txt"), file("big.png")}));
+        QCOMPARE(readingCount(tab.get()), 2);
+        QTRY_COMPARE(lineTexts(tab.get()).size(), 1);
+        QCOMPARE(readingCount(tab.get()), 1);
+        QCOMPARE(form_->readingScreenshots(), 1);
+        if (closePage) {
+            tab.reset();
+        } else {
+            auto* reading = namedChild<ScreenshotThumbnail>(tab.get(), "readingScreenshot");
+            QTest::mouseClick(reading->removeButton(), Qt::LeftButton);
+            QCOMPARE(readingCount(tab.get()), 0);
+            QVERIFY(lineTexts(tab.get()).isEmpty());
+            QVERIFY(namedChild<ScreenshotAddTile>(tab.get(), "addScreenshotsTile")->isExpanded());
+        }
+        QCOMPARE(form_->readingScreenshots(), 0);
+        // Whatever the pool thread still decoded is dropped.
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        QVERIFY(form_->screenshots().isEmpty());
+        if (tab)
+            QCOMPARE(thumbnailCount(tab.get()), 0);
+    }
+
+    void aPictureTooLargeToDecodeIsRefused()
+    {
+        write("deep.png", kit::testing::flatPngBytes(QSize(8192, 8192), 16, 4));
+        auto tab = makeTab();
+        QVERIFY(dropOn(namedChild<ScreenshotAddTile>(tab.get(), "addScreenshotsTile"), {file("deep.png")}));
+        QTRY_COMPARE(
+            lineTexts(tab.get()),
+            QStringList({FeedbackText::message(kit::FeedbackScreenshotFailure::Kind::tooLarge, "deep.png")}));
+        QCOMPARE(readingCount(tab.get()), 0);
+        QVERIFY(form_->screenshots().isEmpty());
     }
 
     void theHoverHighlightFollowsTheDrag()
@@ -404,6 +502,7 @@ private Q_SLOTS:
         name->setText(QStringLiteral("\"a.png\" \"b.jpg\" \"c.jpg\" \"e.png\""));
         QVERIFY(QMetaObject::invokeMethod(picker, "accept"));
         QTRY_VERIFY(!attachments->isChoosingScreenshots());
+        QTRY_COMPARE(readingCount(tab.get()), 0);
         QCOMPARE(form_->screenshots().size(), 2);
         QCOMPARE(form_->screenshots().at(1).name, QStringLiteral("c.jpg"));
         // Every refused file is named on its own line, in the order of the pick.
@@ -433,6 +532,7 @@ private Q_SLOTS:
         fillSendable();
         QVERIFY(dropOn(namedChild<ScreenshotAddTile>(page.get(), "addScreenshotsTile"),
                        {file("a.png"), file("x.txt")}));
+        QTRY_COMPARE(readingCount(page.get()), 0);
         QCOMPARE(lineTexts(page.get()).size(), 1);
 
         QTest::mouseClick(namedChild<QPushButton>(page.get(), "sendButton"), Qt::LeftButton);
@@ -581,6 +681,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!tab->attachments()->isChoosingScreenshots());
 
         tab->attachments()->attach({file("a.png")});
+        QTRY_COMPARE(thumbnailCount(tab.get()), 1);
         auto* removeButton =
             tab->findChild<ScreenshotRemoveButton*>(QStringLiteral("removeScreenshotButton"));
         QAccessibleInterface* remove = iface(removeButton);
@@ -618,7 +719,7 @@ private Q_SLOTS:
     void footerPaintsItsColours()
     {
         QFETCH(bool, dark);
-        QApplication::setPalette(apptest::windowPalette(dark));
+        apptest::showAppearance(dark);
         sender_->holds = true;
         auto tab = makeTab();
         QVERIFY(QTest::qWaitForWindowExposed(tab.get()));
@@ -662,7 +763,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, stage);
         QFETCH(bool, dark);
-        QApplication::setPalette(apptest::windowPalette(dark));
+        apptest::showAppearance(dark);
         write("wide.png", kit::testing::pngBytes(QSize(640, 400)));
         write("tall.png", kit::testing::pngBytes(QSize(120, 600)));
         write("notes.png", "text\n");
@@ -678,6 +779,7 @@ private Q_SLOTS:
                                "instead of keeping its height."));
             form_->updateEmail(QStringLiteral("ada@example"));
             tab->attachments()->attach({file("wide.png"), file("tall.png"), file("notes.png")});
+            QTRY_COMPARE(readingCount(tab.get()), 0);
         }
         if (stage == "sending" || stage == "failed" || stage == "sent") {
             form_->updateEmail(QStringLiteral("ada@example.org"));

@@ -661,20 +661,20 @@ void TestGlimmetTab::coloursFollowTheAppearance()
     QFETCH(GlimmetCatalogueStatus, status);
     QFETCH(QStringList, texts);
     const QPalette original = QApplication::palette();
-    QApplication::setPalette(windowPalette(false));
+    showAppearance(false);
     GlimmetCatalogueState c = catalogue();
     c.status = status;
     c.favourites.clear();
     c.mode = GlimmetChoiceMode::randomFavourite;
     IdlePage page(c);
     for (const bool dark : {true, false}) {
-        QApplication::setPalette(windowPalette(dark));
+        showAppearance(dark);
         page.settleLayout();
         const QImage shot = page.tab->grab().toImage();
         previewtest::saveShot(shot, QStringLiteral("glimmet-page-%1-switched-to-%2")
                                         .arg(QString::fromLatin1(QTest::currentDataTag()),
                                              dark ? QStringLiteral("dark") : QStringLiteral("light")));
-        const int background = windowPalette(dark).color(QPalette::Window).lightness();
+        const int background = QApplication::palette().color(QPalette::Window).lightness();
         for (const QString& name : texts) {
             const QList<QLabel*> labels = page.tab->findChildren<QLabel*>(name);
             QVERIFY2(!labels.isEmpty(), qPrintable(name));

@@ -49,7 +49,7 @@ private Q_SLOTS:
         QFETCH(bool, opened);
         QFETCH(int, width);
         QFETCH(bool, dark);
-        QApplication::setPalette(windowPalette(dark));
+        showAppearance(dark);
         AppRig rig;
         QVERIFY2(rig.serveFile(QStringLiteral(TREVALO_SCENARIOS_DIR "/") + scenario),
                  rig.simErrors().constData());

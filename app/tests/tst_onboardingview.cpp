@@ -1,6 +1,7 @@
 // The onboarding page as a real widget: each step's control by its case, the move card, the
 // failure line, Return, the refresh on activation, accessibility, and tasks that outlive it.
 #include "AppTestRig.h"
+#include "Screenshots.h"
 #include "L10n.h"
 #include "StatusCard/StatusColors.h"
 #include "Launch/ApplicationIdentity.h"
@@ -601,24 +602,7 @@ void OnboardingViewTest::screenshots()
 {
     QFETCH(QString, name);
     QFETCH(bool, dark);
-    const QPalette original = QApplication::palette();
-    QPalette palette = original;
-    if (dark) {
-        palette.setColor(QPalette::Window, QColor(40, 40, 42));
-        palette.setColor(QPalette::WindowText, QColor(255, 255, 255, 217));
-        palette.setColor(QPalette::Base, QColor(30, 30, 32));
-        palette.setColor(QPalette::Text, Qt::white);
-        palette.setColor(QPalette::Button, QColor(60, 60, 62));
-        palette.setColor(QPalette::ButtonText, Qt::white);
-        palette.setColor(QPalette::Highlight, QColor(10, 110, 230));
-        palette.setColor(QPalette::HighlightedText, Qt::white);
-    } else {
-        palette.setColor(QPalette::Window, QColor(236, 236, 236));
-        palette.setColor(QPalette::WindowText, QColor(0, 0, 0, 217));
-        palette.setColor(QPalette::Highlight, QColor(10, 100, 220));
-        palette.setColor(QPalette::HighlightedText, Qt::white);
-    }
-    QApplication::setPalette(palette);
+    apptest::showAppearance(dark);
 
     AppRig rig;
     Page page(rig);
@@ -638,7 +622,7 @@ void OnboardingViewTest::screenshots()
     }
     QTest::qWait(100);
     const QImage image = page.window.grab().toImage();
-    QApplication::setPalette(original);
+    apptest::showAppearance(false);
     const QDir out(QStringLiteral(TREVALO_BINARY_DIR "/screenshots"));
     QVERIFY(out.mkpath(QStringLiteral(".")));
     const QString file =

@@ -54,7 +54,7 @@ private Q_SLOTS:
         L10n::install(*QCoreApplication::instance());
         QVERIFY(QDir().mkpath(QStringLiteral(TREVALO_BINARY_DIR "/screenshots")));
     }
-    void cleanup() { QApplication::setPalette(windowPalette(false)); }
+    void cleanup() { showAppearance(false); }
 
     void expiredRequestApproveLooksDisabled_data()
     {
@@ -68,7 +68,7 @@ private Q_SLOTS:
     void expiredRequestApproveLooksDisabled()
     {
         QFETCH(bool, dark);
-        QApplication::setPalette(windowPalette(dark));
+        showAppearance(dark);
         AppRig rig;
         QVERIFY2(rig.serveFile(QStringLiteral(TREVALO_SCENARIOS_DIR "/group-requests.json")),
                  rig.simErrors().constData());
@@ -102,7 +102,7 @@ private Q_SLOTS:
     void destructiveButtonsAreMarked()
     {
         QFETCH(bool, dark);
-        QApplication::setPalette(windowPalette(dark));
+        showAppearance(dark);
         AppRig rig;
         QVERIFY2(rig.serveFile(QStringLiteral(TREVALO_SCENARIOS_DIR "/demo.json")),
                  rig.simErrors().constData());

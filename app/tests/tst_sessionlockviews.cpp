@@ -1,4 +1,5 @@
 #include "AppTestRig.h"
+#include "Screenshots.h"
 #include "L10n.h"
 #include "SessionLock/SessionLockViews.h"
 #include "StatusCard/StatusColors.h"
@@ -298,13 +299,7 @@ void SessionLockViewsTest::failureIconKeepsItsColourWhileDisabled_data()
 void SessionLockViewsTest::failureIconKeepsItsColourWhileDisabled()
 {
     QFETCH(bool, dark);
-    const QPalette before = QApplication::palette();
-    if (dark) {
-        QPalette p = before;
-        p.setColor(QPalette::Window, QColor(40, 40, 42));
-        p.setColor(QPalette::WindowText, QColor(255, 255, 255, 217));
-        QApplication::setPalette(p);
-    }
+    apptest::showAppearance(dark);
     // Without a node the lock cannot toggle, as while a toggle runs: the button is disabled.
     AppRig rig;
     SessionLockButton button(*rig.lock);
@@ -334,7 +329,7 @@ void SessionLockViewsTest::failureIconKeepsItsColourWhileDisabled()
     button.failurePopover()->grab().save(
         QStringLiteral(TREVALO_BINARY_DIR "/screenshots/lock-failure-disabled-%1.png")
             .arg(dark ? QStringLiteral("dark") : QStringLiteral("light")));
-    QApplication::setPalette(before);
+    apptest::showAppearance(false);
 }
 
 void SessionLockViewsTest::buttonGoneWhileToggling()

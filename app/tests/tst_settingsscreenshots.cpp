@@ -34,7 +34,7 @@ private Q_SLOTS:
         QVERIFY(out_.mkpath(QStringLiteral(".")));
     }
 
-    void cleanup() { QApplication::setPalette(windowPalette(false)); }
+    void cleanup() { showAppearance(false); }
 
     void grab_data()
     {
@@ -64,7 +64,7 @@ private Q_SLOTS:
                     .json();
         }
         QVERIFY2(rig.serve(scenario), rig.simErrors().constData());
-        QApplication::setPalette(windowPalette(dark));
+        showAppearance(dark);
         SettingsTab page(rig.env);
         page.resize(720, 1400);
         page.show();
@@ -105,7 +105,7 @@ private Q_SLOTS:
         QFETCH(bool, dark);
         AppRig rig;
         QVERIFY2(rig.serve(ScenarioBuilder::demo().json()), rig.simErrors().constData());
-        QApplication::setPalette(windowPalette(dark));
+        showAppearance(dark);
         MainView view(rig.env);
         view.resize(911, 660);
         view.show();

@@ -190,6 +190,46 @@ private Q_SLOTS:
         QTRY_COMPARE(slider()->value(), 1500);
     }
 
+    void aCommitTheNodeNeverAnswersFailsAtItsDeadline_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QByteArray>("failureLine");
+        QTest::newRow("speed") << protocol::commands::setZarpSettings << QByteArray("speedFailure");
+        QTest::newRow("crash reporting")
+            << protocol::commands::setCrashReportingConsent << QByteArray("crashReportingFailure");
+    }
+    // Each row's own failure line tells of it; a second try waits behind the unanswered one at
+    // the node and fails at its own deadline in turn.
+    void aCommitTheNodeNeverAnswersFailsAtItsDeadline()
+    {
+        QFETCH(QString, command);
+        QFETCH(QByteArray, failureLine);
+        QVERIFY(open(demoWith({{command, ScenarioBuilder::answeredAfter(600000)}})));
+        rig_->store->setCommandDeadline(300ms);
+        const QString unexpected =
+            L10n::settingsFailure(std::make_exception_ptr(NodeCommandError::unexpected()));
+        auto* line = namedChild<QLabel>(page_.get(), failureLine.constData());
+        auto* toggle = namedChild<ui::Switch>(page_.get(), "settings.crashReporting.title.switch");
+        const bool crashChoice = command == protocol::commands::setCrashReportingConsent;
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            if (crashChoice) {
+                QTest::mouseClick(toggle, Qt::LeftButton);
+            } else {
+                slider()->setFocus();
+                QTest::keyClick(slider(), Qt::Key_PageUp);
+            }
+            QTRY_COMPARE(rig_->sim->argsOf(command).size(), attempt + 1);
+            QTRY_VERIFY_WITH_TIMEOUT(shownInWindow(line), 5000);
+            QCOMPARE(line->text(), unexpected);
+            // What the node has stays shown.
+            if (crashChoice)
+                QVERIFY(toggle->value());
+            else
+                QTRY_COMPARE(slider()->value(), 1500);
+            QVERIFY(!page_->failure());
+        }
+    }
+
     void disabledWithoutTheSettings()
     {
         QVERIFY(open(ScenarioBuilder::demo().slice(QStringLiteral("settings"), QJsonValue::Null).json()));

@@ -1,6 +1,7 @@
 // The Settings page's frame and its seven switches, as real widgets against the simulated
 // node, which records what each change sent.
 #include "AppTestRig.h"
+#include "Screenshots.h"
 #include "ui/StatusLine.h"
 #include "Appearance.h"
 #include "L10n.h"
@@ -177,10 +178,7 @@ private Q_SLOTS:
     void textsFollowTheAppearance()
     {
         QVERIFY(open(ScenarioBuilder::demo().json()));
-        QPalette dark = palette_;
-        dark.setColor(QPalette::Window, QColor(40, 40, 42));
-        dark.setColor(QPalette::WindowText, QColor(255, 255, 255, 217));
-        QApplication::setPalette(dark);
+        apptest::showAppearance(true);
         // The change reaches the widgets through the event loop.
         QTRY_VERIFY(Appearance::isDark(page_.get()));
         QTRY_COMPARE(namedChild<QLabel>(page_.get(), "speedFailure")->palette().color(QPalette::WindowText),
@@ -349,6 +347,57 @@ private Q_SLOTS:
         QCOMPARE(*page_->failure(), L10n::text(u"error.command.unexpected"));
         QVERIFY(drift->value());
         QVERIFY(!drift->isEnabled());
+    }
+
+    void aChangePastItsDeadlineFails_data()
+    {
+        QTest::addColumn<QJsonObject>("behaviour");
+        QTest::addColumn<bool>("nextGoesThrough");
+        // The node answers one client in order: behind a change it never answers, the next one
+        // is not answered either and fails at its own deadline.
+        QTest::newRow("never answers") << times(ScenarioBuilder::answeredAfter(600000), 1) << false;
+        QTest::newRow("answers late") << times(ScenarioBuilder::answeredAfter(900), 1) << true;
+        QTest::newRow("drops the link") << times(ScenarioBuilder::dropping(), 1) << true;
+    }
+
+    // A change the node does not answer in time fails with the page's text, and a change given
+    // after it is carried out once the link is back, or fails at its own deadline: never lost.
+    void aChangePastItsDeadlineFails()
+    {
+        QFETCH(QJsonObject, behaviour);
+        QFETCH(bool, nextGoesThrough);
+        QVERIFY(open(scenario({}, {{protocol::commands::setZarpSettings, behaviour}})));
+        rig_->store->setCommandDeadline(300ms);
+        const QString unexpected =
+            L10n::settingsFailure(std::make_exception_ptr(NodeCommandError::unexpected()));
+        auto* line = namedChild<ui::StatusLine>(page_.get(), "settingsFailure");
+        ui::Switch* drift = switchOf(page_.get(), "settings.moving.cornerDrift");
+        QTest::mouseClick(drift, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(page_->failure(), 5000);
+        QCOMPARE(*page_->failure(), unexpected);
+        QVERIFY(shownInWindow(line));
+        QCOMPARE(line->text(), unexpected);
+        if (QTest::currentDataTag() == QByteArrayLiteral("answers late")) {
+            // The node carries it out late: the switch shows what it reports, the failure stays.
+            QTRY_VERIFY_WITH_TIMEOUT(!drift->value(), 5000);
+            QCOMPARE(*page_->failure(), unexpected);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(rig_->store->link(), NodeLink::connected, 15000);
+
+        ui::Switch* tilt = switchOf(page_.get(), "settings.experimental.cornerTilt");
+        QTRY_VERIFY(tilt->isEnabled());
+        QVERIFY(!tilt->value());
+        QTest::mouseClick(tilt, Qt::LeftButton);
+        QVERIFY(!page_->failure());
+        if (nextGoesThrough) {
+            QTRY_VERIFY_WITH_TIMEOUT(tilt->value(), 5000);
+            QVERIFY(rig_->store->slices().settings->cornerTilt);
+            QVERIFY(!page_->failure());
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(page_->failure(), 5000);
+            QCOMPARE(*page_->failure(), unexpected);
+            QVERIFY(!tilt->value());
+        }
     }
 
     void twoQuickFlipsSendTwoRequests()

@@ -550,7 +550,7 @@ void TestSlotColorPanel::screenshots_data()
 void TestSlotColorPanel::screenshots()
 {
     QFETCH(bool, dark);
-    QApplication::setPalette(apptest::windowPalette(dark));
+    apptest::showAppearance(dark);
     Picks picks;
     Wells wells(picks);
     QVERIFY(wells.show());

@@ -1,4 +1,5 @@
 #include "AppTestRig.h"
+#include "Appearance.h"
 #include "ui/Panel.h"
 #include "ui/Switch.h"
 
@@ -7,29 +8,10 @@
 #include <QDir>
 #include <QLabel>
 #include <QSignalSpy>
-#include <QStyle>
-#include <QStyleFactory>
 #include <QTest>
 #include <QVBoxLayout>
 
-#include <memory>
-
 namespace {
-
-QPalette appearancePalette(bool dark)
-{
-    const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
-    QPalette p = fusion->standardPalette();
-    if (dark) {
-        p.setColor(QPalette::Window, QColor(0x26, 0x26, 0x28));
-        p.setColor(QPalette::WindowText, QColor(0xec, 0xec, 0xec));
-        p.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
-        p.setColor(QPalette::Text, QColor(0xec, 0xec, 0xec));
-        p.setColor(QPalette::Button, QColor(0x33, 0x33, 0x35));
-        p.setColor(QPalette::ButtonText, QColor(0xec, 0xec, 0xec));
-    }
-    return p;
-}
 
 void savePng(QWidget& w, const QString& name)
 {
@@ -158,7 +140,7 @@ void UiControlsTest::panelAndSwitchLook()
 {
     for (bool dark : {false, true}) {
         QWidget window;
-        window.setPalette(appearancePalette(dark));
+        window.setPalette(dark ? Appearance::darkPalette() : QApplication::palette());
         window.setAutoFillBackground(true);
         auto* outer = new QVBoxLayout(&window);
         auto* panel = new ui::Panel(&window);

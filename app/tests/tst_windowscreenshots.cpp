@@ -59,7 +59,7 @@ void WindowScreenshotsTest::grab()
     QFETCH(bool, sidebar);
     QFETCH(bool, dark);
     QFETCH(bool, banner);
-    QApplication::setPalette(windowPalette(dark));
+    showAppearance(dark);
     MainView view(rig_->env);
     view.setSidebarShown(sidebar);
     view.resize(911, 660);

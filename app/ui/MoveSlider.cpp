@@ -1,11 +1,16 @@
 #include "ui/MoveSlider.h"
 
+#include "Style.h"
+
 #include <QAbstractScrollArea>
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QCoreApplication>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOptionSlider>
 #include <QWheelEvent>
+#include <cmath>
 
 namespace ui {
 
@@ -134,6 +139,36 @@ void MoveSlider::wheelEvent(QWheelEvent* event)
         return;
     }
     event->ignore();
+}
+
+QSize MoveSlider::sizeHint() const
+{
+    const int ring = int(std::ceil(style::slider.focusRingWidth));
+    return QSlider::sizeHint() + QSize(0, 2 * ring);
+}
+
+QSize MoveSlider::minimumSizeHint() const
+{
+    const int ring = int(std::ceil(style::slider.focusRingWidth));
+    return QSlider::minimumSizeHint() + QSize(0, 2 * ring);
+}
+
+void MoveSlider::paintEvent(QPaintEvent* event)
+{
+    QSlider::paintEvent(event);
+    // The style only tints the handle's edge, too faint to find the focus by.
+    if (!hasFocus())
+        return;
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    const QRectF handle = style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
+    const qreal w = style::slider.focusRingWidth;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(style::withAlpha(palette().color(QPalette::Highlight), style::slider.focusRingAlpha), w));
+    p.setBrush(Qt::NoBrush);
+    const QRectF ring = handle.adjusted(-w / 2, -w / 2, w / 2, w / 2);
+    p.drawRoundedRect(ring, w * 2, w * 2);
 }
 
 }  // namespace ui

@@ -15,6 +15,10 @@ class MoveSlider : public QSlider {
 public:
     explicit MoveSlider(QWidget* parent = nullptr);
 
+    // Room above and below the handle for its focus ring.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
     // A position chosen outside the slider's own input (assistive technology): one whole move.
     void moveTo(int position);
     // The value as the page shows it beside the slider; assistive technology reads it as the
@@ -30,6 +34,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void onAction(int action);

@@ -256,6 +256,20 @@ QCoro::Task<void> ArrangementEditor::commit(QHash<ScreenID, QRectF> frames, QStr
     const quint64 id = ++nextCommit_;
     commits_.push_back(Commit{id, std::move(frames), {}});
     refresh();
+    auto sending = send(std::move(command), std::move(args), action, id);
+    co_await sending;
+}
+
+QCoro::Task<void> ArrangementEditor::command(QString command, QJsonObject args, FailedAction action)
+{
+    startCommand();
+    auto sending = send(std::move(command), std::move(args), action, std::nullopt);
+    co_await sending;
+}
+
+QCoro::Task<void> ArrangementEditor::send(QString command, QJsonObject args, FailedAction action,
+                                          std::optional<quint64> commitID)
+{
     QPointer<ArrangementEditor> self(this);
     std::exception_ptr error;
     try {
@@ -266,33 +280,20 @@ QCoro::Task<void> ArrangementEditor::commit(QHash<ScreenID, QRectF> frames, QStr
     }
     if (!self)
         co_return;
-    const auto it =
-        std::find_if(commits_.begin(), commits_.end(), [id](const Commit& c) { return c.id == id; });
+    const auto it = std::find_if(commits_.begin(), commits_.end(),
+                                 [commitID](const Commit& c) { return commitID && c.id == *commitID; });
     if (error) {
-        if (it != commits_.end())
-            commits_.erase(it);
-        refresh();
+        if (commitID) {
+            if (it != commits_.end())
+                commits_.erase(it);
+            refresh();
+        }
         fail(error, action);
         co_return;
     }
     // Answered: the node's arrangement takes over once it holds the edit, or after the time-out.
     if (it != commits_.end())
-        it->settle = clock_.callAt(clock_.now() + settleTimeout_, [this, id] { dropCommit(id); });
-}
-
-QCoro::Task<void> ArrangementEditor::command(QString command, QJsonObject args, FailedAction action)
-{
-    startCommand();
-    QPointer<ArrangementEditor> self(this);
-    std::exception_ptr error;
-    try {
-        auto sending = link_->send(std::move(command), std::move(args));
-        co_await sending;
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (self && error)
-        fail(error, action);
+        it->settle = clock_.callAt(clock_.now() + settleTimeout_, [this, id = *commitID] { dropCommit(id); });
 }
 
 QCoro::Task<void> ArrangementEditor::resetSize(ScreenID screen)

@@ -100,6 +100,10 @@ private:
     QCoro::Task<void> commit(QHash<ScreenID, QRectF> frames, QString command, QJsonObject args,
                              FailedAction action);
     QCoro::Task<void> command(QString command, QJsonObject args, FailedAction action);
+    // Sends one command; a failure drops the commit it carries, if any, and is reported as
+    // `action`; an answer starts the commit's settle time.
+    QCoro::Task<void> send(QString command, QJsonObject args, FailedAction action,
+                           std::optional<quint64> commitID);
 
     std::unique_ptr<ArrangementLink> link_;
     std::chrono::milliseconds settleTimeout_;

@@ -22,7 +22,8 @@ FeedbackForm::FeedbackForm(QString appVersion, std::shared_ptr<FeedbackSending> 
         return kind != FeedbackSendState::Kind::sending && kind != FeedbackSendState::Kind::sent
                && topic_.value().has_value() && length >= feedbackLimits::messageMinLength
                && length <= feedbackLimits::messageMaxLength && emailIsValid_.value()
-               && screenshots_.value().size() <= feedbackLimits::maxScreenshots;
+               && screenshots_.value().size() <= feedbackLimits::maxScreenshots
+               && readingScreenshots_.value() == 0;
     });
 }
 
@@ -36,13 +37,23 @@ void FeedbackForm::updateEmail(const QString& email) { email_ = email; }
 
 void FeedbackForm::setDiagnostics(bool include) { includesDiagnostics_ = include; }
 
-void FeedbackForm::attachScreenshot(const QUrl& file)
+std::unique_ptr<FeedbackScreenshotReading> FeedbackForm::attachScreenshot(const QUrl& file)
 {
-    if (screenshots_.value().size() >= feedbackLimits::maxScreenshots)
+    if (screenshots_.value().size() + readingScreenshots_.value() >= feedbackLimits::maxScreenshots)
         throw FeedbackScreenshotFailure(FeedbackScreenshotFailure::Kind::tooMany);
     if (!file.isLocalFile())
         throw FeedbackScreenshotFailure(FeedbackScreenshotFailure::Kind::unreadable);
-    FeedbackScreenshot shot = FeedbackScreenshot::read(file.toLocalFile());
+    return std::make_unique<FeedbackScreenshotReading>(*this, file.toLocalFile());
+}
+
+void FeedbackForm::readingStarted() { readingScreenshots_ = readingScreenshots_.value() + 1; }
+
+void FeedbackForm::readingEnded() { readingScreenshots_ = readingScreenshots_.value() - 1; }
+
+void FeedbackForm::addScreenshot(FeedbackScreenshot shot)
+{
+    if (screenshots_.value().size() >= feedbackLimits::maxScreenshots)
+        throw FeedbackScreenshotFailure(FeedbackScreenshotFailure::Kind::tooMany);
     QList<FeedbackScreenshot> list = screenshots_.value();
     list.append(std::move(shot));
     screenshots_ = list;

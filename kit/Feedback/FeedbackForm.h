@@ -2,6 +2,7 @@
 
 #include "kit/Feedback/FeedbackDiagnostics.h"
 #include "kit/Feedback/FeedbackScreenshot.h"
+#include "kit/Feedback/FeedbackScreenshotReading.h"
 #include "kit/Feedback/FeedbackSendState.h"
 #include "kit/Feedback/FeedbackSending.h"
 #include "kit/Feedback/FeedbackTopic.h"
@@ -68,10 +69,15 @@ public:
 
     QList<FeedbackScreenshot> screenshots() const { return screenshots_.value(); }
     QBindable<QList<FeedbackScreenshot>> bindableScreenshots() { return &screenshots_; }
-    // Reads and attaches one local image file (FeedbackScreenshot::read); throws
-    // FeedbackScreenshotFailure, tooMany once the form holds as many as a message may carry.
-    void attachScreenshot(const QUrl& file);
+    // Starts reading one local image file off this thread; the reading attaches it, or reports
+    // the refusal, when it is done. Throws FeedbackScreenshotFailure at once: tooMany when the
+    // screenshots and the reads under way are as many as a message may carry, unreadable for a
+    // place that is not a local file.
+    [[nodiscard]] std::unique_ptr<FeedbackScreenshotReading> attachScreenshot(const QUrl& file);
     void removeScreenshot(const QUuid& id);
+    // Reads under way; a message is not sent without the screenshots still being read.
+    int readingScreenshots() const { return readingScreenshots_.value(); }
+    QBindable<int> bindableReadingScreenshots() { return &readingScreenshots_; }
 
     // Checks the draft again and sends it: sending while it runs, then sent or failed with the
     // reason. A failed send keeps the whole draft. Does nothing while a send runs or after one
@@ -91,8 +97,15 @@ Q_SIGNALS:
     void includesDiagnosticsChanged();
     void canSendChanged();
     void screenshotsChanged();
+    void readingScreenshotsChanged();
 
 private:
+    friend class FeedbackScreenshotReading;
+    void readingStarted();
+    void readingEnded();
+    // Throws tooMany when the form is full.
+    void addScreenshot(FeedbackScreenshot shot);
+
     QString appVersion_;
     std::shared_ptr<FeedbackSending> sender_;
     DiagnosticsCollector collectDiagnostics_;
@@ -110,6 +123,8 @@ private:
     Q_OBJECT_BINDABLE_PROPERTY_WITH_ARGS(FeedbackForm, bool, canSend_, false, &FeedbackForm::canSendChanged)
     Q_OBJECT_BINDABLE_PROPERTY(FeedbackForm, QList<FeedbackScreenshot>, screenshots_,
                                &FeedbackForm::screenshotsChanged)
+    Q_OBJECT_BINDABLE_PROPERTY_WITH_ARGS(FeedbackForm, int, readingScreenshots_, 0,
+                                         &FeedbackForm::readingScreenshotsChanged)
 };
 
 }  // namespace kit

@@ -57,20 +57,30 @@ QByteArray readBytes(const QString& path)
     return bytes;
 }
 
+// What the whole picture takes once decoded, judged from its header; the widest pixels when
+// the header does not tell.
+qint64 decodedBytes(QSize size, QImage::Format format)
+{
+    constexpr int widestPixelBits = 64;
+    const int bits =
+        format == QImage::Format_Invalid ? widestPixelBits : QImage::toPixelFormat(format).bitsPerPixel();
+    return qint64(size.width()) * size.height() * bits / 8;
+}
+
 QImage decode(QByteArray& bytes, FeedbackImageType type, QSize& pixelSize)
 {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, type == FeedbackImageType::png ? "png" : "jpeg");
     reader.setDecideFormatFromContent(false);
-    // Room for the largest allowed picture at 16 bits a channel, and no more.
-    constexpr qint64 mostBytes =
-        qint64(feedbackLimits::screenshotMaxSide) * feedbackLimits::screenshotMaxSide * 8;
-    reader.setAllocationLimit(int(mostBytes / (1024 * 1024)));
+    // The reader refuses on its own what the header check below lets through by mistake.
+    reader.setAllocationLimit(int(feedbackLimits::screenshotMaxDecodedBytes / (1024 * 1024)));
     const QSize size = reader.size();
     if (!size.isValid() || size.isEmpty())
         refuse(Failure::Kind::unreadable);
     if (size.width() > feedbackLimits::screenshotMaxSide || size.height() > feedbackLimits::screenshotMaxSide)
+        refuse(Failure::Kind::tooLarge);
+    if (decodedBytes(size, reader.imageFormat()) > feedbackLimits::screenshotMaxDecodedBytes)
         refuse(Failure::Kind::tooLarge);
     pixelSize = size;
     reader.setAutoTransform(true);

@@ -135,7 +135,9 @@ struct OnboardingModel::Impl {
         if (connected())
             return store.socketPath() == NodeEndpoint::legacyMachineSocketPath ? ServiceRow::doneLegacySocket
                                                                                : ServiceRow::done;
-        if (installing)
+        // From Install until the service answers or the grace ends; the unit's state, asked
+        // off the thread, may not yet say registered.
+        if (installing || startWait.isActive())
             return ServiceRow::starting;
         if (startFailed)
             return ServiceRow::notInstalled;

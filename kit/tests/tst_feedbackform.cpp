@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QThreadPool>
 #include <QUrl>
 
 #include <fcntl.h>
@@ -32,15 +33,21 @@ namespace {
 
 QString repeated(const QString& piece, int times) { return piece.repeated(times); }
 
-// The failure attach throws, or none when it attached.
+// The failure attaching meets, at once or once the file is read, or none when it attached.
 std::optional<Kind> attachOutcome(FeedbackForm& form, const QUrl& url)
 {
+    std::unique_ptr<kit::FeedbackScreenshotReading> reading;
     try {
-        form.attachScreenshot(url);
+        reading = form.attachScreenshot(url);
     } catch (const FeedbackScreenshotFailure& failure) {
         return failure.kind;
     }
-    return std::nullopt;
+    std::optional<std::optional<Kind>> outcome;
+    QObject::connect(reading.get(), &kit::FeedbackScreenshotReading::finished,
+                     [&outcome](std::optional<Kind> refusal) { outcome = refusal; });
+    if (!QTest::qWaitFor([&outcome] { return outcome.has_value(); }, 60000))
+        QTest::qFail("the file was never read", __FILE__, __LINE__);
+    return outcome.value_or(Kind::tooMany);
 }
 
 }  // namespace
@@ -194,6 +201,19 @@ private Q_SLOTS:
                                          << std::optional<Kind>(Kind::tooLarge) << 0;
         QTest::newRow("8192 wide") << "edge.png" << kit::testing::pngBytes(QSize(8192, 2))
                                    << std::optional<Kind>() << int(kit::FeedbackImageType::png);
+        // Decoded whole before scaling: a 16-bit picture may take as much as the largest 8-bit one.
+        QTest::newRow("16-bit 8192 square")
+            << "deep.png" << kit::testing::flatPngBytes(QSize(8192, 8192), 16, 4)
+            << std::optional<Kind>(Kind::tooLarge) << 0;
+        QTest::newRow("16-bit just over the decoded bound")
+            << "deeper.png" << kit::testing::flatPngBytes(QSize(4097, 8192), 16, 4)
+            << std::optional<Kind>(Kind::tooLarge) << 0;
+        QTest::newRow("16-bit small")
+            << "deep-small.png" << kit::testing::flatPngBytes(QSize(640, 400), 16, 4) << std::optional<Kind>()
+            << int(kit::FeedbackImageType::png);
+        QTest::newRow("8-bit grey 8192 square")
+            << "grey.png" << kit::testing::flatPngBytes(QSize(8192, 8192), 8, 1) << std::optional<Kind>()
+            << int(kit::FeedbackImageType::png);
     }
     void attachesByContent()
     {
@@ -291,6 +311,43 @@ private Q_SLOTS:
         QCOMPARE(form_->screenshots()[0].id, shots[0].id);
         QCOMPARE(form_->screenshots()[1].id, shots[2].id);
         QCOMPARE(attachOutcome(*form_, fileUrl("a.png")), std::nullopt);
+    }
+
+    void aReadUnderWayHoldsItsPlaceAndTheSend()
+    {
+        QVERIFY(kit::testing::writeFile(path("a.png"), kit::testing::pngBytes(QSize(10, 10))));
+        makeSendable();
+        QVERIFY(form_->canSend());
+        auto first = form_->attachScreenshot(fileUrl("a.png"));
+        auto second = form_->attachScreenshot(fileUrl("a.png"));
+        QCOMPARE(form_->readingScreenshots(), 2);
+        // Sending now would lose the screenshots still being read.
+        QVERIFY(!form_->canSend());
+        auto third = form_->attachScreenshot(fileUrl("a.png"));
+        QCOMPARE(attachOutcome(*form_, fileUrl("a.png")), std::optional(Kind::tooMany));
+
+        // Deleting a reading cancels it: it never lands, and its place is free again.
+        second.reset();
+        third.reset();
+        QCOMPARE(form_->readingScreenshots(), 1);
+        QSignalSpy landed(first.get(), &kit::FeedbackScreenshotReading::finished);
+        QVERIFY(landed.wait());
+        QCOMPARE(form_->screenshots().size(), 1);
+        QCOMPARE(form_->readingScreenshots(), 0);
+        QVERIFY(form_->canSend());
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        QCOMPARE(form_->screenshots().size(), 1);
+    }
+
+    void aReadOutlivingTheFormIsDropped()
+    {
+        QVERIFY(kit::testing::writeFile(path("a.png"), kit::testing::pngBytes(QSize(10, 10))));
+        auto reading = form_->attachScreenshot(fileUrl("a.png"));
+        QSignalSpy landed(reading.get(), &kit::FeedbackScreenshotReading::finished);
+        form_.reset();
+        QTRY_VERIFY(reading->isFinished());
+        QVERIFY(landed.isEmpty());
     }
 
     void largePicturesArePreviewedSmall()

@@ -607,10 +607,19 @@ private Q_SLOTS:
         QVERIFY(f.start(Node::none, grace));
         QTRY_VERIFY_WITH_TIMEOUT(f.registration->asked >= 1, 15000);
         settle();
+        // Every row shown from Install on: a registration that went through keeps the row
+        // starting until the service answers or the grace ends, with no Install offered between.
+        QList<ServiceRow> shown;
+        const auto watching = connect(f.model.get(), &OnboardingModel::checklistChanged, this,
+                                      [&] { shown.append(f.model->checklist().service); });
         f.model->install();
         QCOMPARE(f.model->checklist().service, ServiceRow::starting);
         QTRY_VERIFY_WITH_TIMEOUT(f.model->failure(), 15000);
+        disconnect(watching);
         QCOMPARE(*f.model->failure(), OnboardingFailure::install(detail));
+        QVERIFY(!shown.isEmpty());
+        shown.removeLast();
+        QVERIFY2(!shown.contains(ServiceRow::notInstalled), "Install was offered again before the failure");
         QCOMPARE(f.model->checklist().service, ServiceRow::notInstalled);
 
         f.registration->registerFails.clear();

@@ -10,6 +10,7 @@
 #include "Style.h"
 #include "kit/Glimmets/GlimmetPickerModel.h"
 #include "ui/Divider.h"
+#include "ui/ReadingOrder.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -55,6 +56,8 @@ CustomisePopover::CustomisePopover(kit::GlimmetPickerModel& model, kit::PickerGl
     scroll_ = new QScrollArea(this);
     scroll_->setObjectName(QStringLiteral("customiseScroll"));
     scroll_->setFrameShape(QFrame::NoFrame);
+    // Its controls are the stops; focusing one scrolls to it.
+    scroll_->setFocusPolicy(Qt::NoFocus);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll_->setWidgetResizable(true);
@@ -79,6 +82,7 @@ CustomisePopover::CustomisePopover(kit::GlimmetPickerModel& model, kit::PickerGl
     connect(&model_, &kit::GlimmetPickerModel::editsChanged, this, &CustomisePopover::render);
     showTab(Tab::palettes);
     fitToContent();
+    ui::followReadingOrder(this);
 }
 
 CustomisePopover::~CustomisePopover() { SlotColorPanel::shared().close(); }

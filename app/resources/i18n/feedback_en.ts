@@ -133,6 +133,10 @@
         <source>The screenshots couldn’t be opened.</source>
         <translation>The screenshots couldn’t be opened.</translation>
     </message>
+    <message id="feedback.screenshot.reading">
+        <source>Reading %1…</source>
+        <translation>Reading %1…</translation>
+    </message>
     <message id="feedback.screenshot.remove">
         <source>Remove %1</source>
         <translation>Remove %1</translation>

@@ -6,6 +6,9 @@
 #include <QPainter>
 
 #include <sys/stat.h>
+#include <zlib.h>
+
+#include <array>
 
 namespace kit::testing {
 
@@ -32,7 +35,62 @@ QByteArray encode(const QImage& image, const char* format)
     return bytes;
 }
 
+void appendBigEndian(QByteArray& bytes, quint32 value)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        bytes.append(char((value >> shift) & 0xff));
+}
+
+void appendChunk(QByteArray& png, const char* type, const QByteArray& data)
+{
+    appendBigEndian(png, quint32(data.size()));
+    const QByteArray typed = QByteArray(type, 4) + data;
+    png.append(typed);
+    appendBigEndian(png,
+                    quint32(crc32(0, reinterpret_cast<const Bytef*>(typed.constData()), uInt(typed.size()))));
+}
+
+QByteArray deflateRows(QSize size, int rowBytes)
+{
+    z_stream stream{};
+    deflateInit(&stream, 1);
+    QByteArray row(rowBytes + 1, char(0x80));
+    row[0] = 0;  // no filter
+    QByteArray out;
+    std::array<Bytef, 64 * 1024> buffer{};
+    for (int y = 0; y < size.height(); ++y) {
+        stream.next_in = reinterpret_cast<Bytef*>(row.data());
+        stream.avail_in = uInt(row.size());
+        const int flush = y + 1 == size.height() ? Z_FINISH : Z_NO_FLUSH;
+        do {
+            stream.next_out = buffer.data();
+            stream.avail_out = uInt(buffer.size());
+            deflate(&stream, flush);
+            out.append(reinterpret_cast<const char*>(buffer.data()),
+                       qsizetype(buffer.size() - stream.avail_out));
+        } while (stream.avail_out == 0);
+    }
+    deflateEnd(&stream);
+    return out;
+}
+
 }  // namespace
+
+QByteArray flatPngBytes(QSize size, int depth, int channels)
+{
+    const int colourType = channels == 1 ? 0 : channels == 3 ? 2 : 6;
+    QByteArray header;
+    appendBigEndian(header, quint32(size.width()));
+    appendBigEndian(header, quint32(size.height()));
+    header.append(char(depth));
+    header.append(char(colourType));
+    header.append(3, '\0');  // deflate, adaptive filters, not interlaced
+    QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    appendChunk(png, "IHDR", header);
+    appendChunk(png, "IDAT", deflateRows(size, size.width() * channels * depth / 8));
+    appendChunk(png, "IEND", {});
+    return png;
+}
 
 QByteArray pngBytes(QSize size, bool opaque) { return encode(picture(size, opaque), "png"); }
 

@@ -1,0 +1,174 @@
+// The desktop's light/dark preference, read from a stand-in desktop portal on a private session
+// bus, decides the app's palette: the app's own dark one while dark is preferred, the platform's
+// otherwise.
+
+#include "Appearance.h"
+#include "ColorSchemePortal.h"
+
+#include <QApplication>
+#include <QDBusConnection>
+#include <QDBusContext>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QProcess>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTest>
+
+namespace {
+
+// Answers Read as the desktop portal does: the value wrapped in a variant inside a variant.
+class FakePortalSettings : public QObject, protected QDBusContext {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Settings")
+
+public:
+    uint scheme = 0;
+
+public Q_SLOTS:
+    QDBusVariant Read(const QString& group, const QString& key)
+    {
+        if (group != QLatin1String("org.freedesktop.appearance") || key != QLatin1String("color-scheme")) {
+            sendErrorReply(QStringLiteral("org.freedesktop.portal.Error.NotFound"),
+                           QStringLiteral("no such setting"));
+            return {};
+        }
+        return QDBusVariant(QVariant::fromValue(QDBusVariant(scheme)));
+    }
+};
+
+QColor windowOf(const QPalette& palette) { return palette.color(QPalette::Window); }
+
+// Two connections to the private bus, one for the stand-in portal and one for the app, closed
+// again however the test ends.
+struct Connections {
+    Connections(const QString& address, const QString& tag)
+        : portalName(QStringLiteral("portal ") + tag),
+          appName(QStringLiteral("app ") + tag),
+          portal(QDBusConnection::connectToBus(address, portalName)),
+          app(QDBusConnection::connectToBus(address, appName))
+    {
+    }
+    ~Connections()
+    {
+        portal.unregisterService(QStringLiteral("org.freedesktop.portal.Desktop"));
+        QDBusConnection::disconnectFromBus(portalName);
+        QDBusConnection::disconnectFromBus(appName);
+    }
+    QString portalName;
+    QString appName;
+    QDBusConnection portal;
+    QDBusConnection app;
+};
+
+QDBusMessage settingChanged(const QString& group, uint value)
+{
+    QDBusMessage change = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/portal/desktop"),
+                                                     QStringLiteral("org.freedesktop.portal.Settings"),
+                                                     QStringLiteral("SettingChanged"));
+    change << group << QStringLiteral("color-scheme") << QVariant::fromValue(QDBusVariant(value));
+    return change;
+}
+
+}  // namespace
+
+class ColorSchemePortalTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+        if (daemon.isEmpty())
+            QSKIP("dbus-daemon is not installed");
+        bus_.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                            QStringLiteral("--nopidfile"), QStringLiteral("--print-address=1")});
+        QVERIFY(bus_.waitForStarted());
+        QTRY_VERIFY(bus_.canReadLine());
+        address_ = QString::fromUtf8(bus_.readLine()).trimmed();
+        platformWindow_ = windowOf(QApplication::palette());
+        QVERIFY2(!Appearance::isDark(nullptr), "the test display's platform palette is expected light");
+    }
+
+    void cleanupTestCase()
+    {
+        bus_.kill();
+        bus_.waitForFinished();
+    }
+
+    void cleanup() { Appearance::applyColorScheme(false); }
+
+    void followsThePreference_data()
+    {
+        QTest::addColumn<uint>("atStart");
+        QTest::addColumn<uint>("later");
+        QTest::newRow("dark, then no preference") << 1u << 0u;
+        QTest::newRow("no preference, then dark") << 0u << 1u;
+        QTest::newRow("light, then dark") << 2u << 1u;
+        QTest::newRow("dark, then light") << 1u << 2u;
+    }
+
+    void followsThePreference()
+    {
+        QFETCH(uint, atStart);
+        QFETCH(uint, later);
+        Connections bus(address_, QString::fromLatin1(QTest::currentDataTag()));
+        QVERIFY(bus.portal.isConnected() && bus.app.isConnected());
+        FakePortalSettings settings;
+        settings.scheme = atStart;
+        QVERIFY(bus.portal.registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), &settings,
+                                          QDBusConnection::ExportAllSlots));
+        QVERIFY(bus.portal.registerService(QStringLiteral("org.freedesktop.portal.Desktop")));
+
+        ColorSchemePortal portal(bus.app);
+        QSignalSpy applied(&portal, &ColorSchemePortal::applied);
+        QVERIFY(applied.wait());
+        QCOMPARE(applied.last().at(0).toBool(), atStart == 1);
+        QCOMPARE(Appearance::isDark(nullptr), atStart == 1);
+        if (atStart != 1)
+            QCOMPARE(windowOf(QApplication::palette()), platformWindow_);
+
+        // The desktop announces changes to everyone; a setting of another group is no change.
+        QVERIFY(bus.portal.send(settingChanged(QStringLiteral("org.gnome.desktop.interface"), later)));
+        QVERIFY(bus.portal.send(settingChanged(QStringLiteral("org.freedesktop.appearance"), later)));
+        QVERIFY(applied.wait());
+        QCOMPARE(applied.count(), 2);
+        QCOMPARE(applied.last().at(0).toBool(), later == 1);
+        QCOMPARE(Appearance::isDark(nullptr), later == 1);
+        if (later != 1)
+            QCOMPARE(windowOf(QApplication::palette()), platformWindow_);
+    }
+
+    // The dark palette a widget is painted with: light text on a dark window, and what is
+    // disabled sinks towards the window while the accent goes grey.
+    void darkPaletteGreysWhatIsDisabled()
+    {
+        Appearance::applyColorScheme(true);
+        QPushButton button(QStringLiteral("Approve"));
+        button.setEnabled(false);
+        const QPalette p = button.palette();
+        QVERIFY(Appearance::isDark(&button));
+        QVERIFY(p.color(QPalette::Active, QPalette::WindowText).lightness() > 200);
+        for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text}) {
+            const int active = p.color(QPalette::Active, role).lightness();
+            const int disabled = p.color(QPalette::Disabled, role).lightness();
+            const int window = p.color(QPalette::Disabled, QPalette::Window).lightness();
+            QVERIFY2(disabled < active && disabled > window, qPrintable(QString::number(int(role))));
+        }
+        QCOMPARE(p.color(QPalette::Disabled, QPalette::Highlight).hslSaturation(), 0);
+        QVERIFY(p.color(QPalette::Active, QPalette::Highlight).hslSaturation() > 100);
+
+        // A preference for light hands the app back to the platform palette.
+        Appearance::applyColorScheme(false);
+        QCOMPARE(windowOf(QApplication::palette()), platformWindow_);
+    }
+
+private:
+    QProcess bus_;
+    QString address_;
+    QColor platformWindow_;
+};
+
+QTEST_MAIN(ColorSchemePortalTest)
+#include "tst_colorschemeportal.moc"
