@@ -23,8 +23,9 @@ public:
     }
 
     // Makes the rows stand for `keys` in that order. `make` builds a missing row; `render`
-    // fills every row of the list, new or kept, with the index of its key.
-    void sync(const QList<Key>& keys, const std::function<Row*()>& make,
+    // fills every row of the list, new or kept, with the index of its key. True when rows
+    // came, went or moved.
+    bool sync(const QList<Key>& keys, const std::function<Row*()>& make,
               const std::function<void(Row*, int)>& render)
     {
         QHash<Key, Row*> kept;
@@ -55,10 +56,12 @@ public:
             dividers_.append(divider);
             made.append(divider);
         }
-        if (ordered != order_ || !made.isEmpty() || !gone.isEmpty())
+        const bool moved = ordered != order_ || !made.isEmpty() || !gone.isEmpty();
+        if (moved)
             place(ordered, gone);
         order_ = ordered;
         showAll(made);
+        return moved;
     }
 
     Row* row(const Key& key) const { return rows_.value(key); }

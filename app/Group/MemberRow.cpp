@@ -11,6 +11,7 @@
 #include "kit/Link/SessionLock.h"
 #include "ui/NodeText.h"
 
+#include <QAccessible>
 #include <QEvent>
 #include <QHash>
 #include <QHelpEvent>
@@ -424,7 +425,14 @@ bool MemberRow::event(QEvent* event)
     }
     if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
         update(geometry_.remove);
-    return QWidget::event(event);
+    const bool handled = QWidget::event(event);
+    // Screen readers hear that Remove took the focus, not the row.
+    if (event->type() == QEvent::FocusIn && QAccessible::isActive())
+        if (QAccessibleInterface* remove = QAccessible::queryAccessibleInterface(this)->focusChild()) {
+            QAccessibleEvent focus(remove, QAccessible::Focus);
+            QAccessible::updateAccessibility(&focus);
+        }
+    return handled;
 }
 
 void MemberRow::changeEvent(QEvent* event)

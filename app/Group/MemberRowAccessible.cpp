@@ -111,6 +111,12 @@ public:
         return ui::AccessibleParts<Part>::childAt(this, x, y);
     }
 
+    // The row's focus is its Remove button's.
+    QAccessibleInterface* focusChild() const override
+    {
+        return row()->hasFocus() ? child(int(row()->shownParts().indexOf(Part::remove))) : nullptr;
+    }
+
 private:
     MemberRow* row() const { return static_cast<MemberRow*>(widget()); }
     mutable ui::AccessibleParts<Part> parts_;
