@@ -10,9 +10,9 @@
 #include "kit/Feedback/FeedbackLimits.h"
 #include "kit/Feedback/FeedbackScreenshotReading.h"
 #include "ui/ReadingOrder.h"
+#include "ui/Tone.h"
 
 #include <QDir>
-#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -235,13 +235,6 @@ void FeedbackAttachments::addThumbnail(ScreenshotThumbnail* thumbnail)
     thumbnail->show();
 }
 
-void FeedbackAttachments::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        renderFailures();
-}
-
 void FeedbackAttachments::renderFailures()
 {
     while (QLayoutItem* item = lines_->takeAt(0)) {
@@ -254,7 +247,7 @@ void FeedbackAttachments::renderFailures()
         line->setTextFormat(Qt::PlainText);
         line->setWordWrap(true);
         line->setFont(style::font(style::feedback.captionPixels));
-        style::setTextColor(line, StatusColors::error().resolve(this));
+        ui::setTone(line, ui::Tone::error);
         lines_->addWidget(line);
     }
 }

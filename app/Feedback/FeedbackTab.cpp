@@ -23,7 +23,6 @@
 #include "ui/ReadingOrder.h"
 
 #include <QComboBox>
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -108,7 +107,15 @@ FeedbackTab::FeedbackTab(kit::FeedbackForm& form, QWidget* parent) : QWidget(par
     connect(&form_, &kit::FeedbackForm::emailIsValidChanged, this, &FeedbackTab::render);
     connect(&form_, &kit::FeedbackForm::includesDiagnosticsChanged, this, &FeedbackTab::render);
     connect(&form_, &kit::FeedbackForm::canSendChanged, this, &FeedbackTab::render);
-    Appearance::follow(this, [this] { restyle(); });
+    Appearance::follow(this, [this] {
+        QPalette editorPalette = messageEditor_->palette();
+        editorPalette.setColor(QPalette::PlaceholderText, Appearance::secondary(this));
+        messageEditor_->setPalette(editorPalette);
+        const int side = int(style::feedback.confirmationSymbolPixels);
+        confirmationSymbol_->setPixmap(Symbol::pixmap(u"checkmark.circle.fill",
+                                                      StatusColors::success().resolve(this),
+                                                      QSize(side, side), devicePixelRatioF()));
+    });
     renderText();
     renderEmail();
     render();
@@ -384,18 +391,6 @@ QWidget* FeedbackTab::buildConfirmation()
     return page;
 }
 
-void FeedbackTab::restyle()
-{
-    QPalette editorPalette = messageEditor_->palette();
-    editorPalette.setColor(QPalette::PlaceholderText, Appearance::secondary(this));
-    messageEditor_->setPalette(editorPalette);
-    const int side = int(style::feedback.confirmationSymbolPixels);
-    confirmationSymbol_->setPixmap(Symbol::pixmap(u"checkmark.circle.fill",
-                                                  StatusColors::success().resolve(this), QSize(side, side),
-                                                  devicePixelRatioF()));
-    renderCounter();
-}
-
 void FeedbackTab::renderText()
 {
     // Only another view's typing lands here with a different text.
@@ -413,7 +408,7 @@ void FeedbackTab::renderCounter()
 {
     const int n = form_.textLength();
     constexpr int least = kit::feedbackLimits::messageMinLength;
-    QColor colour = Appearance::secondary(this);
+    ui::Tone tone = ui::Tone::secondary;
     if (n < least) {
         const int left = least - n;
         counter_->setText(left == 1 ? L10n::text(u"feedback.message.remainingOne")
@@ -425,9 +420,9 @@ void FeedbackTab::renderCounter()
                                         {QLocale().toString(n)}));
         counter_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         if (n >= style::feedback.counterWarningFrom)
-            colour = StatusColors::warning().resolve(this);
+            tone = ui::Tone::warning;
     }
-    style::setTextColor(counter_, colour);
+    ui::setTone(counter_, tone);
 }
 
 std::optional<QString> FeedbackTab::sendHintKey() const

@@ -13,6 +13,7 @@
 #include "L10n.h"
 #include "Style.h"
 #include "kit/Preview/PreviewScene.h"
+#include "ui/NodeText.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -202,7 +203,7 @@ void GlimmetCard::requestThumbnail()
 
 QString GlimmetCard::accessibilityText(const Inputs& inputs)
 {
-    QStringList parts{inputs.glimmet.name};
+    QStringList parts{ui::nodeText(inputs.glimmet.name)};
     if (inputs.glimmet.isFavourite)
         parts << L10n::text(u"glimmet.card.favourite");
     if (inputs.inPool)
@@ -299,7 +300,7 @@ void GlimmetCard::paintEvent(QPaintEvent*)
     const QRectF nameRect(card.left() + pad + 2, picture.bottom() + 5, card.width() - 2 * pad - 4,
                           m.height());
     p.drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter,
-               m.elidedText(inputs_.glimmet.name, Qt::ElideRight, int(nameRect.width())));
+               m.elidedText(ui::nodeText(inputs_.glimmet.name), Qt::ElideRight, int(nameRect.width())));
 
     if (inputs_.selected) {
         p.setBrush(Qt::NoBrush);

@@ -10,6 +10,7 @@
 #include "Tasks.h"
 #include "kit/Glimmets/GlimmetPickerModel.h"
 #include "ui/ButtonLook.h"
+#include "ui/NodeText.h"
 
 #include <QPushButton>
 
@@ -71,7 +72,7 @@ void GlimmetNameRow::setPicker(const kit::GlimmetPicker& picker)
         hint_->setText(L10n::text(u"glimmet.name.noGlimmetsHint"));
         hint_->setVisible(true);
     } else if (selected) {
-        title_->setText(selected->name);
+        title_->setText(ui::nodeText(selected->name));
         switch (picker.mode()) {
         case kit::GlimmetChoiceMode::same:
             badge_->set(QStringLiteral("glimmet.badge.inUse"), Badge::Tone::accent);
@@ -92,7 +93,7 @@ void GlimmetNameRow::setPicker(const kit::GlimmetPicker& picker)
         caption_->set(picker, *selected);
         caption_->setVisible(true);
     } else {
-        title_->setText(picker.chosenID());
+        title_->setText(ui::nodeText(picker.chosenID()));
         badge_->set(QStringLiteral("glimmet.badge.notOnThisMac"), Badge::Tone::neutral);
         badge_->setVisible(true);
         hint_->setText(L10n::text(u"glimmet.name.missingHint"));

@@ -20,6 +20,7 @@
 #include "kit/Link/SliceWatch.h"
 #include "ui/Divider.h"
 #include "ui/ReadingOrder.h"
+#include "ui/Tone.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -57,6 +58,7 @@ GlimmetPickerView::GlimmetPickerView(const AppEnvironment& env, kit::GlimmetPick
     failure_->setWordWrap(true);
     failure_->setTextFormat(Qt::RichText);
     failure_->setFont(style::font(style::glimmet::calloutPixels));
+    ui::setTone(failure_, ui::Tone::error);
     headerLayout->addWidget(stage_);
     headerLayout->addWidget(nameRow_);
     headerLayout->addWidget(modeRow_);
@@ -147,8 +149,6 @@ void GlimmetPickerView::renderFailure()
     failure_->setVisible(failure != nullptr);
     if (!failure)
         return;
-    const QColor color = StatusColors::error().resolve(this);
-    style::setTextColor(failure_, color);
     failure_->setText(L10n::settingsFailure(failure).toHtmlEscaped());
     // At most two lines.
     failure_->setMaximumHeight(2 * failure_->fontMetrics().lineSpacing() + 2);

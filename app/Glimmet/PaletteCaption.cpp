@@ -2,6 +2,7 @@
 
 #include "Glimmet/Preview/PreviewClock.h"
 #include "L10n.h"
+#include "ui/NodeText.h"
 
 PaletteCaption::PaletteCaption(QWidget* parent) : ElidedText(parent)
 {
@@ -22,6 +23,6 @@ void PaletteCaption::render()
     if (!glimmet_)
         return;
     const auto palette = picker_.stagePalette(*glimmet_, PreviewClock::shared().stageLeg());
-    setText(L10n::format(u"glimmet.name.palette", {palette ? palette->name : QString()}));
+    setText(L10n::format(u"glimmet.name.palette", {palette ? ui::nodeText(palette->name) : QString()}));
     Q_EMIT rebuilt();
 }

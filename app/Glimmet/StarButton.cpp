@@ -6,6 +6,7 @@
 #include "L10n.h"
 #include "StatusCard/StatusColors.h"
 #include "Symbol.h"
+#include "ui/NodeText.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -62,8 +63,9 @@ void StarButton::set(bool favourite, const QString& name)
     favourite_ = favourite;
     name_ = name;
     setToolTip(L10n::text(favourite ? u"glimmet.star.remove" : u"glimmet.star.add"));
-    setAccessibleName(favourite ? L10n::format(u"glimmet.star.remove.named", {name})
-                                : L10n::format(u"glimmet.star.add.named", {name}));
+    const QString shown = ui::nodeText(name);
+    setAccessibleName(favourite ? L10n::format(u"glimmet.star.remove.named", {shown})
+                                : L10n::format(u"glimmet.star.add.named", {shown}));
     update();
 }
 

@@ -1,6 +1,7 @@
 #include "Group/GroupTab.h"
 
 #include "AppEnvironment.h"
+#include "Appearance.h"
 #include "Group/GroupPresentation.h"
 #include "Group/JoinFailureCard.h"
 #include "Group/JoinWaitingCard.h"
@@ -93,7 +94,8 @@ GroupTab::GroupTab(const AppEnvironment& env, QWidget* parent)
         openedRequestChanged();
     });
     connect(&lock_, &kit::SessionLock::isLockedChanged, this, rerender);
-    render();
+    // Colours worked out when drawn (the failure line, the status dots) follow light and dark.
+    Appearance::follow(this, [this] { render(); });
 }
 
 GroupTab::~GroupTab() = default;
@@ -421,14 +423,6 @@ void GroupTab::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
     tick_.stop();
-}
-
-void GroupTab::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    // Colours worked out when drawn (the failure line, the status dots) follow light and dark.
-    if (event->type() == QEvent::PaletteChange)
-        render();
 }
 
 // --- sending

@@ -442,7 +442,5 @@ void MemberRow::changeEvent(QEvent* event)
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
         buttonSize_ = QSize();
         relayout();
-    } else if (event->type() == QEvent::PaletteChange) {
-        update();
     }
 }

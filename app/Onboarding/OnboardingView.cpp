@@ -1,7 +1,6 @@
 #include "Onboarding/OnboardingView.h"
 
 #include "AppEnvironment.h"
-#include "Appearance.h"
 #include "L10n.h"
 #include "Onboarding/ChecklistCard.h"
 #include "Onboarding/MoveToApplicationsCard.h"
@@ -13,9 +12,9 @@
 #include "kit/Onboarding/OnboardingModel.h"
 #include "ui/ButtonLook.h"
 #include "ui/ReadingOrder.h"
+#include "ui/Tone.h"
 
 #include <QApplication>
-#include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -77,6 +76,7 @@ OnboardingView::OnboardingView(const AppEnvironment& env, QWidget* parent)
     failure_->setTextFormat(Qt::PlainText);
     failure_->setWordWrap(true);
     failure_->setFont(style::font(s.bodyPixels));
+    ui::setTone(failure_, ui::Tone::error);
     failure_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(failure_);
     layout->addWidget(buttons());
@@ -124,7 +124,7 @@ QWidget* OnboardingView::header()
     subtitle_->setFont(style::font(s.bodyPixels));
     subtitle_->setAlignment(Qt::AlignHCenter);
     subtitle_->setWordWrap(true);
-    style::setTextColor(subtitle_, Appearance::secondary(this));
+    ui::setTone(subtitle_, ui::Tone::secondary);
     layout->addWidget(subtitle_);
     return header;
 }
@@ -190,7 +190,6 @@ void OnboardingView::render()
 
     const std::optional<kit::OnboardingFailure> failure = onboarding_.failure();
     failure_->setText(failure ? L10n::onboardingFailure(*failure) : QString());
-    style::setTextColor(failure_, StatusColors::error().resolve(this));
     failure_->setVisible(failure.has_value());
 
     const bool ready = checklist.isReady();
@@ -222,15 +221,6 @@ void OnboardingView::centreColumn()
         return;
     topSpace_->changeSize(0, top, QSizePolicy::Minimum, QSizePolicy::Fixed);
     column_->layout()->invalidate();
-}
-
-void OnboardingView::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange && subtitle_ && failure_) {
-        style::setTextColor(subtitle_, Appearance::secondary(this));
-        render();
-    }
 }
 
 void OnboardingView::continueToTabs()

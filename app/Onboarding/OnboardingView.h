@@ -28,7 +28,6 @@ public:
     OnboardingView(const AppEnvironment& env, QWidget* parent = nullptr);
 
 protected:
-    void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
 

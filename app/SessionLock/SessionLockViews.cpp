@@ -6,7 +6,6 @@
 #include "Tasks.h"
 #include "kit/Link/SessionLock.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -30,12 +29,6 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         Symbol::paint(p, rect(), u"exclamationmark.triangle", StatusColors::warning().resolve(this));
-    }
-    void changeEvent(QEvent* event) override
-    {
-        QWidget::changeEvent(event);
-        if (event->type() == QEvent::PaletteChange)
-            update();
     }
 };
 
@@ -209,11 +202,4 @@ void LockGlyph::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     paint(p, rect(), symbol_, Look{isEnabled(), isDown(), hasFocus()}, palette());
-}
-
-void LockGlyph::changeEvent(QEvent* event)
-{
-    QToolButton::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        update();
 }

@@ -1,7 +1,6 @@
 #include "Settings/SettingsTab.h"
 
 #include "AppEnvironment.h"
-#include "Appearance.h"
 #include "L10n.h"
 #include "SessionLock/ProtectedAction.h"
 #include "SessionLock/SessionLockViews.h"
@@ -26,6 +25,7 @@
 #include "ui/Switch.h"
 #include "ui/ButtonLook.h"
 #include "ui/ReadingOrder.h"
+#include "ui/Tone.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -374,8 +374,10 @@ SettingsTab::SettingsTab(const AppEnvironment& env, QWidget* parent)
     stack->addWidget(section(L10n::text(u"settings.advanced.title"), Scope::thisMac, advanced));
     stack->addStretch(1);
     setRowShown(crashRows_, false);
-    secondaryTexts_ << slow << fast << crashNote_;
-    applyColors();
+    for (QLabel* label : {slow, fast, crashNote_})
+        ui::setTone(label, ui::Tone::secondary);
+    ui::setTone(speedFailure_, ui::Tone::error);
+    ui::setTone(crashFailure_, ui::Tone::error);
 
     kit::watchSlice(*store_, this, &NodeSlices::settings, [this] { render(); });
     kit::watchSlice(*store_, this, &NodeSlices::configurator, [this] { render(); });
@@ -426,7 +428,7 @@ QWidget* SettingsTab::section(const QString& title, Scope scope, const QList<QWi
     caption->setObjectName(QStringLiteral("scopeCaption"));
     caption->setContentsMargins(style::settingsPage.scopeInset, 0, style::settingsPage.scopeInset, 0);
     caption->setWordWrap(true);
-    secondaryTexts_ << caption;
+    ui::setTone(caption, ui::Tone::secondary);
     column->addWidget(caption);
     return section;
 }
@@ -457,22 +459,6 @@ void SettingsTab::setRowShown(QWidget* row, bool shown)
     row->setVisible(shown);
     if (ui::Divider* divider = dividerBefore_.value(row))
         divider->setVisible(shown);
-}
-
-void SettingsTab::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        applyColors();
-}
-
-void SettingsTab::applyColors()
-{
-    for (QLabel* label : std::as_const(secondaryTexts_))
-        style::setTextColor(label, Appearance::secondary(this));
-    const QColor error = StatusColors::error().resolve(this);
-    style::setTextColor(speedFailure_, error);
-    style::setTextColor(crashFailure_, error);
 }
 
 void SettingsTab::showEvent(QShowEvent* event)

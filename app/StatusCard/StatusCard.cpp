@@ -12,6 +12,7 @@
 #include "ui/CardIconButton.h"
 #include "ui/Divider.h"
 #include "ui/LinkButton.h"
+#include "ui/Tone.h"
 #include "ui/WarningRow.h"
 #include "kit/Link/NodeStore.h"
 #include "kit/Onboarding/OnboardingModel.h"
@@ -19,7 +20,6 @@
 
 #include <QAbstractButton>
 #include <QEnterEvent>
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -114,6 +114,7 @@ StatusCard::StatusCard(const AppEnvironment& env, QWidget* parent)
 
     // Alerts.
     note_ = new QLabel(content_);
+    ui::setTone(note_, ui::Tone::secondary);
     note_->setObjectName(QStringLiteral("cardNote"));
     note_->setFont(style::font(11));
     note_->setWordWrap(true);
@@ -139,6 +140,7 @@ StatusCard::StatusCard(const AppEnvironment& env, QWidget* parent)
     connect(permissionLink_, &QAbstractButton::clicked, this, [this] { onboarding_.fixPermissions(); });
 
     failureLine_ = new QLabel(content_);
+    ui::setTone(failureLine_, ui::Tone::error);
     failureLine_->setObjectName(QStringLiteral("cardFailure"));
     failureLine_->setFont(style::font(11));
     failureLine_->setWordWrap(true);
@@ -158,6 +160,7 @@ StatusCard::StatusCard(const AppEnvironment& env, QWidget* parent)
     onlineIcon_ = new QLabel(onlineCount_);
     onlineLayout->addWidget(onlineIcon_);
     onlineText_ = new QLabel(onlineCount_);
+    ui::setTone(onlineText_, ui::Tone::secondary);
     onlineText_->setObjectName(QStringLiteral("onlineText"));
     onlineText_->setFont(style::font(11));
     onlineLayout->addWidget(onlineText_);
@@ -188,7 +191,8 @@ StatusCard::StatusCard(const AppEnvironment& env, QWidget* parent)
         wasConnected_ = connected;
         render();
     });
-    render();
+    // The status text's colour and the symbols are worked out for the appearance.
+    Appearance::follow(this, [this] { render(); });
 }
 
 StatusCard::~StatusCard() = default;
@@ -245,7 +249,6 @@ void StatusCard::renderAlerts(const kit::StatusOverview& overview)
     note_->setVisible(note.has_value());
     if (note) {
         note_->setText(*note);
-        style::setTextColor(note_, Appearance::secondary(this));
     }
 
     if (overview.warnings != renderedWarnings_ || warningsLayout_->count() != overview.warnings.size()) {
@@ -264,7 +267,6 @@ void StatusCard::renderAlerts(const kit::StatusOverview& overview)
     failureLine_->setVisible(failure_.has_value());
     if (failure_) {
         failureLine_->setText(*failure_);
-        style::setTextColor(failureLine_, StatusColors::error().resolve(this));
     }
 }
 
@@ -276,7 +278,6 @@ void StatusCard::renderBottomBar(const kit::StatusOverview& overview)
         onlineIcon_->setPixmap(Symbol::pixmap(QStringLiteral("person.2"), style::tertiary(this),
                                               QSize(13, 10), devicePixelRatioF()));
         onlineText_->setText(L10n::format(u"status.card.online", {overview.online, overview.total}));
-        style::setTextColor(onlineText_, Appearance::secondary(this));
         const QString tip =
             L10n::format(u"status.popover.devicesOnline.value", {overview.online, overview.total});
         onlineCount_->setToolTip(tip);
@@ -317,11 +318,4 @@ void StatusCard::paintEvent(QPaintEvent* event)
     QPainter p(this);
     const QRect area = rect().adjusted(0, divider_->height(), 0, 0);
     p.fillRect(area, QColor(0, 0, 0, Appearance::isDark(this) ? qRound(0.12 * 255) : qRound(0.04 * 255)));
-}
-
-void StatusCard::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
-        render();
 }

@@ -5,8 +5,8 @@
 #include "L10n.h"
 #include "Symbol.h"
 #include "ui/NodeText.h"
+#include "ui/Tone.h"
 
-#include <QEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -75,7 +75,14 @@ DeviceRow::DeviceRow(Content content, QWidget* parent) : QWidget(parent), conten
     if (content_.tooltip)
         setToolTip(ui::plainToolTip(*content_.tooltip));
     setAccessibleName(accessibilityText(content_));
-    applyColors();
+    if (tag_)
+        ui::setTone(tag_, ui::Tone::secondary);
+    ui::setTone(name_,
+                content_.member.kind == Member::Kind::thisMac ? ui::Tone::primary : ui::Tone::secondary);
+    Appearance::follow(this, [this] {
+        icon_->setPixmap(
+            Symbol::pixmap(iconSymbol(), style::tertiary(this), QSize(11, 10), devicePixelRatioF()));
+    });
 }
 
 QString DeviceRow::iconSymbol() const
@@ -93,23 +100,6 @@ QString DeviceRow::accessibilityText(const Content& content)
     if (content.role)
         return *content.role + QStringLiteral(": ") + base;
     return base;
-}
-
-void DeviceRow::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
-        applyColors();
-}
-
-void DeviceRow::applyColors()
-{
-    const QColor tertiary = style::tertiary(this);
-    icon_->setPixmap(Symbol::pixmap(iconSymbol(), tertiary, QSize(11, 10), devicePixelRatioF()));
-    if (tag_)
-        style::setTextColor(tag_, Appearance::secondary(this));
-    style::setTextColor(name_, content_.member.kind == Member::Kind::thisMac ? Appearance::primary(this)
-                                                                             : Appearance::secondary(this));
 }
 
 namespace StatusDeviceRows {

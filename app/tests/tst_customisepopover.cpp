@@ -22,6 +22,7 @@
 #include "Glimmet/GlimmetTab.h"
 #include "GlimmetCatalogues.h"
 #include "L10n.h"
+#include "NodeTextCases.h"
 #include "SliderHandle.h"
 #include "kit/Glimmets/GlimmetPickerModel.h"
 #include "kit/Link/CommandNames.h"
@@ -429,9 +430,10 @@ void TestCustomisePopover::headerAndTabs()
     QVERIFY(popover);
     QCOMPARE(popover->width(), 360);
     QVERIFY(popover->height() <= 460);
-    const QString title = L10n::format(u"glimmet.customise.title", {spiralOf(c).name});
+    const QString title = L10n::format(u"glimmet.customise.title", {isolated(spiralOf(c).name)});
     QCOMPARE(popover->title()->text(), title);
-    QVERIFY(popover->title()->shownText().endsWith(QStringLiteral("…")));
+    // Cut at its tail, the name's isolate still closed after the ellipsis.
+    QVERIFY(popover->title()->shownText().endsWith(QStringLiteral("…\u2069")));
     CustomiseTabSwitch* tabs = popover->tabSwitch();
     QCOMPARE(tabs->width(), tabs->sizeHint().width());
     QCOMPARE(tabs->geometry().right() + 12, popover->width() - 1);
@@ -477,7 +479,7 @@ void TestCustomisePopover::sliderRows()
     QCOMPARE(rows[1]->slider().id, QStringLiteral("spin"));
     QCOMPARE(rows[2]->slider().id, QStringLiteral("fixed"));
     QVERIFY(!shownInWindow(styleSliderList->noneText()));
-    QCOMPARE(namedChild<QLabel>(rows[0], "styleLabel")->text(), QStringLiteral("Size"));
+    QCOMPARE(namedChild<QLabel>(rows[0], "styleLabel")->text(), isolated(QStringLiteral("Size")));
     QCOMPARE(rows[0]->valueLabel()->text(), QStringLiteral("60"));
     QCOMPARE(rows[1]->valueLabel()->text(), QStringLiteral("1.1 turns/s"));
     QCOMPARE(rows[0]->control()->value(), StyleSlider::resolution * 50 / 80);
@@ -490,7 +492,7 @@ void TestCustomisePopover::sliderRows()
 
     QAccessibleInterface* slider = accessible(rows[1]->control());
     QCOMPARE(slider->role(), QAccessible::Slider);
-    QCOMPARE(slider->text(QAccessible::Name), QStringLiteral("Spin"));
+    QCOMPARE(slider->text(QAccessible::Name), isolated(QStringLiteral("Spin")));
     QCOMPARE(slider->text(QAccessible::Value), QStringLiteral("1.1 turns/s"));
     QVERIFY(slider->valueInterface());
 }
@@ -736,8 +738,8 @@ void TestCustomisePopover::paletteRows()
     PaletteList* list = popover->paletteList();
     const QList<PaletteRow*> rows = list->rows();
     QCOMPARE(rows.size(), 4);
-    QCOMPARE(rows[0]->nameText()->text(), QStringLiteral("Spiral 1"));
-    QCOMPARE(rows[3]->nameText()->text(), QStringLiteral("50%1 off"));
+    QCOMPARE(rows[0]->nameText()->text(), isolated(QStringLiteral("Spiral 1")));
+    QCOMPARE(rows[3]->nameText()->text(), isolated(QStringLiteral("50%1 off")));
     // Badges: edited shipped, shipped as is, custom.
     QCOMPARE(rows[0]->badge()->text(), L10n::text(u"glimmet.palettes.edited"));
     QVERIFY(!shownInWindow(rows[1]->badge()));
@@ -747,13 +749,14 @@ void TestCustomisePopover::paletteRows()
              (QList<RGB8>{RGB8{1, 2, 3}, RGB8{128, 0, 128}, RGB8{255, 220, 180}}));
     QVERIFY(accessible(rows[3]->swatch())->state().invisible);
     QCOMPARE(accessible(rows[3]->rotationBox())->text(QAccessible::Name),
-             L10n::format(u"glimmet.palettes.inRotation", {QStringLiteral("50%1 off")}));
-    QCOMPARE(accessible(rows[3]->useMark())->text(QAccessible::Name), QStringLiteral("Use 50%1 off"));
+             L10n::format(u"glimmet.palettes.inRotation", {isolated(QStringLiteral("50%1 off"))}));
+    QCOMPARE(accessible(rows[3]->useMark())->text(QAccessible::Name),
+             QStringLiteral("Use %1").arg(isolated(QStringLiteral("50%1 off"))));
     QCOMPARE(rows[0]->editButton()->text(), L10n::text(u"glimmet.palettes.edit"));
     // Each row is a group named by its palette, holding its controls.
     QAccessibleInterface* group = accessible(rows[3]);
     QCOMPARE(group->role(), QAccessible::Grouping);
-    QCOMPARE(group->text(QAccessible::Name), QStringLiteral("50%1 off"));
+    QCOMPARE(group->text(QAccessible::Name), isolated(QStringLiteral("50%1 off")));
     QVERIFY(group->indexOfChild(accessible(rows[3]->editButton())) >= 0);
 
     // Rows stay the same widgets across pushes, in the pushed order.
@@ -890,7 +893,8 @@ void TestCustomisePopover::editorShowsThePalette()
     QCOMPARE(list->row(QStringLiteral("Spiral 1"))->editButton()->text(),
              L10n::text(u"glimmet.palettes.done"));
     QVERIFY(!shownInWindow(editor->nameField()) && shownInWindow(editor->fixedName()));
-    QCOMPARE(editor->fixedName()->accessibleName(), QStringLiteral("Spiral 1 · Built-in"));
+    QCOMPARE(editor->fixedName()->accessibleName(),
+             isolated(QStringLiteral("Spiral 1")) + QStringLiteral(" · Built-in"));
     QCOMPARE(editor->fixedName()->toolTip(), L10n::text(u"glimmet.palettes.fixedName"));
     QCOMPARE(editor->wells().size(), 3);
     QCOMPARE(editor->hexTexts()[0]->text(), QStringLiteral("#FF8000"));
@@ -919,7 +923,7 @@ void TestCustomisePopover::editorShowsThePalette()
     QVERIFY(shownInWindow(editor->nameField()) && !shownInWindow(editor->fixedName()));
     QCOMPARE(editor->nameField()->text(), QStringLiteral("Sunset"));
     QVERIFY(shownInWindow(editor->deleteButton()) && !shownInWindow(editor->resetButton()));
-    QCOMPARE(accessible(editor->wells()[2])->text(QAccessible::Name), QStringLiteral("Halo"));
+    QCOMPARE(accessible(editor->wells()[2])->text(QAccessible::Name), isolated(QStringLiteral("Halo")));
 
     // Updated in place: typed text and focus stay through a push.
     editor->nameField()->setFocus();

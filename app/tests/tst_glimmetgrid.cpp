@@ -11,6 +11,7 @@
 #include "Glimmet/StarButton.h"
 #include "GlimmetCatalogues.h"
 #include "L10n.h"
+#include "NodeTextCases.h"
 #include "PreviewFixtures.h"
 #include "kit/Glimmets/GlimmetPickerModel.h"
 #include "kit/Preview/PreviewPrograms.h"
@@ -670,15 +671,14 @@ void TestGlimmetGrid::cardAccessibility_data()
     const QString in = L10n::text(u"glimmet.badge.inPool");
     const QString out = L10n::text(u"glimmet.badge.notInPool");
     const QString sel = L10n::text(u"glimmet.card.selected");
-    QTest::newRow("plain") << false << std::optional<bool>() << false << QStringLiteral("Ripple");
-    QTest::newRow("all four, in order")
-        << true << std::optional<bool>(true) << true
-        << QStringList{QStringLiteral("Ripple"), fav, in, sel}.join(QStringLiteral(", "));
+    const QString ripple = isolated(QStringLiteral("Ripple"));
+    QTest::newRow("plain") << false << std::optional<bool>() << false << ripple;
+    QTest::newRow("all four, in order") << true << std::optional<bool>(true) << true
+                                        << QStringList{ripple, fav, in, sel}.join(QStringLiteral(", "));
     QTest::newRow("out of the pool") << false << std::optional<bool>(false) << false
-                                     << QStringList{QStringLiteral("Ripple"), out}.join(QStringLiteral(", "));
+                                     << QStringList{ripple, out}.join(QStringLiteral(", "));
     QTest::newRow("selected favourite outside random favourite")
-        << true << std::optional<bool>() << true
-        << QStringList{QStringLiteral("Ripple"), fav, sel}.join(QStringLiteral(", "));
+        << true << std::optional<bool>() << true << QStringList{ripple, fav, sel}.join(QStringLiteral(", "));
 }
 
 void TestGlimmetGrid::cardAccessibility()
@@ -706,8 +706,8 @@ void TestGlimmetGrid::cardAccessibility()
     QCOMPARE(iface->actionInterface()->actionNames(),
              (QStringList{QAccessibleActionInterface::pressAction(), star}));
     QCOMPARE(card.starButton()->accessibleName(),
-             favourite ? L10n::format(u"glimmet.star.remove.named", {QStringLiteral("Ripple")})
-                       : L10n::format(u"glimmet.star.add.named", {QStringLiteral("Ripple")}));
+             favourite ? L10n::format(u"glimmet.star.remove.named", {isolated(QStringLiteral("Ripple"))})
+                       : L10n::format(u"glimmet.star.add.named", {isolated(QStringLiteral("Ripple"))}));
     QCOMPARE(QAccessible::queryAccessibleInterface(card.starButton())->state().selected, favourite);
 }
 

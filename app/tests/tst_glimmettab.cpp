@@ -25,6 +25,7 @@
 #include "Glimmet/StarButton.h"
 #include "GlimmetCatalogues.h"
 #include "L10n.h"
+#include "NodeTextCases.h"
 #include "Shell/MainTabs.h"
 #include "Shell/MainView.h"
 #include "PreviewFixtures.h"
@@ -272,19 +273,22 @@ void TestGlimmetTab::nameRow_data()
                                  << L10n::text(u"glimmet.name.noGlimmets") << "glimmet.badge.unavailable"
                                  << int(Badge::Tone::error) << false
                                  << L10n::text(u"glimmet.name.noGlimmetsHint") << false;
-    QTest::newRow("same") << ready << "spiral" << GlimmetChoiceMode::same << "Spiral"
-                          << "glimmet.badge.inUse" << int(Badge::Tone::accent) << true << "" << true;
+    QTest::newRow("same") << ready << "spiral" << GlimmetChoiceMode::same
+                          << isolated(QStringLiteral("Spiral")) << "glimmet.badge.inUse"
+                          << int(Badge::Tone::accent) << true << "" << true;
     QTest::newRow("random favourite, in the pool")
-        << ready << "ripple" << GlimmetChoiceMode::randomFavourite << "Ripple"
+        << ready << "ripple" << GlimmetChoiceMode::randomFavourite << isolated(QStringLiteral("Ripple"))
         << "glimmet.badge.inPool" << int(Badge::Tone::accent) << true << "" << true;
     QTest::newRow("random favourite, not in the pool")
-        << ready << "spiral" << GlimmetChoiceMode::randomFavourite << "Spiral"
+        << ready << "spiral" << GlimmetChoiceMode::randomFavourite << isolated(QStringLiteral("Spiral"))
         << "glimmet.badge.notInPool" << int(Badge::Tone::neutral) << true << "" << true;
-    QTest::newRow("random all") << ready << "comet" << GlimmetChoiceMode::randomAll << "Comet"
-                                << "glimmet.badge.inPool" << int(Badge::Tone::accent) << true << "" << true;
-    QTest::newRow("chosen one missing") << ready << "nova" << GlimmetChoiceMode::same << "nova"
-                                        << "glimmet.badge.notOnThisMac" << int(Badge::Tone::neutral) << false
-                                        << L10n::text(u"glimmet.name.missingHint") << false;
+    QTest::newRow("random all") << ready << "comet" << GlimmetChoiceMode::randomAll
+                                << isolated(QStringLiteral("Comet")) << "glimmet.badge.inPool"
+                                << int(Badge::Tone::accent) << true << "" << true;
+    QTest::newRow("chosen one missing")
+        << ready << "nova" << GlimmetChoiceMode::same << isolated(QStringLiteral("nova"))
+        << "glimmet.badge.notOnThisMac" << int(Badge::Tone::neutral) << false
+        << L10n::text(u"glimmet.name.missingHint") << false;
 }
 
 void TestGlimmetTab::nameRow()
@@ -339,17 +343,18 @@ void TestGlimmetTab::captionAloneFollowsTheStageLoop()
     QCOMPARE(captionRebuilt.size(), before + 1);
     QCOMPARE(rowRebuilt.size(), 0);
     // Spiral has three palettes: loop 4 plays the second.
-    QCOMPARE(caption->text(), L10n::format(u"glimmet.name.palette", {QStringLiteral("Spiral 2")}));
+    QCOMPARE(caption->text(), L10n::format(u"glimmet.name.palette", {isolated(QStringLiteral("Spiral 2"))}));
     PreviewClock::shared().setStageLeg(4);
     QCOMPARE(captionRebuilt.size(), before + 1);
     PreviewClock::shared().setStageLeg(-1);
-    QCOMPARE(caption->text(), L10n::format(u"glimmet.name.palette", {QStringLiteral("Spiral 3")}));
+    QCOMPARE(caption->text(), L10n::format(u"glimmet.name.palette", {isolated(QStringLiteral("Spiral 3"))}));
     // With random rotation off the stage plays the chosen palette on every loop, and says so.
     GlimmetCatalogueState still = catalogue();
     setCatalogue(page.rig, still);
     for (const int loop : {0, 1, 2, 4}) {
         PreviewClock::shared().setStageLeg(loop);
-        QCOMPARE(caption->text(), L10n::format(u"glimmet.name.palette", {QStringLiteral("Spiral 1")}));
+        QCOMPARE(caption->text(),
+                 L10n::format(u"glimmet.name.palette", {isolated(QStringLiteral("Spiral 1"))}));
     }
     // A glimmet without palettes still shows the caption's words, with an empty name.
     GlimmetCatalogueState c = catalogue();
@@ -380,7 +385,7 @@ void TestGlimmetTab::captionShowsItsWholeTextWhenItFits()
     // In a row too narrow for it the caption is cut at its tail, before the name is.
     page.tab->resize(420, 620);
     QTRY_VERIFY(caption->shownText() != caption->text());
-    QVERIFY(caption->shownText().endsWith(QChar(0x2026)));
+    QVERIFY(caption->shownText().endsWith(QStringLiteral("…\u2069")));
     QCOMPARE(name->shownText(), name->text());
     PreviewClock::shared().setStageLeg(0);
 }
@@ -771,11 +776,12 @@ void TestGlimmetTab::noticesPopover()
     for (Notice* notice : popover->findChildren<Notice*>())
         texts << notice->text();
     const QString unknown = L10n::text(u"glimmet.unknownVersion");
-    QCOMPARE(texts, (QStringList{L10n::format(u"glimmet.notices.missing", {QStringLiteral("nova")}),
-                                 L10n::format(u"glimmet.newer.message",
-                                              {QStringLiteral("Lantern"), QStringLiteral("2.4"), unknown}),
-                                 L10n::format(u"glimmet.skipped.message",
-                                              {QStringLiteral("Smoke"), QStringLiteral("broken")})}));
+    QCOMPARE(texts,
+             (QStringList{L10n::format(u"glimmet.notices.missing", {isolated(QStringLiteral("nova"))}),
+                          L10n::format(u"glimmet.newer.message", {isolated(QStringLiteral("Lantern")),
+                                                                  isolated(QStringLiteral("2.4")), unknown}),
+                          L10n::format(u"glimmet.skipped.message", {isolated(QStringLiteral("Smoke")),
+                                                                    isolated(QStringLiteral("broken"))})}));
     QCOMPARE(QAccessible::queryAccessibleInterface(texts.isEmpty() ? nullptr
                                                                    : popover->findChildren<Notice*>().first())
                  ->text(QAccessible::Name),
@@ -888,7 +894,8 @@ void TestGlimmetTab::endToEnd()
     QTest::mouseClick(sparks, Qt::LeftButton, {}, QPoint(sparks->width() / 2, sparks->height() - 10));
     QTRY_COMPARE(rig.store->slices().catalogue->chosenID, QStringLiteral("sparks"));
     QTRY_VERIFY(cardOf(view, QStringLiteral("sparks"))->inputs().selected);
-    QCOMPARE(namedChild<ElidedText>(view->nameRow(), "glimmetName")->text(), QStringLiteral("Sparks"));
+    QCOMPARE(namedChild<ElidedText>(view->nameRow(), "glimmetName")->text(),
+             isolated(QStringLiteral("Sparks")));
 
     // "f" stars the cursor's card: it moves to the favourites and flashes.
     view->grid()->setFocus();

@@ -32,14 +32,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("scenario");
         QTest::addColumn<bool>("opened");
         QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("expired");
         QTest::addColumn<bool>("dark");
         for (const bool dark : {false, true}) {
             const char* tone = dark ? "dark" : "light";
-            QTest::addRow("alone-%s", tone) << "alone.json" << false << 720 << dark;
-            QTest::addRow("requests-%s", tone) << "group-requests.json" << true << 720 << dark;
-            QTest::addRow("waiting-%s", tone) << "join-waiting.json" << false << 720 << dark;
-            QTest::addRow("failure-%s", tone) << "join-failed.json" << false << 720 << dark;
-            QTest::addRow("narrow-%s", tone) << "group-requests.json" << false << 600 << dark;
+            QTest::addRow("alone-%s", tone) << "alone.json" << false << 720 << false << dark;
+            QTest::addRow("requests-%s", tone) << "group-requests.json" << true << 720 << false << dark;
+            // Every request past its deadline: Approve and Reject grey out.
+            QTest::addRow("expired-%s", tone) << "group-requests.json" << false << 720 << true << dark;
+            QTest::addRow("waiting-%s", tone) << "join-waiting.json" << false << 720 << false << dark;
+            QTest::addRow("failure-%s", tone) << "join-failed.json" << false << 720 << false << dark;
+            QTest::addRow("narrow-%s", tone) << "group-requests.json" << false << 600 << false << dark;
         }
     }
 
@@ -48,6 +51,7 @@ private Q_SLOTS:
         QFETCH(QString, scenario);
         QFETCH(bool, opened);
         QFETCH(int, width);
+        QFETCH(bool, expired);
         QFETCH(bool, dark);
         showAppearance(dark);
         AppRig rig;
@@ -64,6 +68,8 @@ private Q_SLOTS:
         auto* page = new GroupTab(rig.env, &window);
         window.resize(width, 900);
         page->resize(window.size());
+        if (expired)
+            page->setClock([] { return kit::MonotonicClock::now() + std::chrono::hours(1); });
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QTest::qWait(200);

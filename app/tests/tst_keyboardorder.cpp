@@ -14,6 +14,7 @@
 #include "Glimmet/GlimmetTab.h"
 #include "Group/GroupTab.h"
 #include "L10n.h"
+#include "NodeTextCases.h"
 #include "Onboarding/OnboardingView.h"
 #include "ScenarioBuilder.h"
 #include "Settings/SettingsTab.h"
@@ -209,9 +210,10 @@ void KeyboardOrderTest::glimmetPage()
     AppRig rig;
     QVERIFY2(servesShipped(rig, "glimmets-customised.json"), rig.simErrors().constData());
     GlimmetPage page(rig);
-    checkOrder(&page.tab, {QStringLiteral("Add Spiral to Favourites"), QStringLiteral("Customise…"),
-                           QStringLiteral("Glimmet"), QStringLiteral("Search glimmets"),
-                           QStringLiteral("(unnamed glimmetGrid)"), QStringLiteral("Reload")});
+    checkOrder(&page.tab,
+               {QStringLiteral("Add %1 to Favourites").arg(isolated(QStringLiteral("Spiral"))),
+                QStringLiteral("Customise…"), QStringLiteral("Glimmet"), QStringLiteral("Search glimmets"),
+                QStringLiteral("(unnamed glimmetGrid)"), QStringLiteral("Reload")});
 }
 
 void KeyboardOrderTest::customisePopover_data()
@@ -220,13 +222,14 @@ void KeyboardOrderTest::customisePopover_data()
     QTest::addColumn<QStringList>("expected");
     QStringList palettes{QStringLiteral("Palettes"), QStringLiteral("Random palette")};
     for (const char* name : {"Ember", "Lagoon", "Moss", "Sunset"})
-        palettes << QStringLiteral("Use %1 in rotation").arg(QLatin1String(name)) << QStringLiteral("Edit");
+        palettes << QStringLiteral("Use %1 in rotation").arg(isolated(QString::fromLatin1(name)))
+                 << QStringLiteral("Edit");
     // Add Palette stands below the rows.
     QTest::newRow("palettes") << false << palettes + QStringList{QStringLiteral("Add Palette")};
     // Reset Style stands below the sliders.
     QTest::newRow("style") << true
-                           << QStringList{QStringLiteral("Palettes"), QStringLiteral("Size"),
-                                          QStringLiteral("Arms"), QStringLiteral("Spin"),
+                           << QStringList{QStringLiteral("Palettes"), isolated(QStringLiteral("Size")),
+                                          isolated(QStringLiteral("Arms")), isolated(QStringLiteral("Spin")),
                                           QStringLiteral("Reset Style")};
 }
 

@@ -7,6 +7,28 @@
 #include "Arrangement/ArrangementInspector.h"
 #include "Arrangement/ArrangementTab.h"
 #include "ArrangementPageRig.h"
+#include "Glimmet/Customise/CustomisePopover.h"
+#include "Glimmet/Customise/CustomiseTabSwitch.h"
+#include "Glimmet/Customise/CustomiseWindow.h"
+#include "Glimmet/Customise/PaletteEditor.h"
+#include "Glimmet/Customise/PaletteList.h"
+#include "Glimmet/Customise/PaletteRow.h"
+#include "Glimmet/Customise/RadioMark.h"
+#include "Glimmet/Customise/SlotColorButton.h"
+#include "Glimmet/Customise/StyleSliderList.h"
+#include "Glimmet/Customise/StyleSlider.h"
+#include "Glimmet/Customise/StyleSliderRow.h"
+#include "Glimmet/ElidedText.h"
+#include "Glimmet/GlimmetCard.h"
+#include "Glimmet/GlimmetFooter.h"
+#include "Glimmet/GlimmetGrid.h"
+#include "Glimmet/GlimmetNameRow.h"
+#include "Glimmet/GlimmetPickerView.h"
+#include "Glimmet/GlimmetTab.h"
+#include "Glimmet/Notice.h"
+#include "Glimmet/StarButton.h"
+#include "GlimmetCatalogues.h"
+#include "ui/Popover.h"
 #include "Group/GroupTab.h"
 #include "Group/MemberRow.h"
 #include "GroupPageRig.h"
@@ -14,9 +36,12 @@
 #include "NodeTextCases.h"
 #include "RecordingPaintDevice.h"
 #include "StatusCard/StatusCard.h"
+#include "kit/Glimmets/GlimmetPickerModel.h"
 #include "kit/Link/NodeStore.h"
 #include "ui/ElidedLabel.h"
 
+#include <QAccessible>
+#include <QCheckBox>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -102,6 +127,35 @@ kit::NodeSlices groupSlices(const QString& name)
     s.configurator = kit::ConfiguratorStatus{};
     s.configurator->ready = true;
     return s;
+}
+
+// One glimmet named `name`, whose first palette, slider and colour slot are named so too,
+// with a newer built-in and a skipped glimmet of that name.
+kit::GlimmetCatalogueState catalogueNamed(const QString& name)
+{
+    kit::CatalogueGlimmet glimmet = kit::testing::testGlimmet(QStringLiteral("named"), name);
+    glimmet.declaration.palettes[0].name = name;
+    glimmet.declaration.sliders[0].label = name;
+    glimmet.declaration.colorSlots[0].label = name;
+    kit::GlimmetCatalogueState c = kit::testing::readyCatalogue({glimmet});
+    c.newerBuiltins = {kit::NewerBuiltin{QStringLiteral("newer"), name, name, std::nullopt}};
+    c.skipped = {kit::SkippedGlimmet{QStringLiteral("skipped"), name, name}};
+    return c;
+}
+
+QString accessibleNameMisreading(QObject* object, const QString& visible)
+{
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(object);
+    const QString wrong = misreading(a ? a->text(QAccessible::Name) : QString(), false, visible);
+    return wrong.isEmpty() ? QString() : object->objectName() + QStringLiteral(" accessible name: ") + wrong;
+}
+
+QString elidedMisreading(const ElidedText* text, const QString& visible)
+{
+    if (!text)
+        return QStringLiteral("a text is missing");
+    const QString wrong = misreading(text->text(), false, visible);
+    return wrong.isEmpty() ? QString() : text->objectName() + QStringLiteral(": ") + wrong;
 }
 
 kit::ArrangementState arrangementNamed(const QString& name)
@@ -260,6 +314,103 @@ private Q_SLOTS:
         QVERIFY(box);
         const QString asked = misreading(box->text(), box->textFormat() != Qt::PlainText, visible);
         QVERIFY2(asked.isEmpty(), qPrintable(asked));
+    }
+
+    void glimmetPage_data() { names(); }
+    void glimmetPage()
+    {
+        QFETCH(QString, sent);
+        QFETCH(QString, visible);
+        AppRig rig;
+        rig.store->bindableLink().setValue(kit::NodeLink::connected);
+        kit::NodeSlices slices;
+        slices.catalogue = catalogueNamed(sent);
+        rig.store->bindableSlices().setValue(slices);
+        GlimmetTab tab(rig.env);
+        tab.resize(760, 620);
+        tab.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tab));
+        QTRY_VERIFY(tab.pickerView() && tab.pickerView()->grid());
+        GlimmetPickerView* view = tab.pickerView();
+        GlimmetNameRow* row = view->nameRow();
+
+        QStringList wrong;
+        wrong << elidedMisreading(named<ElidedText>(row, "glimmetName"), visible);
+        wrong << accessibleNameMisreading(named<ElidedText>(row, "glimmetName"), visible);
+        wrong << elidedMisreading(named<ElidedText>(row, "paletteCaption"), visible);
+        wrong << accessibleNameMisreading(row->findChild<StarButton*>(), visible);
+
+        // The card: its name as drawn and as read out, and its star.
+        GlimmetCard* card = view->grid()->card(QStringLiteral("named"));
+        QVERIFY(card);
+        wrong << misreading(card->accessibilityText(), false, visible);
+        wrong << accessibleNameMisreading(card->starButton(), visible);
+        RecordingPaintDevice device(card->size());
+        card->render(&device);
+        QStringList drawn;
+        for (const auto& t : device.texts)
+            drawn << t.text;
+        QVERIFY2(std::any_of(drawn.cbegin(), drawn.cend(),
+                             [&](const QString& t) { return drawnAsName(t, visible); }),
+                 qPrintable(drawn.join(QLatin1Char('|'))));
+
+        // The notices: a newer built-in and a skipped glimmet, each naming it (and its versions
+        // and reason) in its own isolate.
+        const auto openNotices = [view] {
+            const ui::Popover* open = view->footer()->noticesPopover();
+            if (!open || !open->isVisible())
+                QTest::mouseClick(named<QWidget>(view->footer(), "noticesButton"), Qt::LeftButton);
+            return view->footer()->noticesPopover() && view->footer()->noticesPopover()->isVisible();
+        };
+        QVERIFY(openNotices());
+        const QList<Notice*> notices = view->footer()->noticesPopover()->findChildren<Notice*>();
+        QCOMPARE(notices.size(), 2);
+        for (const Notice* notice : notices) {
+            wrong << misreading(notice->text(), false, visible);
+            wrong << accessibleNameMisreading(const_cast<Notice*>(notice), visible);
+        }
+        QTest::keyClick(view->footer()->noticesPopover(), Qt::Key_Escape);
+
+        // The customise popover: its title, the palette's row and editor, the slider and the slot.
+        QTest::mouseClick(row->customiseButton(), Qt::LeftButton);
+        QTRY_VERIFY(view->customiseWindow());
+        auto* popover = qobject_cast<CustomisePopover*>(view->customiseWindow()->content());
+        QVERIFY(popover);
+        wrong << elidedMisreading(popover->title(), visible);
+        wrong << accessibleNameMisreading(popover->tabSwitch(), visible);
+        PaletteRow* paletteRow = popover->paletteList()->row(sent);
+        QVERIFY(paletteRow);
+        wrong << elidedMisreading(paletteRow->nameText(), visible);
+        wrong << accessibleNameMisreading(paletteRow, visible);
+        wrong << accessibleNameMisreading(paletteRow->rotationBox(), visible);
+        wrong << accessibleNameMisreading(paletteRow->useMark(), visible);
+        wrong << misreading(paletteRow->editButton()->accessibleDescription(), false, visible);
+        QTest::mouseClick(paletteRow->editButton(), Qt::LeftButton);
+        QTRY_VERIFY(popover->paletteList()->editor());
+        PaletteEditor* editor = popover->paletteList()->editor();
+        wrong << misreading(editor->fixedName()->text(), true, visible);
+        wrong << accessibleNameMisreading(editor->fixedName(), visible);
+        wrong << accessibleNameMisreading(editor->wells().first(), visible);
+        wrong << labelMisreading(named<QLabel>(editor, "slotLabel_core"), visible);
+        popover->setTab(CustomisePopover::Tab::style);
+        StyleSliderRow* slider = popover->styleSliderList()->row(QStringLiteral("size"));
+        QVERIFY(slider);
+        wrong << labelMisreading(named<QLabel>(slider, "styleLabel"), visible);
+        wrong << accessibleNameMisreading(slider->control(), visible);
+        view->customiseWindow()->close();
+
+        // Chosen but not on this computer: the name row shows its id, and a notice says so.
+        kit::NodeSlices missing = slices;
+        missing.catalogue->chosenID = sent;
+        rig.store->bindableSlices().setValue(missing);
+        QTRY_VERIFY(!tab.model()->picker().selected());
+        wrong << elidedMisreading(named<ElidedText>(row, "glimmetName"), visible);
+        QVERIFY(openNotices());
+        QTRY_COMPARE(view->footer()->noticesPopover()->findChildren<Notice*>().size(), 3);
+        wrong << misreading(view->footer()->noticesPopover()->findChildren<Notice*>().first()->text(), false,
+                            visible);
+        wrong.removeAll(QString());
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
     }
 
 private:

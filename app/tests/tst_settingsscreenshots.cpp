@@ -40,7 +40,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("state");
         QTest::addColumn<bool>("dark");
-        for (const char* state : {"page", "recording", "failures"}) {
+        for (const char* state : {"page", "recording", "failures", "disconnected"}) {
             QTest::newRow(qPrintable(QStringLiteral("%1-light").arg(QLatin1String(state))))
                 << QString::fromLatin1(state) << false;
             QTest::newRow(qPrintable(QStringLiteral("%1-dark").arg(QLatin1String(state))))
@@ -73,6 +73,11 @@ private Q_SLOTS:
             auto* picker = namedChild<QComboBox>(&page, "layoutTogglePicker");
             picker->activated(1);
             QVERIFY(namedChild<LayoutToggleControl>(&page, "layoutToggle")->isRecording());
+        }
+        if (state == QLatin1String("disconnected")) {
+            // The last values stay, every control greyed out.
+            rig.sim->kill();
+            QTRY_VERIFY(rig.store->link() != kit::NodeLink::connected);
         }
         if (state == QLatin1String("failures")) {
             page.speedEditor()->drag(900);

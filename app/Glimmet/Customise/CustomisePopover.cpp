@@ -11,6 +11,7 @@
 #include "kit/Glimmets/GlimmetPickerModel.h"
 #include "ui/Divider.h"
 #include "ui/ReadingOrder.h"
+#include "ui/NodeText.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -30,7 +31,7 @@ CustomisePopover::CustomisePopover(kit::GlimmetPickerModel& model, kit::PickerGl
 {
     setObjectName(QStringLiteral("customisePopover"));
     setFixedWidth(metrics.width);
-    const QString title = L10n::format(u"glimmet.customise.title", {glimmet_.name});
+    const QString title = L10n::format(u"glimmet.customise.title", {ui::nodeText(glimmet_.name)});
 
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);

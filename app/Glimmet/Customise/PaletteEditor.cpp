@@ -10,8 +10,9 @@
 #include "Tasks.h"
 #include "kit/Glimmets/GlimmetPickerModel.h"
 #include "ui/ButtonLook.h"
+#include "ui/NodeText.h"
+#include "ui/Tone.h"
 
-#include <QEvent>
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -59,7 +60,7 @@ PaletteEditor::PaletteEditor(kit::GlimmetPickerModel& model, kit::PickerGlimmet 
         auto* label = new QLabel(text, this);
         label->setObjectName(name);
         label->setTextFormat(Qt::PlainText);
-        secondaryTexts_.append(label);
+        ui::setTone(label, ui::Tone::secondary);
         return label;
     };
 
@@ -85,12 +86,13 @@ PaletteEditor::PaletteEditor(kit::GlimmetPickerModel& model, kit::PickerGlimmet 
     for (qsizetype i = 0; i < slotList.size(); ++i) {
         const kit::GlimmetSlot& slot = slotList[i];
         const int row = int(i) + 1;
-        QLabel* label = secondaryText(slot.label, QStringLiteral("slotLabel_") + slot.key);
+        const QString slotLabel = ui::nodeText(slot.label);
+        QLabel* label = secondaryText(slotLabel, QStringLiteral("slotLabel_") + slot.key);
         const kit::RGB8 color = colorAt(palette, i);
         // The dialog may report after this editor is gone; the model outlives it.
         QPointer<PaletteEditor> self(this);
         auto* well = new SlotColorButton(
-            SlotColorPanel::Target{glimmet_.id, palette.name, slot.key}, slot.label, color,
+            SlotColorPanel::Target{glimmet_.id, palette.name, slot.key}, slotLabel, color,
             [self, key = slot.key](kit::RGB8 bytes) {
                 if (self)
                     self->model_.pick(self->glimmet_, self->palette_.name, key, bytes);
@@ -143,7 +145,8 @@ PaletteEditor::PaletteEditor(kit::GlimmetPickerModel& model, kit::PickerGlimmet 
         close_();
         runTask(&model, model.edit(glimmetID, kit::PaletteEdit::remove(name)));
     });
-    applyColors();
+    // The note's colour is worked out for rich text, which takes no palette.
+    Appearance::follow(this, [this] { renderFixedName(); });
     setPalette(palette);
 }
 
@@ -195,11 +198,12 @@ void PaletteEditor::renderFixedName()
                                          secondary.greenF() * a + window.greenF() * (1 - a),
                                          secondary.blueF() * a + window.blueF() * (1 - a));
     fixedName_->setText(
-        palette_.name.toHtmlEscaped() + QStringLiteral("<span style=\"color:%1\">").arg(note.name())
+        ui::nodeText(palette_.name).toHtmlEscaped()
+        + QStringLiteral("<span style=\"color:%1\">").arg(note.name())
         + (L10n::text(u"glimmet.palettes.nameSeparator") + L10n::text(u"glimmet.palettes.builtIn"))
               .toHtmlEscaped()
         + QStringLiteral("</span>"));
-    fixedName_->setAccessibleName(palette_.name + L10n::text(u"glimmet.palettes.nameSeparator")
+    fixedName_->setAccessibleName(ui::nodeText(palette_.name) + L10n::text(u"glimmet.palettes.nameSeparator")
                                   + L10n::text(u"glimmet.palettes.builtIn"));
 }
 
@@ -209,22 +213,6 @@ void PaletteEditor::showEvent(QShowEvent* event)
     if (!event->spontaneous())
         nameField_->setText(palette_.name);
     QWidget::showEvent(event);
-}
-
-void PaletteEditor::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::PaletteChange)
-        applyColors();
-    QWidget::changeEvent(event);
-}
-
-void PaletteEditor::applyColors()
-{
-    const QColor secondary = Appearance::secondary(this);
-    for (QLabel* label : secondaryTexts_)
-        style::setTextColor(label, secondary);
-    if (fixedName_)
-        renderFixedName();
 }
 
 void PaletteEditor::paintEvent(QPaintEvent*)

@@ -1,6 +1,5 @@
 #include "Glimmet/Customise/PaletteList.h"
 
-#include "Appearance.h"
 #include "Glimmet/Customise/CustomisePopover.h"
 #include "Glimmet/Customise/NewPalette.h"
 #include "Glimmet/Customise/PaletteEditor.h"
@@ -14,8 +13,8 @@
 #include "ui/Divider.h"
 #include "ui/Switch.h"
 #include "ui/ReadingOrder.h"
+#include "ui/Tone.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -85,7 +84,8 @@ PaletteList::PaletteList(kit::GlimmetPickerModel& model, CustomisePopover& popov
         runTask(this, model_.edit(popover_.glimmet().id, kit::PaletteEdit::setRandom(wanted)));
     });
     connect(add_, &QPushButton::clicked, this, &PaletteList::add);
-    applyColors();
+    ui::setTone(randomCaption_, ui::Tone::secondary);
+    ui::setTone(addHint_, ui::Tone::secondary);
     render();
 }
 
@@ -208,18 +208,4 @@ void PaletteList::discard(QWidget* widget)
     if (QLayout* layout = widget->parentWidget() ? widget->parentWidget()->layout() : nullptr)
         layout->removeWidget(widget);
     widget->deleteLater();
-}
-
-void PaletteList::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::PaletteChange)
-        applyColors();
-    QWidget::changeEvent(event);
-}
-
-void PaletteList::applyColors()
-{
-    const QColor secondary = Appearance::secondary(this);
-    style::setTextColor(randomCaption_, secondary);
-    style::setTextColor(addHint_, secondary);
 }

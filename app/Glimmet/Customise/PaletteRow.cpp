@@ -1,6 +1,5 @@
 #include "Glimmet/Customise/PaletteRow.h"
 
-#include "Appearance.h"
 #include "Glimmet/Customise/RadioMark.h"
 #include "Glimmet/Customise/SmallButton.h"
 #include "Glimmet/Customise/Swatch.h"
@@ -11,9 +10,10 @@
 #include "Tasks.h"
 #include "kit/Glimmets/GlimmetPickerModel.h"
 #include "ui/AccessibleRole.h"
+#include "ui/NodeText.h"
+#include "ui/Tone.h"
 
 #include <QCheckBox>
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -78,13 +78,14 @@ PaletteRow::PaletteRow(kit::GlimmetPickerModel& model, QString glimmetID, QWidge
     connect(use_, &RadioMark::clicked, this,
             [this] { runTask(this, model_.edit(glimmetID_, kit::PaletteEdit::use(palette_.name))); });
     connect(edit_, &QPushButton::clicked, this, &PaletteRow::editPressed);
-    applyColors();
+    ui::setTone(badge_, ui::Tone::secondary);
 }
 
 void PaletteRow::setPalette(const kit::PickerPalette& palette, bool random, bool lastInRotation, bool editing)
 {
     palette_ = palette;
-    setAccessibleName(palette.name);
+    const QString name = ui::nodeText(palette.name);
+    setAccessibleName(name);
     rotation_->setVisible(random);
     use_->setVisible(!random);
     {
@@ -93,11 +94,11 @@ void PaletteRow::setPalette(const kit::PickerPalette& palette, bool random, bool
     }
     // The last palette in rotation cannot be taken out of it.
     rotation_->setEnabled(!(palette.inRotation && lastInRotation));
-    rotation_->setAccessibleName(L10n::format(u"glimmet.palettes.inRotation", {palette.name}));
+    rotation_->setAccessibleName(L10n::format(u"glimmet.palettes.inRotation", {name}));
     use_->setSelected(palette.selected);
-    use_->setAccessibleName(L10n::format(u"glimmet.palettes.use", {palette.name}));
+    use_->setAccessibleName(L10n::format(u"glimmet.palettes.use", {name}));
     swatch_->setColors(palette.colors);
-    name_->setText(palette.name);
+    name_->setText(name);
     QString badge;
     if (!palette.builtIn)
         badge = L10n::text(u"glimmet.palettes.custom");
@@ -106,14 +107,5 @@ void PaletteRow::setPalette(const kit::PickerPalette& palette, bool random, bool
     badge_->setText(badge);
     badge_->setVisible(!badge.isEmpty());
     edit_->setText(editing ? L10n::text(u"glimmet.palettes.done") : L10n::text(u"glimmet.palettes.edit"));
-    edit_->setAccessibleDescription(palette.name);
+    edit_->setAccessibleDescription(name);
 }
-
-void PaletteRow::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::PaletteChange)
-        applyColors();
-    QWidget::changeEvent(event);
-}
-
-void PaletteRow::applyColors() { style::setTextColor(badge_, Appearance::secondary(this)); }

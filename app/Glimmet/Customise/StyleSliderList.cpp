@@ -1,6 +1,5 @@
 #include "Glimmet/Customise/StyleSliderList.h"
 
-#include "Appearance.h"
 #include "Glimmet/Customise/StyleSliderRow.h"
 #include "Glimmet/GlimmetStyle.h"
 #include "L10n.h"
@@ -8,8 +7,8 @@
 #include "Tasks.h"
 #include "kit/Glimmets/GlimmetPickerModel.h"
 #include "ui/ReadingOrder.h"
+#include "ui/Tone.h"
 
-#include <QEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QSet>
@@ -31,7 +30,7 @@ StyleSliderList::StyleSliderList(kit::GlimmetPickerModel& model, kit::PickerGlim
     none_ = new QLabel(L10n::text(u"glimmet.style.none"), this);
     none_->setObjectName(QStringLiteral("styleNone"));
     none_->setWordWrap(true);
-    style::setTextColor(none_, Appearance::secondary(this));
+    ui::setTone(none_, ui::Tone::secondary);
     reset_ = new QPushButton(L10n::text(u"glimmet.style.reset"), this);
     reset_->setObjectName(QStringLiteral("styleReset"));
     reset_->setAutoDefault(false);
@@ -100,11 +99,4 @@ void StyleSliderList::render()
     }
     reset_->setEnabled(isCustomised(model_.picker().settings(glimmet_.id), sliders));
     ui::followReadingOrder(this);
-}
-
-void StyleSliderList::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::PaletteChange)
-        style::setTextColor(none_, Appearance::secondary(this));
-    QWidget::changeEvent(event);
 }

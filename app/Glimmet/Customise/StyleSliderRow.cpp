@@ -1,14 +1,14 @@
 #include "Glimmet/Customise/StyleSliderRow.h"
 
-#include "Appearance.h"
 #include "Glimmet/Customise/CustomisePopover.h"
 #include "Glimmet/Customise/StyleSlider.h"
 #include "Glimmet/GlimmetStyle.h"
 #include "Style.h"
 #include "Tasks.h"
 #include "kit/Glimmets/GlimmetPickerModel.h"
+#include "ui/NodeText.h"
+#include "ui/Tone.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -32,7 +32,7 @@ StyleSliderRow::StyleSliderRow(kit::GlimmetPickerModel& model, QString glimmetID
     value_->setTextFormat(Qt::PlainText);
     value_->setFont(style::font(style::glimmet::calloutPixels));
     value_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    style::setTextColor(value_, Appearance::secondary(this));
+    ui::setTone(value_, ui::Tone::secondary);
     texts->addWidget(label_, 1);
     texts->addWidget(value_);
     column->addLayout(texts);
@@ -51,17 +51,11 @@ StyleSliderRow::StyleSliderRow(kit::GlimmetPickerModel& model, QString glimmetID
 void StyleSliderRow::setSlider(const kit::PickerSlider& slider)
 {
     slider_ = slider;
-    label_->setText(slider.label);
+    const QString label = ui::nodeText(slider.label);
+    label_->setText(label);
     const QString text = CustomisePopover::format(slider.value, slider.unit);
     value_->setText(text);
-    control_->setAccessibleName(slider.label);
+    control_->setAccessibleName(label);
     control_->setValueText(text);
     control_->showValue(slider.min, slider.max, slider.value);
-}
-
-void StyleSliderRow::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::PaletteChange)
-        style::setTextColor(value_, Appearance::secondary(this));
-    QWidget::changeEvent(event);
 }
