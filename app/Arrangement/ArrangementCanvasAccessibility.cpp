@@ -5,6 +5,7 @@
 #include "Arrangement/ArrangementTexts.h"
 #include "L10n.h"
 #include "kit/Arrangement/ArrangementEditor.h"
+#include "ui/RegisterAccessible.h"
 
 #include <QAccessibleWidget>
 #include <QHash>
@@ -139,20 +140,9 @@ private:
     mutable QHash<QString, QAccessible::Id> children_;
 };
 
-QAccessibleInterface* canvasFactory(const QString& className, QObject* object)
-{
-    if (className == QLatin1String("ArrangementCanvasView") && object && object->isWidgetType())
-        return new CanvasAccessible(static_cast<ArrangementCanvasView*>(object));
-    return nullptr;
-}
-
 }  // namespace
 
 void installArrangementCanvasAccessibility()
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(canvasFactory);
-        return true;
-    }();
-    Q_UNUSED(installed);
+    ui::registerAccessible<ArrangementCanvasView, CanvasAccessible>();
 }
