@@ -6,6 +6,7 @@
 #include "L10n.h"
 #include "kit/Arrangement/ArrangementEditor.h"
 #include "ui/AccessibleParts.h"
+#include "ui/RegisterAccessible.h"
 
 #include <QAccessibleWidget>
 #include <QLocale>
@@ -121,20 +122,9 @@ private:
     mutable ui::AccessibleParts<QString> screens_;
 };
 
-QAccessibleInterface* canvasFactory(const QString& className, QObject* object)
-{
-    if (className == QLatin1String("ArrangementCanvasView") && object && object->isWidgetType())
-        return new CanvasAccessible(static_cast<ArrangementCanvasView*>(object));
-    return nullptr;
-}
-
 }  // namespace
 
 void installArrangementCanvasAccessibility()
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(canvasFactory);
-        return true;
-    }();
-    Q_UNUSED(installed);
+    ui::registerAccessible<ArrangementCanvasView, CanvasAccessible>();
 }

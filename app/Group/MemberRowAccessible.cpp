@@ -2,6 +2,7 @@
 
 #include "Group/MemberRow.h"
 #include "ui/AccessibleParts.h"
+#include "ui/RegisterAccessible.h"
 
 #include <QAccessibleWidget>
 #include <QPointer>
@@ -122,20 +123,6 @@ private:
     mutable ui::AccessibleParts<Part> parts_;
 };
 
-QAccessibleInterface* rowFactory(const QString& className, QObject* object)
-{
-    if (className == QLatin1String("MemberRow") && object && object->isWidgetType())
-        return new RowAccessible(static_cast<MemberRow*>(object));
-    return nullptr;
-}
-
 }  // namespace
 
-void installMemberRowAccessibility()
-{
-    static const bool installed = [] {
-        QAccessible::installFactory(rowFactory);
-        return true;
-    }();
-    Q_UNUSED(installed);
-}
+void installMemberRowAccessibility() { ui::registerAccessible<MemberRow, RowAccessible>(); }
