@@ -7,6 +7,7 @@
 #include "StatusCard/StatusColors.h"
 #include "Symbol.h"
 #include "ui/NodeText.h"
+#include "ui/RegisterAccessible.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -34,22 +35,11 @@ public:
     }
 };
 
-QAccessibleInterface* starFactory(const QString& className, QObject* object)
-{
-    if (className == QLatin1String("StarButton") && object && object->isWidgetType())
-        return new StarAccessible(static_cast<StarButton*>(object));
-    return nullptr;
-}
-
 }  // namespace
 
 StarButton::StarButton(Style style, QWidget* parent) : QAbstractButton(parent), style_(style)
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(starFactory);
-        return true;
-    }();
-    Q_UNUSED(installed);
+    ui::registerAccessible<StarButton, StarAccessible>();
     setObjectName(QStringLiteral("starButton"));
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
