@@ -32,7 +32,7 @@ void DeviceIcon::paintEvent(QPaintEvent*)
     p.setPen(Qt::NoPen);
     p.setBrush(style::withAlpha(Appearance::primary(this), style::group.deviceFillAlpha));
     p.drawRoundedRect(QRectF(rect()), style::group.deviceRadius, style::group.deviceRadius);
-    const qreal glyph = style::group.title3Pixels + 3;
+    const qreal glyph = style::type.title3 + 3;
     const QRectF symbol(QRectF(rect()).center() - QPointF(glyph / 2, glyph / 2), QSizeF(glyph, glyph));
     Symbol::paint(p, symbol, u"desktopcomputer", Appearance::secondary(this));
 }
