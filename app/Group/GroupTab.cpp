@@ -123,11 +123,11 @@ void GroupTab::buildFrame()
     content->setObjectName(QStringLiteral("groupContent"));
     content->setAutoFillBackground(false);
     auto* centring = new QHBoxLayout(content);
-    centring->setContentsMargins(style::group.columnPadding);
+    centring->setContentsMargins(style::column.padding);
     centring->setSpacing(0);
     auto* column = new QWidget(content);
     column->setObjectName(QStringLiteral("groupColumn"));
-    column->setMaximumWidth(style::group.columnMaxWidth);
+    column->setMaximumWidth(style::column.maxWidth);
     column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     centring->addStretch(0);
     centring->addWidget(column, 1);
