@@ -246,7 +246,7 @@ void FeedbackAttachments::renderFailures()
         line->setObjectName(QStringLiteral("attachmentFailure"));
         line->setTextFormat(Qt::PlainText);
         line->setWordWrap(true);
-        line->setFont(style::font(style::feedback.captionPixels));
+        line->setFont(style::font(style::type.caption));
         ui::setTone(line, ui::Tone::error);
         lines_->addWidget(line);
     }

@@ -9,7 +9,6 @@
 #include "Glimmet/GlimmetModeRow.h"
 #include "Glimmet/GlimmetNameRow.h"
 #include "Glimmet/GlimmetStage.h"
-#include "Glimmet/GlimmetStyle.h"
 #include "Glimmet/PickerFocus.h"
 #include "L10n.h"
 #include "StatusCard/StatusColors.h"
@@ -57,7 +56,7 @@ GlimmetPickerView::GlimmetPickerView(const AppEnvironment& env, kit::GlimmetPick
     failure_->setObjectName(QStringLiteral("glimmetFailure"));
     failure_->setWordWrap(true);
     failure_->setTextFormat(Qt::RichText);
-    failure_->setFont(style::font(style::glimmet::calloutPixels));
+    failure_->setFont(style::font(style::type.callout));
     ui::setTone(failure_, ui::Tone::error);
     headerLayout->addWidget(stage_);
     headerLayout->addWidget(nameRow_);

@@ -123,11 +123,11 @@ void GroupTab::buildFrame()
     content->setObjectName(QStringLiteral("groupContent"));
     content->setAutoFillBackground(false);
     auto* centring = new QHBoxLayout(content);
-    centring->setContentsMargins(style::group.columnPadding);
+    centring->setContentsMargins(style::column.padding);
     centring->setSpacing(0);
     auto* column = new QWidget(content);
     column->setObjectName(QStringLiteral("groupColumn"));
-    column->setMaximumWidth(style::group.columnMaxWidth);
+    column->setMaximumWidth(style::column.maxWidth);
     column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     centring->addStretch(0);
     centring->addWidget(column, 1);
@@ -233,7 +233,9 @@ void GroupTab::render()
     const bool connected = store_.link() == kit::NodeLink::connected;
     const bool joiningLayout = kit::GroupRules::showsJoining(slices.members);
 
-    renderRequests(slices, connected);
+    // Chaining the Tab stops walks the whole page, so it is done only when they changed.
+    bool stopsChanged = !chained_;
+    stopsChanged |= renderRequests(slices, connected);
 
     failureLine_->setVisible(actionFailure_.has_value());
     if (actionFailure_)
@@ -246,9 +248,10 @@ void GroupTab::render()
         std::optional<kit::ThisMacDetails> networks;
         if (slices.networkAccess)
             networks.emplace(*slices.networkAccess);
-        thisMacPanel_->render(*members->thisMac, networks,
-                              joiningLayout ? u"group.thisMac.captionAlone" : u"group.thisMac.caption",
-                              slices.members->size() >= 2, connected && !busy_);
+        stopsChanged |=
+            thisMacPanel_->render(*members->thisMac, networks,
+                                  joiningLayout ? u"group.thisMac.captionAlone" : u"group.thisMac.caption",
+                                  slices.members->size() >= 2, connected && !busy_);
     }
 
     // The own join stands right under the requests while in a group, and just above the ways
@@ -257,8 +260,9 @@ void GroupTab::render()
     if (column_->indexOf(ownJoinSlot_) != column_->indexOf(above) + 1) {
         column_->removeWidget(ownJoinSlot_);
         column_->insertWidget(column_->indexOf(above) + 1, ownJoinSlot_);
+        stopsChanged = true;
     }
-    renderOwnJoin(slices, connected);
+    stopsChanged |= renderOwnJoin(slices, connected);
 
     joining_->setVisible(members && joiningLayout);
     if (members && joiningLayout) {
@@ -268,26 +272,29 @@ void GroupTab::render()
         state.canJoin = canJoin();
         state.canSubmitAddress = canSubmitAddress();
         state.locked = lock_.isLocked();
-        joining_->render(state);
+        stopsChanged |= joining_->render(state);
     }
 
     const bool showsMembers = members && !joiningLayout && !members->others.isEmpty();
     members_->setVisible(showsMembers);
     if (showsMembers)
-        members_->render(members->others, connected && !busy_);
+        stopsChanged |= members_->render(members->others, connected && !busy_);
 
     refreshCountdowns();
-    ui::followReadingOrder(this);
+    if (stopsChanged) {
+        chained_ = true;
+        ui::followReadingOrder(this);
+    }
 }
 
-void GroupTab::renderRequests(const kit::NodeSlices& slices, bool connected)
+bool GroupTab::renderRequests(const kit::NodeSlices& slices, bool connected)
 {
     const std::optional<kit::OpenedJoinRequest> opened = store_.openedJoinRequest();
     const QList<kit::JoinRequestStatus> requests = group::requestsInOrder(slices.requests, opened);
     QList<quint64> ids;
     for (const kit::JoinRequestStatus& request : requests)
         ids.append(request.id);
-    requestCards_->sync(
+    const bool moved = requestCards_->sync(
         ids,
         [this] {
             auto* card = new RequestCard(lock_, requestsBox_);
@@ -300,9 +307,10 @@ void GroupTab::renderRequests(const kit::NodeSlices& slices, bool connected)
             card->render(requests.at(i), group::matchesOpened(requests.at(i), opened), connected && !busy_);
         });
     requestsBox_->setVisible(!requests.isEmpty());
+    return moved;
 }
 
-void GroupTab::renderOwnJoin(const kit::NodeSlices& slices, bool connected)
+bool GroupTab::renderOwnJoin(const kit::NodeSlices& slices, bool connected)
 {
     const std::optional<kit::JoinStatus> own = slices.configurator ? slices.configurator->join : std::nullopt;
     const bool waiting = own && own->kind == kit::JoinStatus::Kind::waiting;
@@ -318,6 +326,8 @@ void GroupTab::renderOwnJoin(const kit::NodeSlices& slices, bool connected)
         }
     }
 
+    const bool hadWaiting = waitingCard_ != nullptr;
+    const bool hadFailure = failureCard_ != nullptr;
     if (waiting && !waitingCard_) {
         waitingCard_ = new JoinWaitingCard(ownJoinSlot_);
         ownJoinLayout_->addWidget(waitingCard_);
@@ -343,6 +353,7 @@ void GroupTab::renderOwnJoin(const kit::NodeSlices& slices, bool connected)
         failureCard_->render(*failure, retryRequest_.has_value(), canJoin());
 
     ownJoinSlot_->setVisible(waitingCard_ || failureCard_);
+    return hadWaiting != (waitingCard_ != nullptr) || hadFailure != (failureCard_ != nullptr);
 }
 
 void GroupTab::refreshCountdowns()

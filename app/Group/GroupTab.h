@@ -75,8 +75,9 @@ private:
 
     void buildFrame();
     void render();
-    void renderRequests(const kit::NodeSlices& slices, bool connected);
-    void renderOwnJoin(const kit::NodeSlices& slices, bool connected);
+    // Each is true when the Tab stops it shows came, went or moved.
+    bool renderRequests(const kit::NodeSlices& slices, bool connected);
+    bool renderOwnJoin(const kit::NodeSlices& slices, bool connected);
     void refreshCountdowns();
     void requestsChanged();
     void openedRequestChanged();
@@ -128,4 +129,5 @@ private:
     QPointer<QMessageBox> alert_;
     QTimer tick_;
     bool shownOnce_ = false;
+    bool chained_ = false;  // the Tab stops were chained once
 };

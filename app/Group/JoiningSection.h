@@ -30,7 +30,8 @@ public:
         bool canSubmitAddress = false;
         bool locked = false;  // the field cannot be edited
     };
-    void render(const State& state);
+    // True when rows came, went or moved.
+    bool render(const State& state);
 
     QLineEdit* addressField() const { return address_; }
 

@@ -19,7 +19,9 @@ class MembersSection : public QWidget {
 public:
     MembersSection(kit::SessionLock& lock, QWidget* parent = nullptr);
 
-    void render(const QList<kit::MemberStatus>& others, bool canRemove);
+    // True when the section's Tab stops changed (rows came, went or moved, or Remove was
+    // enabled or disabled).
+    bool render(const QList<kit::MemberStatus>& others, bool canRemove);
 
 Q_SIGNALS:
     void removeRequested(const kit::MemberStatus& member);
@@ -28,4 +30,7 @@ private:
     kit::SessionLock& lock_;
     GroupPanel* panel_ = nullptr;
     KeyedRows<QString, MemberRow> rows_;
+    QList<kit::MemberStatus> others_;  // as last rendered
+    bool canRemove_ = false;
+    bool rendered_ = false;
 };

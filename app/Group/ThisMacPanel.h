@@ -28,7 +28,8 @@ public:
     ThisMacPanel(kit::SessionLock& lock, QWidget* parent = nullptr);
 
     // `networks` absent: the network access is not reported, and the column is left out.
-    void render(const kit::MemberStatus& member, const std::optional<kit::ThisMacDetails>& networks,
+    // True when address rows came, went or moved.
+    bool render(const kit::MemberStatus& member, const std::optional<kit::ThisMacDetails>& networks,
                 QStringView captionKey, bool showsLeave, bool canLeave);
 
 Q_SIGNALS:
@@ -36,7 +37,7 @@ Q_SIGNALS:
 
 private:
     struct AddressRow;
-    void renderNetworks(const QList<kit::ThisMacNetwork>& networks);
+    bool renderNetworks(const QList<kit::ThisMacNetwork>& networks);
     AddressRow* addressRow(const QString& networkID, int position);
 
     ui::ElidedLabel* name_ = nullptr;

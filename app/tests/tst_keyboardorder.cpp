@@ -44,6 +44,9 @@ QString stopName(QWidget* widget)
     if (!widget)
         return QStringLiteral("(no focus)");
     QAccessibleInterface* a = QAccessible::queryAccessibleInterface(widget);
+    // A widget that paints its parts names the part that has the focus.
+    if (a && a->focusChild())
+        a = a->focusChild();
     const QString name = a ? a->text(QAccessible::Name) : QString();
     return name.isEmpty() ? QStringLiteral("(unnamed %1)").arg(widget->objectName()) : name;
 }
