@@ -8,6 +8,8 @@
 #include "Feedback/FeedbackAttachments.h"
 #include "Feedback/FeedbackTab.h"
 #include "Glimmet/Customise/CustomisePopover.h"
+#include "Glimmet/Customise/PaletteList.h"
+#include "Glimmet/Customise/PaletteRow.h"
 #include "Glimmet/Customise/CustomiseWindow.h"
 #include "Glimmet/GlimmetNameRow.h"
 #include "Glimmet/GlimmetPickerView.h"
@@ -215,16 +217,24 @@ void KeyboardOrderTest::glimmetPage()
 
 void KeyboardOrderTest::customisePopover_data()
 {
-    QTest::addColumn<bool>("style");
+    QTest::addColumn<QString>("state");
     QTest::addColumn<QStringList>("expected");
-    QStringList palettes{QStringLiteral("Palettes"), QStringLiteral("Random palette")};
+    QStringList rows;
     for (const char* name : {"Ember", "Lagoon", "Moss", "Sunset"})
-        palettes << QStringLiteral("Use %1 in rotation").arg(isolated(QString::fromLatin1(name)))
-                 << QStringLiteral("Edit");
+        rows << QStringLiteral("Use %1 in rotation").arg(isolated(QString::fromLatin1(name)))
+             << QStringLiteral("Edit");
+    const QStringList top{QStringLiteral("Palettes"), QStringLiteral("Random palette")};
+    const QStringList add{QStringLiteral("Add Palette")};
     // Add Palette stands below the rows.
-    QTest::newRow("palettes") << false << palettes + QStringList{QStringLiteral("Add Palette")};
+    QTest::newRow("palettes") << QStringLiteral("palettes") << top + rows + add;
+    // The editor opens under its palette's row, made after every other part of the list.
+    QStringList editing = rows;
+    editing.last() = QStringLiteral("Done");
+    editing << QStringLiteral("Name") << isolated(QStringLiteral("Core")) << isolated(QStringLiteral("Edge"))
+            << QStringLiteral("Done") << QStringLiteral("Delete");
+    QTest::newRow("editor") << QStringLiteral("editor") << top + editing + add;
     // Reset Style stands below the sliders.
-    QTest::newRow("style") << true
+    QTest::newRow("style") << QStringLiteral("style")
                            << QStringList{QStringLiteral("Palettes"), isolated(QStringLiteral("Size")),
                                           isolated(QStringLiteral("Arms")), isolated(QStringLiteral("Spin")),
                                           QStringLiteral("Reset Style")};
@@ -232,15 +242,21 @@ void KeyboardOrderTest::customisePopover_data()
 
 void KeyboardOrderTest::customisePopover()
 {
-    QFETCH(bool, style);
+    QFETCH(QString, state);
     QFETCH(QStringList, expected);
     AppRig rig;
     QVERIFY2(servesShipped(rig, "glimmets-customised.json"), rig.simErrors().constData());
     GlimmetPage page(rig);
     CustomisePopover* popover = page.customise();
     QVERIFY(popover);
-    if (style)
+    if (state == QLatin1String("style"))
         popover->setTab(CustomisePopover::Tab::style);
+    if (state == QLatin1String("editor")) {
+        QTRY_VERIFY(popover->paletteList()->row(QStringLiteral("Sunset")));
+        QTest::mouseClick(popover->paletteList()->row(QStringLiteral("Sunset"))->editButton(),
+                          Qt::LeftButton);
+        QTRY_VERIFY(popover->paletteList()->editor());
+    }
     checkOrder(popover->window(), expected);
 }
 
