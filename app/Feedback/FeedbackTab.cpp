@@ -112,7 +112,6 @@ FeedbackTab::FeedbackTab(kit::FeedbackForm& form, QWidget* parent) : QWidget(par
     renderText();
     renderEmail();
     render();
-    ui::followReadingOrder(this);
 }
 
 FeedbackTab::~FeedbackTab() = default;
@@ -488,4 +487,9 @@ QCoro::Task<void> FeedbackTab::sendMessage()
         co_return;
     if (form_.state().kind() == Kind::sent)
         attachments_->clearFailures();
+}
+
+bool FeedbackTab::focusNextPrevChild(bool next)
+{
+    return ui::moveFocusInReadingOrder(this, next) || QWidget::focusNextPrevChild(next);
 }

@@ -275,7 +275,6 @@ void GroupTab::render()
         members_->render(members->others, connected && !busy_);
 
     refreshCountdowns();
-    ui::followReadingOrder(this);
 }
 
 void GroupTab::renderRequests(const kit::NodeSlices& slices, bool connected)
@@ -533,4 +532,9 @@ void GroupTab::presentConfirmation(const Removal& removal)
             protect([this] { return memberCount() > 1; }, [this] { perform(kit::IPCRequest::leaveGroup()); });
     });
     connect(alert_, &QMessageBox::finished, this, [this] { confirmation_.reset(); });
+}
+
+bool GroupTab::focusNextPrevChild(bool next)
+{
+    return ui::moveFocusInReadingOrder(this, next) || QWidget::focusNextPrevChild(next);
 }

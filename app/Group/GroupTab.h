@@ -61,6 +61,7 @@ public:
     QScrollArea* scrollArea() const { return scroll_; }
 
 protected:
+    bool focusNextPrevChild(bool next) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void changeEvent(QEvent* event) override;

@@ -211,7 +211,6 @@ void StatusCard::render()
         if (parentWidget())
             show();
     }
-    ui::followReadingOrder(this);
     update();
 }
 
@@ -324,4 +323,9 @@ void StatusCard::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
         render();
+}
+
+bool StatusCard::focusNextPrevChild(bool next)
+{
+    return ui::moveFocusInReadingOrder(this, next) || QWidget::focusNextPrevChild(next);
 }

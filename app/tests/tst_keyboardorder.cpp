@@ -20,6 +20,7 @@
 #include "Onboarding/OnboardingView.h"
 #include "ScenarioBuilder.h"
 #include "Settings/SettingsTab.h"
+#include "Shell/MainView.h"
 #include "SliderHandle.h"
 #include "StatusCard/StatusCard.h"
 #include "kit/Glimmets/GlimmetPickerModel.h"
@@ -146,6 +147,7 @@ private Q_SLOTS:
     void onboarding_data();
     void onboarding();
     void statusCard();
+    void intoThePageFromTheSidebar();
 };
 
 void KeyboardOrderTest::groupPage_data()
@@ -392,6 +394,39 @@ void KeyboardOrderTest::statusCard()
     QVERIFY(activate(&card));
     QTRY_VERIFY(card.isVisible());
     checkOrder(&card, {QStringLiteral("Pause Sharing"), QStringLiteral("Lock settings")});
+}
+
+// In the window, Tab leaves the sidebar for the page's first control as it reads (the request
+// cards, made after the rest of the page), and Shift+Tab from there goes back; from the page's
+// last control Tab leaves the page.
+void KeyboardOrderTest::intoThePageFromTheSidebar()
+{
+    AppRig rig;
+    QVERIFY2(servesShipped(rig, "group-requests.json"), rig.simErrors().constData());
+    MainView window(rig.env);
+    window.resize(911, 900);
+    QVERIFY(activate(&window));
+    // The sidebar's last control: the lock button of the status card at its foot.
+    auto* sidebarEnd = namedChild<QWidget>(&window, "cardLockButton");
+    auto* page = window.findChild<GroupTab*>();
+    QVERIFY(sidebarEnd && page);
+    QTRY_VERIFY(!page->findChildren<QAbstractButton*>(QStringLiteral("rejectButton")).isEmpty());
+    sidebarEnd->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Tab);
+    QVERIFY2(page->isAncestorOf(focused()), qPrintable(stopName(focused())));
+    QCOMPARE(stopName(focused()), QStringLiteral("Reject"));
+    press(Qt::Key_Backtab);
+    QCOMPARE(focused(), sidebarEnd);
+
+    const QList<QWidget*> removes = page->findChildren<QWidget*>(QStringLiteral("removeButton"));
+    QVERIFY(!removes.isEmpty());
+    QWidget* last = removes.first();
+    for (QWidget* remove : removes)
+        if (remove->mapTo(page, QPoint()).y() > last->mapTo(page, QPoint()).y())
+            last = remove;
+    last->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Tab);
+    QVERIFY(focused() && !page->isAncestorOf(focused()));
 }
 
 QTEST_MAIN(KeyboardOrderTest)

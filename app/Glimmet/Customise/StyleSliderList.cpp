@@ -7,7 +7,6 @@
 #include "Style.h"
 #include "Tasks.h"
 #include "kit/Glimmets/GlimmetPickerModel.h"
-#include "ui/ReadingOrder.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -99,7 +98,6 @@ void StyleSliderList::render()
         }
     }
     reset_->setEnabled(isCustomised(model_.picker().settings(glimmet_.id), sliders));
-    ui::followReadingOrder(this);
 }
 
 void StyleSliderList::changeEvent(QEvent* event)
