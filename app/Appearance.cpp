@@ -50,7 +50,7 @@ QColor primary(const QWidget* widget) { return paletteOf(widget).color(QPalette:
 QColor secondary(const QWidget* widget)
 {
     QColor c = primary(widget);
-    c.setAlphaF(0.55f);
+    c.setAlphaF(secondaryAlpha);
     return c;
 }
 

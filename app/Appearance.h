@@ -14,8 +14,13 @@ namespace Appearance {
 // application palette decides.
 bool isDark(const QWidget* widget);
 
+// How strongly secondary and tertiary text show their text colour. Secondary text at this
+// strength still reads at 4.5 : 1 on the window and on the cards' faint fills, in both appearances.
+inline constexpr float secondaryAlpha = 0.6f;
+inline constexpr float tertiaryAlpha = 0.3f;
+
 // The foreground colours pages use for primary and secondary text: the palette's WindowText,
-// and the same colour at 55 %.
+// and the same colour at secondaryAlpha.
 QColor primary(const QWidget* widget);
 QColor secondary(const QWidget* widget);
 // A plain mid gray, the same in both appearances.

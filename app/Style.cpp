@@ -40,7 +40,10 @@ QColor withAlpha(QColor color, qreal alpha)
     return color;
 }
 
-QColor tertiary(const QWidget* widget) { return withAlpha(Appearance::primary(widget), 0.3); }
+QColor tertiary(const QWidget* widget)
+{
+    return withAlpha(Appearance::primary(widget), Appearance::tertiaryAlpha);
+}
 
 QFont GroupStyle::monospaced(qreal pixels, QFont::Weight weight) const
 {

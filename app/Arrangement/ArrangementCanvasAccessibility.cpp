@@ -5,9 +5,10 @@
 #include "Arrangement/ArrangementTexts.h"
 #include "L10n.h"
 #include "kit/Arrangement/ArrangementEditor.h"
+#include "ui/AccessibleParts.h"
+#include "ui/RegisterAccessible.h"
 
 #include <QAccessibleWidget>
-#include <QHash>
 #include <QLocale>
 #include <QPointer>
 
@@ -95,12 +96,6 @@ class CanvasAccessible : public QAccessibleWidget {
 public:
     explicit CanvasAccessible(ArrangementCanvasView* view) : QAccessibleWidget(view, QAccessible::Canvas) {}
 
-    ~CanvasAccessible() override
-    {
-        for (QAccessible::Id id : std::as_const(children_))
-            QAccessible::deleteAccessibleInterface(id);
-    }
-
     int childCount() const override { return int(view()->accessibleScreens().size()); }
 
     QAccessibleInterface* child(int index) const override
@@ -109,50 +104,27 @@ public:
         if (index < 0 || index >= screens.size())
             return nullptr;
         const ScreenID& id = screens[index];
-        auto it = children_.constFind(id.text);
-        if (it == children_.cend()) {
-            auto* child = new ScreenAccessible(view(), id);
-            it = children_.insert(id.text, QAccessible::registerAccessibleInterface(child));
-        }
-        return QAccessible::accessibleInterface(*it);
+        return screens_.get(id.text, [this, id] { return new ScreenAccessible(view(), id); });
     }
 
     int indexOfChild(const QAccessibleInterface* child) const override
     {
-        const QList<ScreenID> screens = view()->accessibleScreens();
-        for (int i = 0; i < screens.size(); ++i)
-            if (child && child == this->child(i))
-                return i;
-        return -1;
+        return ui::AccessibleParts<QString>::indexOf(this, child);
     }
 
     QAccessibleInterface* childAt(int x, int y) const override
     {
-        for (int i = 0; i < childCount(); ++i)
-            if (QAccessibleInterface* c = child(i); c && c->rect().contains(x, y))
-                return c;
-        return nullptr;
+        return ui::AccessibleParts<QString>::childAt(this, x, y);
     }
 
 private:
     ArrangementCanvasView* view() const { return static_cast<ArrangementCanvasView*>(widget()); }
-    mutable QHash<QString, QAccessible::Id> children_;
+    mutable ui::AccessibleParts<QString> screens_;
 };
-
-QAccessibleInterface* canvasFactory(const QString& className, QObject* object)
-{
-    if (className == QLatin1String("ArrangementCanvasView") && object && object->isWidgetType())
-        return new CanvasAccessible(static_cast<ArrangementCanvasView*>(object));
-    return nullptr;
-}
 
 }  // namespace
 
 void installArrangementCanvasAccessibility()
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(canvasFactory);
-        return true;
-    }();
-    Q_UNUSED(installed);
+    ui::registerAccessible<ArrangementCanvasView, CanvasAccessible>();
 }

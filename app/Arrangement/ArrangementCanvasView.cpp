@@ -175,11 +175,10 @@ void ArrangementCanvasView::changeEvent(QEvent* event)
         watchWindow();
         updateWindowVisible();
     }
-    if (event->type() == QEvent::LocaleChange)
+    if (event->type() == QEvent::LocaleChange) {
         tiles_.clear();  // labels are written in the locale
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange
-        || event->type() == QEvent::LocaleChange)
         update();
+    }
     QWidget::changeEvent(event);
 }
 

@@ -1,7 +1,6 @@
 #include "Arrangement/ArrangementTab.h"
 
 #include "AppEnvironment.h"
-#include "Appearance.h"
 #include "Arrangement/ArrangementCanvasState.h"
 #include "Arrangement/ArrangementCanvasView.h"
 #include "Arrangement/ArrangementInspector.h"
@@ -21,6 +20,7 @@
 #include "ui/ConfirmDestructive.h"
 #include "ui/NodeText.h"
 #include "ui/ReadingOrder.h"
+#include "ui/Tone.h"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -60,7 +60,7 @@ ArrangementTab::ArrangementTab(const AppEnvironment& env, QWidget* parent)
     empty_->setObjectName(QStringLiteral("arrangementEmpty"));
     empty_->setAlignment(Qt::AlignCenter);
     empty_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    style::setTextColor(empty_, Appearance::secondary(this));
+    ui::setTone(empty_, ui::Tone::secondary);
     capsule_ = new FailureCapsule(canvasArea_);
     capsule_->hide();
     canvasArea_->installEventFilter(this);
@@ -233,13 +233,6 @@ void ArrangementTab::hideEvent(QHideEvent* event)
     tabShown_ = false;
     published_ = std::optional<CrossingPreviewRequest>{};
     publisher_.show(std::nullopt);
-}
-
-void ArrangementTab::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::PaletteChange)
-        style::setTextColor(empty_, Appearance::secondary(this));
-    QWidget::changeEvent(event);
 }
 
 void ArrangementTab::askToForget()

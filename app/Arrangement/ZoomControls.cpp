@@ -6,6 +6,7 @@
 #include "L10n.h"
 #include "Style.h"
 #include "Symbol.h"
+#include "ui/Tone.h"
 
 #include <QEvent>
 #include <QFontMetricsF>
@@ -17,12 +18,11 @@
 
 namespace {
 
-QToolButton* zoomButton(QWidget* parent, const char* objectName, QStringView symbol, const QString& label)
+QToolButton* zoomButton(QWidget* parent, const char* objectName, const QString& label)
 {
     auto* b = new QToolButton(parent);
     b->setObjectName(QString::fromLatin1(objectName));
     b->setAutoRaise(true);
-    b->setIcon(Symbol::icon(symbol, Appearance::primary(parent)));
     b->setAccessibleName(label);
     b->setToolTip(label);
     return b;
@@ -35,17 +35,22 @@ ZoomControls::ZoomControls(ArrangementCanvasState& state, QWidget* parent) : QWi
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(2);
-    out_ = zoomButton(this, "zoomOut", u"minus", L10n::text(u"arrangement.zoom.out"));
-    in_ = zoomButton(this, "zoomIn", u"plus", L10n::text(u"arrangement.zoom.in"));
+    out_ = zoomButton(this, "zoomOut", L10n::text(u"arrangement.zoom.out"));
+    in_ = zoomButton(this, "zoomIn", L10n::text(u"arrangement.zoom.in"));
     percent_ = new QLabel(this);
     percent_->setObjectName(QStringLiteral("zoomPercent"));
     percent_->setAlignment(Qt::AlignCenter);
+    ui::setTone(percent_, ui::Tone::secondary);
     row->addWidget(out_);
     row->addWidget(percent_);
     row->addWidget(in_);
     connect(out_, &QToolButton::clicked, this, [this] { state_.zoom(outStep); });
     connect(in_, &QToolButton::clicked, this, [this] { state_.zoom(inStep); });
     connect(&state_, &ArrangementCanvasState::viewportChanged, this, &ZoomControls::refresh);
+    Appearance::follow(this, [this] {
+        out_->setIcon(Symbol::icon(u"minus", Appearance::primary(this)));
+        in_->setIcon(Symbol::icon(u"plus", Appearance::primary(this)));
+    });
     refresh();
 }
 
@@ -69,16 +74,12 @@ void ZoomControls::refresh()
                  int(std::ceil(steadyWidth(metrics, percentText(ArrangementCanvasState::maxZoom)))) + 4));
     percent_->setText(percentText());
     percent_->setAccessibleName(percent_->text());
-    style::setTextColor(percent_, Appearance::secondary(this));
 }
 
 void ZoomControls::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::LocaleChange || event->type() == QEvent::PaletteChange
-        || event->type() == QEvent::FontChange) {
-        out_->setIcon(Symbol::icon(u"minus", Appearance::primary(this)));
-        in_->setIcon(Symbol::icon(u"plus", Appearance::primary(this)));
+    // The percentage's width and digits follow the locale and the font.
+    if (event->type() == QEvent::LocaleChange || event->type() == QEvent::FontChange)
         refresh();
-    }
     QWidget::changeEvent(event);
 }

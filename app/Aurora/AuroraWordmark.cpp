@@ -74,7 +74,8 @@ AuroraWordmark::AuroraWordmark(QWidget* parent)
     setAccessibleName(L10n::text(u"app.name"));
     resize(sizeHint());
     placeBands();
-    refresh();
+    // The bands' colours follow light and dark.
+    Appearance::follow(this, [this] { refresh(); });
 }
 
 AuroraColors AuroraWordmark::palette(const kit::StatusChip& chip, bool dark)
@@ -186,9 +187,7 @@ void AuroraWordmark::refresh()
 void AuroraWordmark::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
-        refresh();
-    else if (event->type() == QEvent::LanguageChange)
+    if (event->type() == QEvent::LanguageChange)
         setAccessibleName(L10n::text(u"app.name"));
 }
 

@@ -9,9 +9,9 @@
 #include "kit/Feedback/FeedbackForm.h"
 #include "kit/Feedback/FeedbackLimits.h"
 #include "kit/Feedback/FeedbackScreenshotReading.h"
+#include "ui/Tone.h"
 
 #include <QDir>
-#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -233,13 +233,6 @@ void FeedbackAttachments::addThumbnail(ScreenshotThumbnail* thumbnail)
     thumbnail->show();
 }
 
-void FeedbackAttachments::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        renderFailures();
-}
-
 void FeedbackAttachments::renderFailures()
 {
     while (QLayoutItem* item = lines_->takeAt(0)) {
@@ -251,8 +244,8 @@ void FeedbackAttachments::renderFailures()
         line->setObjectName(QStringLiteral("attachmentFailure"));
         line->setTextFormat(Qt::PlainText);
         line->setWordWrap(true);
-        line->setFont(style::font(style::feedback.captionPixels));
-        style::setTextColor(line, StatusColors::error().resolve(this));
+        line->setFont(style::font(style::type.caption));
+        ui::setTone(line, ui::Tone::error);
         lines_->addWidget(line);
     }
 }

@@ -52,9 +52,6 @@ public:
     // The picker's completion with what was chosen.
     void pickerChose(const QList<QUrl>& urls);
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
     void openPicker();
     void renderScreenshots();

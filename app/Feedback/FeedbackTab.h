@@ -55,7 +55,6 @@ private:
     void renderEmail();
     void renderCounter();
     void renderFooter();
-    void restyle();
     // The key of the line beside Send that says what is missing, if any.
     std::optional<QString> sendHintKey() const;
     QCoro::Task<void> sendMessage();

@@ -4,6 +4,7 @@
 #include "L10n.h"
 #include "Style.h"
 #include "Symbol.h"
+#include "ui/Tone.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -30,9 +31,9 @@ ScreenshotAddTile::ScreenshotAddTile(QWidget* parent) : QAbstractButton(parent)
     symbol_ = new QLabel(this);
     symbol_->setAlignment(Qt::AlignCenter);
     title_ = new QLabel(L10n::text(u"feedback.screenshot.add"), this);
-    title_->setFont(style::font(style::feedback.calloutPixels, QFont::Medium));
+    title_->setFont(style::font(style::type.callout, QFont::Medium));
     hint_ = new QLabel(L10n::text(u"feedback.screenshot.hint"), this);
-    hint_->setFont(style::font(style::feedback.captionPixels));
+    hint_->setFont(style::font(style::type.caption));
     for (QLabel* label : {symbol_, title_, hint_}) {
         label->setAlignment(Qt::AlignCenter);
         label->setWordWrap(label != symbol_);
@@ -40,7 +41,10 @@ ScreenshotAddTile::ScreenshotAddTile(QWidget* parent) : QAbstractButton(parent)
         column->addWidget(label);
     }
     column->addStretch(1);
-    restyle();
+    ui::setTone(title_, ui::Tone::primary);
+    ui::setTone(hint_, ui::Tone::secondary);
+    Appearance::follow(this, [this] { renderSymbol(); });
+    renderSize();
 }
 
 void ScreenshotAddTile::setExpanded(bool expanded)
@@ -48,7 +52,8 @@ void ScreenshotAddTile::setExpanded(bool expanded)
     if (expanded_ == expanded)
         return;
     expanded_ = expanded;
-    restyle();
+    renderSymbol();
+    renderSize();
     updateGeometry();
 }
 
@@ -66,17 +71,17 @@ QSize ScreenshotAddTile::minimumSizeHint() const
     return QSize(expanded_ ? least.width() : least.width(), least.height());
 }
 
-void ScreenshotAddTile::restyle()
+void ScreenshotAddTile::renderSymbol()
 {
-    const QColor secondary = Appearance::secondary(this);
     const int side = int(style::feedback.tileSymbolPixels);
-    const qreal ratio = devicePixelRatioF();
-    symbol_->setPixmap(Symbol::pixmap(expanded_ ? u"photo.on.rectangle.angled" : u"plus", secondary,
-                                      QSize(side, side), ratio));
+    symbol_->setPixmap(Symbol::pixmap(expanded_ ? u"photo.on.rectangle.angled" : u"plus",
+                                      Appearance::secondary(this), QSize(side, side), devicePixelRatioF()));
+}
+
+void ScreenshotAddTile::renderSize()
+{
     title_->setVisible(expanded_);
     hint_->setVisible(expanded_);
-    style::setTextColor(hint_, secondary);
-    style::setTextColor(title_, Appearance::primary(this));
     if (expanded_) {
         setMinimumWidth(0);
         setMaximumWidth(QWIDGETSIZE_MAX);
@@ -84,13 +89,6 @@ void ScreenshotAddTile::restyle()
         setFixedWidth(style::feedback.thumbnail.width());
     }
     setMinimumHeight(style::feedback.thumbnail.height());
-}
-
-void ScreenshotAddTile::changeEvent(QEvent* event)
-{
-    QAbstractButton::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::EnabledChange)
-        restyle();
 }
 
 void ScreenshotAddTile::paintEvent(QPaintEvent*)

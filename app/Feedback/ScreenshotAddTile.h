@@ -28,14 +28,15 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void changeEvent(QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
     void setDropTargeted(bool targeted);
-    void restyle();
+    void renderSymbol();
+    // The collapsed tile is one thumbnail wide and shows only its symbol.
+    void renderSize();
 
     bool expanded_ = true;
     bool dropTargeted_ = false;

@@ -14,6 +14,7 @@
 #include "Style.h"
 #include "kit/Preview/PreviewScene.h"
 #include "ui/NodeText.h"
+#include "ui/RegisterAccessible.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -33,7 +34,7 @@ constexpr int pad = g::cardPadding;
 
 QFont nameFont(bool selected)
 {
-    return style::font(g::bodyPixels, selected ? QFont::DemiBold : QFont::Normal);
+    return style::font(style::type.body, selected ? QFont::DemiBold : QFont::Normal);
 }
 
 // A card is one button for assistive technology: its label, choose as the press, and star.
@@ -118,23 +119,12 @@ private:
     GlimmetCard* card_;
 };
 
-QAccessibleInterface* cardFactory(const QString& className, QObject* object)
-{
-    if (className == QLatin1String("GlimmetCard") && object && object->isWidgetType())
-        return new CardAccessible(static_cast<GlimmetCard*>(object));
-    return nullptr;
-}
-
 }  // namespace
 
 GlimmetCard::GlimmetCard(PreviewThumbnails& thumbnails, QWidget* parent)
     : QWidget(parent), thumbnails_(thumbnails)
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(cardFactory);
-        return true;
-    }();
-    Q_UNUSED(installed);
+    ui::registerAccessible<GlimmetCard, CardAccessible>();
     setObjectName(QStringLiteral("glimmetCard"));
     setMouseTracking(true);
     setFocusPolicy(Qt::NoFocus);

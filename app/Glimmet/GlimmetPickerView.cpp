@@ -9,7 +9,6 @@
 #include "Glimmet/GlimmetModeRow.h"
 #include "Glimmet/GlimmetNameRow.h"
 #include "Glimmet/GlimmetStage.h"
-#include "Glimmet/GlimmetStyle.h"
 #include "Glimmet/PickerFocus.h"
 #include "L10n.h"
 #include "StatusCard/StatusColors.h"
@@ -20,6 +19,7 @@
 #include "kit/Link/SliceWatch.h"
 #include "ui/Divider.h"
 #include "ui/ReadingOrder.h"
+#include "ui/Tone.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -56,7 +56,8 @@ GlimmetPickerView::GlimmetPickerView(const AppEnvironment& env, kit::GlimmetPick
     failure_->setObjectName(QStringLiteral("glimmetFailure"));
     failure_->setWordWrap(true);
     failure_->setTextFormat(Qt::RichText);
-    failure_->setFont(style::font(style::glimmet::calloutPixels));
+    failure_->setFont(style::font(style::type.callout));
+    ui::setTone(failure_, ui::Tone::error);
     headerLayout->addWidget(stage_);
     headerLayout->addWidget(nameRow_);
     headerLayout->addWidget(modeRow_);
@@ -146,8 +147,6 @@ void GlimmetPickerView::renderFailure()
     failure_->setVisible(failure != nullptr);
     if (!failure)
         return;
-    const QColor color = StatusColors::error().resolve(this);
-    style::setTextColor(failure_, color);
     failure_->setText(L10n::settingsFailure(failure).toHtmlEscaped());
     // At most two lines.
     failure_->setMaximumHeight(2 * failure_->fontMetrics().lineSpacing() + 2);

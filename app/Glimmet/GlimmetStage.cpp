@@ -11,6 +11,7 @@
 #include "Tasks.h"
 #include "kit/Glimmets/GlimmetPickerModel.h"
 #include "kit/Preview/PreviewPrograms.h"
+#include "ui/RegisterAccessible.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -47,7 +48,7 @@ public:
     {
         setObjectName(QStringLiteral("emptyPoolWarning"));
         setAccessibleName(L10n::text(u"glimmet.stage.emptyPool"));
-        setFont(style::font(g::calloutPixels, QFont::Medium));
+        setFont(style::font(style::type.callout, QFont::Medium));
     }
     QSize sizeHint() const override
     {
@@ -91,23 +92,12 @@ public:
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
 };
 
-QAccessibleInterface* stageFactory(const QString& className, QObject* object)
-{
-    if (className == QLatin1String("GlimmetStage") && object && object->isWidgetType())
-        return new StageAccessible(static_cast<QWidget*>(object));
-    return nullptr;
-}
-
 }  // namespace
 
 GlimmetStage::GlimmetStage(kit::GlimmetPickerModel& model, kit::PreviewPrograms& programs, QWidget* parent)
     : QWidget(parent), model_(model), programs_(programs)
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(stageFactory);
-        return true;
-    }();
-    Q_UNUSED(installed);
+    ui::registerAccessible<GlimmetStage, StageAccessible>();
     setObjectName(QStringLiteral("glimmetStage"));
     setFixedHeight(g::stageHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

@@ -4,8 +4,8 @@
 #include "StatusCard/StatusColors.h"
 #include "Style.h"
 #include "Symbol.h"
+#include "ui/Tone.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -30,26 +30,15 @@ Notice::Notice(const QString& text, QWidget* parent) : QWidget(parent)
     layout->addWidget(icon_);
     layout->addWidget(label_, 1);
     setAccessibleName(text);
-    applyColors();
+    ui::setTone(label_, ui::Tone::warning);
+    Appearance::follow(this, [this] {
+        const int size = label_->fontMetrics().height();
+        icon_->setPixmap(Symbol::pixmap(u"exclamationmark.triangle", StatusColors::warning().resolve(this),
+                                        QSize(size, size), devicePixelRatioF()));
+    });
 }
 
 QString Notice::text() const { return label_->text(); }
-
-void Notice::applyColors()
-{
-    const QColor warning = StatusColors::warning().resolve(this);
-    style::setTextColor(label_, warning);
-    const int size = label_->fontMetrics().height();
-    icon_->setPixmap(
-        Symbol::pixmap(u"exclamationmark.triangle", warning, QSize(size, size), devicePixelRatioF()));
-}
-
-void Notice::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::PaletteChange)
-        applyColors();
-    QWidget::changeEvent(event);
-}
 
 void Notice::paintEvent(QPaintEvent*)
 {

@@ -1,12 +1,13 @@
 #include "Glimmet/StarButton.h"
 
 #include "Appearance.h"
-#include "Glimmet/GlimmetStyle.h"
 #include "Glimmet/PaintedOnce.h"
 #include "L10n.h"
 #include "StatusCard/StatusColors.h"
+#include "Style.h"
 #include "Symbol.h"
 #include "ui/NodeText.h"
+#include "ui/RegisterAccessible.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -34,22 +35,11 @@ public:
     }
 };
 
-QAccessibleInterface* starFactory(const QString& className, QObject* object)
-{
-    if (className == QLatin1String("StarButton") && object && object->isWidgetType())
-        return new StarAccessible(static_cast<StarButton*>(object));
-    return nullptr;
-}
-
 }  // namespace
 
 StarButton::StarButton(Style style, QWidget* parent) : QAbstractButton(parent), style_(style)
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(starFactory);
-        return true;
-    }();
-    Q_UNUSED(installed);
+    ui::registerAccessible<StarButton, StarAccessible>();
     setObjectName(QStringLiteral("starButton"));
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
@@ -92,7 +82,7 @@ void StarButton::paintEvent(QPaintEvent*)
     qreal glyph = 0;
     if (style_ == Style::row) {
         color = favourite_ ? StatusColors::warning().resolve(this) : Appearance::secondary(this);
-        glyph = style::glimmet::title3Pixels;
+        glyph = style::type.title3;
     } else {
         // The dark disc behind a card's star, the same on every card.
         static PaintedOnce disc([](QPainter& painter, QSizeF size) {
@@ -102,7 +92,7 @@ void StarButton::paintEvent(QPaintEvent*)
         });
         p.drawImage(r.topLeft(), disc.at(size(), p.device()->devicePixelRatioF()));
         color = favourite_ ? QColor(Qt::yellow) : QColor(Qt::white);
-        glyph = style::glimmet::calloutPixels;
+        glyph = style::type.callout;
     }
     if (!isEnabled())
         p.setOpacity(0.5);

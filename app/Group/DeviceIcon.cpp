@@ -24,15 +24,22 @@ void DeviceIcon::setDimmed(bool dimmed)
 
 QSize DeviceIcon::sizeHint() const { return {style::group.deviceTile, style::group.deviceTile}; }
 
+void DeviceIcon::paint(QPainter& p, const QRectF& area, bool dimmed, const QWidget* colours)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setOpacity(dimmed ? style::group.offlineOpacity : 1.0);
+    p.setPen(Qt::NoPen);
+    p.setBrush(style::withAlpha(Appearance::primary(colours), style::group.deviceFillAlpha));
+    p.drawRoundedRect(area, style::group.deviceRadius, style::group.deviceRadius);
+    const qreal glyph = style::type.title3 + 3;
+    const QRectF symbol(area.center() - QPointF(glyph / 2, glyph / 2), QSizeF(glyph, glyph));
+    Symbol::paint(p, symbol, u"desktopcomputer", Appearance::secondary(colours));
+    p.restore();
+}
+
 void DeviceIcon::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setOpacity(dimmed_ ? style::group.offlineOpacity : 1.0);
-    p.setPen(Qt::NoPen);
-    p.setBrush(style::withAlpha(Appearance::primary(this), style::group.deviceFillAlpha));
-    p.drawRoundedRect(QRectF(rect()), style::group.deviceRadius, style::group.deviceRadius);
-    const qreal glyph = style::group.title3Pixels + 3;
-    const QRectF symbol(QRectF(rect()).center() - QPointF(glyph / 2, glyph / 2), QSizeF(glyph, glyph));
-    Symbol::paint(p, symbol, u"desktopcomputer", Appearance::secondary(this));
+    paint(p, QRectF(rect()), dimmed_, this);
 }

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+class QPainter;
+
 // The device tile of this computer, nearby computers and members: a desktop symbol on a faint
 // rounded square. Decoration only; screen readers skip it.
 class DeviceIcon : public QWidget {
@@ -13,6 +15,9 @@ public:
     // Offline members show their tile at half opacity.
     void setDimmed(bool dimmed);
     bool isDimmed() const { return dimmed_; }
+
+    // Draws the tile into `area` with `colours`' palette, for rows that paint their own parts.
+    static void paint(QPainter& painter, const QRectF& area, bool dimmed, const QWidget* colours);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }

@@ -1,6 +1,7 @@
 #include "Group/GroupTab.h"
 
 #include "AppEnvironment.h"
+#include "Appearance.h"
 #include "Group/GroupPresentation.h"
 #include "Group/JoinFailureCard.h"
 #include "Group/JoinWaitingCard.h"
@@ -93,7 +94,8 @@ GroupTab::GroupTab(const AppEnvironment& env, QWidget* parent)
         openedRequestChanged();
     });
     connect(&lock_, &kit::SessionLock::isLockedChanged, this, rerender);
-    render();
+    // Colours worked out when drawn (the failure line, the status dots) follow light and dark.
+    Appearance::follow(this, [this] { render(); });
 }
 
 GroupTab::~GroupTab() = default;
@@ -121,11 +123,11 @@ void GroupTab::buildFrame()
     content->setObjectName(QStringLiteral("groupContent"));
     content->setAutoFillBackground(false);
     auto* centring = new QHBoxLayout(content);
-    centring->setContentsMargins(style::group.columnPadding);
+    centring->setContentsMargins(style::column.padding);
     centring->setSpacing(0);
     auto* column = new QWidget(content);
     column->setObjectName(QStringLiteral("groupColumn"));
-    column->setMaximumWidth(style::group.columnMaxWidth);
+    column->setMaximumWidth(style::column.maxWidth);
     column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     centring->addStretch(0);
     centring->addWidget(column, 1);
@@ -409,14 +411,6 @@ void GroupTab::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
     tick_.stop();
-}
-
-void GroupTab::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    // Colours worked out when drawn (the failure line, the status dots) follow light and dark.
-    if (event->type() == QEvent::PaletteChange)
-        render();
 }
 
 // --- sending

@@ -5,6 +5,7 @@
 #include <QBoxLayout>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <functional>
 
 // Rows of a panel kept by identity: a push that changes a row's values updates that same row
@@ -44,25 +45,18 @@ public:
             ordered.append(row);
             render(row, i);
         }
-        qDeleteAll(rows_);
+        QList<QWidget*> gone(rows_.cbegin(), rows_.cend());
         rows_ = kept;
         const qsizetype wanted = withDividers_ ? std::max<qsizetype>(0, ordered.size() - 1) : 0;
         while (dividers_.size() > wanted)
-            delete dividers_.takeLast();
+            gone.append(dividers_.takeLast());
         while (dividers_.size() < wanted) {
             auto* divider = new ui::Divider(layout_->parentWidget());
             dividers_.append(divider);
             made.append(divider);
         }
-        // Row, divider, row ...: put each where it belongs, moving only what is out of place.
-        if (ordered != order_ || !made.isEmpty()) {
-            int at = first_;
-            for (int i = 0; i < ordered.size(); ++i) {
-                if (i > 0 && withDividers_)
-                    place(dividers_[i - 1], at++);
-                place(ordered[i], at++);
-            }
-        }
+        if (ordered != order_ || !made.isEmpty() || !gone.isEmpty())
+            place(ordered, gone);
         order_ = ordered;
         showAll(made);
     }
@@ -86,12 +80,33 @@ private:
         hostLayout->activate();
     }
 
-    void place(QWidget* widget, int at)
+    // Row, divider, row ...: the rows' stretch of the layout is taken out and put back in the
+    // new order in one pass, since moving or removing one widget scans the whole layout.
+    void place(const QList<Row*>& ordered, const QList<QWidget*>& gone)
     {
-        if (at < layout_->count() && layout_->itemAt(at)->widget() == widget)
-            return;
-        layout_->removeWidget(widget);
-        layout_->insertWidget(at, widget);
+        QList<QLayoutItem*> after;  // what follows the rows in the layout
+        while (layout_->count() > first_) {
+            QLayoutItem* item = layout_->takeAt(layout_->count() - 1);
+            if (placed_.contains(item->widget()))
+                delete item;
+            else
+                after.prepend(item);
+        }
+        qDeleteAll(gone);
+        placed_.clear();
+        for (int i = 0; i < ordered.size(); ++i) {
+            if (i > 0 && withDividers_)
+                add(dividers_[i - 1]);
+            add(ordered[i]);
+        }
+        for (QLayoutItem* item : std::as_const(after))
+            layout_->addItem(item);
+    }
+
+    void add(QWidget* widget)
+    {
+        layout_->addWidget(widget);
+        placed_.insert(widget);
     }
 
     QBoxLayout* layout_;
@@ -100,4 +115,5 @@ private:
     QHash<Key, Row*> rows_;
     QList<Row*> order_;
     QList<ui::Divider*> dividers_;
+    QSet<QWidget*> placed_;  // the rows and dividers in the layout
 };

@@ -15,7 +15,7 @@ QVBoxLayout* panelBody(GroupPanel* panel) { return panel->body(); }
 }  // namespace
 
 MembersSection::MembersSection(kit::SessionLock& lock, QWidget* parent)
-    : QWidget(parent), lock_(lock), panel_(new GroupPanel(this)), rows_(panelBody(panel_))
+    : QWidget(parent), lock_(lock), panel_(new GroupPanel(this)), rows_(panelBody(panel_), 0, false)
 {
     setObjectName(QStringLiteral("membersSection"));
     auto* column = new QVBoxLayout(this);
@@ -28,7 +28,14 @@ MembersSection::MembersSection(kit::SessionLock& lock, QWidget* parent)
 
 void MembersSection::render(const QList<kit::MemberStatus>& others, bool canRemove)
 {
+    // The page renders on every change it watches; most leave the members as they were.
+    if (rendered_ && others == others_ && canRemove == canRemove_)
+        return;
+    rendered_ = true;
+    others_ = others;
+    canRemove_ = canRemove;
     QList<QString> ids;
+    ids.reserve(others.size());
     for (const kit::MemberStatus& member : others)
         ids.append(member.id.text);
     rows_.sync(
@@ -39,5 +46,9 @@ void MembersSection::render(const QList<kit::MemberStatus>& others, bool canRemo
                     [this, row] { Q_EMIT removeRequested(row->member()); });
             return row;
         },
-        [&](MemberRow* row, int i) { row->render(others.at(i), canRemove); });
+        [&](MemberRow* row, int i) {
+            row->render(others.at(i), canRemove);
+            // Rows draw the divider between them themselves: a widget less per member.
+            row->setDividerAbove(i > 0);
+        });
 }

@@ -28,4 +28,7 @@ private:
     kit::SessionLock& lock_;
     GroupPanel* panel_ = nullptr;
     KeyedRows<QString, MemberRow> rows_;
+    QList<kit::MemberStatus> others_;  // as last rendered
+    bool canRemove_ = false;
+    bool rendered_ = false;
 };

@@ -38,7 +38,7 @@ struct ThisMacPanel::AddressRow : QWidget {
         row->addSpacing(10 - style::group.addressSpacing);
         address = ui::plainLabel(this);
         address->setObjectName(QStringLiteral("address"));
-        address->setFont(style::group.monospaced(style::group.headlinePixels));
+        address->setFont(style::group.monospaced(style::type.headline));
         address->setTextInteractionFlags(Qt::TextSelectableByMouse);
         row->addWidget(address);
         copy = new CopyAddressButton(this);

@@ -11,8 +11,8 @@
 #include "ui/Switch.h"
 
 #include "kit/Onboarding/OnboardingModel.h"
+#include "ui/Tone.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -21,13 +21,13 @@
 
 namespace {
 
-QLabel* note(const QString& text, const QColor& colour, qreal pixels, QWidget* parent)
+QLabel* note(const QString& text, ui::Tone tone, qreal pixels, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
     label->setFont(style::font(pixels));
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    style::setTextColor(label, colour);
+    ui::setTone(label, tone);
     return label;
 }
 
@@ -55,7 +55,7 @@ QWidget* noteAbove(QLabel* caption, QPushButton* action, const char* name)
 }
 
 // A spinner beside what is going on, and maybe a button after them.
-QWidget* busy(const QString& text, QPushButton* action, const char* name, QWidget* colourSource)
+QWidget* busy(const QString& text, QPushButton* action, const char* name)
 {
     auto* box = new QWidget;
     box->setObjectName(QString::fromLatin1(name));
@@ -63,8 +63,7 @@ QWidget* busy(const QString& text, QPushButton* action, const char* name, QWidge
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(style::onboarding.spinnerSpacing);
     layout->addWidget(new ui::Spinner(box), 0, Qt::AlignVCenter);
-    layout->addWidget(note(text, Appearance::secondary(colourSource), style::onboarding.bodyPixels, box), 0,
-                      Qt::AlignVCenter);
+    layout->addWidget(note(text, ui::Tone::secondary, style::type.body, box), 0, Qt::AlignVCenter);
     if (action) {
         action->setParent(box);
         layout->addWidget(action, 0, Qt::AlignVCenter);
@@ -106,7 +105,6 @@ ChecklistCard::ChecklistCard(kit::OnboardingModel& onboarding, QWidget* parent)
 
 void ChecklistCard::render(const kit::OnboardingChecklist& checklist)
 {
-    shown_ = checklist;
     showService(checklist.service);
     showAccessibility(checklist.accessibility, checklist.serviceDone());
     showCrashData(checklist);
@@ -122,18 +120,6 @@ void ChecklistCard::paintEvent(QPaintEvent*)
     p.setPen(QPen(style::withAlpha(primary, style::onboarding.cardBorderAlpha), 1));
     p.setBrush(style::withAlpha(primary, style::onboarding.cardFillAlpha));
     p.drawRoundedRect(shape, style::onboarding.cardRadius, style::onboarding.cardRadius);
-}
-
-void ChecklistCard::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange) {
-        // The notes of the rows take the new colours when they are made again.
-        serviceCase_ = -1;
-        accessibilityCase_ = -1;
-        render(shown_);
-        update();
-    }
 }
 
 void ChecklistCard::showService(kit::ServiceRow service)
@@ -158,15 +144,14 @@ void ChecklistCard::showService(kit::ServiceRow service)
             if (const auto& registration = onboarding_.system().registration)
                 registration->openLoginItems();
         });
-        serviceRow_->setTrailing(
-            noteAbove(note(L10n::text(u"onboarding.service.allowInLoginItems"),
-                           StatusColors::warning().resolve(this), style::onboarding.captionPixels, nullptr),
-                      open, "allowInLoginItems"));
+        serviceRow_->setTrailing(noteAbove(note(L10n::text(u"onboarding.service.allowInLoginItems"),
+                                                ui::Tone::warning, style::type.caption, nullptr),
+                                           open, "allowInLoginItems"));
         return;
     }
     case Row::starting:
         serviceRow_->setTrailing(
-            busy(L10n::text(u"onboarding.service.starting"), nullptr, "serviceStarting", this));
+            busy(L10n::text(u"onboarding.service.starting"), nullptr, "serviceStarting"));
         return;
     case Row::done:
     case Row::doneLegacySocket: {
@@ -209,19 +194,18 @@ void ChecklistCard::showAccessibility(kit::AccessibilityRow accessibility, bool 
     case Row::paused: {
         QPushButton* resume = button(L10n::text(u"status.popover.resume"), "resumeButton", nullptr);
         connect(resume, &QPushButton::clicked, this, &ChecklistCard::resumeRequested);
-        accessibilityRow_->setTrailing(
-            noteAbove(note(L10n::text(u"onboarding.accessibility.paused"), Appearance::secondary(this),
-                           style::onboarding.captionPixels, nullptr),
-                      resume, "accessibilityPaused"));
+        accessibilityRow_->setTrailing(noteAbove(note(L10n::text(u"onboarding.accessibility.paused"),
+                                                      ui::Tone::secondary, style::type.caption, nullptr),
+                                                 resume, "accessibilityPaused"));
         return;
     }
     case Row::pending:
         if (serviceDone) {
-            accessibilityRow_->setTrailing(busy(L10n::text(u"onboarding.accessibility.checking"), openHelp(),
-                                                "accessibilityChecking", this));
+            accessibilityRow_->setTrailing(
+                busy(L10n::text(u"onboarding.accessibility.checking"), openHelp(), "accessibilityChecking"));
         } else {
-            QLabel* after = note(L10n::text(u"onboarding.accessibility.afterService"),
-                                 Appearance::secondary(this), style::onboarding.captionPixels, nullptr);
+            QLabel* after = note(L10n::text(u"onboarding.accessibility.afterService"), ui::Tone::secondary,
+                                 style::type.caption, nullptr);
             after->setObjectName(QStringLiteral("accessibilityAfterService"));
             accessibilityRow_->setTrailing(after);
         }

@@ -29,7 +29,6 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
     // Each sets its row's trailing control for the step's case; a case that did not change
@@ -39,7 +38,6 @@ private:
     void showCrashData(const kit::OnboardingChecklist& checklist);
 
     kit::OnboardingModel& onboarding_;
-    kit::OnboardingChecklist shown_;
     OnboardingRow* serviceRow_ = nullptr;
     OnboardingRow* accessibilityRow_ = nullptr;
     OnboardingRow* crashDataRow_ = nullptr;

@@ -1,10 +1,11 @@
 #include "Onboarding/DoneMark.h"
 
+#include "Appearance.h"
 #include "StatusCard/StatusColors.h"
 #include "Style.h"
 #include "Symbol.h"
+#include "ui/Tone.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 
@@ -16,27 +17,16 @@ DoneMark::DoneMark(const QString& text, QWidget* parent) : QWidget(parent)
     icon_ = new QLabel(this);
     icon_->setAccessibleName(QString());
     text_ = new QLabel(text, this);
-    text_->setFont(style::font(style::onboarding.bodyPixels));
+    text_->setFont(style::font(style::type.body));
     layout->addWidget(icon_);
     layout->addWidget(text_);
     setAccessibleName(text);
-    paintColours();
+    ui::setTone(text_, ui::Tone::success);
+    Appearance::follow(this, [this] {
+        const int size = int(style::type.body) + 1;
+        icon_->setPixmap(Symbol::pixmap(u"checkmark.circle.fill", StatusColors::success().resolve(this),
+                                        QSize(size, size), devicePixelRatioF()));
+    });
 }
 
 QString DoneMark::text() const { return text_->text(); }
-
-void DoneMark::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        paintColours();
-}
-
-void DoneMark::paintColours()
-{
-    const QColor colour = StatusColors::success().resolve(this);
-    const int size = int(style::onboarding.bodyPixels) + 1;
-    icon_->setPixmap(
-        Symbol::pixmap(u"checkmark.circle.fill", colour, QSize(size, size), devicePixelRatioF()));
-    style::setTextColor(text_, colour);
-}

@@ -12,12 +12,7 @@ public:
     explicit DoneMark(const QString& text, QWidget* parent = nullptr);
     QString text() const;
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
-    void paintColours();
-
     QLabel* icon_ = nullptr;
     QLabel* text_ = nullptr;
 };

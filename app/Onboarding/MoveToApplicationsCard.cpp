@@ -8,9 +8,9 @@
 
 #include "kit/Onboarding/OnboardingModel.h"
 #include "ui/ButtonLook.h"
+#include "ui/Tone.h"
 
 #include <QPushButton>
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -41,13 +41,14 @@ MoveToApplicationsCard::MoveToApplicationsCard(kit::OnboardingModel& onboarding,
     texts->setSpacing(s.textSpacing);
     auto* title = new QLabel(L10n::text(u"onboarding.move.title"), this);
     title->setObjectName(QStringLiteral("moveTitle"));
-    title->setFont(style::font(s.bodyPixels, QFont::DemiBold));
+    title->setFont(style::font(style::type.body, QFont::DemiBold));
     title->setWordWrap(true);
     hint_ = new QLabel(this);
     hint_->setObjectName(QStringLiteral("moveHint"));
-    hint_->setFont(style::font(s.captionPixels));
+    hint_->setFont(style::font(style::type.caption));
     hint_->setWordWrap(true);
     hint_->setTextFormat(Qt::PlainText);
+    ui::setTone(hint_, ui::Tone::secondary);
     texts->addWidget(title);
     texts->addWidget(hint_);
     layout->addLayout(texts, 1);
@@ -60,6 +61,11 @@ MoveToApplicationsCard::MoveToApplicationsCard(kit::OnboardingModel& onboarding,
     connect(move_, &QPushButton::clicked, this, [this] { onboarding_.moveToApplications(); });
 
     connect(&onboarding_, &kit::OnboardingModel::locationChanged, this, &MoveToApplicationsCard::render);
+    Appearance::follow(this, [this] {
+        const int glyph = int(style::onboarding.symbolPixels);
+        symbol_->setPixmap(Symbol::pixmap(u"folder.badge.questionmark", Appearance::primary(this),
+                                          QSize(glyph, glyph), devicePixelRatioF()));
+    });
     render();
 }
 
@@ -70,10 +76,6 @@ void MoveToApplicationsCard::render()
     // Filled once, in one pass: a "%1" in the path stays as it is.
     hint_->setText(hasPath ? L10n::format(u"onboarding.move.hint", {location.path}) : QString());
     hint_->setVisible(hasPath);
-    style::setTextColor(hint_, Appearance::secondary(this));
-    const int glyph = int(style::onboarding.symbolPixels);
-    symbol_->setPixmap(Symbol::pixmap(u"folder.badge.questionmark", Appearance::primary(this),
-                                      QSize(glyph, glyph), devicePixelRatioF()));
 }
 
 void MoveToApplicationsCard::paintEvent(QPaintEvent*)
@@ -84,11 +86,4 @@ void MoveToApplicationsCard::paintEvent(QPaintEvent*)
     p.setPen(QPen(style::withAlpha(systemRed(), style::onboarding.moveBorderAlpha), 1));
     p.setBrush(style::withAlpha(systemRed(), style::onboarding.moveFillAlpha));
     p.drawRoundedRect(shape, style::onboarding.cardRadius, style::onboarding.cardRadius);
-}
-
-void MoveToApplicationsCard::changeEvent(QEvent* event)
-{
-    QFrame::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        render();
 }

@@ -4,8 +4,8 @@
 #include "StatusCard/StatusColors.h"
 #include "Style.h"
 #include "Symbol.h"
+#include "ui/Tone.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -34,12 +34,6 @@ protected:
         const QRectF area((width() - glyph) / 2, (height() - glyph) / 2, glyph, glyph);
         Symbol::paint(p, area, symbol_, primary);
     }
-    void changeEvent(QEvent* event) override
-    {
-        QWidget::changeEvent(event);
-        if (event->type() == QEvent::PaletteChange)
-            update();
-    }
 
 private:
     QString symbol_;
@@ -59,20 +53,20 @@ OnboardingRow::OnboardingRow(QStringView symbol, const QString& title, const QSt
     auto* texts = new QVBoxLayout;
     texts->setSpacing(s.textSpacing);
     title_ = new QLabel(title, this);
-    title_->setFont(style::font(s.bodyPixels));
+    title_->setFont(style::font(style::type.body));
     title_->setWordWrap(true);
     hintLabel_ = new QLabel(hint, this);
     hintLabel_->setObjectName(QStringLiteral("hint"));
-    hintLabel_->setFont(style::font(s.captionPixels));
+    hintLabel_->setFont(style::font(style::type.caption));
     hintLabel_->setWordWrap(true);
-    style::setTextColor(hintLabel_, Appearance::secondary(this));
+    ui::setTone(hintLabel_, ui::Tone::secondary);
     failure_ = new QLabel(this);
     failure_->setObjectName(QStringLiteral("rowFailure"));
     failure_->setTextFormat(Qt::PlainText);
-    failure_->setFont(style::font(s.captionPixels));
+    failure_->setFont(style::font(style::type.caption));
     failure_->setWordWrap(true);
     failure_->hide();
-    style::setTextColor(failure_, StatusColors::error().resolve(this));
+    ui::setTone(failure_, ui::Tone::error);
     texts->addWidget(title_);
     texts->addWidget(hintLabel_);
     texts->addWidget(failure_);
@@ -106,12 +100,3 @@ void OnboardingRow::setFailure(const QString& text)
 }
 
 QString OnboardingRow::failure() const { return failure_->text(); }
-
-void OnboardingRow::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange) {
-        style::setTextColor(hintLabel_, Appearance::secondary(this));
-        style::setTextColor(failure_, StatusColors::error().resolve(this));
-    }
-}

@@ -26,9 +26,6 @@ public:
     QWidget* trailing() const { return trailing_; }
     QString title() const;
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
     QString hint_;
     QLabel* hintLabel_ = nullptr;

@@ -1,7 +1,6 @@
 #include "Onboarding/OnboardingView.h"
 
 #include "AppEnvironment.h"
-#include "Appearance.h"
 #include "L10n.h"
 #include "Onboarding/ChecklistCard.h"
 #include "Onboarding/MoveToApplicationsCard.h"
@@ -13,9 +12,9 @@
 #include "kit/Onboarding/OnboardingModel.h"
 #include "ui/ButtonLook.h"
 #include "ui/ReadingOrder.h"
+#include "ui/Tone.h"
 
 #include <QApplication>
-#include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -76,7 +75,8 @@ OnboardingView::OnboardingView(const AppEnvironment& env, QWidget* parent)
     failure_->setObjectName(QStringLiteral("onboardingFailure"));
     failure_->setTextFormat(Qt::PlainText);
     failure_->setWordWrap(true);
-    failure_->setFont(style::font(s.bodyPixels));
+    failure_->setFont(style::font(style::type.body));
+    ui::setTone(failure_, ui::Tone::error);
     failure_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(failure_);
     layout->addWidget(buttons());
@@ -114,17 +114,17 @@ QWidget* OnboardingView::header()
 
     auto* title = new QLabel(L10n::text(u"onboarding.title"), header);
     title->setObjectName(QStringLiteral("onboardingTitle"));
-    title->setFont(style::font(s.titlePixels, QFont::DemiBold));
+    title->setFont(style::font(style::type.title2, QFont::DemiBold));
     title->setAlignment(Qt::AlignHCenter);
     title->setWordWrap(true);
     layout->addWidget(title);
 
     subtitle_ = new QLabel(L10n::text(u"onboarding.subtitle"), header);
     subtitle_->setObjectName(QStringLiteral("onboardingSubtitle"));
-    subtitle_->setFont(style::font(s.bodyPixels));
+    subtitle_->setFont(style::font(style::type.body));
     subtitle_->setAlignment(Qt::AlignHCenter);
     subtitle_->setWordWrap(true);
-    style::setTextColor(subtitle_, Appearance::secondary(this));
+    ui::setTone(subtitle_, ui::Tone::secondary);
     layout->addWidget(subtitle_);
     return header;
 }
@@ -190,7 +190,6 @@ void OnboardingView::render()
 
     const std::optional<kit::OnboardingFailure> failure = onboarding_.failure();
     failure_->setText(failure ? L10n::onboardingFailure(*failure) : QString());
-    style::setTextColor(failure_, StatusColors::error().resolve(this));
     failure_->setVisible(failure.has_value());
 
     const bool ready = checklist.isReady();
@@ -221,15 +220,6 @@ void OnboardingView::centreColumn()
         return;
     topSpace_->changeSize(0, top, QSizePolicy::Minimum, QSizePolicy::Fixed);
     column_->layout()->invalidate();
-}
-
-void OnboardingView::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange && subtitle_ && failure_) {
-        style::setTextColor(subtitle_, Appearance::secondary(this));
-        render();
-    }
 }
 
 void OnboardingView::continueToTabs()

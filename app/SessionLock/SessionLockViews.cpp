@@ -6,7 +6,6 @@
 #include "Tasks.h"
 #include "kit/Link/SessionLock.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -30,12 +29,6 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         Symbol::paint(p, rect(), u"exclamationmark.triangle", StatusColors::warning().resolve(this));
-    }
-    void changeEvent(QEvent* event) override
-    {
-        QWidget::changeEvent(event);
-        if (event->type() == QEvent::PaletteChange)
-            update();
     }
 };
 
@@ -186,26 +179,27 @@ void LockGlyph::render()
     update();
 }
 
-void LockGlyph::paintEvent(QPaintEvent*)
+void LockGlyph::paint(QPainter& p, const QRect& area, const QString& symbol, const Look& look,
+                      const QPalette& palette)
 {
     // Borderless: only the symbol, in the secondary colour (fainter when disabled).
-    QPainter p(this);
+    p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    QColor c = palette().color(QPalette::WindowText);
-    c.setAlphaF(isEnabled() ? (isDown() ? 0.8f : 0.55f) : 0.25f);
-    const int side = std::min({12, width(), height()});
+    QColor c = palette.color(QPalette::WindowText);
+    c.setAlphaF(look.enabled ? (look.down ? 0.8f : 0.55f) : 0.25f);
+    const int side = std::min({12, area.width(), area.height()});
     const QRect glyph(QPoint(0, 0), QSize(side, side));
-    Symbol::paint(p, glyph.translated(rect().center() - glyph.center()), symbol_, c);
-    if (hasFocus()) {
-        p.setPen(QPen(palette().color(QPalette::Highlight), 1));
+    Symbol::paint(p, glyph.translated(area.center() - glyph.center()), symbol, c);
+    if (look.focused) {
+        p.setPen(QPen(palette.color(QPalette::Highlight), 1));
         p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+        p.drawRoundedRect(QRectF(area).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
     }
+    p.restore();
 }
 
-void LockGlyph::changeEvent(QEvent* event)
+void LockGlyph::paintEvent(QPaintEvent*)
 {
-    QToolButton::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        update();
+    QPainter p(this);
+    paint(p, rect(), symbol_, Look{isEnabled(), isDown(), hasFocus()}, palette());
 }

@@ -10,6 +10,9 @@
 #include <QToolButton>
 #include <optional>
 
+class QPainter;
+class QPalette;
+
 namespace kit {
 class SessionLock;
 }
@@ -62,9 +65,17 @@ public:
 
     QString symbol() const { return symbol_; }
 
+    // How the glyph looks, for rows that paint it as one of their own parts.
+    struct Look {
+        bool enabled = true;
+        bool down = false;
+        bool focused = false;
+    };
+    static void paint(QPainter& painter, const QRect& area, const QString& symbol, const Look& look,
+                      const QPalette& palette);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
     void render();

@@ -1,14 +1,13 @@
 #include "Settings/LayoutToggleControl.h"
 
-#include "Appearance.h"
 #include "L10n.h"
 #include "Settings/ChordRecorder.h"
 #include "Settings/SettingsRow.h"
 #include "Style.h"
+#include "ui/Tone.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -51,6 +50,7 @@ LayoutToggleControl::LayoutToggleControl(QWidget* parent) : QWidget(parent)
     auto* recording = controlRow(recordingRow_, spacing);
     prompt_ = new QLabel(L10n::text(u"settings.keyboard.recording"), recordingRow_);
     prompt_->setObjectName(QStringLiteral("layoutTogglePrompt"));
+    ui::setTone(prompt_, ui::Tone::secondary);
     cancel_ = new QPushButton(L10n::text(u"app.cancel"), recordingRow_);
     cancel_->setObjectName(QStringLiteral("layoutToggleCancel"));
     recording->addWidget(prompt_);
@@ -138,12 +138,4 @@ void LayoutToggleControl::render()
     recordingRow_->setEnabled(true);
     if (recording && !cancel_->hasFocus())
         cancel_->setFocus(Qt::OtherFocusReason);
-    style::setTextColor(prompt_, Appearance::secondary(this));
-}
-
-void LayoutToggleControl::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        style::setTextColor(prompt_, Appearance::secondary(this));
 }

@@ -38,9 +38,6 @@ Q_SIGNALS:
     void changeRequested(std::optional<kit::Chord> chord);
     void recordingChanged(bool recording);
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
     void pick(Mode mode);
     void setRecording(bool recording);

@@ -1,9 +1,8 @@
 #include "Settings/SettingsRow.h"
 
-#include "Appearance.h"
 #include "Style.h"
+#include "ui/Tone.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -27,14 +26,14 @@ SettingsRow::SettingsRow(const QString& title, QWidget* control, QWidget* parent
     text->setSpacing(style::settingsRow.captionSpacing);
     title_ = new QLabel(title, this);
     title_->setObjectName(QStringLiteral("rowTitle"));
-    title_->setFont(style::font(style::settingsRow.titlePixels));
+    title_->setFont(style::font(style::type.body));
     title_->setWordWrap(true);
     caption_ = new QLabel(this);
     caption_->setObjectName(QStringLiteral("rowCaption"));
-    caption_->setFont(style::font(style::settingsRow.captionPixels));
+    caption_->setFont(style::font(style::type.caption));
     caption_->setWordWrap(true);
     caption_->setTextFormat(Qt::PlainText);
-    style::setTextColor(caption_, Appearance::secondary(this));
+    ui::setTone(caption_, ui::Tone::secondary);
     caption_->hide();
     text->addWidget(title_);
     text->addWidget(caption_);
@@ -63,11 +62,4 @@ void SettingsRow::setControl(QWidget* control)
     control_ = control;
     if (control_)
         layout_->addWidget(control_, 0, Qt::AlignVCenter);
-}
-
-void SettingsRow::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        style::setTextColor(caption_, Appearance::secondary(this));
 }

@@ -27,9 +27,6 @@ public:
     void setControl(QWidget* control);
     QWidget* control() const { return control_; }
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
     QHBoxLayout* layout_ = nullptr;
     QLabel* title_ = nullptr;

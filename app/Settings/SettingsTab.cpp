@@ -1,7 +1,6 @@
 #include "Settings/SettingsTab.h"
 
 #include "AppEnvironment.h"
-#include "Appearance.h"
 #include "L10n.h"
 #include "SessionLock/ProtectedAction.h"
 #include "SessionLock/SessionLockViews.h"
@@ -26,6 +25,7 @@
 #include "ui/Switch.h"
 #include "ui/ButtonLook.h"
 #include "ui/ReadingOrder.h"
+#include "ui/Tone.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -126,7 +126,7 @@ QString removalText(std::exception_ptr error)
 QLabel* captionLabel(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
-    label->setFont(style::font(style::settingsPage.captionPixels));
+    label->setFont(style::font(style::type.caption));
     label->setTextFormat(Qt::PlainText);
     return label;
 }
@@ -200,11 +200,11 @@ SettingsTab::SettingsTab(const AppEnvironment& env, QWidget* parent)
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("settingsContent"));
     auto* centring = new QHBoxLayout(content);
-    centring->setContentsMargins(style::settingsPage.margins);
+    centring->setContentsMargins(style::column.padding);
     centring->setSpacing(0);
     auto* column = new QWidget(content);
     column->setObjectName(QStringLiteral("settingsColumn"));
-    column->setMaximumWidth(style::settingsPage.maxColumnWidth);
+    column->setMaximumWidth(style::column.maxWidth);
     column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     // The spacers share only what the column cannot take.
     centring->addStretch(0);
@@ -215,8 +215,8 @@ SettingsTab::SettingsTab(const AppEnvironment& env, QWidget* parent)
     auto* stack = new QVBoxLayout(column);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(style::settingsPage.spacing);
-    auto* title = ui::heading(L10n::text(u"tabs.settings"),
-                              style::font(style::settingsPage.titlePixels, QFont::Bold), column);
+    auto* title =
+        ui::heading(L10n::text(u"tabs.settings"), style::font(style::type.largeTitle, QFont::Bold), column);
     title->setObjectName(QStringLiteral("settingsTitle"));
     title->setWordWrap(true);
     stack->addWidget(title);
@@ -374,8 +374,10 @@ SettingsTab::SettingsTab(const AppEnvironment& env, QWidget* parent)
     stack->addWidget(section(L10n::text(u"settings.advanced.title"), Scope::thisMac, advanced));
     stack->addStretch(1);
     setRowShown(crashRows_, false);
-    secondaryTexts_ << slow << fast << crashNote_;
-    applyColors();
+    for (QLabel* label : {slow, fast, crashNote_})
+        ui::setTone(label, ui::Tone::secondary);
+    ui::setTone(speedFailure_, ui::Tone::error);
+    ui::setTone(crashFailure_, ui::Tone::error);
 
     kit::watchSlice(*store_, this, &NodeSlices::settings, [this] { render(); });
     kit::watchSlice(*store_, this, &NodeSlices::configurator, [this] { render(); });
@@ -399,8 +401,7 @@ QWidget* SettingsTab::section(const QString& title, Scope scope, const QList<QWi
     auto* column = new QVBoxLayout(section);
     column->setContentsMargins(0, style::settingsPage.sectionGap, 0, 0);
     column->setSpacing(style::settingsPage.sectionSpacing);
-    auto* heading =
-        ui::heading(title, style::font(style::settingsPage.sectionTitlePixels, QFont::DemiBold), section);
+    auto* heading = ui::heading(title, style::font(style::type.headline, QFont::DemiBold), section);
     heading->setObjectName(QStringLiteral("sectionTitle"));
     heading->setWordWrap(true);
     column->addWidget(heading);
@@ -426,7 +427,7 @@ QWidget* SettingsTab::section(const QString& title, Scope scope, const QList<QWi
     caption->setObjectName(QStringLiteral("scopeCaption"));
     caption->setContentsMargins(style::settingsPage.scopeInset, 0, style::settingsPage.scopeInset, 0);
     caption->setWordWrap(true);
-    secondaryTexts_ << caption;
+    ui::setTone(caption, ui::Tone::secondary);
     column->addWidget(caption);
     return section;
 }
@@ -457,22 +458,6 @@ void SettingsTab::setRowShown(QWidget* row, bool shown)
     row->setVisible(shown);
     if (ui::Divider* divider = dividerBefore_.value(row))
         divider->setVisible(shown);
-}
-
-void SettingsTab::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        applyColors();
-}
-
-void SettingsTab::applyColors()
-{
-    for (QLabel* label : std::as_const(secondaryTexts_))
-        style::setTextColor(label, Appearance::secondary(this));
-    const QColor error = StatusColors::error().resolve(this);
-    style::setTextColor(speedFailure_, error);
-    style::setTextColor(crashFailure_, error);
 }
 
 void SettingsTab::showEvent(QShowEvent* event)

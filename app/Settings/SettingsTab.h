@@ -61,7 +61,6 @@ public:
 protected:
     bool focusNextPrevChild(bool next) override;
     void showEvent(QShowEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
     enum class Scope { group, thisMac };
@@ -81,7 +80,6 @@ private:
     void renderCrashReporting(const kit::NodeSlices& slices, bool connected);
     void renderListen(const kit::NodeSlices& slices, bool connected);
     void renderUninstall(bool connected);
-    void applyColors();
     void followConfiguredAddress();
     // Shows the failure under the row whose action it is (none: no failure), keeping that row
     // where it is on screen while the line comes or goes elsewhere.
@@ -110,7 +108,6 @@ private:
     QScrollArea* scroll_ = nullptr;
     ui::StatusLine* failureLine_ = nullptr;
     std::vector<SettingsRow*> switchRowWidgets_;  // the rows of switches_, in the same order
-    QList<QLabel*> secondaryTexts_;               // scope captions, the speed's ends, the restart note
     std::vector<ui::Switch*> switches_;           // the seven switch rows, in table order
     QHash<QWidget*, ui::Divider*> dividerBefore_;
     SettingsRow* speedRow_ = nullptr;

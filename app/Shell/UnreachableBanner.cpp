@@ -5,7 +5,6 @@
 #include "StatusCard/StatusColors.h"
 #include "Symbol.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -26,22 +25,12 @@ UnreachableBanner::UnreachableBanner(QWidget* parent) : QWidget(parent)
     text_->setWordWrap(true);
     row->addWidget(text_, 1, Qt::AlignVCenter);
     setAccessibleName(text_->text());
-    applyColors();
-}
-
-void UnreachableBanner::applyColors()
-{
-    const int side = fontMetrics().height();
-    icon_->setPixmap(Symbol::pixmap(QStringLiteral("exclamationmark.octagon.fill"),
-                                    StatusColors::error().resolve(this), QSize(side, side),
-                                    devicePixelRatioF()));
-}
-
-void UnreachableBanner::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        applyColors();
+    Appearance::follow(this, [this] {
+        const int side = fontMetrics().height();
+        icon_->setPixmap(Symbol::pixmap(QStringLiteral("exclamationmark.octagon.fill"),
+                                        StatusColors::error().resolve(this), QSize(side, side),
+                                        devicePixelRatioF()));
+    });
 }
 
 void UnreachableBanner::paintEvent(QPaintEvent*)

@@ -13,11 +13,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
-    void applyColors();
-
     QLabel* icon_ = nullptr;
     QLabel* text_ = nullptr;
 };

@@ -55,12 +55,7 @@ public:
     QString iconSymbol() const;
     static QString accessibilityText(const Content& content);
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
-    void applyColors();
-
     Content content_;
     QLabel* icon_ = nullptr;
     QLabel* tag_ = nullptr;

@@ -106,7 +106,7 @@ QColor paintedText(QWidget* label)
 }
 
 // How far a painted colour stands from the window, as a share of how far the page's primary
-// text stands: 1 for primary text, about 0.55 for secondary.
+// text stands: 1 for primary text, about 0.6 for secondary.
 qreal standOut(const QColor& painted, const QWidget* page)
 {
     const QColor window = page->palette().color(QPalette::Window);

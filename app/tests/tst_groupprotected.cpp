@@ -10,6 +10,7 @@
 #include "Group/RequestCard.h"
 #include "GroupPageRig.h"
 #include "L10n.h"
+#include "SessionLock/SessionLockViews.h"
 #include "ScenarioBuilder.h"
 
 #include <QApplication>
@@ -148,7 +149,7 @@ private Q_SLOTS:
         QVERIFY(models.connect());
         ShownPage shown(models.env);
         QTRY_VERIFY(memberRow(shown.page, "node-kitchen"));
-        child<QPushButton>(memberRow(shown.page, "node-kitchen"), "removeButton")->click();
+        AccessibleRow(memberRow(shown.page, "node-kitchen")).click(L10n::text(u"group.members.remove"));
         QTRY_VERIFY(models.approval->isAsking());
         node.push(slicesPush("members", membersWithout(scenario, "node-kitchen")));
         QTRY_VERIFY(!memberRow(shown.page, "node-kitchen"));
@@ -186,6 +187,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("isLocked");
         QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("how");  // click, keyboard (Tab to it, Space), accessibility
         QTest::addColumn<bool>("confirm");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QStringList>("commands");
@@ -193,20 +195,30 @@ private Q_SLOTS:
         const QString removeTitle = L10n::format(u"group.confirm.remove.title",
                                                  {apptest::isolated(QStringLiteral("Kitchen Laptop"))});
         const QString leaveTitle = L10n::text(u"group.confirm.leave.title");
-        QTest::newRow("remove") << false << "remove" << true << removeTitle
-                                << QStringList{"removeMember {\"node\":\"node-kitchen\"}"};
-        QTest::newRow("remove cancelled") << false << "remove" << false << removeTitle << QStringList{};
+        const QStringList removed{"removeMember {\"node\":\"node-kitchen\"}"};
+        QTest::newRow("remove") << false << "remove"
+                                << "click" << true << removeTitle << removed;
+        QTest::newRow("remove by keyboard") << false << "remove"
+                                            << "keyboard" << true << removeTitle << removed;
+        QTest::newRow("remove through the accessibility tree")
+            << false << "remove"
+            << "accessibility" << true << removeTitle << removed;
+        QTest::newRow("remove cancelled") << false << "remove"
+                                          << "click" << false << removeTitle << QStringList{};
         QTest::newRow("remove while locked")
-            << true << "remove" << true << removeTitle
-            << QStringList{"unlockSession {}", "removeMember {\"node\":\"node-kitchen\"}"};
-        QTest::newRow("leave") << false << "leave" << true << leaveTitle << QStringList{"leaveGroup {}"};
-        QTest::newRow("leave cancelled") << false << "leave" << false << leaveTitle << QStringList{};
+            << true << "remove"
+            << "click" << true << removeTitle << (QStringList{"unlockSession {}"} + removed);
+        QTest::newRow("leave") << false << "leave"
+                               << "click" << true << leaveTitle << QStringList{"leaveGroup {}"};
+        QTest::newRow("leave cancelled") << false << "leave"
+                                         << "click" << false << leaveTitle << QStringList{};
     }
 
     void confirmedInTheAlert()
     {
         QFETCH(bool, isLocked);
         QFETCH(QString, action);
+        QFETCH(QString, how);
         QFETCH(bool, confirm);
         QFETCH(QString, title);
         QFETCH(QStringList, commands);
@@ -218,9 +230,20 @@ private Q_SLOTS:
         ShownPage shown(models.env);
         QTRY_VERIFY(memberRow(shown.page, "node-kitchen"));
 
-        if (action == QLatin1String("remove"))
-            child<QPushButton>(memberRow(shown.page, "node-kitchen"), "removeButton")->click();
-        else
+        const QString remove = L10n::text(u"group.members.remove");
+        const AccessibleRow kitchen(memberRow(shown.page, "node-kitchen"));
+        if (action == QLatin1String("remove") && how == QLatin1String("click")) {
+            kitchen.click(remove);
+        } else if (action == QLatin1String("remove") && how == QLatin1String("keyboard")) {
+            // Tab reaches the row's Remove button, which shows that it has the focus.
+            for (int i = 0; i < 40 && !kitchen.button(remove)->state().focused; ++i)
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : shown.page.data(),
+                                Qt::Key_Tab);
+            QVERIFY(kitchen.button(remove)->state().focused);
+            QTest::keyClick(kitchen.row, Qt::Key_Space);
+        } else if (action == QLatin1String("remove")) {
+            kitchen.button(remove)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        } else
             child<QPushButton>(shown.page, "leaveButton")->click();
         QTRY_VERIFY(shown.page->confirmation());
         QMessageBox* alert = shown.page->confirmation();
@@ -234,6 +257,35 @@ private Q_SLOTS:
             QTRY_COMPARE(node.commands(), commands);
         QTest::qWait(200);
         QCOMPARE(node.commands(), commands);
+    }
+
+    // The lock glyph beside Remove unlocks the session, from the pointer and from the tree.
+    void rowLockGlyphUnlocks_data()
+    {
+        QTest::addColumn<bool>("click");
+        QTest::newRow("click") << true;
+        QTest::newRow("accessibility") << false;
+    }
+
+    void rowLockGlyphUnlocks()
+    {
+        QFETCH(bool, click);
+        RecordingNode node(locked(ScenarioBuilder::shipped(QStringLiteral("demo.json")).object()));
+        QVERIFY(node.listen());
+        PageModels models(node.socketPath());
+        QVERIFY(models.connect());
+        ShownPage shown(models.env);
+        QTRY_VERIFY(memberRow(shown.page, "node-kitchen"));
+        const AccessibleRow kitchen(memberRow(shown.page, "node-kitchen"));
+        const QString locked = LockPresentation::of(true).text();
+        QTRY_VERIFY(kitchen.button(locked) && !kitchen.button(locked)->state().disabled);
+        if (click)
+            kitchen.click(locked);
+        else
+            kitchen.button(locked)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_COMPARE(node.commands(), QStringList{"unlockSession {}"});
+        QTRY_VERIFY(kitchen.button(LockPresentation::of(false).text()));
+        QVERIFY(!shown.page->confirmation());
     }
 
     void leaveConfirmedOnceAloneSendsNothing()

@@ -17,7 +17,6 @@
 #include "Group/MemberRow.h"
 #include "Group/NearbyRow.h"
 #include "Group/RequestCard.h"
-#include "Group/StatusDot.h"
 #include "GroupPageRig.h"
 #include "L10n.h"
 #include "ScenarioBuilder.h"
@@ -32,6 +31,7 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScrollArea>
@@ -89,6 +89,30 @@ MemberRow* memberRow(const GroupTab* page, const char* id)
 }
 
 QByteArray json(const QJsonObject& o) { return QJsonDocument(o).toJson(); }
+
+// The darkest pixel drawn in `area`: the ink of a text on a light page.
+QRgb darkest(const QImage& image, const QRect& area)
+{
+    QRgb ink = qRgb(255, 255, 255);
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (qGray(image.pixel(x, y)) < qGray(ink))
+                ink = image.pixel(x, y);
+    return ink;
+}
+
+// Some pixel of `area` is drawn in `colour` (within rounding).
+bool hasColour(const QImage& image, const QRect& area, const QColor& colour)
+{
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (qAbs(c.red() - colour.red()) <= 2 && qAbs(c.green() - colour.green()) <= 2
+                && qAbs(c.blue() - colour.blue()) <= 2)
+                return true;
+        }
+    return false;
+}
 
 QJsonObject withSlices(QJsonObject state, const std::function<void(QJsonObject&)>& edit)
 {
@@ -156,7 +180,7 @@ struct EventCount : QObject {
 };
 using LayoutRequests = EventCount<QEvent::LayoutRequest>;
 using Resizes = EventCount<QEvent::Resize>;
-using TooltipChanges = EventCount<QEvent::ToolTipChange>;
+using Paints = EventCount<QEvent::Paint>;
 
 }  // namespace
 
@@ -626,20 +650,20 @@ private Q_SLOTS:
     void memberRowsShowTheirState()
     {
         AppRig rig;
-        QVERIFY2(rig.serve(json(editedScenario(QStringLiteral("demo.json"),
-                                               [](QJsonObject& s) {
-                                                   s.insert(QStringLiteral("members"),
-                                                            QJsonArray{thisComputer(),
-                                                                       member("a", "Online One", true, true),
-                                                                       member("b", "No Input", true, false),
-                                                                       member("c", "Gone", false, false)});
-                                               }))),
+        QVERIFY2(rig.serve(json(editedScenario(
+                     QStringLiteral("demo.json"),
+                     [](QJsonObject& s) {
+                         s.insert(QStringLiteral("members"),
+                                  QJsonArray{
+                                      thisComputer(), member("a", "Online One", true, true),
+                                      member("b", "No Input", true, false), member("c", "Gone", false, false),
+                                      member("d", "A name long enough to take all the room a row has left",
+                                             true, true)});
+                     }))),
                  rig.simErrors().constData());
         ShownPage page(rig.env);
         const QList<MemberRow*> rows = memberRows(page.page);
-        QCOMPARE(rows.size(), 3);
-        // Dividers only between rows.
-        QCOMPARE(int(child<QWidget>(page.page, "membersPanel")->findChildren<ui::Divider*>().size()), 2);
+        QCOMPARE(rows.size(), 4);
         struct Expected {
             group::MemberState state;
             bool hint;
@@ -647,21 +671,40 @@ private Q_SLOTS:
         };
         const Expected expected[] = {{group::MemberState::online, false, false},
                                      {group::MemberState::inputUnavailable, true, false},
-                                     {group::MemberState::offline, false, true}};
-        for (int i = 0; i < 3; ++i) {
-            MemberRow* row = rows[i];
-            QCOMPARE(child<QLabel>(row, "memberStatus")->text(), group::memberStateText(expected[i].state));
-            QCOMPARE(child<StatusDot>(row, "statusDot")->color(),
-                     group::memberDotColor(expected[i].state, row));
-            QCOMPARE(child<QLabel>(row, "memberHint")->isVisibleTo(row), expected[i].hint);
-            QCOMPARE(child<DeviceIcon>(row, "deviceIcon")->isDimmed(), expected[i].dimmed);
-            QCOMPARE(child<QLabel>(row, "memberSubtitle")->text(),
-                     isolated(QStringLiteral("Laptop · Fedora 39")));
+                                     {group::MemberState::offline, false, true},
+                                     {group::MemberState::online, false, false}};
+        const QString status = L10n::text(u"group.members.online");
+        const int statusX = AccessibleRow(rows[0]).rectOf(status).x();
+        for (int i = 0; i < 4; ++i) {
+            const AccessibleRow row(rows[i]);
+            const QString state = group::memberStateText(expected[i].state);
+            const QString hint = L10n::text(u"group.members.inputUnavailable.hint");
+            QStringList texts{isolated(rows[i]->member().name),
+                              isolated(QStringLiteral("Laptop · Fedora 39"))};
+            if (expected[i].hint)
+                texts << hint;
+            texts << state;
+            QCOMPARE(row.texts(), texts);
+            const QImage drawn = rows[i]->grab().toImage();
+            // The dot left of the status text, in the state's colour.
+            const QRect statusRect = row.rectOf(state);
+            QVERIFY(hasColour(drawn, QRect(statusRect.x() - 14, statusRect.y(), 14, 16),
+                              group::memberDotColor(expected[i].state, rows[i])));
+            // An offline member's name is drawn at half strength; its subtitle is not.
+            const QString name = isolated(rows[i]->member().name);
+            const int nameInk = qGray(darkest(drawn, row.rectOf(name)));
+            const int subtitleInk = qGray(darkest(drawn, row.rectOf(texts[1])));
+            QCOMPARE(nameInk > subtitleInk, expected[i].dimmed);
             // Every member can be removed, offline ones too.
-            QVERIFY(child<QPushButton>(row, "removeButton")->isEnabled());
-            QCOMPARE(child<QWidget>(row, "statusDot")->parentWidget()->width(), 170);
+            QAccessibleInterface* remove = row.button(L10n::text(u"group.members.remove"));
+            QVERIFY(remove);
+            QVERIFY(!remove->state().disabled);
+            // The status column keeps its place whatever the name's length.
+            QCOMPARE(statusRect.x(), statusX);
+            // Dividers only between rows: a line across the top of every row but the first.
+            QCOMPARE(drawn.pixel(drawn.width() / 2, 0) != drawn.pixel(drawn.width() / 2, 3), i > 0);
         }
-        QCOMPARE(child<StatusDot>(rows[2], "statusDot")->color(), Appearance::gray());
+        QCOMPARE(group::memberDotColor(group::MemberState::offline, rows[2]), Appearance::gray());
     }
 
     // A member reported without model or system has one line, its name, centred in the row.
@@ -682,19 +725,18 @@ private Q_SLOTS:
         QTRY_COMPARE(memberRows(page.page).size(), 2);
         MemberRow* row = memberRow(page.page, "p");
         QVERIFY(row);
-        QVERIFY(!child<QLabel>(row, "memberSubtitle")->isVisibleTo(row));
-        auto* name = child<QWidget>(row, "memberName");
-        const int nameCentre = name->mapTo(row, name->rect().center()).y();
+        const QString online = L10n::text(u"group.members.online");
+        QCOMPARE(AccessibleRow(row).texts(), (QStringList{isolated(QStringLiteral("Porch Tablet")), online}));
+        const int nameCentre =
+            AccessibleRow(row).rectOf(isolated(QStringLiteral("Porch Tablet"))).center().y();
         QVERIFY2(qAbs(nameCentre - row->rect().center().y()) <= 1,
                  qPrintable(QStringLiteral("name at %1 in a row of %2").arg(nameCentre).arg(row->height())));
         // With a subtitle, the two lines sit together in the middle.
-        MemberRow* full = memberRow(page.page, "a");
-        QVERIFY(child<QLabel>(full, "memberSubtitle")->isVisibleTo(full));
-        auto* top = child<QWidget>(full, "memberName");
-        auto* bottom = child<QWidget>(full, "memberSubtitle");
-        const int blockCentre =
-            (top->mapTo(full, QPoint()).y() + bottom->mapTo(full, QPoint(0, bottom->height())).y()) / 2;
-        QVERIFY(qAbs(blockCentre - full->rect().center().y()) <= 1);
+        const AccessibleRow full(memberRow(page.page, "a"));
+        const QRect top = full.rectOf(isolated(QStringLiteral("Online One")));
+        const QRect bottom = full.rectOf(isolated(QStringLiteral("Laptop · Fedora 39")));
+        QVERIFY(!bottom.isEmpty());
+        QVERIFY(qAbs((top.top() + bottom.bottom() + 1) / 2 - full.row->rect().center().y()) <= 1);
     }
 
     // A push that changes one member updates its row; the others stay the same widgets.
@@ -711,16 +753,117 @@ private Q_SLOTS:
         const QPointer<MemberRow> b = memberRow(page.page, "b");
         const QPointer<RequestCard> card = cardOf(page.page, 1);
         QVERIFY(a && b && card);
-        QCOMPARE(child<QLabel>(a.data(), "memberStatus")->text(), L10n::text(u"group.members.online"));
+        QVERIFY(AccessibleRow(a).texts().contains(L10n::text(u"group.members.online")));
         node.push(QJsonObject{{QStringLiteral("slices"), QJsonObject{{QStringLiteral("members"), after}}}});
-        QTRY_COMPARE(child<QLabel>(a.data(), "memberStatus")->text(), L10n::text(u"group.members.offline"));
+        QTRY_VERIFY(AccessibleRow(a).texts().contains(L10n::text(u"group.members.offline")));
         QCOMPARE(memberRow(page.page, "a"), a.data());
         QCOMPARE(memberRow(page.page, "b"), b.data());
         QCOMPARE(cardOf(page.page, 1), card.data());
     }
 
-    // A push that changes one member renders that member's row alone, and a push that brings
-    // many rows lays the panel out once, not once a row.
+    // Rows follow the node's order through pushes that add, drop and reorder members, each
+    // member keeping its row; the nearby list does the same above its address row.
+    void rowsFollowTheNodesOrder_data()
+    {
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QStringList>("after");
+        QTest::newRow("reversed") << QStringList{"a", "b", "c"} << QStringList{"c", "b", "a"};
+        QTest::newRow("one added in the middle") << QStringList{"a", "c"} << QStringList{"a", "b", "c"};
+        QTest::newRow("first dropped") << QStringList{"a", "b", "c"} << QStringList{"b", "c"};
+        QTest::newRow("dropped, added and moved")
+            << QStringList{"a", "b", "c", "d"} << QStringList{"e", "d", "a"};
+        QTest::newRow("listed twice") << QStringList{"a", "b"} << QStringList{"b", "a", "b"};
+    }
+
+    void rowsFollowTheNodesOrder()
+    {
+        QFETCH(QStringList, before);
+        QFETCH(QStringList, after);
+        const auto members = [](const QStringList& ids) {
+            kit::MemberStatus self;
+            self.id = kit::NodeID{QStringLiteral("self")};
+            self.name = QStringLiteral("Studio Desk");
+            self.online = self.inputAvailable = self.isThisMac = true;
+            QList<kit::MemberStatus> list{self};
+            for (const QString& id : ids) {
+                kit::MemberStatus m = self;
+                m.id = kit::NodeID{id};
+                m.name = id.toUpper();
+                m.isThisMac = false;
+                list.append(m);
+            }
+            return list;
+        };
+        const auto nearby = [](const QStringList& ids) {
+            QList<kit::DiscoveredNode> list;
+            for (const QString& id : ids)
+                list.append({kit::NodeID{id}, id.toUpper(), 0, true});
+            return list;
+        };
+        const auto idsShown = [](QList<QWidget*> rows, const std::function<QString(QWidget*)>& id) {
+            std::sort(rows.begin(), rows.end(), [](QWidget* a, QWidget* b) { return a->y() < b->y(); });
+            QStringList ids;
+            for (QWidget* row : rows)
+                ids << id(row);
+            return ids;
+        };
+        QStringList expected;
+        for (const QString& id : after)
+            if (!expected.contains(id))
+                expected << id;
+
+        AppRig rig;
+        rig.store->bindableLink().setValue(kit::NodeLink::connected);
+        kit::NodeSlices slices;
+        slices.members = members(before);
+        slices.configurator = kit::ConfiguratorStatus{};
+        slices.configurator->ready = true;
+        rig.store->bindableSlices().setValue(slices);
+        ShownPage page(rig.env);
+        QMap<QString, QPointer<MemberRow>> kept;
+        for (MemberRow* row : memberRows(page.page))
+            kept.insert(row->member().id.text, row);
+        slices.members = members(after);
+        rig.store->bindableSlices().setValue(slices);
+        QTRY_COMPARE(memberRows(page.page).size(), expected.size());
+        QCoreApplication::sendPostedEvents();
+        QList<QWidget*> rows;
+        for (MemberRow* row : memberRows(page.page))
+            rows << row;
+        QCOMPARE(idsShown(rows, [](QWidget* r) { return static_cast<MemberRow*>(r)->member().id.text; }),
+                 expected);
+        for (MemberRow* row : memberRows(page.page)) {
+            const QString id = row->member().id.text;
+            if (before.contains(id))
+                QCOMPARE(row, kept.value(id).data());
+            QVERIFY(row->isVisible());
+            QCOMPARE(row->dividerAbove(), row != memberRows(page.page).first());
+        }
+
+        // Alone, the nearby computers.
+        slices.members = members({});
+        slices.discovered = nearby(before);
+        rig.store->bindableSlices().setValue(slices);
+        QTRY_VERIFY(shown(page.page, "joiningSection"));
+        slices.discovered = nearby(after);
+        rig.store->bindableSlices().setValue(slices);
+        QTRY_COMPARE(page.page->findChildren<NearbyRow*>().size(), expected.size());
+        QCoreApplication::sendPostedEvents();
+        rows.clear();
+        for (NearbyRow* row : page.page->findChildren<NearbyRow*>())
+            rows << row;
+        QCOMPARE(idsShown(rows, [](QWidget* r) { return static_cast<NearbyRow*>(r)->node().id.text; }),
+                 expected);
+        auto* panel = child<QWidget>(page.page, "nearbyPanel");
+        // Between the rows only, plus the one above the address row.
+        QCOMPARE(int(panel->findChildren<ui::Divider*>().size()), int(expected.size()));
+        const int addressTop = child<QWidget>(page.page, "addressJoinRow")->y();
+        for (QWidget* row : std::as_const(rows))
+            QVERIFY(row->y() < addressTop);
+    }
+
+    // A push that changes one member repaints that member's row alone and lays nothing out
+    // again, and a push that brings many rows lays the panel out once, not once a row.
     void pushesTouchOnlyWhatChanged()
     {
         QJsonArray two{thisComputer(), member("a", "A", true, true), member("b", "B", true, true)};
@@ -733,14 +876,21 @@ private Q_SLOTS:
 
         QJsonArray changed = two;
         changed[1] = member("a", "A", false, true);
-        TooltipChanges rendered;
+        QCoreApplication::sendPostedEvents();
+        QTRY_VERIFY(page.page->window()->isActiveWindow());
+        QTest::qWait(50);  // let the first paints through
+        Paints painted;
         for (MemberRow* row : memberRows(page.page))
-            child<QLabel>(row, "memberSubtitle")->installEventFilter(&rendered);
+            row->installEventFilter(&painted);
+        LayoutRequests laidOut;
+        child<QWidget>(page.page, "membersPanel")->installEventFilter(&laidOut);
+        child<QWidget>(page.page, "groupColumn")->installEventFilter(&laidOut);
         node.push(QJsonObject{{QStringLiteral("slices"), QJsonObject{{QStringLiteral("members"), changed}}}});
-        QTRY_COMPARE(child<QLabel>(memberRow(page.page, "a"), "memberStatus")->text(),
-                     L10n::text(u"group.members.offline"));
-        QCOMPARE(rendered.watched,
-                 QSet<QObject*>{child<QLabel>(memberRow(page.page, "a"), "memberSubtitle")});
+        QTRY_VERIFY(
+            AccessibleRow(memberRow(page.page, "a")).texts().contains(L10n::text(u"group.members.offline")));
+        QTRY_COMPARE(painted.watched, QSet<QObject*>{memberRow(page.page, "a")});
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(laidOut.count, 0);
 
         QWidget* panel = child<QWidget>(page.page, "membersPanel");
         QCoreApplication::sendPostedEvents();
@@ -922,10 +1072,10 @@ private Q_SLOTS:
         QCOMPARE(title->fullText(), L10n::format(u"group.request.title", {isolated(odd)}));
         QVERIFY(title->fullText().contains(odd));
         QCOMPARE(title->textFormat(), Qt::PlainText);
-        auto* name = child<ui::ElidedLabel>(memberRow(page.page, "a"), "memberName");
-        QTRY_VERIFY(name->isElided());
-        QCOMPARE(name->toolTip(), isolated(longName));
-        QCOMPARE(accessible(name)->text(QAccessible::Name), isolated(longName));
+        // The row's name is cut short; the whole of it is its help text and what it reads.
+        QAccessibleInterface* name = AccessibleRow(memberRow(page.page, "a")).part(isolated(longName));
+        QVERIFY(name);
+        QTRY_COMPARE(name->text(QAccessible::Description), isolated(longName));
     }
 
     void cardsWrapWhenNarrow()
@@ -1005,9 +1155,9 @@ private Q_SLOTS:
             approve->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
         QCOMPARE(accessible(card)->text(QAccessible::Name),
                  L10n::format(u"group.request.title", {isolated(QStringLiteral("Porch Tablet"))}));
-        QCOMPARE(accessible(child<QPushButton>(memberRow(page.page, "node-kitchen"), "removeButton"))
-                     ->text(QAccessible::Name),
-                 L10n::text(u"group.members.remove"));
+        const AccessibleRow kitchen(memberRow(page.page, "node-kitchen"));
+        QCOMPARE(kitchen.interface->text(QAccessible::Name), isolated(QStringLiteral("Kitchen Laptop")));
+        QVERIFY(kitchen.button(L10n::text(u"group.members.remove")));
         QVERIFY(accessible(child<DeviceIcon>(page.page, "deviceIcon"))->state().invisible);
         const QList<QLabel*> labels = page.page->findChildren<QLabel*>();
         const auto heading = std::find_if(labels.begin(), labels.end(), [](QLabel* l) {

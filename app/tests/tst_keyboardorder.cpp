@@ -47,6 +47,9 @@ QString stopName(QWidget* widget)
     if (!widget)
         return QStringLiteral("(no focus)");
     QAccessibleInterface* a = QAccessible::queryAccessibleInterface(widget);
+    // A widget that paints its parts names the part that has the focus.
+    if (a && a->focusChild())
+        a = a->focusChild();
     const QString name = a ? a->text(QAccessible::Name) : QString();
     return name.isEmpty() ? QStringLiteral("(unnamed %1)").arg(widget->objectName()) : name;
 }
@@ -418,12 +421,13 @@ void KeyboardOrderTest::intoThePageFromTheSidebar()
     press(Qt::Key_Backtab);
     QCOMPARE(focused(), sidebarEnd);
 
-    const QList<QWidget*> removes = page->findChildren<QWidget*>(QStringLiteral("removeButton"));
-    QVERIFY(!removes.isEmpty());
-    QWidget* last = removes.first();
-    for (QWidget* remove : removes)
-        if (remove->mapTo(page, QPoint()).y() > last->mapTo(page, QPoint()).y())
-            last = remove;
+    // The last member row, whose Remove is the page's last control.
+    const QList<QWidget*> rows = page->findChildren<QWidget*>(QStringLiteral("memberRow"));
+    QVERIFY(!rows.isEmpty());
+    QWidget* last = rows.first();
+    for (QWidget* row : rows)
+        if (row->mapTo(page, QPoint()).y() > last->mapTo(page, QPoint()).y())
+            last = row;
     last->setFocus(Qt::TabFocusReason);
     press(Qt::Key_Tab);
     QVERIFY(focused() && !page->isAncestorOf(focused()));

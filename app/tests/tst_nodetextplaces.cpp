@@ -30,6 +30,8 @@
 #include "GlimmetCatalogues.h"
 #include "ui/Popover.h"
 #include "Group/GroupTab.h"
+#include "Group/MemberRow.h"
+#include "GroupPageRig.h"
 #include "L10n.h"
 #include "NodeTextCases.h"
 #include "RecordingPaintDevice.h"
@@ -43,7 +45,9 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QHelpEvent>
 #include <QTest>
+#include <QToolTip>
 
 using namespace apptest;
 
@@ -188,18 +192,44 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
         QStringList wrong;
-        for (const char* place : {"requestTitle", "requestCaption", "memberName", "memberSubtitle",
-                                  "thisMacName", "thisMacSubtitle", "networkName", "address"})
+        for (const char* place :
+             {"requestTitle", "requestCaption", "thisMacName", "thisMacSubtitle", "networkName", "address"})
             wrong << (named<QLabel>(page, place)
                           ? labelMisreading(named<QLabel>(page, place), visible)
                           : QString::fromLatin1(place) + QStringLiteral(" is missing"));
-        for (const char* place : {"memberSubtitle", "thisMacSubtitle"})
-            wrong << tipMisreading(named<QLabel>(page, place), visible);
+        wrong << tipMisreading(named<QLabel>(page, "thisMacSubtitle"), visible);
         wrong.removeAll(QString());
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
 
+        // The member row paints its texts: its name and subtitle as drawn, and its subtitle's
+        // tooltip as shown.
+        auto* row = named<MemberRow>(page, "memberRow");
+        QVERIFY(row);
+        RecordingPaintDevice device(row->size());
+        static_cast<QWidget*>(row)->render(&device);
+        QStringList drawn;
+        for (const auto& t : device.texts)
+            drawn << t.text;
+        QVERIFY2(std::count_if(drawn.cbegin(), drawn.cend(),
+                               [&](const QString& t) { return drawnAsName(t, visible); })
+                     >= 2,
+                 qPrintable(drawn.join(QLatin1Char('|'))));
+        for (const QString& t : std::as_const(drawn))
+            QVERIFY2(!t.contains(QChar(0x202E)) && !t.contains(QChar(0)), qPrintable(t));
+        // The second text is the subtitle (it may read like the name).
+        const QRect shownAt = AccessibleRow(row).interface->child(1)->rect();
+        const QRect subtitle(row->mapFromGlobal(shownAt.topLeft()), shownAt.size());
+        QVERIFY(!subtitle.isEmpty());
+        QHelpEvent help(QEvent::ToolTip, subtitle.center(), row->mapToGlobal(subtitle.center()));
+        QCoreApplication::sendEvent(row, &help);
+        QTRY_VERIFY(QToolTip::isVisible());
+        const QString tip = misreading(renderedToolTip(QToolTip::text()), false, visible);
+        QVERIFY2(tip.isEmpty(), qPrintable(QStringLiteral("member subtitle tooltip: ") + tip));
+        QToolTip::hideText();
+        QTRY_VERIFY(!QToolTip::isVisible());
+
         // Removing the member asks with its name.
-        named<QPushButton>(page, "removeButton")->click();
+        AccessibleRow(row).click(L10n::text(u"group.members.remove"));
         QTRY_VERIFY(page->confirmation());
         QMessageBox* alert = page->confirmation();
         const QString asked = misreading(alert->text(), alert->textFormat() != Qt::PlainText, visible);

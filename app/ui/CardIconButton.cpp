@@ -17,6 +17,7 @@ CardIconButton::CardIconButton(QWidget* parent) : QToolButton(parent)
     setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover);
     setFixedSize(style::iconButton.size);
+    Appearance::follow(this, [this] { refreshIcon(); });
 }
 
 void CardIconButton::setSymbol(const QString& name)
@@ -119,13 +120,6 @@ void CardIconButton::leaveEvent(QEvent* event)
     hovering_ = false;
     update();
     QToolButton::leaveEvent(event);
-}
-
-void CardIconButton::changeEvent(QEvent* event)
-{
-    QToolButton::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        refreshIcon();
 }
 
 }  // namespace ui

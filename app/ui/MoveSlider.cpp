@@ -1,6 +1,7 @@
 #include "ui/MoveSlider.h"
 
 #include "Style.h"
+#include "ui/RegisterAccessible.h"
 
 #include <QAbstractScrollArea>
 #include <QAccessible>
@@ -45,24 +46,11 @@ private:
     MoveSlider* slider() const { return static_cast<MoveSlider*>(widget()); }
 };
 
-QAccessibleInterface* moveSliderFactory(const QString& className, QObject* object)
-{
-    // Asked for each class of the object in turn, so this serves every slider made from it.
-    if (className == QLatin1String(MoveSlider::staticMetaObject.className()) && object
-        && object->isWidgetType())
-        return new MoveSliderAccessible(static_cast<MoveSlider*>(object));
-    return nullptr;
-}
-
 }  // namespace
 
 MoveSlider::MoveSlider(QWidget* parent) : QSlider(Qt::Horizontal, parent)
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(moveSliderFactory);
-        return true;
-    }();
-    Q_UNUSED(installed);
+    registerAccessible<MoveSlider, MoveSliderAccessible>();
     // The mouse and the keyboard move the slider through actions; setValue() triggers none.
     connect(this, &QAbstractSlider::actionTriggered, this, &MoveSlider::onAction);
     connect(this, &QAbstractSlider::sliderReleased, this, &MoveSlider::finishMove);

@@ -3,7 +3,6 @@
 #include "Appearance.h"
 #include "Style.h"
 
-#include <QEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -36,13 +35,6 @@ void Panel::paintEvent(QPaintEvent*)
                   style::panel.borderWidth));
     p.setBrush(style::withAlpha(primary, style::panel.fillAlpha));
     p.drawRoundedRect(shape, style::panel.radius, style::panel.radius);
-}
-
-void Panel::changeEvent(QEvent* event)
-{
-    QFrame::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        update();
 }
 
 }  // namespace ui

@@ -2,6 +2,7 @@
 
 #include "Appearance.h"
 #include "Style.h"
+#include "ui/RegisterAccessible.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -51,22 +52,11 @@ public:
     }
 };
 
-QAccessibleInterface* switchAccessibleFactory(const QString& className, QObject* object)
-{
-    if (className == QLatin1String("ui::Switch") && object && object->isWidgetType())
-        return new SwitchAccessible(static_cast<Switch*>(object));
-    return nullptr;
-}
-
 }  // namespace
 
 Switch::Switch(QWidget* parent) : QAbstractButton(parent)
 {
-    static const bool factoryInstalled = [] {
-        QAccessible::installFactory(switchAccessibleFactory);
-        return true;
-    }();
-    Q_UNUSED(factoryInstalled);
+    registerAccessible<Switch, SwitchAccessible>();
 
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);

@@ -22,9 +22,9 @@ qreal alphaOf(Tone tone)
 {
     switch (tone) {
     case Tone::secondary:
-        return 0.55;
+        return Appearance::secondaryAlpha;
     case Tone::tertiary:
-        return 0.3;
+        return Appearance::tertiaryAlpha;
     case Tone::dimmed:
         return 0.5;
     default:

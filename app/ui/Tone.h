@@ -9,8 +9,8 @@ namespace ui {
 // a disabled card) dims its text like any other.
 enum class Tone {
     primary,    // the inherited text colour
-    secondary,  // the text colour at 55 %
-    tertiary,   // the text colour at 30 % (decoration)
+    secondary,  // the text colour at Appearance::secondaryAlpha
+    tertiary,   // the text colour at Appearance::tertiaryAlpha (decoration)
     dimmed,     // the text colour at 50 % (an offline member's name)
     error,
     warning,

@@ -1,13 +1,14 @@
 #include "ui/WarningRow.h"
 
+#include "Appearance.h"
 #include "L10n.h"
 #include "StatusCard/StatusWarningTexts.h"
 #include "StatusCard/StatusColors.h"
 #include "Style.h"
 #include "Symbol.h"
 #include "ui/NodeText.h"
+#include "ui/Tone.h"
 
-#include <QEvent>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -31,7 +32,7 @@ WarningRow::WarningRow(kit::StatusWarning warning, QWidget* parent)
     text_->setObjectName(QStringLiteral("warningText"));
     text_->setTextFormat(Qt::PlainText);
     text_->setWordWrap(true);
-    text_->setFont(style::font(style::warningRow.textPixels));
+    text_->setFont(style::font(style::type.caption));
     text_->setText(StatusWarningTexts::brief(warning_));
     // At most three lines; a longer reason is cut, the tooltip has it all.
     text_->setMaximumHeight(QFontMetrics(text_->font()).lineSpacing() * style::warningRow.maxLines + 1);
@@ -41,7 +42,13 @@ WarningRow::WarningRow(kit::StatusWarning warning, QWidget* parent)
     const QString full = StatusWarningTexts::full(warning_);
     setToolTip(plainToolTip(full));
     setAccessibleName(full);
-    applyColors();
+    ui::setTone(text_,
+                warning_.kind == kit::StatusWarning::Kind::couldNotStart ? Tone::error : Tone::warning);
+    Appearance::follow(this, [this] {
+        icon_->setPixmap(Symbol::pixmap(QStringLiteral("exclamationmark.triangle.fill"), rowColor(),
+                                        QSize(style::warningRow.iconSize, style::warningRow.iconSize),
+                                        devicePixelRatioF()));
+    });
 }
 
 QColor WarningRow::rowColor() const
@@ -49,22 +56,6 @@ QColor WarningRow::rowColor() const
     if (warning_.kind == kit::StatusWarning::Kind::couldNotStart)
         return StatusColors::error().resolve(this);
     return StatusColors::warning().resolve(this);
-}
-
-void WarningRow::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        applyColors();
-}
-
-void WarningRow::applyColors()
-{
-    const QColor c = rowColor();
-    icon_->setPixmap(Symbol::pixmap(QStringLiteral("exclamationmark.triangle.fill"), c,
-                                    QSize(style::warningRow.iconSize, style::warningRow.iconSize),
-                                    devicePixelRatioF()));
-    style::setTextColor(text_, c);
 }
 
 }  // namespace ui

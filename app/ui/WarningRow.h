@@ -19,12 +19,7 @@ public:
     // The colour of the whole row for a warning.
     QColor rowColor() const;
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
-    void applyColors();
-
     kit::StatusWarning warning_;
     QLabel* icon_ = nullptr;
     QLabel* text_ = nullptr;

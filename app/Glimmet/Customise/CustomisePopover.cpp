@@ -44,7 +44,7 @@ CustomisePopover::CustomisePopover(kit::GlimmetPickerModel& model, kit::PickerGl
     header->setSpacing(metrics.headerSpacing);
     title_ = new ElidedText(header_);
     title_->setObjectName(QStringLiteral("customiseTitle"));
-    title_->setTextFont(style::font(style::glimmet::headlinePixels, QFont::DemiBold));
+    title_->setTextFont(style::font(style::type.headline, QFont::DemiBold));
     title_->setText(title);
     title_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     tabs_ = new CustomiseTabSwitch(title, header_);

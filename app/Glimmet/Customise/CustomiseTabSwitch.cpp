@@ -3,31 +3,16 @@
 #include "Glimmet/Customise/CustomiseTabSegment.h"
 #include "L10n.h"
 #include "Style.h"
+#include "ui/AccessibleRole.h"
 #include "ui/Segmented.h"
 
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QHBoxLayout>
 #include <QPainter>
 
-namespace {
-
-QAccessibleInterface* tabSwitchFactory(const QString& className, QObject* object)
-{
-    if (className == QLatin1String("CustomiseTabSwitch") && object && object->isWidgetType())
-        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Grouping);
-    return nullptr;
-}
-
-}  // namespace
-
 CustomiseTabSwitch::CustomiseTabSwitch(const QString& accessibleName, QWidget* parent) : QWidget(parent)
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(tabSwitchFactory);
-        return true;
-    }();
-    Q_UNUSED(installed);
+    ui::setAccessibleRole(this, QAccessible::Grouping);
     setObjectName(QStringLiteral("customiseTabs"));
     setAccessibleName(accessibleName);
     auto* layout = new QHBoxLayout(this);

@@ -11,8 +11,8 @@
 #include "kit/Glimmets/GlimmetPickerModel.h"
 #include "ui/ButtonLook.h"
 #include "ui/NodeText.h"
+#include "ui/Tone.h"
 
-#include <QEvent>
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -60,7 +60,7 @@ PaletteEditor::PaletteEditor(kit::GlimmetPickerModel& model, kit::PickerGlimmet 
         auto* label = new QLabel(text, this);
         label->setObjectName(name);
         label->setTextFormat(Qt::PlainText);
-        secondaryTexts_.append(label);
+        ui::setTone(label, ui::Tone::secondary);
         return label;
     };
 
@@ -82,7 +82,7 @@ PaletteEditor::PaletteEditor(kit::GlimmetPickerModel& model, kit::PickerGlimmet 
 
     const QList<kit::GlimmetSlot>& slotList = glimmet_.declaration.colorSlots;
     QFont hexFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    hexFont.setPixelSize(int(style::glimmet::calloutPixels));
+    hexFont.setPixelSize(int(style::type.callout));
     for (qsizetype i = 0; i < slotList.size(); ++i) {
         const kit::GlimmetSlot& slot = slotList[i];
         const int row = int(i) + 1;
@@ -118,7 +118,7 @@ PaletteEditor::PaletteEditor(kit::GlimmetPickerModel& model, kit::PickerGlimmet 
     delete_ = smallButton(L10n::text(u"glimmet.palettes.delete"), "paletteDelete", this);
     ui::makeDestructive(delete_);
     asShipped_ = secondaryText(L10n::text(u"glimmet.palettes.asShipped"), QStringLiteral("paletteAsShipped"));
-    asShipped_->setFont(style::font(style::glimmet::calloutPixels));
+    asShipped_->setFont(style::font(style::type.callout));
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setSpacing(metrics.buttonSpacing);
@@ -145,7 +145,8 @@ PaletteEditor::PaletteEditor(kit::GlimmetPickerModel& model, kit::PickerGlimmet 
         close_();
         runTask(&model, model.edit(glimmetID, kit::PaletteEdit::remove(name)));
     });
-    applyColors();
+    // The note's colour is worked out for rich text, which takes no palette.
+    Appearance::follow(this, [this] { renderFixedName(); });
     setPalette(palette);
 }
 
@@ -212,22 +213,6 @@ void PaletteEditor::showEvent(QShowEvent* event)
     if (!event->spontaneous())
         nameField_->setText(palette_.name);
     QWidget::showEvent(event);
-}
-
-void PaletteEditor::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::PaletteChange)
-        applyColors();
-    QWidget::changeEvent(event);
-}
-
-void PaletteEditor::applyColors()
-{
-    const QColor secondary = Appearance::secondary(this);
-    for (QLabel* label : secondaryTexts_)
-        style::setTextColor(label, secondary);
-    if (fixedName_)
-        renderFixedName();
 }
 
 void PaletteEditor::paintEvent(QPaintEvent*)

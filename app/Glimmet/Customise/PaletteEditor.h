@@ -46,18 +46,15 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void applyColors();
     void renderFixedName();
 
     kit::GlimmetPickerModel& model_;
     kit::PickerGlimmet glimmet_;
     kit::PickerPalette palette_;
     std::function<void()> close_;
-    QList<QLabel*> secondaryTexts_;
     QLabel* nameLabel_ = nullptr;
     QLineEdit* nameField_ = nullptr;
     QLabel* fixedName_ = nullptr;

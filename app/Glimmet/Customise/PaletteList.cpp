@@ -1,6 +1,5 @@
 #include "Glimmet/Customise/PaletteList.h"
 
-#include "Appearance.h"
 #include "Glimmet/Customise/CustomisePopover.h"
 #include "Glimmet/Customise/NewPalette.h"
 #include "Glimmet/Customise/PaletteEditor.h"
@@ -13,8 +12,8 @@
 #include "kit/Glimmets/GlimmetPickerModel.h"
 #include "ui/Divider.h"
 #include "ui/Switch.h"
+#include "ui/Tone.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -42,10 +41,10 @@ PaletteList::PaletteList(kit::GlimmetPickerModel& model, CustomisePopover& popov
     randomTexts->setSpacing(metrics.randomTextSpacing);
     randomTitle_ = new QLabel(L10n::text(u"glimmet.palettes.random"), this);
     randomTitle_->setObjectName(QStringLiteral("randomTitle"));
-    randomTitle_->setFont(style::font(style::glimmet::bodyPixels, QFont::DemiBold));
+    randomTitle_->setFont(style::font(style::type.body, QFont::DemiBold));
     randomCaption_ = new QLabel(this);
     randomCaption_->setObjectName(QStringLiteral("randomCaption"));
-    randomCaption_->setFont(style::font(style::glimmet::calloutPixels));
+    randomCaption_->setFont(style::font(style::type.callout));
     randomCaption_->setWordWrap(true);
     randomTexts->addWidget(randomTitle_);
     randomTexts->addWidget(randomCaption_);
@@ -73,7 +72,7 @@ PaletteList::PaletteList(kit::GlimmetPickerModel& model, CustomisePopover& popov
     add_->setAutoDefault(false);
     addHint_ = new QLabel(L10n::text(u"glimmet.palettes.add.hint"), this);
     addHint_->setObjectName(QStringLiteral("paletteAddHint"));
-    addHint_->setFont(style::font(style::glimmet::calloutPixels));
+    addHint_->setFont(style::font(style::type.callout));
     addHint_->setWordWrap(true);
     addRow->addWidget(add_, 0);
     addRow->addWidget(addHint_, 1);
@@ -84,7 +83,8 @@ PaletteList::PaletteList(kit::GlimmetPickerModel& model, CustomisePopover& popov
         runTask(this, model_.edit(popover_.glimmet().id, kit::PaletteEdit::setRandom(wanted)));
     });
     connect(add_, &QPushButton::clicked, this, &PaletteList::add);
-    applyColors();
+    ui::setTone(randomCaption_, ui::Tone::secondary);
+    ui::setTone(addHint_, ui::Tone::secondary);
     render();
 }
 
@@ -206,18 +206,4 @@ void PaletteList::discard(QWidget* widget)
     if (QLayout* layout = widget->parentWidget() ? widget->parentWidget()->layout() : nullptr)
         layout->removeWidget(widget);
     widget->deleteLater();
-}
-
-void PaletteList::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::PaletteChange)
-        applyColors();
-    QWidget::changeEvent(event);
-}
-
-void PaletteList::applyColors()
-{
-    const QColor secondary = Appearance::secondary(this);
-    style::setTextColor(randomCaption_, secondary);
-    style::setTextColor(addHint_, secondary);
 }

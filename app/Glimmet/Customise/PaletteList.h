@@ -42,11 +42,7 @@ public:
     PaletteEditor* editor() const { return editor_; }
     QPushButton* addButton() const { return add_; }
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
-    void applyColors();
     void toggleEditing(const QString& name);
     void closeEditor();
     void arrange(const QList<QWidget*>& order);

@@ -1,6 +1,5 @@
 #include "Glimmet/Customise/PaletteRow.h"
 
-#include "Appearance.h"
 #include "Glimmet/Customise/RadioMark.h"
 #include "Glimmet/Customise/SmallButton.h"
 #include "Glimmet/Customise/Swatch.h"
@@ -12,9 +11,9 @@
 #include "kit/Glimmets/GlimmetPickerModel.h"
 #include "ui/AccessibleRole.h"
 #include "ui/NodeText.h"
+#include "ui/Tone.h"
 
 #include <QCheckBox>
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -46,11 +45,11 @@ PaletteRow::PaletteRow(kit::GlimmetPickerModel& model, QString glimmetID, QWidge
     nameColumn->setSpacing(metrics.nameBadgeSpacing);
     name_ = new ElidedText(this);
     name_->setObjectName(QStringLiteral("paletteName"));
-    name_->setTextFont(style::font(style::glimmet::bodyPixels));
+    name_->setTextFont(style::font(style::type.body));
     badge_ = new QLabel(this);
     badge_->setObjectName(QStringLiteral("paletteBadge"));
     badge_->setTextFormat(Qt::PlainText);
-    badge_->setFont(style::font(style::glimmet::calloutPixels));
+    badge_->setFont(style::font(style::type.callout));
     badge_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     nameColumn->addWidget(name_, 0);
     nameColumn->addWidget(badge_, 0);
@@ -79,7 +78,7 @@ PaletteRow::PaletteRow(kit::GlimmetPickerModel& model, QString glimmetID, QWidge
     connect(use_, &RadioMark::clicked, this,
             [this] { runTask(this, model_.edit(glimmetID_, kit::PaletteEdit::use(palette_.name))); });
     connect(edit_, &QPushButton::clicked, this, &PaletteRow::editPressed);
-    applyColors();
+    ui::setTone(badge_, ui::Tone::secondary);
 }
 
 void PaletteRow::setPalette(const kit::PickerPalette& palette, bool random, bool lastInRotation, bool editing)
@@ -110,12 +109,3 @@ void PaletteRow::setPalette(const kit::PickerPalette& palette, bool random, bool
     edit_->setText(editing ? L10n::text(u"glimmet.palettes.done") : L10n::text(u"glimmet.palettes.edit"));
     edit_->setAccessibleDescription(name);
 }
-
-void PaletteRow::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::PaletteChange)
-        applyColors();
-    QWidget::changeEvent(event);
-}
-
-void PaletteRow::applyColors() { style::setTextColor(badge_, Appearance::secondary(this)); }

@@ -38,12 +38,7 @@ public:
 Q_SIGNALS:
     void editPressed();
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
-    void applyColors();
-
     kit::GlimmetPickerModel& model_;
     QString glimmetID_;
     kit::PickerPalette palette_;

@@ -4,6 +4,7 @@
 #include "Glimmet/GlimmetStyle.h"
 #include "Style.h"
 #include "Symbol.h"
+#include "ui/RegisterAccessible.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -45,22 +46,11 @@ public:
     }
 };
 
-QAccessibleInterface* radioMarkFactory(const QString& className, QObject* object)
-{
-    if (className == QLatin1String("RadioMark") && object && object->isWidgetType())
-        return new RadioMarkAccessible(static_cast<RadioMark*>(object));
-    return nullptr;
-}
-
 }  // namespace
 
 RadioMark::RadioMark(QWidget* parent) : QAbstractButton(parent)
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(radioMarkFactory);
-        return true;
-    }();
-    Q_UNUSED(installed);
+    ui::registerAccessible<RadioMark, RadioMarkAccessible>();
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

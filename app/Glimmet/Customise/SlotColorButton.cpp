@@ -3,6 +3,7 @@
 #include "Appearance.h"
 #include "Glimmet/Customise/PaletteColor.h"
 #include "Style.h"
+#include "ui/RegisterAccessible.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -47,13 +48,6 @@ private:
     SlotColorButton* well() const { return static_cast<SlotColorButton*>(widget()); }
 };
 
-QAccessibleInterface* wellFactory(const QString& className, QObject* object)
-{
-    if (className == QLatin1String("SlotColorButton") && object && object->isWidgetType())
-        return new SlotColorButtonAccessible(static_cast<SlotColorButton*>(object));
-    return nullptr;
-}
-
 }  // namespace
 
 SlotColorButton::SlotColorButton(SlotColorPanel::Target target, QString label, kit::RGB8 color,
@@ -64,11 +58,7 @@ SlotColorButton::SlotColorButton(SlotColorPanel::Target target, QString label, k
       color_(color),
       pick_(std::move(pick))
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(wellFactory);
-        return true;
-    }();
-    Q_UNUSED(installed);
+    ui::registerAccessible<SlotColorButton, SlotColorButtonAccessible>();
     setObjectName(QStringLiteral("slotColorButton:") + target_.slot);
     setAccessibleName(label_);
     // Keyboard focus by Tab only, so a click leaves no focus ring behind.

@@ -1,14 +1,13 @@
 #include "Glimmet/Customise/StyleSliderList.h"
 
-#include "Appearance.h"
 #include "Glimmet/Customise/StyleSliderRow.h"
 #include "Glimmet/GlimmetStyle.h"
 #include "L10n.h"
 #include "Style.h"
 #include "Tasks.h"
 #include "kit/Glimmets/GlimmetPickerModel.h"
+#include "ui/Tone.h"
 
-#include <QEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QSet>
@@ -30,7 +29,7 @@ StyleSliderList::StyleSliderList(kit::GlimmetPickerModel& model, kit::PickerGlim
     none_ = new QLabel(L10n::text(u"glimmet.style.none"), this);
     none_->setObjectName(QStringLiteral("styleNone"));
     none_->setWordWrap(true);
-    style::setTextColor(none_, Appearance::secondary(this));
+    ui::setTone(none_, ui::Tone::secondary);
     reset_ = new QPushButton(L10n::text(u"glimmet.style.reset"), this);
     reset_->setObjectName(QStringLiteral("styleReset"));
     reset_->setAutoDefault(false);
@@ -98,11 +97,4 @@ void StyleSliderList::render()
         }
     }
     reset_->setEnabled(isCustomised(model_.picker().settings(glimmet_.id), sliders));
-}
-
-void StyleSliderList::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::PaletteChange)
-        style::setTextColor(none_, Appearance::secondary(this));
-    QWidget::changeEvent(event);
 }

@@ -33,9 +33,6 @@ public:
     QLabel* noneText() const { return none_; }
     QPushButton* resetButton() const { return reset_; }
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
     kit::GlimmetPickerModel& model_;
     kit::PickerGlimmet glimmet_;

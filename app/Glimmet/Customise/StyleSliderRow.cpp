@@ -1,6 +1,5 @@
 #include "Glimmet/Customise/StyleSliderRow.h"
 
-#include "Appearance.h"
 #include "Glimmet/Customise/CustomisePopover.h"
 #include "Glimmet/Customise/StyleSlider.h"
 #include "Glimmet/GlimmetStyle.h"
@@ -8,8 +7,8 @@
 #include "Tasks.h"
 #include "kit/Glimmets/GlimmetPickerModel.h"
 #include "ui/NodeText.h"
+#include "ui/Tone.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -27,13 +26,13 @@ StyleSliderRow::StyleSliderRow(kit::GlimmetPickerModel& model, QString glimmetID
     label_ = new QLabel(this);
     label_->setObjectName(QStringLiteral("styleLabel"));
     label_->setTextFormat(Qt::PlainText);
-    label_->setFont(style::font(style::glimmet::calloutPixels));
+    label_->setFont(style::font(style::type.callout));
     value_ = new QLabel(this);
     value_->setObjectName(QStringLiteral("styleValue"));
     value_->setTextFormat(Qt::PlainText);
-    value_->setFont(style::font(style::glimmet::calloutPixels));
+    value_->setFont(style::font(style::type.callout));
     value_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    style::setTextColor(value_, Appearance::secondary(this));
+    ui::setTone(value_, ui::Tone::secondary);
     texts->addWidget(label_, 1);
     texts->addWidget(value_);
     column->addLayout(texts);
@@ -59,11 +58,4 @@ void StyleSliderRow::setSlider(const kit::PickerSlider& slider)
     control_->setAccessibleName(label);
     control_->setValueText(text);
     control_->showValue(slider.min, slider.max, slider.value);
-}
-
-void StyleSliderRow::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::PaletteChange)
-        style::setTextColor(value_, Appearance::secondary(this));
-    QWidget::changeEvent(event);
 }

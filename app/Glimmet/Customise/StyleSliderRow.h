@@ -25,9 +25,6 @@ public:
     StyleSlider* control() const { return control_; }
     QLabel* valueLabel() const { return value_; }
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
     kit::GlimmetPickerModel& model_;
     QString glimmetID_;

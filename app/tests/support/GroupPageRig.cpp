@@ -144,4 +144,48 @@ ShownPage::ShownPage(const AppEnvironment& env, QSize size)
         qWarning("the page's window did not become active");
 }
 
+AccessibleRow::AccessibleRow(QWidget* row) : row(row), interface(QAccessible::queryAccessibleInterface(row))
+{
+}
+
+QStringList AccessibleRow::texts() const
+{
+    QStringList read;
+    for (int i = 0; i < interface->childCount(); ++i)
+        if (QAccessibleInterface* c = interface->child(i); c && c->role() == QAccessible::StaticText)
+            read << c->text(QAccessible::Name);
+    return read;
+}
+
+QAccessibleInterface* AccessibleRow::part(const QString& name) const
+{
+    for (int i = 0; i < interface->childCount(); ++i)
+        if (QAccessibleInterface* c = interface->child(i); c && c->text(QAccessible::Name) == name)
+            return c;
+    return nullptr;
+}
+
+QAccessibleInterface* AccessibleRow::button(const QString& name) const
+{
+    QAccessibleInterface* c = part(name);
+    return c && c->role() == QAccessible::Button ? c : nullptr;
+}
+
+QRect AccessibleRow::rectOf(const QString& name) const
+{
+    QAccessibleInterface* c = part(name);
+    if (!c)
+        return {};
+    const QRect global = c->rect();
+    return QRect(row->mapFromGlobal(global.topLeft()), global.size());
+}
+
+void AccessibleRow::click(const QString& name) const
+{
+    const QRect at = rectOf(name);
+    if (at.isEmpty())
+        qWarning("no %s in the row", qPrintable(name));
+    QTest::mouseClick(row, Qt::LeftButton, {}, at.center());
+}
+
 }  // namespace apptest

@@ -10,6 +10,7 @@
 #include "kit/Link/NodeStore.h"
 #include "kit/Link/SessionLock.h"
 
+#include <QAccessible>
 #include <QHash>
 #include <QJsonObject>
 #include <QPointer>
@@ -90,6 +91,24 @@ struct ShownPage {
     ShownPage(const AppEnvironment& env, QSize size = {720, 900});
     QWidget window;
     QPointer<GroupTab> page;
+};
+
+// A member row as the accessibility tree presents it (the row paints its parts itself).
+struct AccessibleRow {
+    explicit AccessibleRow(QWidget* row);
+    // The texts it reads, in order.
+    QStringList texts() const;
+    // The child with this name (a text or a button), or none.
+    QAccessibleInterface* part(const QString& name) const;
+    // The button with this name, or none.
+    QAccessibleInterface* button(const QString& name) const;
+    // Clicks the button where the tree says it is drawn.
+    void click(const QString& name) const;
+    // The part's place in the row.
+    QRect rectOf(const QString& name) const;
+
+    QWidget* row;
+    QAccessibleInterface* interface;
 };
 
 }  // namespace apptest
