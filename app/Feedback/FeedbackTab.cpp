@@ -119,7 +119,6 @@ FeedbackTab::FeedbackTab(kit::FeedbackForm& form, QWidget* parent) : QWidget(par
     renderText();
     renderEmail();
     render();
-    ui::followReadingOrder(this);
 }
 
 FeedbackTab::~FeedbackTab() = default;
@@ -480,4 +479,9 @@ QCoro::Task<void> FeedbackTab::sendMessage()
         co_return;
     if (form_.state().kind() == Kind::sent)
         attachments_->clearFailures();
+}
+
+bool FeedbackTab::focusNextPrevChild(bool next)
+{
+    return ui::moveFocusInReadingOrder(this, next) || QWidget::focusNextPrevChild(next);
 }

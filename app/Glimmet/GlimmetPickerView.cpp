@@ -139,7 +139,6 @@ void GlimmetPickerView::render()
         grid_->setPicker(picker);
     if (!picker.selected() && customiseWindow_)
         setCustomising(false);
-    ui::followReadingOrder(this);
 }
 
 void GlimmetPickerView::renderFailure()
@@ -173,4 +172,9 @@ void GlimmetPickerView::setCustomising(bool on)
     auto* window = new CustomiseWindow(nameRow_->customiseButton(), new CustomisePopover(model_, *selected));
     customiseWindow_ = window;
     window->showBelowAnchor();
+}
+
+bool GlimmetPickerView::focusNextPrevChild(bool next)
+{
+    return ui::moveFocusInReadingOrder(this, next) || QWidget::focusNextPrevChild(next);
 }

@@ -196,7 +196,6 @@ void OnboardingView::render()
     continue_->setEnabled(ready);
     returnKey_->setEnabled(ready);
     enterKey_->setEnabled(ready);
-    ui::followReadingOrder(this);
 }
 
 void OnboardingView::resizeEvent(QResizeEvent* event)
@@ -244,4 +243,9 @@ void OnboardingView::resumeSharing()
 {
     // The row changes only when the node reports another state; a failure is dropped.
     runTask(this, resumeThrough(&store_));
+}
+
+bool OnboardingView::focusNextPrevChild(bool next)
+{
+    return ui::moveFocusInReadingOrder(this, next) || QWidget::focusNextPrevChild(next);
 }

@@ -496,7 +496,6 @@ void SettingsTab::render()
     renderCrashReporting(slices, connected);
     renderListen(slices, connected);
     renderUninstall(connected);
-    ui::followReadingOrder(this);
 }
 
 void SettingsTab::renderSwitches(const NodeSlices& slices, bool connected)
@@ -691,4 +690,9 @@ void SettingsTab::uninstall()
         uninstalling_ = false;
         render();
     });
+}
+
+bool SettingsTab::focusNextPrevChild(bool next)
+{
+    return ui::moveFocusInReadingOrder(this, next) || QWidget::focusNextPrevChild(next);
 }

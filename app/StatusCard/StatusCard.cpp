@@ -217,7 +217,6 @@ void StatusCard::render()
         if (parentWidget())
             show();
     }
-    ui::followReadingOrder(this);
     update();
 }
 
@@ -322,4 +321,9 @@ void StatusCard::paintEvent(QPaintEvent* event)
     const qreal shade =
         Appearance::isDark(this) ? style::statusCard.shadeDarkAlpha : style::statusCard.shadeLightAlpha;
     p.fillRect(area, QColor(0, 0, 0, qRound(shade * 255)));
+}
+
+bool StatusCard::focusNextPrevChild(bool next)
+{
+    return ui::moveFocusInReadingOrder(this, next) || QWidget::focusNextPrevChild(next);
 }

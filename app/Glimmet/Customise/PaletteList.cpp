@@ -12,7 +12,6 @@
 #include "kit/Glimmets/GlimmetPickerModel.h"
 #include "ui/Divider.h"
 #include "ui/Switch.h"
-#include "ui/ReadingOrder.h"
 #include "ui/Tone.h"
 
 #include <QHBoxLayout>
@@ -157,7 +156,6 @@ void PaletteList::render()
     }
     arrange(order);
     list_->setVisible(!order.isEmpty());
-    ui::followReadingOrder(this);
     // The colour dialog stays bound to a palette only while the glimmet still has it.
     SlotColorPanel::shared().closeIfGone(glimmet, palettes);
 }
