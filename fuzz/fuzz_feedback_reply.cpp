@@ -64,6 +64,11 @@ int finalStatusOf(const QByteArray& reply)
     const QList<QByteArray> lines = reply.split('\n');
     qsizetype at = 0;
     while (at < lines.size()) {
+        // Empty lines before a status line are skipped, as HTTP readers do.
+        if (lines.at(at) == "" || lines.at(at) == "\r") {
+            ++at;
+            continue;
+        }
         const QByteArray& statusLine = lines.at(at);
         if (!statusLine.startsWith("HTTP/") || statusLine.size() < 12 || statusLine.at(8) != ' ')
             return 0;
