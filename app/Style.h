@@ -15,6 +15,27 @@ namespace style {
 // Fades and slides of the shell (skipped when motion is reduced).
 inline constexpr int animationMs = 250;
 
+// The type scale of every page, in logical pixels (headline is set semibold).
+struct TypeScale {
+    qreal largeTitle = 26;
+    qreal title2 = 17;
+    qreal title3 = 15;
+    qreal headline = 13;
+    qreal body = 13;
+    qreal callout = 12;
+    qreal caption = 11;
+    qreal caption2 = 10;
+    qreal smallControl = 11;  // the title of a small-size control
+};
+inline constexpr TypeScale type{};
+
+// The reading column that the Group, Settings and Feedback pages centre.
+struct ColumnStyle {
+    int maxWidth = 660;
+    QMargins padding{24, 22, 24, 22};
+};
+inline constexpr ColumnStyle column{};
+
 // The application font at a size in logical pixels (fractions allowed).
 QFont font(qreal pixels, QFont::Weight weight = QFont::Normal);
 // Sets a label's text colour through its palette.
@@ -67,9 +88,8 @@ struct SliderStyle {
 inline constexpr SliderStyle slider{};
 
 // A segmented control (the glimmet modes, the popover's tabs): a tinted track holding raised
-// segments, the checked one in the button colour and the semibold face.
+// segments in body type, the checked one in the button colour and the semibold face.
 struct SegmentedStyle {
-    qreal textPixels = 13;
     int segmentPadX = 10;
     int segmentPadY = 3;
     int trackPadding = 2;
@@ -83,35 +103,42 @@ struct SegmentedStyle {
 inline constexpr SegmentedStyle segmented{};
 
 struct WarningRowStyle {
-    qreal textPixels = 11;
     int iconColumn = 13;
     int iconSize = 10;
     int maxLines = 3;
 };
 inline constexpr WarningRowStyle warningRow{};
 
+// The sidebar's status card: the status row, the device rows, the notes and the bottom bar.
 struct StatusCardStyle {
     QMargins content{8, 6, 4, 5};
-    int spacing = 2;
-    qreal statusPixels = 12;
-    qreal notePixels = 11;
+    int spacing = 2;  // between the card's rows, and between device or warning rows
+    QMargins statusRow{3, 2, 2, 2};
+    int statusSpacing = 6;  // from the dot to the text
+    int dotSize = 8;
+    QMargins note{17, 0, 2, 0};  // notes and the failure line, under the status text
+    QMargins bottomBar{3, 1, 0, 0};
+    int onlineSpacing = 4;
+    QSize onlineSymbol{13, 10};
+    int barButtonGap = 4;
+    QMargins deviceRow{1, 0, 2, 0};
+    int deviceSpacing = 4;
+    QSize deviceSymbol{13, 11};
+    QSize deviceGlyph{11, 10};
     qreal tagPixels = 9.5;
+    QMargins tagPadding{4, 0, 4, 0};
     qreal tagFillAlpha = 0.09;
     qreal tagRadius = 4;
+    // The card's shade of black under the sidebar's list.
+    qreal shadeDarkAlpha = 0.12;
+    qreal shadeLightAlpha = 0.04;
 };
 inline constexpr StatusCardStyle statusCard{};
 
-// The Group page: its column, cards, rows and tiles, and the type they use.
+// The Group page: its sections, cards, rows and tiles, and the fonts they use.
 struct GroupStyle {
-    int columnMaxWidth = 660;
-    QMargins columnPadding{24, 22, 24, 22};
     int sectionSpacing = 20;  // between the column's sections
     int titleSpacing = 8;     // from a section's title to its panel
-
-    qreal headlinePixels = 13;  // semibold
-    qreal calloutPixels = 12;
-    qreal captionPixels = 11;
-    qreal title3Pixels = 15;
 
     int cardPadding = 12;
     int cardIconWidth = 27;
@@ -155,13 +182,13 @@ struct GroupStyle {
     int copyButtonSize = 14;
     qreal copyGlyphPixels = 11;
 
-    QFont headline() const { return font(headlinePixels, QFont::DemiBold); }
-    QFont callout() const { return font(calloutPixels); }
-    QFont caption() const { return font(captionPixels); }
-    QFont name() const { return font(headlinePixels, QFont::Medium); }
+    QFont headline() const { return font(type.headline, QFont::DemiBold); }
+    QFont callout() const { return font(type.callout); }
+    QFont caption() const { return font(type.caption); }
+    QFont name() const { return font(type.headline, QFont::Medium); }
     // Monospaced letters or digits (captions, countdowns, addresses) at a size.
     QFont monospaced(qreal pixels, QFont::Weight weight = QFont::Normal) const;
-    QFont codeFont() const { return monospaced(title3Pixels, QFont::DemiBold); }
+    QFont codeFont() const { return monospaced(type.title3, QFont::DemiBold); }
 };
 inline constexpr GroupStyle group{};
 
@@ -171,9 +198,6 @@ struct OnboardingStyle {
     int spacing = 14;
     int headerSpacing = 6;
     int iconSize = 64;
-    qreal titlePixels = 17;  // title 2, semibold
-    qreal bodyPixels = 13;
-    qreal captionPixels = 11;
     qreal symbolPixels = 20;  // title 3 symbols in their 32-point frame
     int buttonsTopPadding = 6;
     int largeControlHeight = 28;
@@ -199,17 +223,8 @@ struct OnboardingStyle {
 inline constexpr OnboardingStyle onboarding{};
 
 struct FeedbackStyle {
-    int columnMaxWidth = 660;
-    QMargins columnPadding{24, 22, 24, 22};
     int sectionSpacing = 14;
     int groupSpacing = 6;
-    qreal largeTitlePixels = 26;
-    qreal title3Pixels = 15;
-    qreal headlinePixels = 13;
-    qreal bodyPixels = 13;
-    qreal calloutPixels = 12;
-    qreal captionPixels = 11;
-    qreal caption2Pixels = 10;
     // Fields: the message editor, the e-mail field, thumbnails and the add tile.
     qreal fieldRadius = 8;
     qreal fieldFillAlpha = 0.05;
@@ -241,14 +256,9 @@ inline constexpr FeedbackStyle feedback{};
 
 // The Settings page: a centred column of titled cards of rows.
 struct SettingsPageStyle {
-    int maxColumnWidth = 660;
-    QMargins margins{24, 22, 24, 22};
     int spacing = 8;
-    qreal titlePixels = 26;
     int sectionGap = 12;     // above each section
     int sectionSpacing = 6;  // title, card and scope caption
-    qreal sectionTitlePixels = 13;
-    qreal captionPixels = 11;
     int scopeInset = 4;
     int controlSpacing = 6;  // between a control and its lock glyph
     int rowNoteInset = 14;   // caption lines under a row
@@ -262,8 +272,6 @@ struct SettingsRowStyle {
     QMargins padding{14, 10, 14, 10};
     int spacing = 12;
     int captionSpacing = 2;
-    qreal titlePixels = 13;
-    qreal captionPixels = 11;
     int minimumHeight = 44;
 };
 inline constexpr SettingsRowStyle settingsRow{};

@@ -161,39 +161,39 @@ std::optional<IPCFailure> SimGlimmetCustomisation::apply(CatalogueGlimmet& glimm
                                                          const protocol::Command& command, bool& changed)
 {
     changed = false;
-    const QJsonObject& args = command.args;
+    const json::Tree tree(command.args);
+    const json::Object args = tree.root().toObject();
     const GlimmetDeclaration& d = glimmet.declaration;
     GlimmetSettings settings = glimmet.settings;
     try {
         using namespace json::reading;
+        using namespace Qt::StringLiterals;
         if (command.name == protocol::commands::setGlimmetStyle) {
-            const QString id = stringOf(args.value(QStringLiteral("slider")), QStringLiteral("args.slider"));
+            const QString id = stringOf(args.value("slider"_L1), QStringLiteral("args.slider"));
             const auto slider = std::find_if(d.sliders.cbegin(), d.sliders.cend(),
                                              [&](const GlimmetSlider& s) { return s.id == id; });
             if (slider == d.sliders.cend())
                 return failure(codes::badRequest,
                                QStringLiteral("args.slider: no slider has the id \"%1\"").arg(id));
-            const double value = finiteOf(args.value(QStringLiteral("value")), QStringLiteral("args.value"));
+            const double value = finiteOf(args.value("value"_L1), QStringLiteral("args.value"));
             settings.styleValues.insert(id, std::clamp(value, slider->min, slider->max));
         } else if (command.name == protocol::commands::resetGlimmetStyle) {
             settings.styleValues.clear();
         } else if (command.name == protocol::commands::setGlimmetPaletteColors) {
             QList<PaletteState> palettes = palettesOf(glimmet);
-            const QString name =
-                stringOf(args.value(QStringLiteral("palette")), QStringLiteral("args.palette"));
+            const QString name = stringOf(args.value("palette"_L1), QStringLiteral("args.palette"));
             const qsizetype at = indexOf(palettes, name);
             if (at < 0)
                 return failure(codes::noSuchPalette, name);
             const QSet<QString> keys = slotKeys(d);
-            const SlotColors colors =
-                colorsOf(args.value(QStringLiteral("colors")), &keys, QStringLiteral("args.colors"));
+            const SlotColors colors = colorsOf(args.value("colors"_L1), &keys, QStringLiteral("args.colors"));
             for (auto it = colors.cbegin(); it != colors.cend(); ++it)
                 palettes[at].colors.insert(it.key(), it.value());
             markEdited(d, palettes[at]);
             settings.palettes = palettes;
         } else if (command.name == protocol::commands::editGlimmetPalette) {
             QString error;
-            const auto edit = decodePaletteEdit(args, &error);
+            const auto edit = decodePaletteEdit(command.args, &error);
             if (!edit)
                 return failure(codes::badRequest, error);
             QList<PaletteState> palettes = palettesOf(glimmet);

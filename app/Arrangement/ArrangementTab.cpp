@@ -106,7 +106,6 @@ ArrangementTab::ArrangementTab(const AppEnvironment& env, QWidget* parent)
     connect(state_, &ArrangementCanvasState::pickingChanged, this, &ArrangementTab::refresh);
     connect(state_, &ArrangementCanvasState::windowVisibleChanged, this, &ArrangementTab::refresh);
     failureChanged();
-    ui::followReadingOrder(this);
 }
 
 ArrangementTab::~ArrangementTab()
@@ -250,4 +249,9 @@ void ArrangementTab::askToForget()
                                          L10n::text(u"arrangement.forget.message"),
                                          L10n::text(u"arrangement.forget.confirm")},
                                         [this, screen] { runTask(this, editor_.forget(screen)); });
+}
+
+bool ArrangementTab::focusNextPrevChild(bool next)
+{
+    return ui::moveFocusInReadingOrder(this, next) || QWidget::focusNextPrevChild(next);
 }

@@ -39,6 +39,7 @@ public:
     QMessageBox* forgetConfirmation() const { return forgetBox_; }
 
 protected:
+    bool focusNextPrevChild(bool next) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

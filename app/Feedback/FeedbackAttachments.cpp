@@ -9,7 +9,6 @@
 #include "kit/Feedback/FeedbackForm.h"
 #include "kit/Feedback/FeedbackLimits.h"
 #include "kit/Feedback/FeedbackScreenshotReading.h"
-#include "ui/ReadingOrder.h"
 #include "ui/Tone.h"
 
 #include <QDir>
@@ -225,7 +224,6 @@ void FeedbackAttachments::renderScreenshots()
         row_->addWidget(tile_, wide ? 1 : 0, Qt::AlignVCenter);
     if (!wide)
         row_->addStretch(1);
-    ui::followReadingOrder(this);
 }
 
 void FeedbackAttachments::addThumbnail(ScreenshotThumbnail* thumbnail)
@@ -246,7 +244,7 @@ void FeedbackAttachments::renderFailures()
         line->setObjectName(QStringLiteral("attachmentFailure"));
         line->setTextFormat(Qt::PlainText);
         line->setWordWrap(true);
-        line->setFont(style::font(style::feedback.captionPixels));
+        line->setFont(style::font(style::type.caption));
         ui::setTone(line, ui::Tone::error);
         lines_->addWidget(line);
     }

@@ -56,7 +56,7 @@ QWidget* centredColumn(QWidget* content, QWidget* parent)
     row->setContentsMargins(0, 0, 0, 0);
     row->addStretch(0);
     content->setParent(holder);
-    content->setMaximumWidth(style::feedback.columnMaxWidth);
+    content->setMaximumWidth(style::column.maxWidth);
     row->addWidget(content, 1);
     row->addStretch(0);
     return holder;
@@ -119,7 +119,6 @@ FeedbackTab::FeedbackTab(kit::FeedbackForm& form, QWidget* parent) : QWidget(par
     renderText();
     renderEmail();
     render();
-    ui::followReadingOrder(this);
 }
 
 FeedbackTab::~FeedbackTab() = default;
@@ -141,7 +140,7 @@ QWidget* FeedbackTab::buildFormPage()
     content->setObjectName(QStringLiteral("feedbackContent"));
     auto* contentColumn = new QWidget(content);
     auto* sections = column(contentColumn, style::feedback.sectionSpacing);
-    sections->setContentsMargins(style::feedback.columnPadding);
+    sections->setContentsMargins(style::column.padding);
     sections->addWidget(buildIntro(contentColumn));
 
     formSection_ = new QWidget(contentColumn);
@@ -167,10 +166,10 @@ QWidget* FeedbackTab::buildIntro(QWidget* parent)
 {
     auto* intro = new QWidget(parent);
     auto* layout = column(intro, style::feedback.groupSpacing);
-    auto* title = ui::heading(L10n::text(u"tabs.feedback"),
-                              style::font(style::feedback.largeTitlePixels, QFont::Bold), intro);
+    auto* title =
+        ui::heading(L10n::text(u"tabs.feedback"), style::font(style::type.largeTitle, QFont::Bold), intro);
     title->setObjectName(QStringLiteral("feedbackTitle"));
-    auto* line = label(L10n::text(u"feedback.intro"), style::feedback.bodyPixels, QFont::Normal, intro);
+    auto* line = label(L10n::text(u"feedback.intro"), style::type.body, QFont::Normal, intro);
     line->setObjectName(QStringLiteral("feedbackIntro"));
     line->setWordWrap(true);
     ui::setTone(line, ui::Tone::secondary);
@@ -183,8 +182,7 @@ QWidget* FeedbackTab::buildTopicPicker(QWidget* parent)
 {
     auto* block = new QWidget(parent);
     auto* layout = column(block, style::feedback.groupSpacing);
-    auto* heading =
-        label(L10n::text(u"feedback.topic"), style::feedback.headlinePixels, QFont::DemiBold, block);
+    auto* heading = label(L10n::text(u"feedback.topic"), style::type.headline, QFont::DemiBold, block);
     layout->addWidget(heading);
     topicPicker_ = new TopicPicker(block);
     // On Linux a combo box is named by its current entry; the heading labels it by relation.
@@ -208,8 +206,7 @@ QWidget* FeedbackTab::buildMessageEditor(QWidget* parent)
 {
     auto* block = new QWidget(parent);
     auto* layout = column(block, style::feedback.groupSpacing);
-    layout->addWidget(
-        label(L10n::text(u"feedback.message"), style::feedback.headlinePixels, QFont::DemiBold, block));
+    layout->addWidget(label(L10n::text(u"feedback.message"), style::type.headline, QFont::DemiBold, block));
 
     auto* field = new FeedbackField(block);
     field->setFixedHeight(style::feedback.editorHeight);
@@ -220,7 +217,7 @@ QWidget* FeedbackTab::buildMessageEditor(QWidget* parent)
     messageEditor_->setObjectName(QStringLiteral("messageEditor"));
     messageEditor_->setAccessibleName(L10n::text(u"feedback.message"));
     messageEditor_->setFrameShape(QFrame::NoFrame);
-    messageEditor_->setFont(style::font(style::feedback.bodyPixels));
+    messageEditor_->setFont(style::font(style::type.body));
     messageEditor_->setPlaceholderText(L10n::text(u"feedback.message.placeholder"));
     messageEditor_->setTabChangesFocus(true);
     messageEditor_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -237,7 +234,7 @@ QWidget* FeedbackTab::buildMessageEditor(QWidget* parent)
     });
     layout->addWidget(field);
 
-    counter_ = label(QString(), style::feedback.captionPixels, QFont::Normal, block);
+    counter_ = label(QString(), style::type.caption, QFont::Normal, block);
     counter_->setObjectName(QStringLiteral("messageCounter"));
     layout->addWidget(counter_);
     return block;
@@ -252,9 +249,9 @@ QWidget* FeedbackTab::optionsRow(const QString& title, const QString& hint, QWid
     layout->setSpacing(12);
     auto* texts = new QWidget(row);
     auto* textColumn = column(texts, 2);
-    auto* titleLabel = label(title, style::feedback.bodyPixels, QFont::Normal, texts);
+    auto* titleLabel = label(title, style::type.body, QFont::Normal, texts);
     titleLabel->setWordWrap(true);
-    auto* hintLabel = label(hint, style::feedback.captionPixels, QFont::Normal, texts);
+    auto* hintLabel = label(hint, style::type.caption, QFont::Normal, texts);
     hintLabel->setWordWrap(true);
     ui::setTone(hintLabel, ui::Tone::secondary);
     textColumn->addWidget(titleLabel);
@@ -292,8 +289,7 @@ QWidget* FeedbackTab::buildContactCard(QWidget* parent)
     auto* emailColumn = column(emailBlock, 0);
     emailColumn->addWidget(
         optionsRow(L10n::text(u"feedback.email"), L10n::text(u"feedback.email.hint"), field, emailBlock));
-    emailError_ =
-        label(L10n::text(u"feedback.error.email"), style::feedback.captionPixels, QFont::Normal, emailBlock);
+    emailError_ = label(L10n::text(u"feedback.error.email"), style::type.caption, QFont::Normal, emailBlock);
     emailError_->setObjectName(QStringLiteral("emailError"));
     ui::setTone(emailError_, ui::Tone::error);
     emailError_->setWordWrap(true);
@@ -335,18 +331,18 @@ QWidget* FeedbackTab::buildFooter(QWidget* parent)
     sendingRow->setSpacing(8);
     sendingRow->addWidget(new ui::Spinner(sendingStatus_), 0, Qt::AlignVCenter);
     auto* sendingText =
-        label(L10n::text(u"feedback.sending"), style::feedback.bodyPixels, QFont::Normal, sendingStatus_);
+        label(L10n::text(u"feedback.sending"), style::type.body, QFont::Normal, sendingStatus_);
     ui::setTone(sendingText, ui::Tone::secondary);
     sendingRow->addWidget(sendingText, 0, Qt::AlignVCenter);
     layout->addWidget(sendingStatus_);
 
     failureStatus_ = new ui::StatusLine(ui::StatusLine::Kind::failure, row);
     failureStatus_->setObjectName(QStringLiteral("sendFailure"));
-    failureStatus_->setTextFont(style::font(style::feedback.bodyPixels));
+    failureStatus_->setTextFont(style::font(style::type.body));
     layout->addWidget(failureStatus_, 2);
 
     layout->addStretch(0);
-    sendHint_ = label(QString(), style::feedback.captionPixels, QFont::Normal, row);
+    sendHint_ = label(QString(), style::type.caption, QFont::Normal, row);
     sendHint_->setObjectName(QStringLiteral("sendHint"));
     sendHint_->setWordWrap(true);
     sendHint_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -375,8 +371,8 @@ QWidget* FeedbackTab::buildConfirmation()
     confirmationSymbol_ = new QLabel(page);
     confirmationSymbol_->setAlignment(Qt::AlignCenter);
     outer->addWidget(confirmationSymbol_);
-    auto* sent = ui::heading(L10n::text(u"feedback.sent"),
-                             style::font(style::feedback.title3Pixels, QFont::DemiBold), page);
+    auto* sent =
+        ui::heading(L10n::text(u"feedback.sent"), style::font(style::type.title3, QFont::DemiBold), page);
     sent->setObjectName(QStringLiteral("sentTitle"));
     sent->setAlignment(Qt::AlignCenter);
     sent->setWordWrap(true);
@@ -483,4 +479,9 @@ QCoro::Task<void> FeedbackTab::sendMessage()
         co_return;
     if (form_.state().kind() == Kind::sent)
         attachments_->clearFailures();
+}
+
+bool FeedbackTab::focusNextPrevChild(bool next)
+{
+    return ui::moveFocusInReadingOrder(this, next) || QWidget::focusNextPrevChild(next);
 }

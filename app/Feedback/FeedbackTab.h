@@ -37,6 +37,9 @@ public:
     kit::FeedbackForm& form() const { return form_; }
     FeedbackAttachments* attachments() const { return attachments_; }
 
+protected:
+    bool focusNextPrevChild(bool next) override;
+
 private:
     QWidget* buildFormPage();
     QWidget* buildIntro(QWidget* parent);

@@ -31,9 +31,9 @@ ScreenshotAddTile::ScreenshotAddTile(QWidget* parent) : QAbstractButton(parent)
     symbol_ = new QLabel(this);
     symbol_->setAlignment(Qt::AlignCenter);
     title_ = new QLabel(L10n::text(u"feedback.screenshot.add"), this);
-    title_->setFont(style::font(style::feedback.calloutPixels, QFont::Medium));
+    title_->setFont(style::font(style::type.callout, QFont::Medium));
     hint_ = new QLabel(L10n::text(u"feedback.screenshot.hint"), this);
-    hint_->setFont(style::font(style::feedback.captionPixels));
+    hint_->setFont(style::font(style::type.caption));
     for (QLabel* label : {symbol_, title_, hint_}) {
         label->setAlignment(Qt::AlignCenter);
         label->setWordWrap(label != symbol_);

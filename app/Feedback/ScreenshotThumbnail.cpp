@@ -34,7 +34,7 @@ void ScreenshotRemoveButton::paintEvent(QPaintEvent*)
     painter.setPen(QPen(style::withAlpha(Appearance::primary(this), 0.15), 0.5));
     painter.setBrush(style::withAlpha(window, isDown() ? 0.75 : 0.9));
     painter.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
-    const qreal glyph = style::feedback.caption2Pixels * 0.8;
+    const qreal glyph = style::type.caption2 * 0.8;
     const QPointF centre = QRectF(rect()).center();
     Symbol::paint(painter, QRectF(centre.x() - glyph / 2, centre.y() - glyph / 2, glyph, glyph), u"xmark",
                   Appearance::primary(this));

@@ -1,7 +1,6 @@
 #include "Glimmet/Badge.h"
 
 #include "Appearance.h"
-#include "Glimmet/GlimmetStyle.h"
 #include "L10n.h"
 #include "StatusCard/StatusColors.h"
 #include "Style.h"
@@ -10,7 +9,7 @@
 
 namespace {
 
-QFont badgeFont() { return style::font(style::glimmet::captionPixels, QFont::DemiBold); }
+QFont badgeFont() { return style::font(style::type.caption, QFont::DemiBold); }
 constexpr int padX = 7;
 constexpr int padY = 2;
 

@@ -34,7 +34,7 @@ constexpr int pad = g::cardPadding;
 
 QFont nameFont(bool selected)
 {
-    return style::font(g::bodyPixels, selected ? QFont::DemiBold : QFont::Normal);
+    return style::font(style::type.body, selected ? QFont::DemiBold : QFont::Normal);
 }
 
 // A card is one button for assistive technology: its label, choose as the press, and star.

@@ -26,29 +26,32 @@ GlimmetErrorState::GlimmetErrorState(kit::SessionLock& lock, kit::GlimmetPickerM
     auto* page = new QWidget(this);
     page->setAutoFillBackground(false);
     auto* outer = new QHBoxLayout(page);
-    outer->setContentsMargins(24, 24, 24, 24);
+    const auto& metrics = style::glimmet::errorState;
+    outer->setContentsMargins(metrics.padding, metrics.padding, metrics.padding, metrics.padding);
     column_ = new QWidget(page);
     column_->setObjectName(QStringLiteral("errorColumn"));
-    column_->setMaximumWidth(480 - 48);
+    column_->setMaximumWidth(metrics.width - 2 * metrics.padding);
     column_->setAccessibleName(L10n::text(u"glimmet.empty.title"));
     outer->addStretch(1);
     outer->addWidget(column_, 100);
     outer->addStretch(1);
     layout_ = new QVBoxLayout(column_);
     layout_->setContentsMargins(0, 0, 0, 0);
-    layout_->setSpacing(10);
+    layout_->setSpacing(metrics.spacing);
 
     auto* icon = new QLabel(column_);
     icon->setObjectName(QStringLiteral("errorIcon"));
     icon->setAlignment(Qt::AlignCenter);
     Appearance::follow(icon, [icon] {
-        icon->setPixmap(Symbol::pixmap(u"exclamationmark.triangle", StatusColors::warning().resolve(icon),
-                                       QSize(30, 30), icon->devicePixelRatioF()));
+        icon->setPixmap(Symbol::pixmap(
+            u"exclamationmark.triangle", StatusColors::warning().resolve(icon),
+            QSize(style::glimmet::errorState.symbolSize, style::glimmet::errorState.symbolSize),
+            icon->devicePixelRatioF()));
     });
     auto* title = new QLabel(L10n::text(u"glimmet.empty.title"), column_);
     title->setObjectName(QStringLiteral("errorTitle"));
     title->setAlignment(Qt::AlignCenter);
-    title->setFont(style::font(style::glimmet::title3Pixels, QFont::DemiBold));
+    title->setFont(style::font(style::type.title3, QFont::DemiBold));
     message_ = new QLabel(column_);
     message_->setObjectName(QStringLiteral("errorMessage"));
     message_->setAlignment(Qt::AlignCenter);
@@ -58,7 +61,7 @@ GlimmetErrorState::GlimmetErrorState(kit::SessionLock& lock, kit::GlimmetPickerM
     notices_->setObjectName(QStringLiteral("errorNotices"));
     auto* noticeLayout = new QVBoxLayout(notices_);
     noticeLayout->setContentsMargins(0, 0, 0, 0);
-    noticeLayout->setSpacing(10);
+    noticeLayout->setSpacing(metrics.spacing);
 
     locked_ = new QWidget(column_);
     locked_->setObjectName(QStringLiteral("errorLocked"));
@@ -66,8 +69,10 @@ GlimmetErrorState::GlimmetErrorState(kit::SessionLock& lock, kit::GlimmetPickerM
     lockedLayout->setContentsMargins(0, 0, 0, 0);
     auto* lockIcon = new QLabel(locked_);
     Appearance::follow(lockIcon, [lockIcon] {
-        lockIcon->setPixmap(Symbol::pixmap(u"lock.fill", Appearance::secondary(lockIcon), QSize(12, 12),
-                                           lockIcon->devicePixelRatioF()));
+        lockIcon->setPixmap(Symbol::pixmap(
+            u"lock.fill", Appearance::secondary(lockIcon),
+            QSize(style::glimmet::errorState.lockSymbolSize, style::glimmet::errorState.lockSymbolSize),
+            lockIcon->devicePixelRatioF()));
     });
     auto* lockText = new QLabel(L10n::text(u"glimmet.empty.locked"), locked_);
     lockText->setObjectName(QStringLiteral("errorLockedText"));

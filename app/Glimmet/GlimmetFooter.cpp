@@ -2,7 +2,6 @@
 
 #include "Appearance.h"
 #include "Glimmet/GlimmetNotices.h"
-#include "Glimmet/GlimmetStyle.h"
 #include "Glimmet/Notice.h"
 #include "Glimmet/NoticesButton.h"
 #include "Glimmet/ReloadButton.h"
@@ -96,7 +95,7 @@ void GlimmetFooter::showNotices()
         auto* hint = new QLabel(L10n::text(u"glimmet.notices.hint"), column);
         hint->setObjectName(QStringLiteral("noticesHint"));
         hint->setWordWrap(true);
-        hint->setFont(style::font(style::glimmet::calloutPixels));
+        hint->setFont(style::font(style::type.callout));
         ui::setTone(hint, ui::Tone::secondary);
         layout->addWidget(hint);
         popover->setContent(column);

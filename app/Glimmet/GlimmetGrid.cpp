@@ -34,7 +34,7 @@ QWidget* makeHeader(QWidget* parent, const QString& title, bool favourites, QLab
         auto* icon = new QLabel(header);
         icon->setObjectName(QStringLiteral("sectionIcon"));
         Appearance::follow(icon, [icon] {
-            const int size = int(g::headlinePixels);
+            const int size = int(style::type.headline);
             icon->setPixmap(Symbol::pixmap(u"star.fill", Appearance::primary(icon), QSize(size, size),
                                            icon->devicePixelRatioF()));
         });
@@ -42,7 +42,7 @@ QWidget* makeHeader(QWidget* parent, const QString& title, bool favourites, QLab
     }
     auto* titleLabel = new QLabel(title, header);
     titleLabel->setObjectName(QStringLiteral("sectionTitle"));
-    titleLabel->setFont(style::font(g::headlinePixels, QFont::DemiBold));
+    titleLabel->setFont(style::font(style::type.headline, QFont::DemiBold));
     layout->addWidget(titleLabel);
     *subtitle = new QLabel(header);
     (*subtitle)->setObjectName(QStringLiteral("sectionSubtitle"));
@@ -181,7 +181,7 @@ int GlimmetGrid::placeContent(int viewWidth)
         width_ = viewWidth - 2 * g::gridSidePadding;
     const int cols = columns();
     const double cardWidth = std::max(0.0, (width_ - g::cardSpacing * (cols - 1)) / cols);
-    const int cardHeight = GlimmetCard::cardHeight(cardWidth, style::font(g::bodyPixels, QFont::DemiBold));
+    const int cardHeight = GlimmetCard::cardHeight(cardWidth, style::font(style::type.body, QFont::DemiBold));
     const int left = g::gridSidePadding;
     const int innerWidth = std::max(0, int(width_));
     int y = g::gridTopPadding;

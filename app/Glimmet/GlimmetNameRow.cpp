@@ -2,7 +2,6 @@
 
 #include "Glimmet/Badge.h"
 #include "Glimmet/ElidedText.h"
-#include "Glimmet/GlimmetStyle.h"
 #include "Glimmet/PaletteCaption.h"
 #include "Glimmet/StarButton.h"
 #include "L10n.h"
@@ -30,7 +29,7 @@ GlimmetNameRow::GlimmetNameRow(kit::GlimmetPickerModel& model, QWidget* parent)
     setObjectName(QStringLiteral("glimmetNameRow"));
     title_ = new ElidedText(this);
     title_->setObjectName(QStringLiteral("glimmetName"));
-    title_->setTextFont(style::font(style::glimmet::headlinePixels, QFont::DemiBold));
+    title_->setTextFont(style::font(style::type.headline, QFont::DemiBold));
     badge_ = new Badge(this);
     badge_->setObjectName(QStringLiteral("glimmetBadge"));
     star_ = new StarButton(StarButton::Style::row, this);

@@ -9,7 +9,6 @@
 #include "Glimmet/GlimmetModeRow.h"
 #include "Glimmet/GlimmetNameRow.h"
 #include "Glimmet/GlimmetStage.h"
-#include "Glimmet/GlimmetStyle.h"
 #include "Glimmet/PickerFocus.h"
 #include "L10n.h"
 #include "StatusCard/StatusColors.h"
@@ -57,7 +56,7 @@ GlimmetPickerView::GlimmetPickerView(const AppEnvironment& env, kit::GlimmetPick
     failure_->setObjectName(QStringLiteral("glimmetFailure"));
     failure_->setWordWrap(true);
     failure_->setTextFormat(Qt::RichText);
-    failure_->setFont(style::font(style::glimmet::calloutPixels));
+    failure_->setFont(style::font(style::type.callout));
     ui::setTone(failure_, ui::Tone::error);
     headerLayout->addWidget(stage_);
     headerLayout->addWidget(nameRow_);
@@ -140,7 +139,6 @@ void GlimmetPickerView::render()
         grid_->setPicker(picker);
     if (!picker.selected() && customiseWindow_)
         setCustomising(false);
-    ui::followReadingOrder(this);
 }
 
 void GlimmetPickerView::renderFailure()
@@ -174,4 +172,9 @@ void GlimmetPickerView::setCustomising(bool on)
     auto* window = new CustomiseWindow(nameRow_->customiseButton(), new CustomisePopover(model_, *selected));
     customiseWindow_ = window;
     window->showBelowAnchor();
+}
+
+bool GlimmetPickerView::focusNextPrevChild(bool next)
+{
+    return ui::moveFocusInReadingOrder(this, next) || QWidget::focusNextPrevChild(next);
 }

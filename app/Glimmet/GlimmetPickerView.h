@@ -48,6 +48,9 @@ public:
     bool customising() const;
     CustomiseWindow* customiseWindow() const;
 
+protected:
+    bool focusNextPrevChild(bool next) override;
+
 private:
     void render();
     void renderFailure();

@@ -48,7 +48,7 @@ public:
     {
         setObjectName(QStringLiteral("emptyPoolWarning"));
         setAccessibleName(L10n::text(u"glimmet.stage.emptyPool"));
-        setFont(style::font(g::calloutPixels, QFont::Medium));
+        setFont(style::font(style::type.callout, QFont::Medium));
     }
     QSize sizeHint() const override
     {

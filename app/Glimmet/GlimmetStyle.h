@@ -3,16 +3,8 @@
 #include <QColor>
 #include <QSize>
 
-// The Glimmet page's type sizes, metrics and fixed colours.
+// The Glimmet page's metrics and fixed colours (its type is style::type).
 namespace style::glimmet {
-
-// Text styles in logical pixels.
-inline constexpr qreal headlinePixels = 13;
-inline constexpr qreal calloutPixels = 12;
-inline constexpr qreal captionPixels = 10;
-inline constexpr qreal caption2Pixels = 10;
-inline constexpr qreal title3Pixels = 15;
-inline constexpr qreal bodyPixels = 13;
 
 inline constexpr int stageHeight = 140;
 inline constexpr qreal stageRadius = 10;
@@ -35,6 +27,17 @@ inline constexpr qreal cardRadius = 10;
 inline constexpr qreal pictureRadius = 6;
 inline constexpr qreal selectedFillAlpha = 0.10;
 inline constexpr qreal flashAlpha = 0.28;
+
+// The error screen: a centred column of the symbol, the title, the message, the notices and
+// Reload, at most `width` wide with its padding.
+struct ErrorStateStyle {
+    int padding = 24;
+    int width = 480;
+    int spacing = 10;
+    int symbolSize = 30;
+    int lockSymbolSize = 12;
+};
+inline constexpr ErrorStateStyle errorState{};
 
 // The customise popover: its frame, the style tab, the palette list and the palette editor.
 struct CustomiseStyle {
@@ -66,7 +69,6 @@ struct CustomiseStyle {
     qreal editorBorderAlpha = 0.10;
     int wellSpacing = 8;
     int buttonSpacing = 6;
-    qreal smallControlPixels = 11;
     int smallButtonPadX = 10;
     int smallButtonPadY = 4;
 };

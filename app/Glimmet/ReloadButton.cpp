@@ -1,6 +1,5 @@
 #include "Glimmet/ReloadButton.h"
 
-#include "Glimmet/GlimmetStyle.h"
 #include "L10n.h"
 #include "SessionLock/SessionLockViews.h"
 #include "Style.h"
@@ -27,7 +26,7 @@ ReloadButton::ReloadButton(kit::SessionLock& lock, kit::GlimmetPickerModel& mode
     if (prominent)
         ui::makeProminent(button_);
     else
-        button_->setFont(style::font(style::glimmet::captionPixels + 1));
+        button_->setFont(style::font(style::type.smallControl));
     glyph_ = new LockGlyph(lock, this);
     layout->addWidget(button_);
     layout->addWidget(glyph_);

@@ -1,10 +1,10 @@
 #include "Glimmet/StarButton.h"
 
 #include "Appearance.h"
-#include "Glimmet/GlimmetStyle.h"
 #include "Glimmet/PaintedOnce.h"
 #include "L10n.h"
 #include "StatusCard/StatusColors.h"
+#include "Style.h"
 #include "Symbol.h"
 #include "ui/NodeText.h"
 #include "ui/RegisterAccessible.h"
@@ -82,7 +82,7 @@ void StarButton::paintEvent(QPaintEvent*)
     qreal glyph = 0;
     if (style_ == Style::row) {
         color = favourite_ ? StatusColors::warning().resolve(this) : Appearance::secondary(this);
-        glyph = style::glimmet::title3Pixels;
+        glyph = style::type.title3;
     } else {
         // The dark disc behind a card's star, the same on every card.
         static PaintedOnce disc([](QPainter& painter, QSizeF size) {
@@ -92,7 +92,7 @@ void StarButton::paintEvent(QPaintEvent*)
         });
         p.drawImage(r.topLeft(), disc.at(size(), p.device()->devicePixelRatioF()));
         color = favourite_ ? QColor(Qt::yellow) : QColor(Qt::white);
-        glyph = style::glimmet::calloutPixels;
+        glyph = style::type.callout;
     }
     if (!isEnabled())
         p.setOpacity(0.5);

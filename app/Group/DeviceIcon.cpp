@@ -32,7 +32,7 @@ void DeviceIcon::paint(QPainter& p, const QRectF& area, bool dimmed, const QWidg
     p.setPen(Qt::NoPen);
     p.setBrush(style::withAlpha(Appearance::primary(colours), style::group.deviceFillAlpha));
     p.drawRoundedRect(area, style::group.deviceRadius, style::group.deviceRadius);
-    const qreal glyph = style::group.title3Pixels + 3;
+    const qreal glyph = style::type.title3 + 3;
     const QRectF symbol(area.center() - QPointF(glyph / 2, glyph / 2), QSizeF(glyph, glyph));
     Symbol::paint(p, symbol, u"desktopcomputer", Appearance::secondary(colours));
     p.restore();

@@ -150,7 +150,7 @@ void GroupCard::paintEvent(QPaintEvent*)
     p.setBrush(style::withAlpha(color, style::group.cardFillAlpha));
     p.drawRoundedRect(shape, style::group.cardRadius, style::group.cardRadius);
 
-    const qreal glyph = style::group.title3Pixels + 3;
+    const qreal glyph = style::type.title3 + 3;
     const QRect iconArea = icon_->geometry();
     const QRectF symbol(iconArea.center().x() - glyph / 2 + 0.5, iconArea.top(), glyph, glyph);
     Symbol::paint(p, symbol, symbol_, color);

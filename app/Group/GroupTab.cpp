@@ -123,11 +123,11 @@ void GroupTab::buildFrame()
     content->setObjectName(QStringLiteral("groupContent"));
     content->setAutoFillBackground(false);
     auto* centring = new QHBoxLayout(content);
-    centring->setContentsMargins(style::group.columnPadding);
+    centring->setContentsMargins(style::column.padding);
     centring->setSpacing(0);
     auto* column = new QWidget(content);
     column->setObjectName(QStringLiteral("groupColumn"));
-    column->setMaximumWidth(style::group.columnMaxWidth);
+    column->setMaximumWidth(style::column.maxWidth);
     column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     centring->addStretch(0);
     centring->addWidget(column, 1);
@@ -233,9 +233,7 @@ void GroupTab::render()
     const bool connected = store_.link() == kit::NodeLink::connected;
     const bool joiningLayout = kit::GroupRules::showsJoining(slices.members);
 
-    // Chaining the Tab stops walks the whole page, so it is done only when they changed.
-    bool stopsChanged = !chained_;
-    stopsChanged |= renderRequests(slices, connected);
+    renderRequests(slices, connected);
 
     failureLine_->setVisible(actionFailure_.has_value());
     if (actionFailure_)
@@ -248,10 +246,9 @@ void GroupTab::render()
         std::optional<kit::ThisMacDetails> networks;
         if (slices.networkAccess)
             networks.emplace(*slices.networkAccess);
-        stopsChanged |=
-            thisMacPanel_->render(*members->thisMac, networks,
-                                  joiningLayout ? u"group.thisMac.captionAlone" : u"group.thisMac.caption",
-                                  slices.members->size() >= 2, connected && !busy_);
+        thisMacPanel_->render(*members->thisMac, networks,
+                              joiningLayout ? u"group.thisMac.captionAlone" : u"group.thisMac.caption",
+                              slices.members->size() >= 2, connected && !busy_);
     }
 
     // The own join stands right under the requests while in a group, and just above the ways
@@ -260,9 +257,8 @@ void GroupTab::render()
     if (column_->indexOf(ownJoinSlot_) != column_->indexOf(above) + 1) {
         column_->removeWidget(ownJoinSlot_);
         column_->insertWidget(column_->indexOf(above) + 1, ownJoinSlot_);
-        stopsChanged = true;
     }
-    stopsChanged |= renderOwnJoin(slices, connected);
+    renderOwnJoin(slices, connected);
 
     joining_->setVisible(members && joiningLayout);
     if (members && joiningLayout) {
@@ -272,29 +268,25 @@ void GroupTab::render()
         state.canJoin = canJoin();
         state.canSubmitAddress = canSubmitAddress();
         state.locked = lock_.isLocked();
-        stopsChanged |= joining_->render(state);
+        joining_->render(state);
     }
 
     const bool showsMembers = members && !joiningLayout && !members->others.isEmpty();
     members_->setVisible(showsMembers);
     if (showsMembers)
-        stopsChanged |= members_->render(members->others, connected && !busy_);
+        members_->render(members->others, connected && !busy_);
 
     refreshCountdowns();
-    if (stopsChanged) {
-        chained_ = true;
-        ui::followReadingOrder(this);
-    }
 }
 
-bool GroupTab::renderRequests(const kit::NodeSlices& slices, bool connected)
+void GroupTab::renderRequests(const kit::NodeSlices& slices, bool connected)
 {
     const std::optional<kit::OpenedJoinRequest> opened = store_.openedJoinRequest();
     const QList<kit::JoinRequestStatus> requests = group::requestsInOrder(slices.requests, opened);
     QList<quint64> ids;
     for (const kit::JoinRequestStatus& request : requests)
         ids.append(request.id);
-    const bool moved = requestCards_->sync(
+    requestCards_->sync(
         ids,
         [this] {
             auto* card = new RequestCard(lock_, requestsBox_);
@@ -307,10 +299,9 @@ bool GroupTab::renderRequests(const kit::NodeSlices& slices, bool connected)
             card->render(requests.at(i), group::matchesOpened(requests.at(i), opened), connected && !busy_);
         });
     requestsBox_->setVisible(!requests.isEmpty());
-    return moved;
 }
 
-bool GroupTab::renderOwnJoin(const kit::NodeSlices& slices, bool connected)
+void GroupTab::renderOwnJoin(const kit::NodeSlices& slices, bool connected)
 {
     const std::optional<kit::JoinStatus> own = slices.configurator ? slices.configurator->join : std::nullopt;
     const bool waiting = own && own->kind == kit::JoinStatus::Kind::waiting;
@@ -326,8 +317,6 @@ bool GroupTab::renderOwnJoin(const kit::NodeSlices& slices, bool connected)
         }
     }
 
-    const bool hadWaiting = waitingCard_ != nullptr;
-    const bool hadFailure = failureCard_ != nullptr;
     if (waiting && !waitingCard_) {
         waitingCard_ = new JoinWaitingCard(ownJoinSlot_);
         ownJoinLayout_->addWidget(waitingCard_);
@@ -353,7 +342,6 @@ bool GroupTab::renderOwnJoin(const kit::NodeSlices& slices, bool connected)
         failureCard_->render(*failure, retryRequest_.has_value(), canJoin());
 
     ownJoinSlot_->setVisible(waitingCard_ || failureCard_);
-    return hadWaiting != (waitingCard_ != nullptr) || hadFailure != (failureCard_ != nullptr);
 }
 
 void GroupTab::refreshCountdowns()
@@ -538,4 +526,9 @@ void GroupTab::presentConfirmation(const Removal& removal)
             protect([this] { return memberCount() > 1; }, [this] { perform(kit::IPCRequest::leaveGroup()); });
     });
     connect(alert_, &QMessageBox::finished, this, [this] { confirmation_.reset(); });
+}
+
+bool GroupTab::focusNextPrevChild(bool next)
+{
+    return ui::moveFocusInReadingOrder(this, next) || QWidget::focusNextPrevChild(next);
 }

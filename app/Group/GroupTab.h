@@ -61,6 +61,7 @@ public:
     QScrollArea* scrollArea() const { return scroll_; }
 
 protected:
+    bool focusNextPrevChild(bool next) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
@@ -75,9 +76,8 @@ private:
 
     void buildFrame();
     void render();
-    // Each is true when the Tab stops it shows came, went or moved.
-    bool renderRequests(const kit::NodeSlices& slices, bool connected);
-    bool renderOwnJoin(const kit::NodeSlices& slices, bool connected);
+    void renderRequests(const kit::NodeSlices& slices, bool connected);
+    void renderOwnJoin(const kit::NodeSlices& slices, bool connected);
     void refreshCountdowns();
     void requestsChanged();
     void openedRequestChanged();
@@ -129,5 +129,4 @@ private:
     QPointer<QMessageBox> alert_;
     QTimer tick_;
     bool shownOnce_ = false;
-    bool chained_ = false;  // the Tab stops were chained once
 };

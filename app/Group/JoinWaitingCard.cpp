@@ -32,7 +32,7 @@ JoinWaitingCard::JoinWaitingCard(QWidget* parent)
 
     deadline_ = new CountdownLabel(this);
     deadline_->setObjectName(QStringLiteral("waitingDeadline"));
-    deadline_->setFont(style::group.monospaced(style::group.captionPixels));
+    deadline_->setFont(style::group.monospaced(style::type.caption));
     ui::setTone(deadline_, ui::Tone::secondary);
     addText(deadline_);
 

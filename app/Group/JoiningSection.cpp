@@ -81,7 +81,7 @@ JoiningSection::JoiningSection(kit::SessionLock& lock, QWidget* parent)
     connect(address_, &QLineEdit::textChanged, this, &JoiningSection::addressEdited);
 }
 
-bool JoiningSection::render(const State& state)
+void JoiningSection::render(const State& state)
 {
     const QList<kit::DiscoveredNode> discovered = state.discovered.value_or(QList<kit::DiscoveredNode>{});
     stateLine_->setVisible(discovered.isEmpty());
@@ -91,7 +91,7 @@ bool JoiningSection::render(const State& state)
     QList<QString> ids;
     for (const kit::DiscoveredNode& node : discovered)
         ids.append(node.id.text);
-    const bool moved = rows_.sync(
+    rows_.sync(
         ids,
         [this] {
             auto* row = new NearbyRow(lock_, panel_);
@@ -103,5 +103,4 @@ bool JoiningSection::render(const State& state)
 
     address_->setEnabled(!state.locked);
     join_->setEnabled(state.canSubmitAddress);
-    return moved;
 }

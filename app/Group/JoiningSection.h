@@ -30,8 +30,7 @@ public:
         bool canSubmitAddress = false;
         bool locked = false;  // the field cannot be edited
     };
-    // True when rows came, went or moved.
-    bool render(const State& state);
+    void render(const State& state);
 
     QLineEdit* addressField() const { return address_; }
 

@@ -23,9 +23,8 @@ public:
     }
 
     // Makes the rows stand for `keys` in that order. `make` builds a missing row; `render`
-    // fills every row of the list, new or kept, with the index of its key. True when rows
-    // came, went or moved.
-    bool sync(const QList<Key>& keys, const std::function<Row*()>& make,
+    // fills every row of the list, new or kept, with the index of its key.
+    void sync(const QList<Key>& keys, const std::function<Row*()>& make,
               const std::function<void(Row*, int)>& render)
     {
         QHash<Key, Row*> kept;
@@ -56,12 +55,10 @@ public:
             dividers_.append(divider);
             made.append(divider);
         }
-        const bool moved = ordered != order_ || !made.isEmpty() || !gone.isEmpty();
-        if (moved)
+        if (ordered != order_ || !made.isEmpty() || !gone.isEmpty())
             place(ordered, gone);
         order_ = ordered;
         showAll(made);
-        return moved;
     }
 
     Row* row(const Key& key) const { return rows_.value(key); }

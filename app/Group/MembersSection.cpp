@@ -26,12 +26,11 @@ MembersSection::MembersSection(kit::SessionLock& lock, QWidget* parent)
     column->addWidget(panel_);
 }
 
-bool MembersSection::render(const QList<kit::MemberStatus>& others, bool canRemove)
+void MembersSection::render(const QList<kit::MemberStatus>& others, bool canRemove)
 {
     // The page renders on every change it watches; most leave the members as they were.
     if (rendered_ && others == others_ && canRemove == canRemove_)
-        return false;
-    const bool stopsChanged = !rendered_ || canRemove != canRemove_;
+        return;
     rendered_ = true;
     others_ = others;
     canRemove_ = canRemove;
@@ -39,18 +38,17 @@ bool MembersSection::render(const QList<kit::MemberStatus>& others, bool canRemo
     ids.reserve(others.size());
     for (const kit::MemberStatus& member : others)
         ids.append(member.id.text);
-    return rows_.sync(
-               ids,
-               [this] {
-                   auto* row = new MemberRow(lock_, panel_);
-                   connect(row, &MemberRow::removeRequested, this,
-                           [this, row] { Q_EMIT removeRequested(row->member()); });
-                   return row;
-               },
-               [&](MemberRow* row, int i) {
-                   row->render(others.at(i), canRemove);
-                   // Rows draw the divider between them themselves: a widget less per member.
-                   row->setDividerAbove(i > 0);
-               })
-           || stopsChanged;
+    rows_.sync(
+        ids,
+        [this] {
+            auto* row = new MemberRow(lock_, panel_);
+            connect(row, &MemberRow::removeRequested, this,
+                    [this, row] { Q_EMIT removeRequested(row->member()); });
+            return row;
+        },
+        [&](MemberRow* row, int i) {
+            row->render(others.at(i), canRemove);
+            // Rows draw the divider between them themselves: a widget less per member.
+            row->setDividerAbove(i > 0);
+        });
 }

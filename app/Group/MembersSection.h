@@ -19,9 +19,7 @@ class MembersSection : public QWidget {
 public:
     MembersSection(kit::SessionLock& lock, QWidget* parent = nullptr);
 
-    // True when the section's Tab stops changed (rows came, went or moved, or Remove was
-    // enabled or disabled).
-    bool render(const QList<kit::MemberStatus>& others, bool canRemove);
+    void render(const QList<kit::MemberStatus>& others, bool canRemove);
 
 Q_SIGNALS:
     void removeRequested(const kit::MemberStatus& member);

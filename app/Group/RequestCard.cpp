@@ -34,13 +34,13 @@ RequestCard::RequestCard(kit::SessionLock& lock, QWidget* parent)
 
     caption_ = ui::plainLabel(this);
     caption_->setObjectName(QStringLiteral("requestCaption"));
-    caption_->setFont(style::group.monospaced(style::group.captionPixels));
+    caption_->setFont(style::group.monospaced(style::type.caption));
     ui::setTone(caption_, ui::Tone::secondary);
     addText(caption_);
 
     deadline_ = new CountdownLabel(this);
     deadline_->setObjectName(QStringLiteral("requestDeadline"));
-    deadline_->setFont(style::group.monospaced(style::group.captionPixels));
+    deadline_->setFont(style::group.monospaced(style::type.caption));
     ui::setTone(deadline_, ui::Tone::secondary);
     addText(deadline_);
 

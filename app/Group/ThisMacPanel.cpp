@@ -38,7 +38,7 @@ struct ThisMacPanel::AddressRow : QWidget {
         row->addSpacing(10 - style::group.addressSpacing);
         address = ui::plainLabel(this);
         address->setObjectName(QStringLiteral("address"));
-        address->setFont(style::group.monospaced(style::group.headlinePixels));
+        address->setFont(style::group.monospaced(style::type.headline));
         address->setTextInteractionFlags(Qt::TextSelectableByMouse);
         row->addWidget(address);
         copy = new CopyAddressButton(this);
@@ -131,7 +131,7 @@ ThisMacPanel::ThisMacPanel(kit::SessionLock& lock, QWidget* parent) : GroupPanel
     row->addWidget(networkColumn_, 1);
 }
 
-bool ThisMacPanel::render(const kit::MemberStatus& member, const std::optional<kit::ThisMacDetails>& networks,
+void ThisMacPanel::render(const kit::MemberStatus& member, const std::optional<kit::ThisMacDetails>& networks,
                           QStringView captionKey, bool showsLeave, bool canLeave)
 {
     name_->setFullText(ui::nodeText(member.name));
@@ -142,11 +142,10 @@ bool ThisMacPanel::render(const kit::MemberStatus& member, const std::optional<k
 
     networkColumn_->setVisible(networks.has_value());
     const QList<kit::ThisMacNetwork> list = networks ? networks->networks : QList<kit::ThisMacNetwork>{};
-    const bool moved = renderNetworks(list);
+    renderNetworks(list);
     noNetwork_->setVisible(networks && list.isEmpty());
     caption_->setVisible(!list.isEmpty());
     caption_->setText(L10n::text(captionKey));
-    return moved;
 }
 
 ThisMacPanel::AddressRow* ThisMacPanel::addressRow(const QString& networkID, int position)
@@ -160,10 +159,9 @@ ThisMacPanel::AddressRow* ThisMacPanel::addressRow(const QString& networkID, int
     return row;
 }
 
-bool ThisMacPanel::renderNetworks(const QList<kit::ThisMacNetwork>& networks)
+void ThisMacPanel::renderNetworks(const QList<kit::ThisMacNetwork>& networks)
 {
     auto* layout = static_cast<QVBoxLayout*>(addressList_->layout());
-    bool moved = false;
     QSet<AddressRow*> kept;
     QList<AddressRow*> ordered;
     for (const kit::ThisMacNetwork& network : networks) {
@@ -181,15 +179,12 @@ bool ThisMacPanel::renderNetworks(const QList<kit::ThisMacNetwork>& networks)
         }
         delete it.value();
         it = rows_.erase(it);
-        moved = true;
     }
     for (int i = 0; i < ordered.size(); ++i) {
         if (layout->indexOf(ordered[i]) != i) {
             layout->removeWidget(ordered[i]);
             layout->insertWidget(i, ordered[i]);
-            moved = true;
         }
     }
     addressList_->setVisible(!ordered.isEmpty());
-    return moved;
 }

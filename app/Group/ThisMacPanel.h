@@ -28,8 +28,7 @@ public:
     ThisMacPanel(kit::SessionLock& lock, QWidget* parent = nullptr);
 
     // `networks` absent: the network access is not reported, and the column is left out.
-    // True when address rows came, went or moved.
-    bool render(const kit::MemberStatus& member, const std::optional<kit::ThisMacDetails>& networks,
+    void render(const kit::MemberStatus& member, const std::optional<kit::ThisMacDetails>& networks,
                 QStringView captionKey, bool showsLeave, bool canLeave);
 
 Q_SIGNALS:
@@ -37,7 +36,7 @@ Q_SIGNALS:
 
 private:
     struct AddressRow;
-    bool renderNetworks(const QList<kit::ThisMacNetwork>& networks);
+    void renderNetworks(const QList<kit::ThisMacNetwork>& networks);
     AddressRow* addressRow(const QString& networkID, int position);
 
     ui::ElidedLabel* name_ = nullptr;

@@ -63,8 +63,7 @@ QWidget* busy(const QString& text, QPushButton* action, const char* name)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(style::onboarding.spinnerSpacing);
     layout->addWidget(new ui::Spinner(box), 0, Qt::AlignVCenter);
-    layout->addWidget(note(text, ui::Tone::secondary, style::onboarding.bodyPixels, box), 0,
-                      Qt::AlignVCenter);
+    layout->addWidget(note(text, ui::Tone::secondary, style::type.body, box), 0, Qt::AlignVCenter);
     if (action) {
         action->setParent(box);
         layout->addWidget(action, 0, Qt::AlignVCenter);
@@ -146,7 +145,7 @@ void ChecklistCard::showService(kit::ServiceRow service)
                 registration->openLoginItems();
         });
         serviceRow_->setTrailing(noteAbove(note(L10n::text(u"onboarding.service.allowInLoginItems"),
-                                                ui::Tone::warning, style::onboarding.captionPixels, nullptr),
+                                                ui::Tone::warning, style::type.caption, nullptr),
                                            open, "allowInLoginItems"));
         return;
     }
@@ -195,10 +194,9 @@ void ChecklistCard::showAccessibility(kit::AccessibilityRow accessibility, bool 
     case Row::paused: {
         QPushButton* resume = button(L10n::text(u"status.popover.resume"), "resumeButton", nullptr);
         connect(resume, &QPushButton::clicked, this, &ChecklistCard::resumeRequested);
-        accessibilityRow_->setTrailing(
-            noteAbove(note(L10n::text(u"onboarding.accessibility.paused"), ui::Tone::secondary,
-                           style::onboarding.captionPixels, nullptr),
-                      resume, "accessibilityPaused"));
+        accessibilityRow_->setTrailing(noteAbove(note(L10n::text(u"onboarding.accessibility.paused"),
+                                                      ui::Tone::secondary, style::type.caption, nullptr),
+                                                 resume, "accessibilityPaused"));
         return;
     }
     case Row::pending:
@@ -207,7 +205,7 @@ void ChecklistCard::showAccessibility(kit::AccessibilityRow accessibility, bool 
                 busy(L10n::text(u"onboarding.accessibility.checking"), openHelp(), "accessibilityChecking"));
         } else {
             QLabel* after = note(L10n::text(u"onboarding.accessibility.afterService"), ui::Tone::secondary,
-                                 style::onboarding.captionPixels, nullptr);
+                                 style::type.caption, nullptr);
             after->setObjectName(QStringLiteral("accessibilityAfterService"));
             accessibilityRow_->setTrailing(after);
         }

@@ -17,13 +17,13 @@ DoneMark::DoneMark(const QString& text, QWidget* parent) : QWidget(parent)
     icon_ = new QLabel(this);
     icon_->setAccessibleName(QString());
     text_ = new QLabel(text, this);
-    text_->setFont(style::font(style::onboarding.bodyPixels));
+    text_->setFont(style::font(style::type.body));
     layout->addWidget(icon_);
     layout->addWidget(text_);
     setAccessibleName(text);
     ui::setTone(text_, ui::Tone::success);
     Appearance::follow(this, [this] {
-        const int size = int(style::onboarding.bodyPixels) + 1;
+        const int size = int(style::type.body) + 1;
         icon_->setPixmap(Symbol::pixmap(u"checkmark.circle.fill", StatusColors::success().resolve(this),
                                         QSize(size, size), devicePixelRatioF()));
     });

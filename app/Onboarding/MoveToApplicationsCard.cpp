@@ -41,11 +41,11 @@ MoveToApplicationsCard::MoveToApplicationsCard(kit::OnboardingModel& onboarding,
     texts->setSpacing(s.textSpacing);
     auto* title = new QLabel(L10n::text(u"onboarding.move.title"), this);
     title->setObjectName(QStringLiteral("moveTitle"));
-    title->setFont(style::font(s.bodyPixels, QFont::DemiBold));
+    title->setFont(style::font(style::type.body, QFont::DemiBold));
     title->setWordWrap(true);
     hint_ = new QLabel(this);
     hint_->setObjectName(QStringLiteral("moveHint"));
-    hint_->setFont(style::font(s.captionPixels));
+    hint_->setFont(style::font(style::type.caption));
     hint_->setWordWrap(true);
     hint_->setTextFormat(Qt::PlainText);
     ui::setTone(hint_, ui::Tone::secondary);

@@ -75,7 +75,7 @@ OnboardingView::OnboardingView(const AppEnvironment& env, QWidget* parent)
     failure_->setObjectName(QStringLiteral("onboardingFailure"));
     failure_->setTextFormat(Qt::PlainText);
     failure_->setWordWrap(true);
-    failure_->setFont(style::font(s.bodyPixels));
+    failure_->setFont(style::font(style::type.body));
     ui::setTone(failure_, ui::Tone::error);
     failure_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(failure_);
@@ -114,14 +114,14 @@ QWidget* OnboardingView::header()
 
     auto* title = new QLabel(L10n::text(u"onboarding.title"), header);
     title->setObjectName(QStringLiteral("onboardingTitle"));
-    title->setFont(style::font(s.titlePixels, QFont::DemiBold));
+    title->setFont(style::font(style::type.title2, QFont::DemiBold));
     title->setAlignment(Qt::AlignHCenter);
     title->setWordWrap(true);
     layout->addWidget(title);
 
     subtitle_ = new QLabel(L10n::text(u"onboarding.subtitle"), header);
     subtitle_->setObjectName(QStringLiteral("onboardingSubtitle"));
-    subtitle_->setFont(style::font(s.bodyPixels));
+    subtitle_->setFont(style::font(style::type.body));
     subtitle_->setAlignment(Qt::AlignHCenter);
     subtitle_->setWordWrap(true);
     ui::setTone(subtitle_, ui::Tone::secondary);
@@ -196,7 +196,6 @@ void OnboardingView::render()
     continue_->setEnabled(ready);
     returnKey_->setEnabled(ready);
     enterKey_->setEnabled(ready);
-    ui::followReadingOrder(this);
 }
 
 void OnboardingView::resizeEvent(QResizeEvent* event)
@@ -244,4 +243,9 @@ void OnboardingView::resumeSharing()
 {
     // The row changes only when the node reports another state; a failure is dropped.
     runTask(this, resumeThrough(&store_));
+}
+
+bool OnboardingView::focusNextPrevChild(bool next)
+{
+    return ui::moveFocusInReadingOrder(this, next) || QWidget::focusNextPrevChild(next);
 }

@@ -28,6 +28,7 @@ public:
     OnboardingView(const AppEnvironment& env, QWidget* parent = nullptr);
 
 protected:
+    bool focusNextPrevChild(bool next) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
 

@@ -26,11 +26,11 @@ SettingsRow::SettingsRow(const QString& title, QWidget* control, QWidget* parent
     text->setSpacing(style::settingsRow.captionSpacing);
     title_ = new QLabel(title, this);
     title_->setObjectName(QStringLiteral("rowTitle"));
-    title_->setFont(style::font(style::settingsRow.titlePixels));
+    title_->setFont(style::font(style::type.body));
     title_->setWordWrap(true);
     caption_ = new QLabel(this);
     caption_->setObjectName(QStringLiteral("rowCaption"));
-    caption_->setFont(style::font(style::settingsRow.captionPixels));
+    caption_->setFont(style::font(style::type.caption));
     caption_->setWordWrap(true);
     caption_->setTextFormat(Qt::PlainText);
     ui::setTone(caption_, ui::Tone::secondary);

@@ -126,7 +126,7 @@ QString removalText(std::exception_ptr error)
 QLabel* captionLabel(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
-    label->setFont(style::font(style::settingsPage.captionPixels));
+    label->setFont(style::font(style::type.caption));
     label->setTextFormat(Qt::PlainText);
     return label;
 }
@@ -200,11 +200,11 @@ SettingsTab::SettingsTab(const AppEnvironment& env, QWidget* parent)
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("settingsContent"));
     auto* centring = new QHBoxLayout(content);
-    centring->setContentsMargins(style::settingsPage.margins);
+    centring->setContentsMargins(style::column.padding);
     centring->setSpacing(0);
     auto* column = new QWidget(content);
     column->setObjectName(QStringLiteral("settingsColumn"));
-    column->setMaximumWidth(style::settingsPage.maxColumnWidth);
+    column->setMaximumWidth(style::column.maxWidth);
     column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     // The spacers share only what the column cannot take.
     centring->addStretch(0);
@@ -215,8 +215,8 @@ SettingsTab::SettingsTab(const AppEnvironment& env, QWidget* parent)
     auto* stack = new QVBoxLayout(column);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(style::settingsPage.spacing);
-    auto* title = ui::heading(L10n::text(u"tabs.settings"),
-                              style::font(style::settingsPage.titlePixels, QFont::Bold), column);
+    auto* title =
+        ui::heading(L10n::text(u"tabs.settings"), style::font(style::type.largeTitle, QFont::Bold), column);
     title->setObjectName(QStringLiteral("settingsTitle"));
     title->setWordWrap(true);
     stack->addWidget(title);
@@ -401,8 +401,7 @@ QWidget* SettingsTab::section(const QString& title, Scope scope, const QList<QWi
     auto* column = new QVBoxLayout(section);
     column->setContentsMargins(0, style::settingsPage.sectionGap, 0, 0);
     column->setSpacing(style::settingsPage.sectionSpacing);
-    auto* heading =
-        ui::heading(title, style::font(style::settingsPage.sectionTitlePixels, QFont::DemiBold), section);
+    auto* heading = ui::heading(title, style::font(style::type.headline, QFont::DemiBold), section);
     heading->setObjectName(QStringLiteral("sectionTitle"));
     heading->setWordWrap(true);
     column->addWidget(heading);
@@ -497,7 +496,6 @@ void SettingsTab::render()
     renderCrashReporting(slices, connected);
     renderListen(slices, connected);
     renderUninstall(connected);
-    ui::followReadingOrder(this);
 }
 
 void SettingsTab::renderSwitches(const NodeSlices& slices, bool connected)
@@ -692,4 +690,9 @@ void SettingsTab::uninstall()
         uninstalling_ = false;
         render();
     });
+}
+
+bool SettingsTab::focusNextPrevChild(bool next)
+{
+    return ui::moveFocusInReadingOrder(this, next) || QWidget::focusNextPrevChild(next);
 }

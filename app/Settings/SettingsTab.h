@@ -59,6 +59,7 @@ public:
     QMessageBox* uninstallAlert() const;
 
 protected:
+    bool focusNextPrevChild(bool next) override;
     void showEvent(QShowEvent* event) override;
 
 private:

@@ -15,6 +15,7 @@
 #include "kit/Link/NodeStore.h"
 #include "kit/Onboarding/OnboardingModel.h"
 #include "kit/Link/SliceWatch.h"
+#include "ui/ReadingOrder.h"
 
 #include <QAction>
 #include <QDialog>
@@ -350,4 +351,9 @@ bool MainView::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+bool MainView::focusNextPrevChild(bool next)
+{
+    return ui::moveFocusInReadingOrder(this, next) || QMainWindow::focusNextPrevChild(next);
 }

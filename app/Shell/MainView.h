@@ -55,6 +55,7 @@ public:
     int groupBadgeCount() const;
 
 protected:
+    bool focusNextPrevChild(bool next) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -38,7 +38,7 @@ public:
     StatusDot(const QFont& textFont, QWidget* parent) : QWidget(parent), metrics_(textFont)
     {
         setObjectName(QStringLiteral("statusDot"));
-        setFixedSize(8, metrics_.height());
+        setFixedSize(style::statusCard.dotSize, metrics_.height());
     }
     void setColor(const QColor& c)
     {
@@ -55,7 +55,8 @@ protected:
         p.setPen(Qt::NoPen);
         p.setBrush(color_);
         const qreal bottom = metrics_.ascent() + 0.5;
-        p.drawEllipse(QRectF(0, bottom - 8, 8, 8));
+        const qreal side = style::statusCard.dotSize;
+        p.drawEllipse(QRectF(0, bottom - side, side, side));
     }
 
 private:
@@ -83,16 +84,17 @@ StatusCard::StatusCard(const AppEnvironment& env, QWidget* parent)
     content_ = new QWidget(this);
     outer->addWidget(content_);
     auto* column = new QVBoxLayout(content_);
-    column->setContentsMargins(8, 6, 4, 5);
-    column->setSpacing(2);
+    const auto& metrics = style::statusCard;
+    column->setContentsMargins(metrics.content);
+    column->setSpacing(metrics.spacing);
 
     // Status row.
     statusRow_ = new QWidget(content_);
     statusRow_->setObjectName(QStringLiteral("statusRow"));
     auto* statusLayout = new QHBoxLayout(statusRow_);
-    statusLayout->setContentsMargins(3, 2, 2, 2);
-    statusLayout->setSpacing(6);
-    const QFont statusFont = style::font(12, QFont::DemiBold);
+    statusLayout->setContentsMargins(metrics.statusRow);
+    statusLayout->setSpacing(metrics.statusSpacing);
+    const QFont statusFont = style::font(style::type.callout, QFont::DemiBold);
     auto* dot = new StatusDot(statusFont, statusRow_);
     statusDot_ = dot;
     statusLayout->addWidget(dot, 0, Qt::AlignTop);
@@ -109,31 +111,31 @@ StatusCard::StatusCard(const AppEnvironment& env, QWidget* parent)
     devices->setObjectName(QStringLiteral("deviceRows"));
     devicesLayout_ = new QVBoxLayout(devices);
     devicesLayout_->setContentsMargins(0, 0, 0, 0);
-    devicesLayout_->setSpacing(2);
+    devicesLayout_->setSpacing(metrics.spacing);
     column->addWidget(devices);
 
     // Alerts.
     note_ = new QLabel(content_);
     ui::setTone(note_, ui::Tone::secondary);
     note_->setObjectName(QStringLiteral("cardNote"));
-    note_->setFont(style::font(11));
+    note_->setFont(style::font(style::type.caption));
     note_->setWordWrap(true);
     note_->setTextFormat(Qt::PlainText);
-    note_->setContentsMargins(17, 0, 2, 0);
+    note_->setContentsMargins(metrics.note);
     column->addWidget(note_);
 
     auto* warnings = new QWidget(content_);
     warnings->setObjectName(QStringLiteral("warningRows"));
     warningsLayout_ = new QVBoxLayout(warnings);
     warningsLayout_->setContentsMargins(0, 0, 0, 0);
-    warningsLayout_->setSpacing(2);
+    warningsLayout_->setSpacing(metrics.spacing);
     column->addWidget(warnings);
 
     permissionLink_ = new ui::LinkButton(L10n::text(u"status.popover.fixPermissions"), content_);
     permissionLink_->setObjectName(QStringLiteral("permissionLink"));
-    permissionLink_->setFont(style::font(11));
+    permissionLink_->setFont(style::font(style::type.caption));
     auto* linkRow = new QHBoxLayout;
-    linkRow->setContentsMargins(17, 0, 0, 0);
+    linkRow->setContentsMargins(metrics.note.left(), 0, 0, 0);
     linkRow->addWidget(permissionLink_);
     linkRow->addStretch(1);
     column->addLayout(linkRow);
@@ -142,31 +144,31 @@ StatusCard::StatusCard(const AppEnvironment& env, QWidget* parent)
     failureLine_ = new QLabel(content_);
     ui::setTone(failureLine_, ui::Tone::error);
     failureLine_->setObjectName(QStringLiteral("cardFailure"));
-    failureLine_->setFont(style::font(11));
+    failureLine_->setFont(style::font(style::type.caption));
     failureLine_->setWordWrap(true);
     failureLine_->setTextFormat(Qt::PlainText);
-    failureLine_->setContentsMargins(17, 0, 2, 0);
+    failureLine_->setContentsMargins(metrics.note);
     column->addWidget(failureLine_);
 
     // Bottom bar.
     auto* bar = new QHBoxLayout;
-    bar->setContentsMargins(3, 1, 0, 0);
+    bar->setContentsMargins(metrics.bottomBar);
     bar->setSpacing(0);
     onlineCount_ = new QWidget(content_);
     onlineCount_->setObjectName(QStringLiteral("onlineCount"));
     auto* onlineLayout = new QHBoxLayout(onlineCount_);
     onlineLayout->setContentsMargins(0, 0, 0, 0);
-    onlineLayout->setSpacing(4);
+    onlineLayout->setSpacing(metrics.onlineSpacing);
     onlineIcon_ = new QLabel(onlineCount_);
     onlineLayout->addWidget(onlineIcon_);
     onlineText_ = new QLabel(onlineCount_);
     ui::setTone(onlineText_, ui::Tone::secondary);
     onlineText_->setObjectName(QStringLiteral("onlineText"));
-    onlineText_->setFont(style::font(11));
+    onlineText_->setFont(style::font(style::type.caption));
     onlineLayout->addWidget(onlineText_);
     bar->addWidget(onlineCount_);
     bar->addStretch(1);
-    bar->addSpacing(4);
+    bar->addSpacing(metrics.barButtonGap);
     pauseButton_ = new ui::CardIconButton(content_);
     pauseButton_->setObjectName(QStringLiteral("pauseButton"));
     bar->addWidget(pauseButton_);
@@ -215,7 +217,6 @@ void StatusCard::render()
         if (parentWidget())
             show();
     }
-    ui::followReadingOrder(this);
     update();
 }
 
@@ -276,7 +277,7 @@ void StatusCard::renderBottomBar(const kit::StatusOverview& overview)
     onlineCount_->setVisible(counted);
     if (counted) {
         onlineIcon_->setPixmap(Symbol::pixmap(QStringLiteral("person.2"), style::tertiary(this),
-                                              QSize(13, 10), devicePixelRatioF()));
+                                              style::statusCard.onlineSymbol, devicePixelRatioF()));
         onlineText_->setText(L10n::format(u"status.card.online", {overview.online, overview.total}));
         const QString tip =
             L10n::format(u"status.popover.devicesOnline.value", {overview.online, overview.total});
@@ -317,5 +318,12 @@ void StatusCard::paintEvent(QPaintEvent* event)
     QWidget::paintEvent(event);
     QPainter p(this);
     const QRect area = rect().adjusted(0, divider_->height(), 0, 0);
-    p.fillRect(area, QColor(0, 0, 0, Appearance::isDark(this) ? qRound(0.12 * 255) : qRound(0.04 * 255)));
+    const qreal shade =
+        Appearance::isDark(this) ? style::statusCard.shadeDarkAlpha : style::statusCard.shadeLightAlpha;
+    p.fillRect(area, QColor(0, 0, 0, qRound(shade * 255)));
+}
+
+bool StatusCard::focusNextPrevChild(bool next)
+{
+    return ui::moveFocusInReadingOrder(this, next) || QWidget::focusNextPrevChild(next);
 }

@@ -37,6 +37,7 @@ public:
     std::optional<QString> failure() const { return failure_; }
 
 protected:
+    bool focusNextPrevChild(bool next) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:

@@ -30,10 +30,10 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         QColor fill =
             parentWidget() ? Appearance::primary(parentWidget()) : palette().color(QPalette::WindowText);
-        fill.setAlphaF(0.09f);
+        fill.setAlphaF(float(style::statusCard.tagFillAlpha));
         p.setPen(Qt::NoPen);
         p.setBrush(fill);
-        p.drawRoundedRect(QRectF(rect()), 4, 4);
+        p.drawRoundedRect(QRectF(rect()), style::statusCard.tagRadius, style::statusCard.tagRadius);
         p.end();
         QLabel::paintEvent(event);
     }
@@ -45,12 +45,13 @@ DeviceRow::DeviceRow(Content content, QWidget* parent) : QWidget(parent), conten
 {
     setObjectName(QStringLiteral("deviceRow"));
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(1, 0, 2, 0);
-    row->setSpacing(4);
+    const auto& metrics = style::statusCard;
+    row->setContentsMargins(metrics.deviceRow);
+    row->setSpacing(metrics.deviceSpacing);
 
     icon_ = new QLabel(this);
     icon_->setObjectName(QStringLiteral("deviceRowIcon"));
-    icon_->setFixedSize(13, 11);
+    icon_->setFixedSize(metrics.deviceSymbol);
     icon_->setAlignment(Qt::AlignCenter);
     // Sits on the first line of the name, not in the middle of a wrapped one.
     row->addWidget(icon_, 0, Qt::AlignTop);
@@ -58,15 +59,15 @@ DeviceRow::DeviceRow(Content content, QWidget* parent) : QWidget(parent), conten
     if (content_.member.kind == Member::Kind::thisMac) {
         tag_ = new ThisMacTag(L10n::text(u"status.card.thisMacTag"), this);
         tag_->setObjectName(QStringLiteral("deviceRowTag"));
-        tag_->setFont(style::font(9.5));
-        tag_->setContentsMargins(4, 0, 4, 0);
+        tag_->setFont(style::font(metrics.tagPixels));
+        tag_->setContentsMargins(metrics.tagPadding);
         tag_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         row->addWidget(tag_, 0, Qt::AlignTop);
     }
 
     name_ = new QLabel(content_.member.name, this);
     name_->setObjectName(QStringLiteral("deviceRowName"));
-    name_->setFont(style::font(11));
+    name_->setFont(style::font(style::type.caption));
     name_->setWordWrap(true);
     name_->setTextFormat(Qt::PlainText);
     name_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
@@ -80,8 +81,8 @@ DeviceRow::DeviceRow(Content content, QWidget* parent) : QWidget(parent), conten
     ui::setTone(name_,
                 content_.member.kind == Member::Kind::thisMac ? ui::Tone::primary : ui::Tone::secondary);
     Appearance::follow(this, [this] {
-        icon_->setPixmap(
-            Symbol::pixmap(iconSymbol(), style::tertiary(this), QSize(11, 10), devicePixelRatioF()));
+        icon_->setPixmap(Symbol::pixmap(iconSymbol(), style::tertiary(this), style::statusCard.deviceGlyph,
+                                        devicePixelRatioF()));
     });
 }
 

@@ -8,6 +8,8 @@
 #include "Feedback/FeedbackAttachments.h"
 #include "Feedback/FeedbackTab.h"
 #include "Glimmet/Customise/CustomisePopover.h"
+#include "Glimmet/Customise/PaletteList.h"
+#include "Glimmet/Customise/PaletteRow.h"
 #include "Glimmet/Customise/CustomiseWindow.h"
 #include "Glimmet/GlimmetNameRow.h"
 #include "Glimmet/GlimmetPickerView.h"
@@ -18,6 +20,7 @@
 #include "Onboarding/OnboardingView.h"
 #include "ScenarioBuilder.h"
 #include "Settings/SettingsTab.h"
+#include "Shell/MainView.h"
 #include "SliderHandle.h"
 #include "StatusCard/StatusCard.h"
 #include "kit/Glimmets/GlimmetPickerModel.h"
@@ -147,6 +150,7 @@ private Q_SLOTS:
     void onboarding_data();
     void onboarding();
     void statusCard();
+    void intoThePageFromTheSidebar();
 };
 
 void KeyboardOrderTest::groupPage_data()
@@ -218,16 +222,24 @@ void KeyboardOrderTest::glimmetPage()
 
 void KeyboardOrderTest::customisePopover_data()
 {
-    QTest::addColumn<bool>("style");
+    QTest::addColumn<QString>("state");
     QTest::addColumn<QStringList>("expected");
-    QStringList palettes{QStringLiteral("Palettes"), QStringLiteral("Random palette")};
+    QStringList rows;
     for (const char* name : {"Ember", "Lagoon", "Moss", "Sunset"})
-        palettes << QStringLiteral("Use %1 in rotation").arg(isolated(QString::fromLatin1(name)))
-                 << QStringLiteral("Edit");
+        rows << QStringLiteral("Use %1 in rotation").arg(isolated(QString::fromLatin1(name)))
+             << QStringLiteral("Edit");
+    const QStringList top{QStringLiteral("Palettes"), QStringLiteral("Random palette")};
+    const QStringList add{QStringLiteral("Add Palette")};
     // Add Palette stands below the rows.
-    QTest::newRow("palettes") << false << palettes + QStringList{QStringLiteral("Add Palette")};
+    QTest::newRow("palettes") << QStringLiteral("palettes") << top + rows + add;
+    // The editor opens under its palette's row, made after every other part of the list.
+    QStringList editing = rows;
+    editing.last() = QStringLiteral("Done");
+    editing << QStringLiteral("Name") << isolated(QStringLiteral("Core")) << isolated(QStringLiteral("Edge"))
+            << QStringLiteral("Done") << QStringLiteral("Delete");
+    QTest::newRow("editor") << QStringLiteral("editor") << top + editing + add;
     // Reset Style stands below the sliders.
-    QTest::newRow("style") << true
+    QTest::newRow("style") << QStringLiteral("style")
                            << QStringList{QStringLiteral("Palettes"), isolated(QStringLiteral("Size")),
                                           isolated(QStringLiteral("Arms")), isolated(QStringLiteral("Spin")),
                                           QStringLiteral("Reset Style")};
@@ -235,15 +247,21 @@ void KeyboardOrderTest::customisePopover_data()
 
 void KeyboardOrderTest::customisePopover()
 {
-    QFETCH(bool, style);
+    QFETCH(QString, state);
     QFETCH(QStringList, expected);
     AppRig rig;
     QVERIFY2(servesShipped(rig, "glimmets-customised.json"), rig.simErrors().constData());
     GlimmetPage page(rig);
     CustomisePopover* popover = page.customise();
     QVERIFY(popover);
-    if (style)
+    if (state == QLatin1String("style"))
         popover->setTab(CustomisePopover::Tab::style);
+    if (state == QLatin1String("editor")) {
+        QTRY_VERIFY(popover->paletteList()->row(QStringLiteral("Sunset")));
+        QTest::mouseClick(popover->paletteList()->row(QStringLiteral("Sunset"))->editButton(),
+                          Qt::LeftButton);
+        QTRY_VERIFY(popover->paletteList()->editor());
+    }
     checkOrder(popover->window(), expected);
 }
 
@@ -379,6 +397,40 @@ void KeyboardOrderTest::statusCard()
     QVERIFY(activate(&card));
     QTRY_VERIFY(card.isVisible());
     checkOrder(&card, {QStringLiteral("Pause Sharing"), QStringLiteral("Lock settings")});
+}
+
+// In the window, Tab leaves the sidebar for the page's first control as it reads (the request
+// cards, made after the rest of the page), and Shift+Tab from there goes back; from the page's
+// last control Tab leaves the page.
+void KeyboardOrderTest::intoThePageFromTheSidebar()
+{
+    AppRig rig;
+    QVERIFY2(servesShipped(rig, "group-requests.json"), rig.simErrors().constData());
+    MainView window(rig.env);
+    window.resize(911, 900);
+    QVERIFY(activate(&window));
+    // The sidebar's last control: the lock button of the status card at its foot.
+    auto* sidebarEnd = namedChild<QWidget>(&window, "cardLockButton");
+    auto* page = window.findChild<GroupTab*>();
+    QVERIFY(sidebarEnd && page);
+    QTRY_VERIFY(!page->findChildren<QAbstractButton*>(QStringLiteral("rejectButton")).isEmpty());
+    sidebarEnd->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Tab);
+    QVERIFY2(page->isAncestorOf(focused()), qPrintable(stopName(focused())));
+    QCOMPARE(stopName(focused()), QStringLiteral("Reject"));
+    press(Qt::Key_Backtab);
+    QCOMPARE(focused(), sidebarEnd);
+
+    // The last member row, whose Remove is the page's last control.
+    const QList<QWidget*> rows = page->findChildren<QWidget*>(QStringLiteral("memberRow"));
+    QVERIFY(!rows.isEmpty());
+    QWidget* last = rows.first();
+    for (QWidget* row : rows)
+        if (row->mapTo(page, QPoint()).y() > last->mapTo(page, QPoint()).y())
+            last = row;
+    last->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Tab);
+    QVERIFY(focused() && !page->isAncestorOf(focused()));
 }
 
 QTEST_MAIN(KeyboardOrderTest)

@@ -1,5 +1,6 @@
 #include "ui/ReadingOrder.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -15,6 +16,20 @@ bool isTabStop(const QWidget* widget)
 {
     // A compound widget hands its focus on; the part that takes it is the stop.
     return (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !widget->focusProxy();
+}
+
+bool takesFocusNow(const QWidget* widget, const QWidget* window)
+{
+    return widget->isEnabled() && widget->isVisibleTo(window);
+}
+
+// Whether Tab has anywhere to go in `window` outside `root`.
+bool stopsOutside(const QWidget* root, QWidget* window)
+{
+    for (QWidget* w = window->nextInFocusChain(); w != window; w = w->nextInFocusChain())
+        if (w != root && !root->isAncestorOf(w) && isTabStop(w) && takesFocusNow(w, window))
+            return true;
+    return false;
 }
 
 // The items of a layout in the order they are shown.
@@ -91,22 +106,25 @@ private:
 
 QList<QWidget*> readingOrder(QWidget* root) { return Walk(root).stops; }
 
-void followReadingOrder(QWidget* root)
+bool moveFocusInReadingOrder(QWidget* root, bool next)
 {
-    const QList<QWidget*> stops = readingOrder(root);
-    if (stops.isEmpty())
-        return;
-    // The stops go right after the last stop before the root's own place in the window's chain,
-    // however late they were made. (Qt chains stops only: the root itself may take no focus.)
-    QWidget* previous = root->previousInFocusChain();
-    while (previous != root
-           && (root->isAncestorOf(previous) || (previous->focusPolicy() & Qt::TabFocus) != Qt::TabFocus))
-        previous = previous->previousInFocusChain();
-    for (QWidget* stop : stops) {
-        if (previous != root && previous != stop)
-            QWidget::setTabOrder(previous, stop);
-        previous = stop;
+    QWidget* focused = QApplication::focusWidget();
+    if (!focused || !(focused == root || root->isAncestorOf(focused)))
+        return false;
+    QWidget* window = root->window();
+    QList<QWidget*> stops = readingOrder(root);
+    stops.removeIf([window](const QWidget* w) { return !takesFocusNow(w, window); });
+    const qsizetype at = stops.indexOf(focused);
+    if (at < 0)
+        return false;
+    qsizetype to = at + (next ? 1 : -1);
+    if (to < 0 || to >= stops.size()) {
+        if (stopsOutside(root, window))
+            return false;
+        to = next ? 0 : stops.size() - 1;
     }
+    stops.at(to)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 }  // namespace ui

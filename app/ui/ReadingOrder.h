@@ -6,13 +6,17 @@ class QWidget;
 
 // Tab follows the screen: the stops under a widget in the order its layouts place them (top to
 // bottom, then along each row as laid out), not in the order the widgets happened to be made.
+// Worked out when Tab is pressed, so building rows costs nothing.
 namespace ui {
 
 // The widgets under `root` (itself included) that Tab stops at, in reading order. Children that
 // no layout places follow those it does, in the order they were added.
 QList<QWidget*> readingOrder(QWidget* root);
-// Chains the Tab stops under `root` in reading order, where `root` stands in the window's
-// chain. Call it again after building rows.
-void followReadingOrder(QWidget* root);
+
+// For a page's or window's focusNextPrevChild(): moves the focus from the focused widget under
+// `root` to the next (or previous) stop in reading order that takes focus now. From the last
+// stop it wraps round to the first when nothing outside `root` takes focus in its window, and
+// otherwise answers false so that the containers around `root` pass the focus on.
+bool moveFocusInReadingOrder(QWidget* root, bool next);
 
 }  // namespace ui

@@ -14,7 +14,7 @@ const auto& look = style::segmented;
 
 QFont segmentFont(bool checked)
 {
-    return style::font(look.textPixels, checked ? QFont::DemiBold : QFont::Normal);
+    return style::font(style::type.body, checked ? QFont::DemiBold : QFont::Normal);
 }
 
 // A disabled control is its enabled look at half strength: the palette's disabled colours at

@@ -32,7 +32,7 @@ WarningRow::WarningRow(kit::StatusWarning warning, QWidget* parent)
     text_->setObjectName(QStringLiteral("warningText"));
     text_->setTextFormat(Qt::PlainText);
     text_->setWordWrap(true);
-    text_->setFont(style::font(style::warningRow.textPixels));
+    text_->setFont(style::font(style::type.caption));
     text_->setText(StatusWarningTexts::brief(warning_));
     // At most three lines; a longer reason is cut, the tooltip has it all.
     text_->setMaximumHeight(QFontMetrics(text_->font()).lineSpacing() * style::warningRow.maxLines + 1);

@@ -39,25 +39,25 @@ constexpr EnumCase<ScreenEdge> edgeCases[] = {
 };
 constexpr EnumNames edgeNames{edgeCases};
 
-QString stringIDAt(const QJsonObject& o, QLatin1StringView key, const QString& path)
+QString stringIDAt(const Object& o, QLatin1StringView key, const FieldPath& path)
 {
     return nonEmptyAt(o, key, path, QStringLiteral("empty id"));
 }
 
 // A size in pixels: a whole number from 1 to 2^31 - 1.
-std::optional<quint32> pixelsAt(const QJsonObject& o, QLatin1StringView key, const QString& path)
+std::optional<quint32> pixelsAt(const Object& o, QLatin1StringView key, const FieldPath& path)
 {
-    const QJsonValue v = o.value(key);
+    const Value v = o.value(key);
     if (isAbsent(v))
         return std::nullopt;
     return static_cast<quint32>(integralAt(o, key, path, 1, std::numeric_limits<std::int32_t>::max()));
 }
 
-double positiveAt(const QJsonObject& o, QLatin1StringView key, const QString& path)
+double positiveAt(const Object& o, QLatin1StringView key, const FieldPath& path)
 {
     const double d = finiteAt(o, key, path);
     if (!(d > 0))
-        fail(member(path, key), QStringLiteral("expected a number above 0"));
+        fail(FieldPath(path, key), QStringLiteral("expected a number above 0"));
     return d;
 }
 
@@ -66,7 +66,7 @@ QJsonValue encodeLabel(const ScreenLabel& label)
     return label.isNamed() ? QJsonValue(label.name()) : QJsonValue(double(label.number()));
 }
 
-ScreenLabel decodeLabel(const QJsonValue& json, const QString& path)
+ScreenLabel decodeLabel(const Value& json, const FieldPath& path)
 {
     if (json.isString())
         return ScreenLabel::named(stringOf(json, path));
@@ -83,14 +83,14 @@ QJsonObject encodeRun(const CrossingRun& run)
     return o;
 }
 
-CrossingRun decodeRun(const QJsonValue& json, const QString& path)
+CrossingRun decodeRun(const Value& json, const FieldPath& path)
 {
-    const QJsonObject o = objectOf(json, path);
+    const Object o = objectOf(json, path);
     CrossingRun run;
     run.edge = edgeNames.readAt(o, "edge"_L1, path);
     run.start = finiteAt(o, "start"_L1, path);
     run.end = finiteAt(o, "end"_L1, path);
-    if (!isAbsent(o.value(QStringLiteral("target"))))
+    if (!isAbsent(o.value("target"_L1)))
         run.target = ScreenID{stringIDAt(o, "target"_L1, path)};
     return run;
 }
@@ -105,19 +105,29 @@ QJsonValue encodeFrame(const QRectF& frame)
                        {QStringLiteral("height"), frame.height()}};
 }
 
-QRectF decodeFrame(const QJsonValue& json, const QString& path)
+namespace {
+
+QRectF readFrame(const Value& json, const FieldPath& path)
 {
-    const QJsonObject o = objectOf(json, path);
+    const Object o = objectOf(json, path);
     const double x = finiteAt(o, "x"_L1, path);
     const double y = finiteAt(o, "y"_L1, path);
     const double w = positiveAt(o, "width"_L1, path);
     const double h = positiveAt(o, "height"_L1, path);
     const auto within = [](double v) { return std::abs(v) <= maxArrangementCoordinate; };
     if (!within(x) || !within(x + w))
-        fail(member(path, QStringLiteral("x")), QStringLiteral("the frame lies too far out"));
+        fail(FieldPath(path, "x"_L1), QStringLiteral("the frame lies too far out"));
     if (!within(y) || !within(y + h))
-        fail(member(path, QStringLiteral("y")), QStringLiteral("the frame lies too far out"));
+        fail(FieldPath(path, "y"_L1), QStringLiteral("the frame lies too far out"));
     return QRectF(x, y, w, h);
+}
+
+}  // namespace
+
+QRectF decodeFrame(const QJsonValue& json, const QString& path)
+{
+    const Tree tree(json);
+    return readFrame(tree.root(), path);
 }
 
 QJsonValue encode(const ArrangementState& value)
@@ -152,54 +162,54 @@ QJsonValue encode(const ArrangementState& value)
 }
 
 template <>
-ArrangementState decode<ArrangementState>(const QJsonValue& json, const QString& path)
+ArrangementState read<ArrangementState>(const Value& json, const FieldPath& path)
 {
-    const QJsonObject o = objectOf(json, path);
+    const Object o = objectOf(json, path);
     ArrangementState state;
     QHash<QString, DeviceAvailability> members;
-    const QString membersPath = member(path, QStringLiteral("members"));
-    const QJsonArray memberList = arrayOf(o.value(QStringLiteral("members")), membersPath);
+    const FieldPath membersPath(path, "members"_L1);
+    const Array memberList = arrayOf(o.value("members"_L1), membersPath);
     for (qsizetype i = 0; i < memberList.size(); ++i) {
-        const QString p = element(membersPath, i);
-        const QJsonObject m = objectOf(memberList.at(i), p);
+        const FieldPath p(membersPath, i);
+        const Object m = objectOf(memberList.at(i), p);
         ArrangementMember out;
         out.id = NodeID{stringIDAt(m, "id"_L1, p)};
         out.name = stringAt(m, "name"_L1, p);
         out.availability = availabilityNames.readAt(m, "availability"_L1, p);
         if (members.contains(out.id.text))
-            fail(member(p, QStringLiteral("id")), QStringLiteral("duplicate id"));
+            fail(FieldPath(p, "id"_L1), QStringLiteral("duplicate id"));
         members.insert(out.id.text, out.availability);
         state.members.append(out);
     }
     QSet<QString> screenIDs;
-    const QString screensPath = member(path, QStringLiteral("screens"));
-    const QJsonArray screenList = arrayOf(o.value(QStringLiteral("screens")), screensPath);
+    const FieldPath screensPath(path, "screens"_L1);
+    const Array screenList = arrayOf(o.value("screens"_L1), screensPath);
     for (qsizetype i = 0; i < screenList.size(); ++i) {
-        const QString p = element(screensPath, i);
-        const QJsonObject so = objectOf(screenList.at(i), p);
+        const FieldPath p(screensPath, i);
+        const Object so = objectOf(screenList.at(i), p);
         ArrangedScreen a;
         Screen& s = a.screen;
         s.id = ScreenID{stringIDAt(so, "id"_L1, p)};
         if (screenIDs.contains(s.id.text))
-            fail(member(p, QStringLiteral("id")), QStringLiteral("duplicate id"));
+            fail(FieldPath(p, "id"_L1), QStringLiteral("duplicate id"));
         screenIDs.insert(s.id.text);
         s.deviceID = NodeID{stringIDAt(so, "deviceID"_L1, p)};
         const auto owner = members.constFind(s.deviceID.text);
         if (owner == members.cend())
-            fail(member(p, QStringLiteral("deviceID")), QStringLiteral("no member has this id"));
+            fail(FieldPath(p, "deviceID"_L1), QStringLiteral("no member has this id"));
         a.availability = *owner;
-        s.frame = decodeFrame(so.value(QStringLiteral("frame")), member(p, QStringLiteral("frame")));
+        s.frame = readFrame(so.value("frame"_L1), FieldPath(p, "frame"_L1));
         s.pixelWidth = pixelsAt(so, "pixelWidth"_L1, p);
         s.pixelHeight = pixelsAt(so, "pixelHeight"_L1, p);
-        const QJsonValue geometry = so.value(QStringLiteral("geometry"));
+        const Value geometry = so.value("geometry"_L1);
         if (!isAbsent(geometry)) {
-            const QString gp = member(p, QStringLiteral("geometry"));
-            const QJsonObject g = objectOf(geometry, gp);
+            const FieldPath gp(p, "geometry"_L1);
+            const Object g = objectOf(geometry, gp);
             s.geometry = ScreenGeometry{positiveAt(g, "width"_L1, gp), positiveAt(g, "height"_L1, gp),
                                         boolAt(g, "hasMenuBar"_L1, gp)};
         }
         s.sizeSource = sizeSourceNames.readAt(so, "sizeSource"_L1, p);
-        a.label = decodeLabel(so.value(QStringLiteral("label")), member(p, QStringLiteral("label")));
+        a.label = decodeLabel(so.value("label"_L1), FieldPath(p, "label"_L1));
         a.disconnected = boolAt(so, "disconnected"_L1, p);
         state.screens.append(a);
     }
@@ -215,15 +225,15 @@ QJsonValue encode(const CrossingPreviewRequest& value)
 }
 
 template <>
-CrossingPreviewRequest decode<CrossingPreviewRequest>(const QJsonValue& json, const QString& path)
+CrossingPreviewRequest read<CrossingPreviewRequest>(const Value& json, const FieldPath& path)
 {
-    const QJsonObject o = objectOf(json, path);
+    const Object o = objectOf(json, path);
     CrossingPreviewRequest request;
     request.screen = ScreenID{stringIDAt(o, "screen"_L1, path)};
-    const QString runsPath = member(path, QStringLiteral("runs"));
-    const QJsonArray runs = arrayOf(o.value(QStringLiteral("runs")), runsPath);
+    const FieldPath runsPath(path, "runs"_L1);
+    const Array runs = arrayOf(o.value("runs"_L1), runsPath);
     for (qsizetype i = 0; i < runs.size(); ++i)
-        request.runs.append(decodeRun(runs.at(i), element(runsPath, i)));
+        request.runs.append(decodeRun(runs.at(i), FieldPath(runsPath, i)));
     return request;
 }
 

@@ -51,7 +51,7 @@ namespace {
 using namespace reading;
 
 // Adds `id` to the ids already listed, refusing a second listing of it (at `path`).
-void listOnce(QSet<QString>& listed, const QString& id, const QString& path)
+void listOnce(QSet<QString>& listed, const QString& id, const FieldPath& path)
 {
     const qsizetype before = listed.size();
     listed.insert(id);
@@ -67,7 +67,7 @@ double withinRange(const GlimmetSlider& slider, double value)
 }
 
 // A non-empty identifier: an empty one could never be told apart from "none".
-QString stringIDAt(const QJsonObject& o, QLatin1StringView key, const QString& path)
+QString stringIDAt(const Object& o, QLatin1StringView key, const FieldPath& path)
 {
     return nonEmptyAt(o, key, path, QStringLiteral("empty"));
 }
@@ -94,12 +94,12 @@ QJsonObject encodeSettings(const GlimmetSettings& settings)
     return o;
 }
 
-GlimmetSettings settingsOf(const QJsonValue& json, const GlimmetDeclaration& d, const QString& path)
+GlimmetSettings settingsOf(const Value& json, const GlimmetDeclaration& d, const FieldPath& path)
 {
     GlimmetSettings settings;
     if (isAbsent(json))
         return settings;
-    const QJsonObject o = objectOf(json, path);
+    const Object o = objectOf(json, path);
     QHash<QString, const GlimmetSlider*> sliders;
     for (const GlimmetSlider& s : d.sliders)
         sliders.insert(s.id, &s);
@@ -107,43 +107,42 @@ GlimmetSettings settingsOf(const QJsonValue& json, const GlimmetDeclaration& d, 
     for (const GlimmetSlot& s : d.colorSlots)
         slotKeys.insert(s.key);
 
-    const QJsonValue style = o.value(QStringLiteral("styleValues"));
+    const Value style = o.value("styleValues"_L1);
     if (!isAbsent(style)) {
-        const QString stylePath = member(path, QStringLiteral("styleValues"));
-        const QJsonObject values = objectOf(style, stylePath);
-        for (auto it = values.begin(); it != values.end(); ++it) {
-            const QString at = member(stylePath, it.key());
-            const GlimmetSlider* slider = sliders.value(it.key());
+        const FieldPath stylePath(path, "styleValues"_L1);
+        const Object values = objectOf(style, stylePath);
+        for (const auto& [key, value] : values.members()) {
+            const FieldPath at(stylePath, key);
+            const GlimmetSlider* slider = sliders.value(key);
             if (!slider)
                 fail(at, QStringLiteral("no slider has this id"));
-            settings.styleValues.insert(it.key(), withinRange(*slider, finiteOf(it.value(), at)));
+            settings.styleValues.insert(key, withinRange(*slider, finiteOf(value, at)));
         }
     }
-    if (!isAbsent(o.value(QStringLiteral("random"))))
+    if (!isAbsent(o.value("random"_L1)))
         settings.random = boolAt(o, "random"_L1, path);
 
-    const QJsonValue palettesValue = o.value(QStringLiteral("palettes"));
+    const Value palettesValue = o.value("palettes"_L1);
     if (isAbsent(palettesValue))
         return settings;
-    const QString palettesPath = member(path, QStringLiteral("palettes"));
-    const QJsonArray palettes = arrayOf(palettesValue, palettesPath);
+    const FieldPath palettesPath(path, "palettes"_L1);
+    const Array palettes = arrayOf(palettesValue, palettesPath);
     QList<PaletteState> states;
     QSet<QString> names;
     bool anySelected = false;
     for (qsizetype i = 0; i < palettes.size(); ++i) {
-        const QString at = element(palettesPath, i);
-        const QJsonObject p = objectOf(palettes.at(i), at);
+        const FieldPath at(palettesPath, i);
+        const Object p = objectOf(palettes.at(i), at);
         PaletteState state;
         state.name = stringIDAt(p, "name"_L1, at);
-        listOnce(names, state.name, member(at, "name"_L1));
-        state.colors =
-            colorsOf(p.value(QStringLiteral("colors")), &slotKeys, member(at, QStringLiteral("colors")));
+        listOnce(names, state.name, FieldPath(at, "name"_L1));
+        state.colors = colorsOf(p.value("colors"_L1), &slotKeys, FieldPath(at, "colors"_L1));
         state.builtIn = boolAt(p, "builtIn"_L1, at);
         state.edited = boolAt(p, "edited"_L1, at);
         state.inRotation = boolAt(p, "inRotation"_L1, at);
         state.selected = boolAt(p, "selected"_L1, at);
         if (state.selected && anySelected)
-            fail(member(at, QStringLiteral("selected")), QStringLiteral("a second selected palette"));
+            fail(FieldPath(at, "selected"_L1), QStringLiteral("a second selected palette"));
         anySelected = anySelected || state.selected;
         states.append(std::move(state));
     }
@@ -184,9 +183,9 @@ QJsonValue encodeDeclaration(const CatalogueGlimmet& g)
     return o;
 }
 
-CatalogueGlimmet glimmetOf(const QJsonValue& json, const QString& path)
+CatalogueGlimmet glimmetOf(const Value& json, const FieldPath& path)
 {
-    const QJsonObject o = objectOf(json, path);
+    const Object o = objectOf(json, path);
     CatalogueGlimmet g;
     g.id = stringIDAt(o, "id"_L1, path);
     g.name = stringAt(o, "name"_L1, path);
@@ -194,49 +193,48 @@ CatalogueGlimmet glimmetOf(const QJsonValue& json, const QString& path)
     d.version = optionalStringAt(o, "version"_L1, path);
     d.builtin = boolAt(o, "builtin"_L1, path);
 
-    const QString slidersPath = member(path, QStringLiteral("sliders"));
-    const QJsonArray sliders = optionalArrayAt(o, "sliders"_L1, path);
+    const FieldPath slidersPath(path, "sliders"_L1);
+    const Array sliders = optionalArrayAt(o, "sliders"_L1, path);
     QSet<QString> sliderIDs;
     for (qsizetype i = 0; i < sliders.size(); ++i) {
-        const QString at = element(slidersPath, i);
-        const QJsonObject s = objectOf(sliders.at(i), at);
+        const FieldPath at(slidersPath, i);
+        const Object s = objectOf(sliders.at(i), at);
         GlimmetSlider slider;
         slider.id = stringIDAt(s, "id"_L1, at);
-        listOnce(sliderIDs, slider.id, member(at, "id"_L1));
+        listOnce(sliderIDs, slider.id, FieldPath(at, "id"_L1));
         slider.label = stringAt(s, "label"_L1, at);
         slider.unit = optionalStringAt(s, "unit"_L1, at).value_or(QString());
         slider.min = finiteAt(s, "min"_L1, at);
         slider.max = finiteAt(s, "max"_L1, at);
         slider.defaultValue = finiteAt(s, "defaultValue"_L1, at);
         if (slider.max < slider.min)
-            fail(member(at, QStringLiteral("max")), QStringLiteral("below min"));
+            fail(FieldPath(at, "max"_L1), QStringLiteral("below min"));
         slider.defaultValue = withinRange(slider, slider.defaultValue);
         d.sliders.append(slider);
     }
 
-    const QString slotsPath = member(path, QStringLiteral("slots"));
-    const QJsonArray slotList = optionalArrayAt(o, "slots"_L1, path);
+    const FieldPath slotsPath(path, "slots"_L1);
+    const Array slotList = optionalArrayAt(o, "slots"_L1, path);
     QSet<QString> slotKeys;
     for (qsizetype i = 0; i < slotList.size(); ++i) {
-        const QString at = element(slotsPath, i);
-        const QJsonObject s = objectOf(slotList.at(i), at);
+        const FieldPath at(slotsPath, i);
+        const Object s = objectOf(slotList.at(i), at);
         GlimmetSlot slot{stringIDAt(s, "key"_L1, at), stringAt(s, "label"_L1, at)};
-        listOnce(slotKeys, slot.key, member(at, "key"_L1));
+        listOnce(slotKeys, slot.key, FieldPath(at, "key"_L1));
         d.colorSlots.append(slot);
     }
 
-    const QString palettesPath = member(path, QStringLiteral("palettes"));
-    const QJsonArray palettes = optionalArrayAt(o, "palettes"_L1, path);
+    const FieldPath palettesPath(path, "palettes"_L1);
+    const Array palettes = optionalArrayAt(o, "palettes"_L1, path);
     for (qsizetype i = 0; i < palettes.size(); ++i) {
-        const QString at = element(palettesPath, i);
-        const QJsonObject p = objectOf(palettes.at(i), at);
+        const FieldPath at(palettesPath, i);
+        const Object p = objectOf(palettes.at(i), at);
         DeclaredPalette palette;
         palette.name = stringAt(p, "name"_L1, at);
-        palette.colors =
-            colorsOf(p.value(QStringLiteral("colors")), &slotKeys, member(at, QStringLiteral("colors")));
+        palette.colors = colorsOf(p.value("colors"_L1), &slotKeys, FieldPath(at, "colors"_L1));
         d.palettes.append(palette);
     }
-    g.settings = settingsOf(o.value(QStringLiteral("settings")), d, member(path, QStringLiteral("settings")));
+    g.settings = settingsOf(o.value("settings"_L1), d, FieldPath(path, "settings"_L1));
     return g;
 }
 
@@ -273,28 +271,28 @@ QJsonValue encode(const GlimmetCatalogueState& value)
 }
 
 template <>
-GlimmetCatalogueState decode<GlimmetCatalogueState>(const QJsonValue& json, const QString& path)
+GlimmetCatalogueState read<GlimmetCatalogueState>(const Value& json, const FieldPath& path)
 {
-    const QJsonObject o = objectOf(json, path);
+    const Object o = objectOf(json, path);
     GlimmetCatalogueState c;
     c.status = statusNames.readAt(o, "status"_L1, path);
 
-    const QString glimmetsPath = member(path, QStringLiteral("glimmets"));
-    const QJsonArray glimmets = optionalArrayAt(o, "glimmets"_L1, path);
+    const FieldPath glimmetsPath(path, "glimmets"_L1);
+    const Array glimmets = optionalArrayAt(o, "glimmets"_L1, path);
     QSet<QString> ids;
     for (qsizetype i = 0; i < glimmets.size(); ++i) {
-        CatalogueGlimmet g = glimmetOf(glimmets.at(i), element(glimmetsPath, i));
-        listOnce(ids, g.id, member(element(glimmetsPath, i), "id"_L1));
+        CatalogueGlimmet g = glimmetOf(glimmets.at(i), FieldPath(glimmetsPath, i));
+        listOnce(ids, g.id, FieldPath(FieldPath(glimmetsPath, i), "id"_L1));
         c.glimmets.append(std::move(g));
     }
 
-    const QString favouritesPath = member(path, QStringLiteral("favourites"));
-    const QJsonArray favourites = optionalArrayAt(o, "favourites"_L1, path);
+    const FieldPath favouritesPath(path, "favourites"_L1);
+    const Array favourites = optionalArrayAt(o, "favourites"_L1, path);
     QSet<QString> listedFavourites;
     listedFavourites.reserve(favourites.size());
     c.favourites.reserve(favourites.size());
     for (qsizetype i = 0; i < favourites.size(); ++i) {
-        const QString at = element(favouritesPath, i);
+        const FieldPath at(favouritesPath, i);
         const QString id = stringOf(favourites.at(i), at);
         if (id.isEmpty())
             fail(at, QStringLiteral("empty"));
@@ -305,21 +303,21 @@ GlimmetCatalogueState decode<GlimmetCatalogueState>(const QJsonValue& json, cons
     c.chosenID = stringAt(o, "chosenID"_L1, path);
     c.mode = choiceModeNames.readAt(o, "mode"_L1, path);
 
-    const QString newerPath = member(path, QStringLiteral("newerBuiltins"));
-    const QJsonArray newer = optionalArrayAt(o, "newerBuiltins"_L1, path);
+    const FieldPath newerPath(path, "newerBuiltins"_L1);
+    const Array newer = optionalArrayAt(o, "newerBuiltins"_L1, path);
     for (qsizetype i = 0; i < newer.size(); ++i) {
-        const QString at = element(newerPath, i);
-        const QJsonObject e = objectOf(newer.at(i), at);
+        const FieldPath at(newerPath, i);
+        const Object e = objectOf(newer.at(i), at);
         c.newerBuiltins.append(NewerBuiltin{stringIDAt(e, "id"_L1, at), stringAt(e, "name"_L1, at),
                                             optionalStringAt(e, "firstVersion"_L1, at),
                                             optionalStringAt(e, "secondVersion"_L1, at)});
     }
 
-    const QString skippedPath = member(path, QStringLiteral("skipped"));
-    const QJsonArray skipped = optionalArrayAt(o, "skipped"_L1, path);
+    const FieldPath skippedPath(path, "skipped"_L1);
+    const Array skipped = optionalArrayAt(o, "skipped"_L1, path);
     for (qsizetype i = 0; i < skipped.size(); ++i) {
-        const QString at = element(skippedPath, i);
-        const QJsonObject e = objectOf(skipped.at(i), at);
+        const FieldPath at(skippedPath, i);
+        const Object e = objectOf(skipped.at(i), at);
         c.skipped.append(SkippedGlimmet{stringIDAt(e, "id"_L1, at), stringAt(e, "name"_L1, at),
                                         stringAt(e, "detail"_L1, at)});
     }

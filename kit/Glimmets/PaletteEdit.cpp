@@ -54,9 +54,11 @@ QJsonObject encode(const PaletteEdit& edit)
     return o;
 }
 
-std::optional<PaletteEdit> decodePaletteEdit(const QJsonObject& json, QString* error)
+std::optional<PaletteEdit> decodePaletteEdit(const QJsonObject& args, QString* error)
 {
     try {
+        const json::Tree tree(args);
+        const json::Object json = tree.root().toObject();
         const QString path = QStringLiteral("args");
         PaletteEdit edit;
         edit.kind = kindNames.readAt(json, "edit"_L1, path);

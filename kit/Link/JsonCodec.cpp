@@ -36,26 +36,26 @@ namespace {
 
 using namespace reading;
 
-int countAt(const QJsonObject& o, QLatin1StringView key, const QString& path)
+int countAt(const Object& o, QLatin1StringView key, const FieldPath& path)
 {
     return static_cast<int>(integralAt(o, key, path, 0, std::numeric_limits<std::int32_t>::max()));
 }
 
 template <typename T>
-QList<T> listOf(const QJsonValue& json, const QString& path)
+QList<T> listOf(const Value& json, const FieldPath& path)
 {
-    const QJsonArray array = arrayOf(json, path);
+    const Array array = arrayOf(json, path);
     QList<T> out;
     out.reserve(array.size());
     for (qsizetype i = 0; i < array.size(); ++i)
-        out.append(decode<T>(array.at(i), element(path, i)));
+        out.append(read<T>(array.at(i), FieldPath(path, i)));
     return out;
 }
 
 template <typename T>
-QList<T> listAt(const QJsonObject& o, QLatin1StringView key, const QString& path)
+QList<T> listAt(const Object& o, QLatin1StringView key, const FieldPath& path)
 {
-    return listOf<T>(o.value(key), member(path, key));
+    return listOf<T>(o.value(key), FieldPath(path, key));
 }
 
 template <typename T>
@@ -168,7 +168,7 @@ std::optional<IPCRequest::Kind> requestKindNamed(const QString& name)
 QJsonValue encode(const NodeID& value) { return value.text; }
 
 template <>
-NodeID decode<NodeID>(const QJsonValue& json, const QString& path)
+NodeID read<NodeID>(const Value& json, const FieldPath& path)
 {
     return NodeID{stringOf(json, path)};
 }
@@ -176,7 +176,7 @@ NodeID decode<NodeID>(const QJsonValue& json, const QString& path)
 QJsonValue encode(const DeviceKind& value) { return deviceKindNames.nameOf(value); }
 
 template <>
-DeviceKind decode<DeviceKind>(const QJsonValue& json, const QString& path)
+DeviceKind read<DeviceKind>(const Value& json, const FieldPath& path)
 {
     // Newer nodes may know more kinds; those are shown like any unknown device.
     return deviceKindNames.caseNamed(stringOf(json, path)).value_or(DeviceKind::other);
@@ -191,9 +191,9 @@ QJsonValue encode(const StatusDevice& value)
 }
 
 template <>
-StatusDevice decode<StatusDevice>(const QJsonValue& json, const QString& path)
+StatusDevice read<StatusDevice>(const Value& json, const FieldPath& path)
 {
-    const QJsonObject o = objectOf(json, path);
+    const Object o = objectOf(json, path);
     StatusDevice d;
     d.name = optionalStringAt(o, "name"_L1, path);
     d.kind = decodeAt<DeviceKind>(o, "kind"_L1, path);
@@ -215,9 +215,9 @@ QJsonValue encode(const StatusChip& value)
 }
 
 template <>
-StatusChip decode<StatusChip>(const QJsonValue& json, const QString& path)
+StatusChip read<StatusChip>(const Value& json, const FieldPath& path)
 {
-    const QJsonObject o = objectOf(json, path);
+    const Object o = objectOf(json, path);
     const auto kind = chipKindNames.readAt(o, "kind"_L1, path);
     if (kind != StatusChip::Kind::sharing)
         return StatusChip::of(kind);
@@ -237,9 +237,9 @@ QJsonValue encode(const StatusWarning& value)
 }
 
 template <>
-StatusWarning decode<StatusWarning>(const QJsonValue& json, const QString& path)
+StatusWarning read<StatusWarning>(const Value& json, const FieldPath& path)
 {
-    const QJsonObject o = objectOf(json, path);
+    const Object o = objectOf(json, path);
     const auto kind = warningKindNames.readAt(o, "kind"_L1, path);
     if (kind != StatusWarning::Kind::couldNotStart)
         return StatusWarning::of(kind);
@@ -264,9 +264,9 @@ QJsonValue encode(const StatusOverview& value)
 }
 
 template <>
-StatusOverview decode<StatusOverview>(const QJsonValue& json, const QString& path)
+StatusOverview read<StatusOverview>(const Value& json, const FieldPath& path)
 {
-    const QJsonObject o = objectOf(json, path);
+    const Object o = objectOf(json, path);
     StatusOverview s;
     s.chip = decodeAt<StatusChip>(o, "chip"_L1, path);
     s.thisMacName = optionalStringAt(o, "thisMacName"_L1, path);
@@ -287,7 +287,7 @@ StatusOverview decode<StatusOverview>(const QJsonValue& json, const QString& pat
 QJsonValue encode(const ChordModifiers& value) { return static_cast<qint64>(value.raw); }
 
 template <>
-ChordModifiers decode<ChordModifiers>(const QJsonValue& json, const QString& path)
+ChordModifiers read<ChordModifiers>(const Value& json, const FieldPath& path)
 {
     const auto raw =
         static_cast<std::uint32_t>(integralOf(json, path, 0, std::numeric_limits<std::uint32_t>::max()));
@@ -305,12 +305,11 @@ QJsonValue encode(const Chord& value)
 }
 
 template <>
-Chord decode<Chord>(const QJsonValue& json, const QString& path)
+Chord read<Chord>(const Value& json, const FieldPath& path)
 {
-    const QJsonObject o = objectOf(json, path);
-    const auto keyCode = static_cast<std::uint16_t>(integralOf(o.value(QStringLiteral("keyCode")),
-                                                               member(path, QStringLiteral("keyCode")), 0,
-                                                               std::numeric_limits<std::uint16_t>::max()));
+    const Object o = objectOf(json, path);
+    const auto keyCode = static_cast<std::uint16_t>(integralOf(
+        o.value("keyCode"_L1), FieldPath(path, "keyCode"_L1), 0, std::numeric_limits<std::uint16_t>::max()));
     const auto modifiers = decodeAt<ChordModifiers>(o, "modifiers"_L1, path);
     const auto chord = Chord::make(keyCode, modifiers);
     if (!chord)
@@ -329,9 +328,9 @@ QJsonValue encode(const IPCFailure& value)
 }
 
 template <>
-IPCFailure decode<IPCFailure>(const QJsonValue& json, const QString& path)
+IPCFailure read<IPCFailure>(const Value& json, const FieldPath& path)
 {
-    const QJsonObject o = objectOf(json, path);
+    const Object o = objectOf(json, path);
     IPCFailure f;
     f.code = stringAt(o, "code"_L1, path);
     // A failure without detail is common enough that a missing key means "no detail".
@@ -352,9 +351,9 @@ QJsonValue encode(const JoinStatus& value)
 }
 
 template <>
-JoinStatus decode<JoinStatus>(const QJsonValue& json, const QString& path)
+JoinStatus read<JoinStatus>(const Value& json, const FieldPath& path)
 {
-    const QJsonObject o = objectOf(json, path);
+    const Object o = objectOf(json, path);
     JoinStatus j;
     j.kind = joinKindNames.readAt(o, "kind"_L1, path);
     j.target = stringAt(o, "target"_L1, path);
@@ -379,9 +378,9 @@ QJsonValue encode(const ConfiguratorStatus& value)
 }
 
 template <>
-ConfiguratorStatus decode<ConfiguratorStatus>(const QJsonValue& json, const QString& path)
+ConfiguratorStatus read<ConfiguratorStatus>(const Value& json, const FieldPath& path)
 {
-    const QJsonObject o = objectOf(json, path);
+    const Object o = objectOf(json, path);
     ConfiguratorStatus c;
     c.ready = boolAt(o, "ready"_L1, path);
     c.join = optionalAt<JoinStatus>(o, "join"_L1, path);
@@ -401,9 +400,9 @@ QJsonValue encode(const NodeConfig& value)
 }
 
 template <>
-NodeConfig decode<NodeConfig>(const QJsonValue& json, const QString& path)
+NodeConfig read<NodeConfig>(const Value& json, const FieldPath& path)
 {
-    const QJsonObject o = objectOf(json, path);
+    const Object o = objectOf(json, path);
     NodeConfig c;
     c.listenAddress = stringAt(o, "listenAddress"_L1, path);
     c.discovery = boolAt(o, "discovery"_L1, path);
@@ -426,9 +425,9 @@ QJsonValue encode(const MemberStatus& value)
 }
 
 template <>
-MemberStatus decode<MemberStatus>(const QJsonValue& json, const QString& path)
+MemberStatus read<MemberStatus>(const Value& json, const FieldPath& path)
 {
-    const QJsonObject o = objectOf(json, path);
+    const Object o = objectOf(json, path);
     MemberStatus m;
     m.id = decodeAt<NodeID>(o, "id"_L1, path);
     m.name = stringAt(o, "name"_L1, path);
@@ -452,9 +451,9 @@ QJsonValue encode(const DiscoveredNode& value)
 }
 
 template <>
-DiscoveredNode decode<DiscoveredNode>(const QJsonValue& json, const QString& path)
+DiscoveredNode read<DiscoveredNode>(const Value& json, const FieldPath& path)
 {
-    const QJsonObject o = objectOf(json, path);
+    const Object o = objectOf(json, path);
     DiscoveredNode d;
     d.id = decodeAt<NodeID>(o, "id"_L1, path);
     d.name = stringAt(o, "name"_L1, path);
@@ -475,9 +474,9 @@ QJsonValue encode(const JoinRequestStatus& value)
 }
 
 template <>
-JoinRequestStatus decode<JoinRequestStatus>(const QJsonValue& json, const QString& path)
+JoinRequestStatus read<JoinRequestStatus>(const Value& json, const FieldPath& path)
 {
-    const QJsonObject o = objectOf(json, path);
+    const Object o = objectOf(json, path);
     JoinRequestStatus r;
     r.id = idAt(o, "id"_L1, path);
     r.requesterID = stringAt(o, "requesterID"_L1, path);
@@ -497,18 +496,18 @@ QJsonValue encode(const NetworkInterfaceStatus& value)
 }
 
 template <>
-NetworkInterfaceStatus decode<NetworkInterfaceStatus>(const QJsonValue& json, const QString& path)
+NetworkInterfaceStatus read<NetworkInterfaceStatus>(const Value& json, const FieldPath& path)
 {
-    const QJsonObject o = objectOf(json, path);
+    const Object o = objectOf(json, path);
     NetworkInterfaceStatus n;
     n.id = stringAt(o, "id"_L1, path);
     n.name = stringAt(o, "name"_L1, path);
-    const QString addressesPath = member(path, QStringLiteral("addresses"));
-    const QJsonArray addresses = arrayOf(o.value(QStringLiteral("addresses")), addressesPath);
+    const FieldPath addressesPath(path, "addresses"_L1);
+    const Array addresses = arrayOf(o.value("addresses"_L1), addressesPath);
     QStringList list;
     list.reserve(addresses.size());
     for (qsizetype i = 0; i < addresses.size(); ++i)
-        list.append(stringOf(addresses.at(i), element(addressesPath, i)));
+        list.append(stringOf(addresses.at(i), FieldPath(addressesPath, i)));
     n.addresses = std::move(list);
     return n;
 }
@@ -521,9 +520,9 @@ QJsonValue encode(const NetworkAccessStatus& value)
 }
 
 template <>
-NetworkAccessStatus decode<NetworkAccessStatus>(const QJsonValue& json, const QString& path)
+NetworkAccessStatus read<NetworkAccessStatus>(const Value& json, const FieldPath& path)
 {
-    const QJsonObject o = objectOf(json, path);
+    const Object o = objectOf(json, path);
     NetworkAccessStatus n;
     n.interfaces = listAt<NetworkInterfaceStatus>(o, "interfaces"_L1, path);
     return n;
@@ -543,12 +542,12 @@ QJsonValue encode(const NodeSettings& value)
 }
 
 template <>
-NodeSettings decode<NodeSettings>(const QJsonValue& json, const QString& path)
+NodeSettings read<NodeSettings>(const Value& json, const FieldPath& path)
 {
-    const QJsonObject o = objectOf(json, path);
+    const Object o = objectOf(json, path);
     NodeSettings s;
-    const QString speedPath = member(path, QStringLiteral("zarpSpeed"));
-    s.zarpSpeed = finiteOf(o.value(QStringLiteral("zarpSpeed")), speedPath);
+    const FieldPath speedPath(path, "zarpSpeed"_L1);
+    s.zarpSpeed = finiteOf(o.value("zarpSpeed"_L1), speedPath);
     if (s.zarpSpeed < NodeSettings::minZarpSpeed || s.zarpSpeed > NodeSettings::maxZarpSpeed)
         fail(speedPath, QStringLiteral("out of range"));
     s.systemTransitions = boolAt(o, "systemTransitions"_L1, path);
@@ -573,13 +572,13 @@ QJsonValue encode(const NodeSlices& value)
 namespace {
 
 // Requests are answered by id: a list naming one id twice cannot be answered safely.
-void requireUniqueRequestIDs(const QList<JoinRequestStatus>& requests, const QString& path)
+void requireUniqueRequestIDs(const QList<JoinRequestStatus>& requests, const FieldPath& path)
 {
     QSet<quint64> seen;
     for (qsizetype i = 0; i < requests.size(); ++i) {
         const quint64 id = requests.at(i).id;
         if (seen.contains(id))
-            fail(member(element(path, i), "id"_L1), QStringLiteral("the id %1 is listed twice").arg(id));
+            fail(FieldPath(FieldPath(path, i), "id"_L1), QStringLiteral("the id %1 is listed twice").arg(id));
         seen.insert(id);
     }
 }
@@ -594,7 +593,7 @@ struct ListTraits<QList<T>> : std::true_type {
 
 // One slice's value; a list slice is an array of its items.
 template <typename T>
-T sliceOf(const QJsonValue& json, const QString& path)
+T sliceOf(const Value& json, const FieldPath& path)
 {
     if constexpr (ListTraits<T>::value) {
         T list = listOf<typename ListTraits<T>::Item>(json, path);
@@ -602,23 +601,23 @@ T sliceOf(const QJsonValue& json, const QString& path)
             requireUniqueRequestIDs(list, path);
         return list;
     } else {
-        return decode<T>(json, path);
+        return read<T>(json, path);
     }
 }
 
 }  // namespace
 
 template <>
-NodeSlices decode<NodeSlices>(const QJsonValue& json, const QString& path)
+NodeSlices read<NodeSlices>(const Value& json, const FieldPath& path)
 {
-    const QJsonObject o = objectOf(json, path);
+    const Object o = objectOf(json, path);
     NodeSlices s;
     forEachSlice([&](const auto& field) {
-        using Value = typename std::decay_t<decltype(field)>::Value;
+        using Slice = typename std::decay_t<decltype(field)>::Value;
         const QLatin1StringView key(field.name);
-        const QJsonValue v = o.value(key);
+        const Value v = o.value(key);
         if (!isAbsent(v))
-            s.*field.member = sliceOf<Value>(v, member(path, key));
+            s.*field.member = sliceOf<Slice>(v, FieldPath(path, key));
     });
     return s;
 }
@@ -657,13 +656,13 @@ QJsonValue encode(const IPCRequest& value)
 }
 
 template <>
-IPCRequest decode<IPCRequest>(const QJsonValue& json, const QString& path)
+IPCRequest read<IPCRequest>(const Value& json, const FieldPath& path)
 {
-    const QJsonObject o = objectOf(json, path);
+    const Object o = objectOf(json, path);
     const QString name = stringAt(o, "kind"_L1, path);
     const auto kind = requestKindNamed(name);
     if (!kind)
-        failUnknown(member(path, "kind"_L1), name);
+        failUnknown(FieldPath(path, "kind"_L1), name);
     switch (*kind) {
     case IPCRequest::Kind::pauseSharing:
         return IPCRequest::pauseSharing();
@@ -688,7 +687,7 @@ IPCRequest decode<IPCRequest>(const QJsonValue& json, const QString& path)
     case IPCRequest::Kind::setLayoutToggle:
         return IPCRequest::setLayoutToggle(optionalAt<Chord>(o, "chord"_L1, path));
     }
-    fail(member(path, QStringLiteral("kind")), QStringLiteral("unknown value"));
+    fail(FieldPath(path, "kind"_L1), QStringLiteral("unknown value"));
 }
 
 // --- store values
@@ -704,9 +703,9 @@ QJsonValue encode(const OpenedJoinRequest& value)
 }
 
 template <>
-OpenedJoinRequest decode<OpenedJoinRequest>(const QJsonValue& json, const QString& path)
+OpenedJoinRequest read<OpenedJoinRequest>(const Value& json, const FieldPath& path)
 {
-    const QJsonObject o = objectOf(json, path);
+    const Object o = objectOf(json, path);
     OpenedJoinRequest r;
     r.id = idAt(o, "id"_L1, path);
     r.requesterID = stringAt(o, "requesterID"_L1, path);
@@ -726,16 +725,16 @@ QJsonValue encode(const UpdateNotice& value)
 }
 
 template <>
-UpdateNotice decode<UpdateNotice>(const QJsonValue& json, const QString& path)
+UpdateNotice read<UpdateNotice>(const Value& json, const FieldPath& path)
 {
-    const QJsonObject o = objectOf(json, path);
+    const Object o = objectOf(json, path);
     UpdateNotice u;
     u.version = stringAt(o, "version"_L1, path);
     u.releaseNotes = stringAt(o, "releaseNotes"_L1, path);
     if (auto text = optionalStringAt(o, "downloadURL"_L1, path)) {
         const QUrl url(*text, QUrl::StrictMode);
         if (!url.isValid() || url.isRelative())
-            fail(member(path, QStringLiteral("downloadURL")), QStringLiteral("expected an absolute URL"));
+            fail(FieldPath(path, "downloadURL"_L1), QStringLiteral("expected an absolute URL"));
         u.downloadURL = url;
     }
     return u;
@@ -744,7 +743,7 @@ UpdateNotice decode<UpdateNotice>(const QJsonValue& json, const QString& path)
 QJsonValue encode(const CrashReportingConsent& value) { return consentNames.nameOf(value); }
 
 template <>
-CrashReportingConsent decode<CrashReportingConsent>(const QJsonValue& json, const QString& path)
+CrashReportingConsent read<CrashReportingConsent>(const Value& json, const FieldPath& path)
 {
     return consentNames.read(json, path);
 }
@@ -752,7 +751,7 @@ CrashReportingConsent decode<CrashReportingConsent>(const QJsonValue& json, cons
 QJsonValue encode(const InputAccess& value) { return inputAccessNames.nameOf(value); }
 
 template <>
-InputAccess decode<InputAccess>(const QJsonValue& json, const QString& path)
+InputAccess read<InputAccess>(const Value& json, const FieldPath& path)
 {
     return inputAccessNames.read(json, path);
 }

@@ -6,7 +6,9 @@
 // partially decoded. Absent optionals are written as missing keys and read from missing or null.
 
 #include "kit/Link/Errors.h"
+#include "kit/Link/FieldPath.h"
 #include "kit/Link/IPCRequest.h"
+#include "kit/Link/JsonTree.h"
 #include "kit/Link/NodeSlices.h"
 #include "kit/Link/StatusOverview.h"
 #include "kit/Link/StoreValues.h"
@@ -25,14 +27,15 @@ public:
 };
 
 // encode(x) gives the JSON of x; decode<T>(json, path) reads it back or throws DecodeError.
-// `path` is the field path of `json` inside its message, used in error texts.
+// `path` is the field path of `json` inside its message, used in error texts. read<T> is the
+// same over a parsed tree, as the protocol reads its lines.
 template <typename T>
-T decode(const QJsonValue& json, const QString& path);
+T read(const Value& json, const FieldPath& path);
 
 #define TREVALO_KIT_JSON_TYPE(T)                                                                             \
     QJsonValue encode(const T& value);                                                                       \
     template <>                                                                                              \
-    T decode<T>(const QJsonValue& json, const QString& path);
+    T read<T>(const Value& json, const FieldPath& path);
 
 TREVALO_KIT_JSON_TYPE(NodeID)
 TREVALO_KIT_JSON_TYPE(DeviceKind)
@@ -63,6 +66,13 @@ TREVALO_KIT_JSON_TYPE(ArrangementState)
 TREVALO_KIT_JSON_TYPE(CrossingPreviewRequest)
 
 #undef TREVALO_KIT_JSON_TYPE
+
+template <typename T>
+T decode(const QJsonValue& json, const QString& path)
+{
+    const Tree tree(json);
+    return read<T>(tree.root(), path);
+}
 
 // A list of kit values as an array of their JSON.
 template <typename T>

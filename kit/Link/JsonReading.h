@@ -5,6 +5,8 @@
 
 #include "kit/Preview/GlimmetDeclaration.h"
 #include "kit/Link/JsonCodec.h"
+#include "kit/Link/FieldPath.h"
+#include "kit/Link/JsonTree.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -18,44 +20,12 @@
 
 namespace kit::json::reading {
 
+using json::element;
+using json::FieldPath;
+using json::member;
+
 // Ids travel as JSON numbers, which are exact only up to 2^53.
 inline constexpr double maxExactInteger = 9007199254740992.0;
-
-inline QString member(const QString& path, QLatin1StringView key)
-{
-    return path.isEmpty() ? QString(key) : path + QLatin1Char('.') + key;
-}
-
-inline QString member(const QString& path, const QString& key)
-{
-    return path.isEmpty() ? key : path + QLatin1Char('.') + key;
-}
-
-inline QString element(const QString& path, qsizetype index)
-{
-    return path + QLatin1Char('[') + QString::number(index) + QLatin1Char(']');
-}
-
-// The path of the field being read, spelled out only when an error names it: spelling it for
-// every field read would cost more than the reading. It refers to texts of its caller's.
-class FieldPath {
-public:
-    FieldPath(const QString& path) : parent_(&path) {}
-    FieldPath(const QString& object, QLatin1StringView key) : parent_(&object), key_(key) {}
-    FieldPath(const QString& list, qsizetype index) : parent_(&list), index_(index) {}
-
-    QString text() const
-    {
-        if (index_ >= 0)
-            return element(*parent_, index_);
-        return key_.isNull() ? *parent_ : member(*parent_, key_);
-    }
-
-private:
-    const QString* parent_;
-    QLatin1StringView key_;
-    qsizetype index_ = -1;
-};
 
 [[noreturn]] inline void fail(const FieldPath& path, const QString& problem)
 {
@@ -68,30 +38,30 @@ private:
     fail(path, QStringLiteral("unknown value \"%1\"").arg(text));
 }
 
-inline bool isAbsent(const QJsonValue& json) { return json.isUndefined() || json.isNull(); }
+inline bool isAbsent(const Value& json) { return json.isUndefined() || json.isNull(); }
 
-inline QJsonObject objectOf(const QJsonValue& json, const FieldPath& path)
+inline Object objectOf(const Value& json, const FieldPath& path)
 {
     if (!json.isObject())
         fail(path, QStringLiteral("expected an object"));
     return json.toObject();
 }
 
-inline QJsonArray arrayOf(const QJsonValue& json, const FieldPath& path)
+inline Array arrayOf(const Value& json, const FieldPath& path)
 {
     if (!json.isArray())
         fail(path, QStringLiteral("expected an array"));
     return json.toArray();
 }
 
-inline bool boolOf(const QJsonValue& json, const FieldPath& path)
+inline bool boolOf(const Value& json, const FieldPath& path)
 {
     if (!json.isBool())
         fail(path, json.isUndefined() ? QStringLiteral("missing") : QStringLiteral("expected a boolean"));
     return json.toBool();
 }
 
-inline QString stringOf(const QJsonValue& json, const FieldPath& path)
+inline QString stringOf(const Value& json, const FieldPath& path)
 {
     if (!json.isString())
         fail(path, json.isUndefined() ? QStringLiteral("missing") : QStringLiteral("expected a string"));
@@ -101,7 +71,7 @@ inline QString stringOf(const QJsonValue& json, const FieldPath& path)
     return text;
 }
 
-inline double finiteOf(const QJsonValue& json, const FieldPath& path)
+inline double finiteOf(const Value& json, const FieldPath& path)
 {
     if (!json.isDouble())
         fail(path, json.isUndefined() ? QStringLiteral("missing") : QStringLiteral("expected a number"));
@@ -112,7 +82,7 @@ inline double finiteOf(const QJsonValue& json, const FieldPath& path)
 }
 
 // A whole number within [min, max]; only then may the caller convert it to an integer type.
-inline double integralOf(const QJsonValue& json, const FieldPath& path, double min, double max)
+inline double integralOf(const Value& json, const FieldPath& path, double min, double max)
 {
     const double d = finiteOf(json, path);
     if (std::floor(d) != d)
@@ -122,26 +92,26 @@ inline double integralOf(const QJsonValue& json, const FieldPath& path, double m
     return d;
 }
 
-inline quint64 idOf(const QJsonValue& json, const FieldPath& path)
+inline quint64 idOf(const Value& json, const FieldPath& path)
 {
     return static_cast<quint64>(integralOf(json, path, 0, maxExactInteger));
 }
 
 // --- keyed readers: the value at `key` of `o`, whose own path is `path`
 
-inline bool boolAt(const QJsonObject& o, QLatin1StringView key, const QString& path)
+inline bool boolAt(const Object& o, QLatin1StringView key, const FieldPath& path)
 {
     return boolOf(o.value(key), FieldPath(path, key));
 }
 
-inline QString stringAt(const QJsonObject& o, QLatin1StringView key, const QString& path)
+inline QString stringAt(const Object& o, QLatin1StringView key, const FieldPath& path)
 {
     return stringOf(o.value(key), FieldPath(path, key));
 }
 
 // A text that must not be empty, such as an id: an empty one could never be told apart from
 // "none". `emptyProblem` is the text of the error for an empty one.
-inline QString nonEmptyAt(const QJsonObject& o, QLatin1StringView key, const QString& path,
+inline QString nonEmptyAt(const Object& o, QLatin1StringView key, const FieldPath& path,
                           const QString& emptyProblem)
 {
     const QString text = stringAt(o, key, path);
@@ -150,58 +120,57 @@ inline QString nonEmptyAt(const QJsonObject& o, QLatin1StringView key, const QSt
     return text;
 }
 
-inline double finiteAt(const QJsonObject& o, QLatin1StringView key, const QString& path)
+inline double finiteAt(const Object& o, QLatin1StringView key, const FieldPath& path)
 {
     return finiteOf(o.value(key), FieldPath(path, key));
 }
 
-inline double integralAt(const QJsonObject& o, QLatin1StringView key, const QString& path, double min,
+inline double integralAt(const Object& o, QLatin1StringView key, const FieldPath& path, double min,
                          double max)
 {
     return integralOf(o.value(key), FieldPath(path, key), min, max);
 }
 
-inline quint64 idAt(const QJsonObject& o, QLatin1StringView key, const QString& path)
+inline quint64 idAt(const Object& o, QLatin1StringView key, const FieldPath& path)
 {
     return idOf(o.value(key), FieldPath(path, key));
 }
 
 // A required object: missing is reported as such.
-inline QJsonObject objectAt(const QJsonObject& o, QLatin1StringView key, const QString& path)
+inline Object objectAt(const Object& o, QLatin1StringView key, const FieldPath& path)
 {
-    const QJsonValue v = o.value(key);
+    const Value v = o.value(key);
     if (!v.isObject())
-        fail(member(path, key),
+        fail(FieldPath(path, key),
              v.isUndefined() ? QStringLiteral("missing") : QStringLiteral("expected an object"));
     return v.toObject();
 }
 
-inline QJsonArray arrayAt(const QJsonObject& o, QLatin1StringView key, const QString& path)
+inline Array arrayAt(const Object& o, QLatin1StringView key, const FieldPath& path)
 {
     return arrayOf(o.value(key), FieldPath(path, key));
 }
 
 // A list that may be missing (empty) but is an array when present.
-inline QJsonArray optionalArrayAt(const QJsonObject& o, QLatin1StringView key, const QString& path)
+inline Array optionalArrayAt(const Object& o, QLatin1StringView key, const FieldPath& path)
 {
-    const QJsonValue v = o.value(key);
+    const Value v = o.value(key);
     if (isAbsent(v))
         return {};
     return arrayOf(v, FieldPath(path, key));
 }
 
-inline std::optional<QString> optionalStringAt(const QJsonObject& o, QLatin1StringView key,
-                                               const QString& path)
+inline std::optional<QString> optionalStringAt(const Object& o, QLatin1StringView key, const FieldPath& path)
 {
-    const QJsonValue v = o.value(key);
+    const Value v = o.value(key);
     if (isAbsent(v))
         return std::nullopt;
     return stringOf(v, FieldPath(path, key));
 }
 
-inline std::optional<bool> optionalBoolAt(const QJsonObject& o, QLatin1StringView key, const QString& path)
+inline std::optional<bool> optionalBoolAt(const Object& o, QLatin1StringView key, const FieldPath& path)
 {
-    const QJsonValue v = o.value(key);
+    const Value v = o.value(key);
     if (isAbsent(v))
         return std::nullopt;
     return boolOf(v, FieldPath(path, key));
@@ -209,18 +178,18 @@ inline std::optional<bool> optionalBoolAt(const QJsonObject& o, QLatin1StringVie
 
 // A kit value of type T, read by its codec.
 template <typename T>
-T decodeAt(const QJsonObject& o, QLatin1StringView key, const QString& path)
+T decodeAt(const Object& o, QLatin1StringView key, const FieldPath& path)
 {
-    return decode<T>(o.value(key), member(path, key));
+    return read<T>(o.value(key), FieldPath(path, key));
 }
 
 template <typename T>
-std::optional<T> optionalAt(const QJsonObject& o, QLatin1StringView key, const QString& path)
+std::optional<T> optionalAt(const Object& o, QLatin1StringView key, const FieldPath& path)
 {
-    const QJsonValue v = o.value(key);
+    const Value v = o.value(key);
     if (isAbsent(v))
         return std::nullopt;
-    return decode<T>(v, member(path, key));
+    return read<T>(v, FieldPath(path, key));
 }
 
 // --- enums
@@ -260,7 +229,7 @@ struct EnumNames {
     }
 
     // A closed enum: a text that names no case is a decode error.
-    E read(const QJsonValue& json, const FieldPath& path) const
+    E read(const Value& json, const FieldPath& path) const
     {
         const QString text = stringOf(json, path);
         if (auto value = caseNamed(text))
@@ -268,16 +237,16 @@ struct EnumNames {
         failUnknown(path, text);
     }
 
-    E readAt(const QJsonObject& o, QLatin1StringView key, const QString& path) const
+    E readAt(const Object& o, QLatin1StringView key, const FieldPath& path) const
     {
         return read(o.value(key), FieldPath(path, key));
     }
 };
 
 // A palette colour: exactly three integers 0..255.
-inline RGB8 colorOf(const QJsonValue& json, const QString& path)
+inline RGB8 colorOf(const Value& json, const FieldPath& path)
 {
-    const QJsonArray a = arrayOf(json, path);
+    const Array a = arrayOf(json, path);
     if (a.size() != 3)
         fail(path, QStringLiteral("expected three colour bytes"));
     const auto byte = [&](int i) {
@@ -297,15 +266,15 @@ inline QJsonObject encodeColors(const SlotColors& colors)
 }
 
 // Colours by slot key; with slot keys given, each key must name one of them.
-inline SlotColors colorsOf(const QJsonValue& json, const QSet<QString>* slotKeys, const QString& path)
+inline SlotColors colorsOf(const Value& json, const QSet<QString>* slotKeys, const FieldPath& path)
 {
-    const QJsonObject colors = objectOf(json, path);
+    const Object colors = objectOf(json, path);
     SlotColors result;
-    for (auto it = colors.begin(); it != colors.end(); ++it) {
-        const QString colorPath = member(path, it.key());
-        if (slotKeys && !slotKeys->contains(it.key()))
+    for (const auto& [key, value] : colors.members()) {
+        const FieldPath colorPath(path, key);
+        if (slotKeys && !slotKeys->contains(key))
             fail(colorPath, QStringLiteral("no slot has this key"));
-        result.insert(it.key(), colorOf(it.value(), colorPath));
+        result.insert(key, colorOf(value, colorPath));
     }
     return result;
 }

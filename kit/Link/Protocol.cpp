@@ -21,7 +21,7 @@ using namespace json::reading;
 // Far beyond any join deadline, and small enough never to overflow the clock.
 constexpr double maxSecondsLeft = 1e9;
 
-double secondsAt(const QJsonValue& v, const QString& path)
+double secondsAt(const json::Value& v, const FieldPath& path)
 {
     const double s = finiteOf(v, path);
     if (s < 0)
@@ -33,23 +33,23 @@ constexpr QLatin1StringView typeKey = "type"_L1;
 
 // --- state pushes
 
-DeadlinesReport parseDeadlines(const QJsonObject& o, const QString& path)
+DeadlinesReport parseDeadlines(const json::Object& o, const FieldPath& path)
 {
     DeadlinesReport report;
-    const QString incomingPath = member(path, "incoming"_L1);
-    const QJsonArray incoming = optionalArrayAt(o, "incoming"_L1, path);
+    const FieldPath incomingPath(path, "incoming"_L1);
+    const json::Array incoming = optionalArrayAt(o, "incoming"_L1, path);
     for (qsizetype i = 0; i < incoming.size(); ++i) {
-        const QString itemPath = element(incomingPath, i);
-        const QJsonObject item = objectOf(incoming.at(i), itemPath);
+        const FieldPath itemPath(incomingPath, i);
+        const json::Object item = objectOf(incoming.at(i), itemPath);
         const quint64 id = idAt(item, "id"_L1, itemPath);
-        const double seconds = secondsAt(item.value("secondsLeft"_L1), member(itemPath, "secondsLeft"_L1));
+        const double seconds = secondsAt(item.value("secondsLeft"_L1), FieldPath(itemPath, "secondsLeft"_L1));
         if (report.incomingSecondsLeft.contains(id))
-            fail(member(itemPath, "id"_L1), QStringLiteral("duplicate id"));
+            fail(FieldPath(itemPath, "id"_L1), QStringLiteral("duplicate id"));
         report.incomingSecondsLeft.insert(id, seconds);
     }
-    const QJsonValue outgoing = o.value("outgoing"_L1);
+    const json::Value outgoing = o.value("outgoing"_L1);
     if (!isAbsent(outgoing))
-        report.outgoingSecondsLeft = secondsAt(outgoing, member(path, "outgoing"_L1));
+        report.outgoingSecondsLeft = secondsAt(outgoing, FieldPath(path, "outgoing"_L1));
     return report;
 }
 
@@ -71,62 +71,62 @@ QJsonObject serializeDeadlines(const DeadlinesReport& report)
     return o;
 }
 
-StatePush parseState(const QJsonObject& o)
+StatePush parseState(const json::Object& o)
 {
     StatePush push;
     push.full = boolAt(o, "full"_L1, {});
 
-    const QJsonValue slices = o.value(QStringLiteral("slices"));
+    const json::Value slices = o.value("slices"_L1);
     if (!isAbsent(slices)) {
         if (!slices.isObject())
             fail(QStringLiteral("slices"), QStringLiteral("expected an object"));
-        const QJsonObject so = slices.toObject();
+        const json::Object so = slices.toObject();
         const QStringList names = sliceNames();
         const QSet<QString> known(names.begin(), names.end());
-        for (auto it = so.begin(); it != so.end(); ++it) {
-            if (!known.contains(it.key()))
-                fail(member(QStringLiteral("slices"), it.key()), QStringLiteral("unknown slice"));
-            push.slices.present.insert(it.key());
+        for (const auto& [key, value] : so.members()) {
+            if (!known.contains(key))
+                fail(member(QStringLiteral("slices"), key), QStringLiteral("unknown slice"));
+            push.slices.present.insert(key);
         }
-        push.slices.values = json::decode<NodeSlices>(so, QStringLiteral("slices"));
+        push.slices.values = json::read<NodeSlices>(slices, QStringLiteral("slices"));
     }
 
-    const QJsonValue overview = o.value(QStringLiteral("overview"));
+    const json::Value overview = o.value("overview"_L1);
     if (overview.isNull())
         push.overview = StatusOverview{};
     else if (!overview.isUndefined())
-        push.overview = json::decode<StatusOverview>(overview, QStringLiteral("overview"));
+        push.overview = json::read<StatusOverview>(overview, QStringLiteral("overview"));
 
-    const QJsonValue deadlines = o.value(QStringLiteral("deadlines"));
+    const json::Value deadlines = o.value("deadlines"_L1);
     if (deadlines.isNull())
         push.deadlines = DeadlinesReport{};
     else if (!deadlines.isUndefined())
         push.deadlines = parseDeadlines(objectAt(o, "deadlines"_L1, {}), QStringLiteral("deadlines"));
 
-    const QJsonValue notice = o.value(QStringLiteral("updateNotice"));
+    const json::Value notice = o.value("updateNotice"_L1);
     if (notice.isNull())
         push.updateNotice.emplace(std::nullopt);
     else if (!notice.isUndefined())
-        push.updateNotice.emplace(json::decode<UpdateNotice>(notice, QStringLiteral("updateNotice")));
+        push.updateNotice.emplace(json::read<UpdateNotice>(notice, QStringLiteral("updateNotice")));
 
-    const QJsonValue consent = o.value(QStringLiteral("crashReportingConsent"));
+    const json::Value consent = o.value("crashReportingConsent"_L1);
     if (consent.isNull())
         push.crashReportingConsent.emplace(std::nullopt);
     else if (!consent.isUndefined())
         push.crashReportingConsent.emplace(
-            json::decode<CrashReportingConsent>(consent, QStringLiteral("crashReportingConsent")));
+            json::read<CrashReportingConsent>(consent, QStringLiteral("crashReportingConsent")));
 
-    const QJsonValue locked = o.value(QStringLiteral("sessionLocked"));
+    const json::Value locked = o.value("sessionLocked"_L1);
     if (locked.isNull())
         push.sessionLocked = false;
     else if (!locked.isUndefined())
         push.sessionLocked = boolAt(o, "sessionLocked"_L1, {});
 
-    const QJsonValue access = o.value(QStringLiteral("inputAccess"));
+    const json::Value access = o.value("inputAccess"_L1);
     if (access.isNull())
         push.inputAccess.emplace(std::nullopt);
     else if (!access.isUndefined())
-        push.inputAccess.emplace(json::decode<InputAccess>(access, QStringLiteral("inputAccess")));
+        push.inputAccess.emplace(json::read<InputAccess>(access, QStringLiteral("inputAccess")));
 
     // A full push stands for the whole state: whatever it leaves out is absent.
     if (push.full) {
@@ -225,8 +225,13 @@ JoinDeadlines DeadlinesReport::at(Instant received) const
     return deadlines;
 }
 
-Message parse(const QByteArray& line)
+namespace {
+
+// The line as a tree: read directly when it can be, through QJsonDocument (and its errors) otherwise.
+json::Tree treeOf(const QByteArray& line)
 {
+    if (auto tree = json::Tree::read(line))
+        return std::move(*tree);
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(line, &error);
     if (error.error != QJsonParseError::NoError)
@@ -234,12 +239,20 @@ Message parse(const QByteArray& line)
              QStringLiteral("not valid JSON (%1 at byte %2)").arg(error.errorString()).arg(error.offset));
     if (!doc.isObject())
         fail(QString(), QStringLiteral("expected an object"));
-    const QJsonObject o = doc.object();
+    return json::Tree(doc.object());
+}
+
+}  // namespace
+
+Message parse(const QByteArray& line)
+{
+    const json::Tree tree = treeOf(line);
+    const json::Object o = tree.root().toObject();
     const QString type = stringAt(o, typeKey, {});
 
     if (type == QLatin1String("hello")) {
         const QString protocolPath = QStringLiteral("protocol");
-        const double number = integralOf(o.value(protocolPath), protocolPath, 0, maxExactInteger);
+        const double number = integralOf(o.value("protocol"_L1), protocolPath, 0, maxExactInteger);
         if (number != version)
             fail(protocolPath,
                  QStringLiteral("unsupported protocol version %1").arg(static_cast<qint64>(number)));
@@ -251,8 +264,11 @@ Message parse(const QByteArray& line)
         request.command.name = stringAt(o, "command"_L1, {});
         if (request.command.name.isEmpty())
             fail(QStringLiteral("command"), QStringLiteral("empty command name"));
-        if (!isAbsent(o.value("args"_L1)))
-            request.command.args = objectAt(o, "args"_L1, {});
+        // Arguments are handed on as Qt's objects; only the node reads requests, and they are short.
+        if (!isAbsent(o.value("args"_L1))) {
+            (void)objectAt(o, "args"_L1, {});
+            request.command.args = QJsonDocument::fromJson(line).object().value("args"_L1).toObject();
+        }
         return request;
     }
     if (type == QLatin1String("reply")) {

@@ -10,8 +10,8 @@
 #include "Style.h"
 #include "kit/Glimmets/GlimmetPickerModel.h"
 #include "ui/Divider.h"
-#include "ui/ReadingOrder.h"
 #include "ui/NodeText.h"
+#include "ui/ReadingOrder.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -44,7 +44,7 @@ CustomisePopover::CustomisePopover(kit::GlimmetPickerModel& model, kit::PickerGl
     header->setSpacing(metrics.headerSpacing);
     title_ = new ElidedText(header_);
     title_->setObjectName(QStringLiteral("customiseTitle"));
-    title_->setTextFont(style::font(style::glimmet::headlinePixels, QFont::DemiBold));
+    title_->setTextFont(style::font(style::type.headline, QFont::DemiBold));
     title_->setText(title);
     title_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     tabs_ = new CustomiseTabSwitch(title, header_);
@@ -83,7 +83,6 @@ CustomisePopover::CustomisePopover(kit::GlimmetPickerModel& model, kit::PickerGl
     connect(&model_, &kit::GlimmetPickerModel::editsChanged, this, &CustomisePopover::render);
     showTab(Tab::palettes);
     fitToContent();
-    ui::followReadingOrder(this);
 }
 
 CustomisePopover::~CustomisePopover() { SlotColorPanel::shared().close(); }
@@ -141,4 +140,9 @@ void CustomisePopover::hideEvent(QHideEvent* event)
 {
     SlotColorPanel::shared().close();
     QWidget::hideEvent(event);
+}
+
+bool CustomisePopover::focusNextPrevChild(bool next)
+{
+    return ui::moveFocusInReadingOrder(this, next) || QWidget::focusNextPrevChild(next);
 }

@@ -47,6 +47,7 @@ public:
     QSize sizeHint() const override;
 
 protected:
+    bool focusNextPrevChild(bool next) override;
     void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

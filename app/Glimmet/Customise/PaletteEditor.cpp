@@ -82,7 +82,7 @@ PaletteEditor::PaletteEditor(kit::GlimmetPickerModel& model, kit::PickerGlimmet 
 
     const QList<kit::GlimmetSlot>& slotList = glimmet_.declaration.colorSlots;
     QFont hexFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    hexFont.setPixelSize(int(style::glimmet::calloutPixels));
+    hexFont.setPixelSize(int(style::type.callout));
     for (qsizetype i = 0; i < slotList.size(); ++i) {
         const kit::GlimmetSlot& slot = slotList[i];
         const int row = int(i) + 1;
@@ -118,7 +118,7 @@ PaletteEditor::PaletteEditor(kit::GlimmetPickerModel& model, kit::PickerGlimmet 
     delete_ = smallButton(L10n::text(u"glimmet.palettes.delete"), "paletteDelete", this);
     ui::makeDestructive(delete_);
     asShipped_ = secondaryText(L10n::text(u"glimmet.palettes.asShipped"), QStringLiteral("paletteAsShipped"));
-    asShipped_->setFont(style::font(style::glimmet::calloutPixels));
+    asShipped_->setFont(style::font(style::type.callout));
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setSpacing(metrics.buttonSpacing);

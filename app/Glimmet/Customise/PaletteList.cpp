@@ -12,7 +12,6 @@
 #include "kit/Glimmets/GlimmetPickerModel.h"
 #include "ui/Divider.h"
 #include "ui/Switch.h"
-#include "ui/ReadingOrder.h"
 #include "ui/Tone.h"
 
 #include <QHBoxLayout>
@@ -42,10 +41,10 @@ PaletteList::PaletteList(kit::GlimmetPickerModel& model, CustomisePopover& popov
     randomTexts->setSpacing(metrics.randomTextSpacing);
     randomTitle_ = new QLabel(L10n::text(u"glimmet.palettes.random"), this);
     randomTitle_->setObjectName(QStringLiteral("randomTitle"));
-    randomTitle_->setFont(style::font(style::glimmet::bodyPixels, QFont::DemiBold));
+    randomTitle_->setFont(style::font(style::type.body, QFont::DemiBold));
     randomCaption_ = new QLabel(this);
     randomCaption_->setObjectName(QStringLiteral("randomCaption"));
-    randomCaption_->setFont(style::font(style::glimmet::calloutPixels));
+    randomCaption_->setFont(style::font(style::type.callout));
     randomCaption_->setWordWrap(true);
     randomTexts->addWidget(randomTitle_);
     randomTexts->addWidget(randomCaption_);
@@ -73,7 +72,7 @@ PaletteList::PaletteList(kit::GlimmetPickerModel& model, CustomisePopover& popov
     add_->setAutoDefault(false);
     addHint_ = new QLabel(L10n::text(u"glimmet.palettes.add.hint"), this);
     addHint_->setObjectName(QStringLiteral("paletteAddHint"));
-    addHint_->setFont(style::font(style::glimmet::calloutPixels));
+    addHint_->setFont(style::font(style::type.callout));
     addHint_->setWordWrap(true);
     addRow->addWidget(add_, 0);
     addRow->addWidget(addHint_, 1);
@@ -157,7 +156,6 @@ void PaletteList::render()
     }
     arrange(order);
     list_->setVisible(!order.isEmpty());
-    ui::followReadingOrder(this);
     // The colour dialog stays bound to a palette only while the glimmet still has it.
     SlotColorPanel::shared().closeIfGone(glimmet, palettes);
 }

@@ -45,11 +45,11 @@ PaletteRow::PaletteRow(kit::GlimmetPickerModel& model, QString glimmetID, QWidge
     nameColumn->setSpacing(metrics.nameBadgeSpacing);
     name_ = new ElidedText(this);
     name_->setObjectName(QStringLiteral("paletteName"));
-    name_->setTextFont(style::font(style::glimmet::bodyPixels));
+    name_->setTextFont(style::font(style::type.body));
     badge_ = new QLabel(this);
     badge_->setObjectName(QStringLiteral("paletteBadge"));
     badge_->setTextFormat(Qt::PlainText);
-    badge_->setFont(style::font(style::glimmet::calloutPixels));
+    badge_->setFont(style::font(style::type.callout));
     badge_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     nameColumn->addWidget(name_, 0);
     nameColumn->addWidget(badge_, 0);

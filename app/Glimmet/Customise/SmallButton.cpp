@@ -7,7 +7,7 @@
 
 SmallButton::SmallButton(const QString& text, QWidget* parent) : QPushButton(text, parent)
 {
-    setFont(style::font(style::glimmet::customise.smallControlPixels));
+    setFont(style::font(style::type.smallControl));
     setAutoDefault(false);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }

@@ -6,7 +6,6 @@
 #include "Style.h"
 #include "Tasks.h"
 #include "kit/Glimmets/GlimmetPickerModel.h"
-#include "ui/ReadingOrder.h"
 #include "ui/Tone.h"
 
 #include <QLabel>
@@ -98,5 +97,4 @@ void StyleSliderList::render()
         }
     }
     reset_->setEnabled(isCustomised(model_.picker().settings(glimmet_.id), sliders));
-    ui::followReadingOrder(this);
 }

@@ -26,11 +26,11 @@ StyleSliderRow::StyleSliderRow(kit::GlimmetPickerModel& model, QString glimmetID
     label_ = new QLabel(this);
     label_->setObjectName(QStringLiteral("styleLabel"));
     label_->setTextFormat(Qt::PlainText);
-    label_->setFont(style::font(style::glimmet::calloutPixels));
+    label_->setFont(style::font(style::type.callout));
     value_ = new QLabel(this);
     value_->setObjectName(QStringLiteral("styleValue"));
     value_->setTextFormat(Qt::PlainText);
-    value_->setFont(style::font(style::glimmet::calloutPixels));
+    value_->setFont(style::font(style::type.callout));
     value_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     ui::setTone(value_, ui::Tone::secondary);
     texts->addWidget(label_, 1);
