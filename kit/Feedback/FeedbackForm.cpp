@@ -17,13 +17,18 @@ FeedbackForm::FeedbackForm(QString appVersion, std::shared_ptr<FeedbackSending> 
     textLength_.setBinding([this] { return feedbackTextLength(text_.value()); });
     emailIsValid_.setBinding([this] { return isAcceptableFeedbackEmail(email_.value()); });
     canSend_.setBinding([this] {
+        // Every input is read each time, so each is observed from the start: an input first
+        // read during a change notification would grow the object's binding storage while Qt
+        // walks it, and crash.
         const FeedbackSendState::Kind kind = state_.value().kind();
+        const bool hasTopic = topic_.value().has_value();
         const int length = textLength_.value();
-        return kind != FeedbackSendState::Kind::sending && kind != FeedbackSendState::Kind::sent
-               && topic_.value().has_value() && length >= feedbackLimits::messageMinLength
-               && length <= feedbackLimits::messageMaxLength && emailIsValid_.value()
-               && screenshots_.value().size() <= feedbackLimits::maxScreenshots
-               && readingScreenshots_.value() == 0;
+        const bool emailIsValid = emailIsValid_.value();
+        const qsizetype attached = screenshots_.value().size();
+        const int reading = readingScreenshots_.value();
+        return kind != FeedbackSendState::Kind::sending && kind != FeedbackSendState::Kind::sent && hasTopic
+               && length >= feedbackLimits::messageMinLength && length <= feedbackLimits::messageMaxLength
+               && emailIsValid && attached <= feedbackLimits::maxScreenshots && reading == 0;
     });
 }
 
