@@ -16,14 +16,19 @@ FeedbackForm::FeedbackForm(QString appVersion, std::shared_ptr<FeedbackSending> 
 {
     textLength_.setBinding([this] { return feedbackTextLength(text_.value()); });
     emailIsValid_.setBinding([this] { return isAcceptableFeedbackEmail(email_.value()); });
+    // Every property is read on every evaluation, never behind a short circuit: a property
+    // first read while another one notifies would grow the object's property storage under
+    // that notification, and Qt 6.4 then walks moved memory.
     canSend_.setBinding([this] {
         const FeedbackSendState::Kind kind = state_.value().kind();
         const int length = textLength_.value();
-        return kind != FeedbackSendState::Kind::sending && kind != FeedbackSendState::Kind::sent
-               && topic_.value().has_value() && length >= feedbackLimits::messageMinLength
-               && length <= feedbackLimits::messageMaxLength && emailIsValid_.value()
-               && screenshots_.value().size() <= feedbackLimits::maxScreenshots
-               && readingScreenshots_.value() == 0;
+        const bool hasTopic = topic_.value().has_value();
+        const bool emailIsValid = emailIsValid_.value();
+        const qsizetype screenshots = screenshots_.value().size();
+        const int reading = readingScreenshots_.value();
+        return kind != FeedbackSendState::Kind::sending && kind != FeedbackSendState::Kind::sent && hasTopic
+               && length >= feedbackLimits::messageMinLength && length <= feedbackLimits::messageMaxLength
+               && emailIsValid && screenshots <= feedbackLimits::maxScreenshots && reading == 0;
     });
 }
 
