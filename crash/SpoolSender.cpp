@@ -72,8 +72,10 @@ std::optional<Event> parseSignalReport(const QByteArray& text, QString* error)
         } else if (key == "time") {
             bool ok = false;
             const qint64 seconds = value.toLongLong(&ok);
-            if (ok)
-                e.timestamp = QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);
+            // Only a time the event's encoding can carry: ISO 8601 dates have four-digit years.
+            const QDateTime at = ok ? QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC) : QDateTime();
+            if (at.isValid() && at.date().year() >= 1 && at.date().year() <= 9999)
+                e.timestamp = at;
         } else if (key == "frames") {
             inFrames = true;
         }

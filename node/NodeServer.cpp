@@ -147,6 +147,10 @@ private:
                 return;
         }
         runQueue();
+        // What the lines were answered with leaves now, in one write, not on the next turn of
+        // the event loop: the app is waiting for it.
+        if (!closing_)
+            socket_->flush();
     }
 
     // A line that ends the connection: the valid requests before it are still answered, the

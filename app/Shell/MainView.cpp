@@ -32,6 +32,10 @@ namespace {
 
 bool reduceMotion() { return ReduceMotion::enabled(); }
 
+// Pages are built ahead a step at a time, after the frame that showed a page.
+constexpr int stepDelayMs = 50;
+constexpr int startupDelayMs = 500;
+
 }  // namespace
 
 MainView::MainView(const AppEnvironment& env, QWidget* parent) : QMainWindow(parent), env_(env)
@@ -45,6 +49,11 @@ MainView::MainView(const AppEnvironment& env, QWidget* parent) : QMainWindow(par
             [this] { setSidebarShown(!sidebarShown_); });
     connect(toolbar_, &MainToolbar::showSidebarRequested, this, [this] { setSidebarShown(true); });
     connect(toolbar_, &MainToolbar::feedbackRequested, this, &MainView::showOnboardingFeedback);
+
+    // After the frame that shows a new page, never in its way.
+    ahead_.setSingleShot(true);
+    ahead_.setInterval(stepDelayMs);
+    connect(&ahead_, &QTimer::timeout, this, &MainView::prepareAhead);
 
     layouts_ = new QStackedWidget(this);
     layouts_->setObjectName(QStringLiteral("layouts"));
@@ -227,12 +236,55 @@ void MainView::showPage(MainTab kind)
     if (pageKind_ == kind && page_)
         return;
     pageKind_ = kind;
-    // A page is built afresh each time its tab becomes selected.
-    delete page_;
-    QWidget* page = MainTabs::makePage(kind, env_, detailColumn_);
+    // A page is built afresh each time its tab becomes selected: the spare, never shown, is.
+    if (page_) {
+        page_->hide();
+        pageHost_->removeWidget(page_);
+        left_.append(page_);
+    }
+    QWidget* page = spares_.take(kind);
+    if (!page)
+        page = MainTabs::makePage(kind, env_, detailColumn_);
     page_ = page;
     pageHost_->addWidget(page, 1);
     page->show();
+    if (firstShown_)
+        ahead_.start();
+}
+
+bool MainView::preparedAhead() const
+{
+    if (!left_.isEmpty())
+        return false;
+    for (const MainTab tab : MainTabs::all())
+        if (tab != pageKind_ && !spares_.value(tab))
+            return false;
+    return true;
+}
+
+void MainView::prepareAhead()
+{
+    ahead_.setInterval(stepDelayMs);
+    // The pages left go first, freeing what they held; then one spare per step, so that a
+    // click meanwhile waits for one page's build at most.
+    if (!left_.isEmpty()) {
+        qDeleteAll(std::exchange(left_, {}));
+        ahead_.start();
+        return;
+    }
+    for (const MainTab tab : MainTabs::all()) {
+        if (tab == pageKind_ || spares_.value(tab))
+            continue;
+        QWidget* spare = MainTabs::makePage(tab, env_, detailColumn_);
+        spare->setVisible(false);  // hidden even when the window is shown again
+        spare->resize(page_ ? page_->size() : detailColumn_->size());
+        spare->ensurePolished();
+        if (spare->layout())
+            spare->layout()->activate();
+        spares_.insert(tab, spare);
+        ahead_.start();
+        return;
+    }
 }
 
 void MainView::onOpenedJoinRequestChanged()
@@ -283,6 +335,8 @@ void MainView::showEvent(QShowEvent* event)
     if (firstShown_)
         return;
     firstShown_ = true;
+    // The first full page comes first; the other pages are built once it had time to show.
+    ahead_.start(startupDelayMs);
     if (env_.store->openedJoinRequest())
         setTab(MainTab::group);
 }

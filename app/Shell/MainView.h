@@ -5,7 +5,9 @@
 #include "kit/Link/JoinDeadlines.h"
 
 #include <QMainWindow>
+#include <QHash>
 #include <QPointer>
+#include <QTimer>
 #include <optional>
 
 class QAction;
@@ -32,6 +34,8 @@ public:
     void setTab(std::optional<MainTab> tab);
     // The page in the detail column (the Group page when nothing is selected).
     QWidget* currentPage() const { return page_; }
+    // Every other tab has its page built ahead, and the pages left are gone.
+    bool preparedAhead() const;
 
     bool sidebarShown() const { return sidebarShown_; }
     void setSidebarShown(bool shown);
@@ -63,6 +67,8 @@ private:
     void applyMinimumSize();
     void applyBanner(bool animated);
     void showPage(MainTab kind);
+    // Builds one missing spare page, or lets the pages left go, one step per call.
+    void prepareAhead();
     void onOpenedJoinRequestChanged();
     void updateCurtain();
 
@@ -86,6 +92,11 @@ private:
     QVBoxLayout* pageHost_ = nullptr;
     QVBoxLayout* onboardingHost_ = nullptr;
     QPointer<QWidget> page_;
+    // A page per tab built ahead and never shown, laid out at the page's size: a click on a
+    // tab only has to show and paint it. Never shown, it is as fresh as one built then.
+    QHash<MainTab, QPointer<QWidget>> spares_;
+    QList<QPointer<QWidget>> left_;  // pages of tabs left, let go once the new page is drawn
+    QTimer ahead_;
     QPointer<QWidget> onboardingView_;
     QPointer<QDialog> feedbackSheet_;
 };

@@ -32,6 +32,7 @@
 #include "ScenarioBuilder.h"
 #include "Screenshots.h"
 #include "SessionLock/SessionLockViews.h"
+#include "Settings/SettingsRow.h"
 #include "kit/Glimmets/GlimmetPickerModel.h"
 #include "kit/Link/CommandNames.h"
 #include "kit/Link/JsonCodec.h"
@@ -167,6 +168,7 @@ private Q_SLOTS:
     void bodyFollowsTheStatus();
     void nameRow_data();
     void nameRow();
+    void badgeTextIsCaptionSized();
     void captionAloneFollowsTheStageLoop();
     void captionShowsItsWholeTextWhenItFits();
     void stageShowsSelectedOrSpiral_data();
@@ -289,6 +291,49 @@ void TestGlimmetTab::nameRow_data()
         << ready << "nova" << GlimmetChoiceMode::same << isolated(QStringLiteral("nova"))
         << "glimmet.badge.notOnThisMac" << int(Badge::Tone::neutral) << false
         << L10n::text(u"glimmet.name.missingHint") << false;
+}
+
+// How wide the text of a picture is: from the first to the last column with a pixel at least
+// half as far from the background's lightness as the strongest ink.
+static int inkWidth(const QImage& image, const QColor& background)
+{
+    const auto distance = [&](int x, int y) {
+        return std::abs(image.pixelColor(x, y).lightness() - background.lightness());
+    };
+    int strongest = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            strongest = std::max(strongest, distance(x, y));
+    int first = image.width();
+    int last = -1;
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = 0; y < image.height(); ++y)
+            if (distance(x, y) * 2 >= strongest) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+    return last - first + 1;
+}
+
+// The badge's text is in the caption size that every other page uses: the same words in a
+// Settings row's caption, set semibold like the badge, take the same width.
+void TestGlimmetTab::badgeTextIsCaptionSized()
+{
+    Badge badge;
+    badge.set(QStringLiteral("glimmet.badge.inUse"), Badge::Tone::neutral);
+    badge.resize(badge.sizeHint());
+    const QImage painted = badge.grab().toImage();
+    // Inside the capsule, left of the text.
+    const QColor fill = painted.pixelColor(3, painted.height() / 2);
+
+    SettingsRow row(QStringLiteral("Title"), nullptr);
+    QLabel same(badge.text());
+    QFont font = row.captionLabel()->font();
+    font.setWeight(QFont::DemiBold);
+    same.setFont(font);
+    same.resize(same.sizeHint());
+    const QImage reference = same.grab().toImage();
+    QCOMPARE(inkWidth(painted, fill), inkWidth(reference, reference.pixelColor(0, 0)));
 }
 
 void TestGlimmetTab::nameRow()

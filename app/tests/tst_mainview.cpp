@@ -27,6 +27,7 @@
 #include <QDialog>
 #include <QGraphicsEffect>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -96,6 +97,8 @@ private Q_SLOTS:
     void badgeFromTheNode();
     void pagesBuiltAfresh_data();
     void pagesBuiltAfresh();
+    void pageStateStartsOverWhenSelectedAgain_data();
+    void pageStateStartsOverWhenSelectedAgain();
     void noSelectionShowsGroup();
     void openedJoinRequestSelectsGroup();
     void openedJoinRequestAtFirstShow();
@@ -254,15 +257,68 @@ void MainViewTest::pagesBuiltAfresh()
     if (tab == MainTab::feedback)
         QCOMPARE(&qobject_cast<FeedbackTab*>(first.data())->form(), rig.feedback.get());
 
-    // Leaving the tab destroys its page; coming back builds a new one.
+    // Leaving the tab hides its page at once and lets it go soon after; coming back shows a
+    // page of its own, built ahead and never shown before.
+    QTRY_VERIFY(view->preparedAhead());
     clickRow(*view, other);
-    QVERIFY(first.isNull());
+    QVERIFY(!first || !first->isVisible());
+    QTRY_VERIFY(first.isNull());
+    QTRY_VERIFY(view->preparedAhead());
     clickRow(*view, tab);
     QVERIFY(view->currentPage());
     QCOMPARE(view->currentPage()->objectName(), pageName);
-    // Exactly one page in the detail column.
+    QVERIFY(view->currentPage()->isVisible());
+    // Exactly one page shown in the detail column: those built ahead stay hidden.
     auto* detail = view->findChild<QWidget*>(QStringLiteral("detailColumn"));
-    QCOMPARE(detail->findChildren<QWidget*>(pageName, Qt::FindDirectChildrenOnly).size(), 1);
+    int shown = 0;
+    for (QWidget* page : detail->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        shown += page->objectName().endsWith(QLatin1String("Tab")) && page->isVisible();
+    QCOMPARE(shown, 1);
+}
+
+// What a page's user typed is gone when its tab is selected again: the page starts as a page
+// built then would.
+void MainViewTest::pageStateStartsOverWhenSelectedAgain_data()
+{
+    QTest::addColumn<MainTab>("tab");
+    QTest::addColumn<QString>("scenario");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("group, alone") << MainTab::group << QStringLiteral("alone.json")
+                                  << QStringLiteral("addressField");
+    QTest::newRow("settings") << MainTab::settings << QStringLiteral("demo.json")
+                              << QStringLiteral("listenAddress");
+}
+
+void MainViewTest::pageStateStartsOverWhenSelectedAgain()
+{
+    QFETCH(MainTab, tab);
+    QFETCH(QString, scenario);
+    QFETCH(QString, field);
+    AppRig rig;
+    QVERIFY2(rig.serveFile(QStringLiteral(TREVALO_SCENARIOS_DIR "/") + scenario),
+             rig.simErrors().constData());
+    auto view = makeView(rig);
+    view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+    const MainTab other = MainTab::feedback;
+    clickRow(*view, other);
+    clickRow(*view, tab);
+    QPointer<QLineEdit> typed = view->currentPage()->findChild<QLineEdit*>(field);
+    QVERIFY(typed);
+    QTRY_VERIFY(typed->isEnabled());
+    typed->setFocus();
+    QTest::keyClicks(typed, QStringLiteral("typed before leaving"));
+    QCOMPARE(typed->text().endsWith(QLatin1String("typed before leaving")), true);
+
+    QTRY_VERIFY(view->preparedAhead());
+    clickRow(*view, other);
+    QTRY_VERIFY(view->preparedAhead());
+    clickRow(*view, tab);
+    auto* again = view->currentPage()->findChild<QLineEdit*>(field);
+    QVERIFY(again);
+    QVERIFY(!again->text().contains(QLatin1String("typed before leaving")));
+    const std::unique_ptr<QWidget> fresh(MainTabs::makePage(tab, rig.env, nullptr));
+    QCOMPARE(again->text(), fresh->findChild<QLineEdit*>(field)->text());
 }
 
 void MainViewTest::noSelectionShowsGroup()

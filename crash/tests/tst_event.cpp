@@ -156,6 +156,16 @@ private slots:
                                     << "" << 0;
         QTest::newRow("bad id") << QByteArray("trevalo-crash 1\nid 12\nsignal 11\ntime 1\n") << false << ""
                                 << "" << 0;
+        // Past what the event's own encoding can carry (four-digit years): it would go out with
+        // a timestamp no receiver, nor this client, reads back.
+        QTest::newRow("time beyond year 9999")
+            << "trevalo-crash 1\n" + id + "signal 11\ntime 1700000000000000\n"
+            << false << ""
+            << "" << 0;
+        QTest::newRow("last second of year 9999")
+            << "trevalo-crash 1\n" + id + "signal 11\ntime 253402300799\n"
+            << true << "SIGSEGV"
+            << "" << 0;
     }
     void signalReport()
     {
@@ -175,6 +185,8 @@ private slots:
         QCOMPARE(e->stackFrames.size(), frames);
         QCOMPARE(e->eventId, QStringLiteral("0123456789abcdef0123456789abcdef"));
         QVERIFY(e->timestamp.isValid());
+        // Sent as its encoding: it survives it unchanged.
+        QCOMPARE(crash::decodeEvent(crash::encodeEvent(*e)), e);
     }
 
     void spoolFileWrittenWhole()

@@ -16,19 +16,19 @@ FeedbackForm::FeedbackForm(QString appVersion, std::shared_ptr<FeedbackSending> 
 {
     textLength_.setBinding([this] { return feedbackTextLength(text_.value()); });
     emailIsValid_.setBinding([this] { return isAcceptableFeedbackEmail(email_.value()); });
-    // Every property is read on every evaluation, never behind a short circuit: a property
-    // first read while another one notifies would grow the object's property storage under
-    // that notification, and Qt 6.4 then walks moved memory.
     canSend_.setBinding([this] {
+        // Every input is read each time, so each is observed from the start: an input first
+        // read during a change notification would grow the object's binding storage while Qt
+        // walks it, and crash.
         const FeedbackSendState::Kind kind = state_.value().kind();
-        const int length = textLength_.value();
         const bool hasTopic = topic_.value().has_value();
+        const int length = textLength_.value();
         const bool emailIsValid = emailIsValid_.value();
-        const qsizetype screenshots = screenshots_.value().size();
+        const qsizetype attached = screenshots_.value().size();
         const int reading = readingScreenshots_.value();
         return kind != FeedbackSendState::Kind::sending && kind != FeedbackSendState::Kind::sent && hasTopic
                && length >= feedbackLimits::messageMinLength && length <= feedbackLimits::messageMaxLength
-               && emailIsValid && screenshots <= feedbackLimits::maxScreenshots && reading == 0;
+               && emailIsValid && attached <= feedbackLimits::maxScreenshots && reading == 0;
     });
 }
 

@@ -113,14 +113,20 @@ std::optional<FeedbackImageType> sniffFeedbackImageType(const QByteArray& bytes)
 
 FeedbackScreenshot FeedbackScreenshot::read(const QString& path)
 {
-    QByteArray bytes = readBytes(path);
+    return fromBytes(readBytes(path), QFileInfo(path).fileName());
+}
+
+FeedbackScreenshot FeedbackScreenshot::fromBytes(QByteArray bytes, const QString& name)
+{
+    if (bytes.size() > feedbackLimits::screenshotMaxBytes)
+        refuse(Failure::Kind::tooLarge);
     const std::optional<FeedbackImageType> type = sniffFeedbackImageType(bytes);
     if (!type)
         refuse(Failure::Kind::unsupported);
     FeedbackScreenshot shot;
     shot.image = decode(bytes, *type, shot.pixelSize);
     shot.id = QUuid::createUuid();
-    shot.name = QFileInfo(path).fileName();
+    shot.name = name;
     shot.bytes = std::move(bytes);
     shot.type = *type;
     return shot;

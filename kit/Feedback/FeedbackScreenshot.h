@@ -47,6 +47,8 @@ struct FeedbackScreenshot {
     // blocks the caller. The type comes from the content, never from the name. Throws
     // FeedbackScreenshotFailure (tooLarge, unsupported or unreadable).
     static FeedbackScreenshot read(const QString& path);
+    // The same for bytes already read, as the file `name` held them.
+    static FeedbackScreenshot fromBytes(QByteArray bytes, const QString& name);
 
     bool operator==(const FeedbackScreenshot& other) const { return id == other.id; }
 };

@@ -47,6 +47,7 @@ quint64 NodeConnection::send(const protocol::Command& command)
     const quint64 id = nextId_++;
     outstanding_.insert(id);
     socket_->write(protocol::serialize(protocol::Request{id, command}));
+    socket_->flush();  // the node can start on it now rather than after this turn of the event loop
     return id;
 }
 

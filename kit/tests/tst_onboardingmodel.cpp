@@ -553,9 +553,19 @@ private Q_SLOTS:
         QTest::newRow("link dropped")
             << QJsonObject{{QStringLiteral("drop"), true}, {QStringLiteral("times"), 1}}
             << QStringLiteral("an unexpected error occurred");
+        // Past the command deadline. The node answers in order: behind a choice it never
+        // answers, Continue's is not answered either.
+        QTest::newRow("never answered")
+            << QJsonObject{{QStringLiteral("delayMs"), 600000}, {QStringLiteral("times"), 1}}
+            << QStringLiteral("an unexpected error occurred");
+        QTest::newRow("answered late")
+            << QJsonObject{{QStringLiteral("delayMs"), 900}, {QStringLiteral("times"), 1}}
+            << QStringLiteral("an unexpected error occurred");
     }
 
-    // A choice the node does not store is the crash-data failure; Continue then stays too.
+    // A choice the node does not store, or not in time, is the crash-data failure. Continue
+    // then stays too while the node still refuses or holds back; once the node answers again,
+    // Continue stores the choice and leaves.
     void failedChoices()
     {
         QFETCH(QJsonObject, behaviour);
@@ -565,6 +575,7 @@ private Q_SLOTS:
                                 .request(QStringLiteral("setCrashReportingConsent"), behaviour)
                                 .json(),
                             std::chrono::minutes(10)));
+        f.store->setCommandDeadline(std::chrono::milliseconds(300));
         QVERIFY(f.connected());
         f.model->setCrashDataChoice(true);
         QTRY_VERIFY_WITH_TIMEOUT(f.model->failure(), 15000);
@@ -572,12 +583,25 @@ private Q_SLOTS:
         QVERIFY(!f.model->crashDataChoice());
         QVERIFY(f.connected());
 
-        if (!behaviour.contains(QStringLiteral("times"))) {
-            auto leaving = probe(f.model->continueToTabs());
-            QVERIFY(!f.model->failure());  // a new action clears the last failure
-            QTRY_VERIFY_WITH_TIMEOUT(leaving->done, 15000);
+        const bool answeredLate = QTest::currentDataTag() == QByteArrayLiteral("answered late");
+        if (answeredLate) {
+            // The node stores it after all; the failure stays until the next action.
+            QTRY_COMPARE_WITH_TIMEOUT(f.store->crashReportingConsent(),
+                                      std::optional(CrashReportingConsent::allowed), 5000);
+            QCOMPARE(*f.model->failure(), OnboardingFailure::crashData(detail));
+        }
+        const bool stillHeldBack = !behaviour.contains(QStringLiteral("times"))
+                                   || QTest::currentDataTag() == QByteArrayLiteral("never answered");
+        auto leaving = probe(f.model->continueToTabs());
+        QVERIFY(!f.model->failure());  // a new action clears the last failure
+        QTRY_VERIFY_WITH_TIMEOUT(leaving->done, 15000);
+        if (stillHeldBack) {
             QCOMPARE(*f.model->failure(), OnboardingFailure::crashData(detail));
             QVERIFY(f.model->presented());
+        } else {
+            QVERIFY(!f.model->failure());
+            QVERIFY(f.store->crashReportingConsent());
+            QTRY_VERIFY(!f.model->presented());
         }
     }
 

@@ -14,6 +14,8 @@
 
 // The still pictures of a Glimmet page's cards: rendered offscreen one at a time in the order
 // asked for, each in its own turn of the event loop, and the last 160 kept. GUI thread only.
+// The bound in memory: 160 pictures of two screens of screenPoints at 4 bytes a pixel, about
+// 8 MB at scale 1 and four times that at scale 2; the page owns the cache, so it goes with it.
 class PreviewThumbnails : public QObject {
     Q_OBJECT
 
