@@ -163,6 +163,20 @@ private Q_SLOTS:
         QCOMPARE(changed.isEmpty(), !canSend);
     }
 
+    // Filling a fresh form must hold however its property storage happens to be laid out in
+    // memory, so many forms, each alive at an address of its own, are filled in turn.
+    void everyFreshFormFillsSafely()
+    {
+        std::vector<std::unique_ptr<FeedbackForm>> forms;
+        for (int i = 0; i < 300; ++i) {
+            auto& form = forms.emplace_back(std::make_unique<FeedbackForm>(
+                QStringLiteral("0.1.0"), sender_, [] { return kit::FeedbackDiagnostics{}; }));
+            form->selectTopic(FeedbackTopic::idea);
+            form->updateText(repeated(QStringLiteral("z"), 80));
+            QVERIFY(form->canSend());
+        }
+    }
+
     void selectingNoTopicClearsIt()
     {
         form_->selectTopic(FeedbackTopic::question);
