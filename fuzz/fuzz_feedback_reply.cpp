@@ -64,8 +64,9 @@ int finalStatusOf(const QByteArray& reply)
     const QList<QByteArray> lines = reply.split('\n');
     qsizetype at = 0;
     while (at < lines.size()) {
-        // Empty lines before a status line are skipped, as HTTP readers do.
-        if (lines.at(at) == "" || lines.at(at) == "\r") {
+        // Empty lines (CRs alone count as empty) before a status line are skipped, as the HTTP
+        // reader does.
+        if (lines.at(at).count('\r') == lines.at(at).size()) {
             ++at;
             continue;
         }
