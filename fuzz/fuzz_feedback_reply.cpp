@@ -64,11 +64,19 @@ int finalStatusOf(const QByteArray& reply)
     const QList<QByteArray> lines = reply.split('\n');
     qsizetype at = 0;
     while (at < lines.size()) {
-        const QByteArray& statusLine = lines.at(at);
-        if (!statusLine.startsWith("HTTP/") || statusLine.size() < 12 || statusLine.at(8) != ' ')
+        // Empty lines before a status line are skipped, as HTTP readers do.
+        if (lines.at(at) == "" || lines.at(at) == "\r") {
+            ++at;
+            continue;
+        }
+        const QByteArray statusLine = lines.at(at).endsWith('\r') ? lines.at(at).chopped(1) : lines.at(at);
+        // The code is the word after the version, read as a number ("0200" is 200).
+        const qsizetype space = statusLine.indexOf(' ');
+        if (!statusLine.startsWith("HTTP/") || space < 0)
             return 0;
+        const qsizetype next = statusLine.indexOf(' ', space + 1);
         bool ok = false;
-        const int status = statusLine.mid(9, 3).toInt(&ok);
+        const int status = statusLine.mid(space + 1, next < 0 ? -1 : next - space - 1).toInt(&ok);
         if (!ok || status < 100 || status > 199)
             return ok ? status : 0;
         // An interim answer: its headers end at the first empty line.
