@@ -1,7 +1,7 @@
 #include "Glimmet/GlimmetNameRow.h"
 
 #include "Glimmet/Badge.h"
-#include "Glimmet/ElidedText.h"
+#include "ui/ElidedLabel.h"
 #include "Glimmet/PaletteCaption.h"
 #include "Glimmet/StarButton.h"
 #include "L10n.h"
@@ -9,6 +9,7 @@
 #include "Tasks.h"
 #include "kit/Glimmets/GlimmetPickerModel.h"
 #include "ui/ButtonLook.h"
+#include "ui/Tone.h"
 #include "ui/NodeText.h"
 
 #include <QPushButton>
@@ -27,16 +28,16 @@ GlimmetNameRow::GlimmetNameRow(kit::GlimmetPickerModel& model, QWidget* parent)
     : QWidget(parent), model_(model)
 {
     setObjectName(QStringLiteral("glimmetNameRow"));
-    title_ = new ElidedText(this);
+    title_ = new ui::ElidedLabel(this);
     title_->setObjectName(QStringLiteral("glimmetName"));
-    title_->setTextFont(style::font(style::type.headline, QFont::DemiBold));
+    title_->setFont(style::font(style::type.headline, QFont::DemiBold));
     badge_ = new Badge(this);
     badge_->setObjectName(QStringLiteral("glimmetBadge"));
     star_ = new StarButton(StarButton::Style::row, this);
     caption_ = new PaletteCaption(this);
-    hint_ = new ElidedText(this);
+    hint_ = new ui::ElidedLabel(this);
     hint_->setObjectName(QStringLiteral("glimmetNameHint"));
-    hint_->setSecondary(true);
+    ui::setTone(hint_, ui::Tone::secondary);
     customise_ = new QPushButton(L10n::text(u"glimmet.customise.button"), this);
     customise_->setObjectName(QStringLiteral("customiseButton"));
     ui::makeProminent(customise_);
@@ -63,15 +64,15 @@ void GlimmetNameRow::setPicker(const kit::GlimmetPicker& picker)
     caption_->setVisible(false);
     hint_->setVisible(false);
     if (status == Status::loading) {
-        title_->setText(QStringLiteral(" "));
+        title_->setFullText(QStringLiteral(" "));
     } else if (status == Status::unavailable) {
-        title_->setText(L10n::text(u"glimmet.name.noGlimmets"));
+        title_->setFullText(L10n::text(u"glimmet.name.noGlimmets"));
         badge_->set(QStringLiteral("glimmet.badge.unavailable"), Badge::Tone::error);
         badge_->setVisible(true);
-        hint_->setText(L10n::text(u"glimmet.name.noGlimmetsHint"));
+        hint_->setFullText(L10n::text(u"glimmet.name.noGlimmetsHint"));
         hint_->setVisible(true);
     } else if (selected) {
-        title_->setText(ui::nodeText(selected->name));
+        title_->setFullText(ui::nodeText(selected->name));
         switch (picker.mode()) {
         case kit::GlimmetChoiceMode::same:
             badge_->set(QStringLiteral("glimmet.badge.inUse"), Badge::Tone::accent);
@@ -92,10 +93,10 @@ void GlimmetNameRow::setPicker(const kit::GlimmetPicker& picker)
         caption_->set(picker, *selected);
         caption_->setVisible(true);
     } else {
-        title_->setText(ui::nodeText(picker.chosenID()));
+        title_->setFullText(ui::nodeText(picker.chosenID()));
         badge_->set(QStringLiteral("glimmet.badge.notOnThisMac"), Badge::Tone::neutral);
         badge_->setVisible(true);
-        hint_->setText(L10n::text(u"glimmet.name.missingHint"));
+        hint_->setFullText(L10n::text(u"glimmet.name.missingHint"));
         hint_->setVisible(true);
     }
     customise_->setEnabled(selected.has_value());
@@ -126,7 +127,7 @@ void GlimmetNameRow::placeChildren()
     const int available = std::max(0, width() - button.width() - minimumSpacer - spacing);
 
     // The name, then the fixed badge and star, then the caption or hint.
-    ElidedText* trailing = !caption_->isHidden() ? static_cast<ElidedText*>(caption_) : hint_;
+    ui::ElidedLabel* trailing = !caption_->isHidden() ? static_cast<ui::ElidedLabel*>(caption_) : hint_;
     const bool hasTrailing = !trailing->isHidden();
     int fixed = 0;
     int items = 1;
@@ -140,7 +141,7 @@ void GlimmetNameRow::placeChildren()
         ++items;
     const int gaps = spacing * (items - 1);
     // The caption or hint gives way first: the name is cut only when they have no room left.
-    const int nameWidth = std::min(title_->naturalWidth(), std::max(0, available - fixed - gaps));
+    const int nameWidth = std::min(title_->sizeHint().width(), std::max(0, available - fixed - gaps));
     int x = 0;
     const auto place = [&](QWidget* w, int width) {
         const int wh = w->sizeHint().height();

@@ -5,7 +5,9 @@
 #include <QWidget>
 
 class Badge;
-class ElidedText;
+namespace ui {
+class ElidedLabel;
+}
 class PaletteCaption;
 class QPushButton;
 class StarButton;
@@ -41,10 +43,10 @@ private:
 
     kit::GlimmetPickerModel& model_;
     kit::GlimmetPicker picker_;
-    ElidedText* title_ = nullptr;
+    ui::ElidedLabel* title_ = nullptr;
     Badge* badge_ = nullptr;
     StarButton* star_ = nullptr;
     PaletteCaption* caption_ = nullptr;
-    ElidedText* hint_ = nullptr;
+    ui::ElidedLabel* hint_ = nullptr;
     QPushButton* customise_ = nullptr;
 };

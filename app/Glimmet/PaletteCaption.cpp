@@ -3,11 +3,12 @@
 #include "Glimmet/Preview/PreviewClock.h"
 #include "L10n.h"
 #include "ui/NodeText.h"
+#include "ui/Tone.h"
 
-PaletteCaption::PaletteCaption(QWidget* parent) : ElidedText(parent)
+PaletteCaption::PaletteCaption(QWidget* parent) : ui::ElidedLabel(parent)
 {
     setObjectName(QStringLiteral("paletteCaption"));
-    setSecondary(true);
+    ui::setTone(this, ui::Tone::secondary);
     connect(&PreviewClock::shared(), &PreviewClock::stageLegChanged, this, &PaletteCaption::render);
 }
 
@@ -23,6 +24,6 @@ void PaletteCaption::render()
     if (!glimmet_)
         return;
     const auto palette = picker_.stagePalette(*glimmet_, PreviewClock::shared().stageLeg());
-    setText(L10n::format(u"glimmet.name.palette", {palette ? ui::nodeText(palette->name) : QString()}));
+    setFullText(L10n::format(u"glimmet.name.palette", {palette ? ui::nodeText(palette->name) : QString()}));
     Q_EMIT rebuilt();
 }

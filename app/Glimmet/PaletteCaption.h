@@ -1,13 +1,13 @@
 #pragma once
 
-#include "Glimmet/ElidedText.h"
+#include "ui/ElidedLabel.h"
 #include "kit/Glimmets/GlimmetPicker.h"
 
 #include <optional>
 
 // Names the palette the stage plays: follows the stage's loop index on its own, so a new loop
 // redraws this caption and nothing else of the page.
-class PaletteCaption : public ElidedText {
+class PaletteCaption : public ui::ElidedLabel {
     Q_OBJECT
 
 public:

@@ -16,7 +16,7 @@
 #include "Glimmet/Customise/Swatch.h"
 #include "Glimmet/Customise/CustomiseTabSegment.h"
 #include "Glimmet/Customise/CustomiseWindow.h"
-#include "Glimmet/ElidedText.h"
+#include "ui/ElidedLabel.h"
 #include "Glimmet/GlimmetNameRow.h"
 #include "Glimmet/GlimmetPickerView.h"
 #include "Glimmet/GlimmetTab.h"

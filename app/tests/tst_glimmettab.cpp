@@ -5,7 +5,7 @@
 #include "Glimmet/Badge.h"
 #include "Glimmet/Customise/SlotColorPanel.h"
 #include "Glimmet/Customise/CustomiseWindow.h"
-#include "Glimmet/ElidedText.h"
+#include "ui/ElidedLabel.h"
 #include "Glimmet/GlimmetCard.h"
 #include "Glimmet/GlimmetErrorState.h"
 #include "Glimmet/GlimmetFooter.h"
@@ -354,7 +354,7 @@ void TestGlimmetTab::nameRow()
     IdlePage page(c);
     GlimmetNameRow* row = page.view()->nameRow();
     QVERIFY(row->height() >= 28);
-    QCOMPARE(namedChild<ElidedText>(row, "glimmetName")->text(), title);
+    QCOMPARE(namedChild<ui::ElidedLabel>(row, "glimmetName")->text(), title);
     auto* b = namedChild<Badge>(row, "glimmetBadge");
     QCOMPARE(shownInWindow(b), !badge.isEmpty());
     if (!badge.isEmpty()) {
@@ -363,7 +363,7 @@ void TestGlimmetTab::nameRow()
     }
     QCOMPARE(shownInWindow(namedChild<StarButton>(row, "starButton")), star);
     QCOMPARE(shownInWindow(namedChild<PaletteCaption>(row, "paletteCaption")), star);
-    auto* hintText = namedChild<ElidedText>(row, "glimmetNameHint");
+    auto* hintText = namedChild<ui::ElidedLabel>(row, "glimmetNameHint");
     QCOMPARE(shownInWindow(hintText) ? hintText->text() : QString(), hint);
     QCOMPARE(row->customiseButton()->isEnabled(), customise);
     QCOMPARE(row->customiseButton()->toolTip(), customise ? QString() : L10n::text(u"glimmet.customise.off"));
@@ -419,7 +419,7 @@ void TestGlimmetTab::captionShowsItsWholeTextWhenItFits()
     page.view()->stage()->preview()->hide();  // its own frames would publish their loop
     GlimmetNameRow* row = page.view()->nameRow();
     auto* caption = namedChild<PaletteCaption>(row, "paletteCaption");
-    auto* name = namedChild<ElidedText>(row, "glimmetName");
+    auto* name = namedChild<ui::ElidedLabel>(row, "glimmetName");
     PreviewClock::shared().setStageLeg(0);
     page.settleLayout();
     QCOMPARE(caption->shownText(), caption->text());
@@ -431,7 +431,10 @@ void TestGlimmetTab::captionShowsItsWholeTextWhenItFits()
     page.tab->resize(420, 620);
     QTRY_VERIFY(caption->shownText() != caption->text());
     QVERIFY(caption->shownText().endsWith(QStringLiteral("…\u2069")));
+    // Cut, it is shown whole in its tooltip, like every cut name in the app.
+    QVERIFY(caption->toolTip().contains(QStringLiteral("Lago di Garda")));
     QCOMPARE(name->shownText(), name->text());
+    QVERIFY(name->toolTip().isEmpty());
     PreviewClock::shared().setStageLeg(0);
 }
 
@@ -939,7 +942,7 @@ void TestGlimmetTab::endToEnd()
     QTest::mouseClick(sparks, Qt::LeftButton, {}, QPoint(sparks->width() / 2, sparks->height() - 10));
     QTRY_COMPARE(rig.store->slices().catalogue->chosenID, QStringLiteral("sparks"));
     QTRY_VERIFY(cardOf(view, QStringLiteral("sparks"))->inputs().selected);
-    QCOMPARE(namedChild<ElidedText>(view->nameRow(), "glimmetName")->text(),
+    QCOMPARE(namedChild<ui::ElidedLabel>(view->nameRow(), "glimmetName")->text(),
              isolated(QStringLiteral("Sparks")));
 
     // "f" stars the cursor's card: it moves to the favourites and flashes.

@@ -18,7 +18,6 @@
 #include "Glimmet/Customise/StyleSliderList.h"
 #include "Glimmet/Customise/StyleSlider.h"
 #include "Glimmet/Customise/StyleSliderRow.h"
-#include "Glimmet/ElidedText.h"
 #include "Glimmet/GlimmetCard.h"
 #include "Glimmet/GlimmetFooter.h"
 #include "Glimmet/GlimmetGrid.h"
@@ -150,7 +149,7 @@ QString accessibleNameMisreading(QObject* object, const QString& visible)
     return wrong.isEmpty() ? QString() : object->objectName() + QStringLiteral(" accessible name: ") + wrong;
 }
 
-QString elidedMisreading(const ElidedText* text, const QString& visible)
+QString elidedMisreading(const ui::ElidedLabel* text, const QString& visible)
 {
     if (!text)
         return QStringLiteral("a text is missing");
@@ -335,9 +334,9 @@ private Q_SLOTS:
         GlimmetNameRow* row = view->nameRow();
 
         QStringList wrong;
-        wrong << elidedMisreading(named<ElidedText>(row, "glimmetName"), visible);
-        wrong << accessibleNameMisreading(named<ElidedText>(row, "glimmetName"), visible);
-        wrong << elidedMisreading(named<ElidedText>(row, "paletteCaption"), visible);
+        wrong << elidedMisreading(named<ui::ElidedLabel>(row, "glimmetName"), visible);
+        wrong << accessibleNameMisreading(named<ui::ElidedLabel>(row, "glimmetName"), visible);
+        wrong << elidedMisreading(named<ui::ElidedLabel>(row, "paletteCaption"), visible);
         wrong << accessibleNameMisreading(row->findChild<StarButton*>(), visible);
 
         // The card: its name as drawn and as read out, and its star.
@@ -404,7 +403,7 @@ private Q_SLOTS:
         missing.catalogue->chosenID = sent;
         rig.store->bindableSlices().setValue(missing);
         QTRY_VERIFY(!tab.model()->picker().selected());
-        wrong << elidedMisreading(named<ElidedText>(row, "glimmetName"), visible);
+        wrong << elidedMisreading(named<ui::ElidedLabel>(row, "glimmetName"), visible);
         QVERIFY(openNotices());
         QTRY_COMPARE(view->footer()->noticesPopover()->findChildren<Notice*>().size(), 3);
         wrong << misreading(view->footer()->noticesPopover()->findChildren<Notice*>().first()->text(), false,

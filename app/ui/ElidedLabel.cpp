@@ -6,6 +6,8 @@
 #include <QResizeEvent>
 #include <QStyle>
 
+#include <algorithm>
+
 namespace ui {
 
 ElidedLabel::ElidedLabel(QWidget* parent) : QLabel(parent)
@@ -28,6 +30,20 @@ bool ElidedLabel::isElided() const
     return fontMetrics().horizontalAdvance(text()) > contentsRect().width();
 }
 
+QString ElidedLabel::shownText() const
+{
+    return isElided() ? fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width()) : text();
+}
+
+QSize ElidedLabel::sizeHint() const
+{
+    // Never narrower than what isElided() measures, so a label given its ideal width is not cut.
+    const QSize label = QLabel::sizeHint();
+    const int whole =
+        fontMetrics().horizontalAdvance(text()) + contentsMargins().left() + contentsMargins().right();
+    return {std::max(label.width(), whole), label.height()};
+}
+
 QSize ElidedLabel::minimumSizeHint() const
 {
     const QSize full = QLabel::minimumSizeHint();
@@ -45,9 +61,8 @@ void ElidedLabel::paintEvent(QPaintEvent* event)
     }
     QPainter p(this);
     const QRect area = contentsRect();
-    const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, area.width());
-    style()->drawItemText(&p, area, int(alignment()) | Qt::TextSingleLine, palette(), isEnabled(), shown,
-                          foregroundRole());
+    style()->drawItemText(&p, area, int(alignment()) | Qt::TextSingleLine, palette(), isEnabled(),
+                          shownText(), foregroundRole());
 }
 
 void ElidedLabel::resizeEvent(QResizeEvent* event)

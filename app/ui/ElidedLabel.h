@@ -15,7 +15,10 @@ public:
     void setFullText(const QString& text);
     QString fullText() const { return text(); }
     bool isElided() const;
+    // The text as drawn at the current width.
+    QString shownText() const;
 
+    QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 protected:

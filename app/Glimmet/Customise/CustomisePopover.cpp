@@ -4,7 +4,7 @@
 #include "Glimmet/Customise/SlotColorPanel.h"
 #include "Glimmet/Customise/StyleSliderList.h"
 #include "Glimmet/Customise/ValueText.h"
-#include "Glimmet/ElidedText.h"
+#include "ui/ElidedLabel.h"
 #include "Glimmet/GlimmetStyle.h"
 #include "L10n.h"
 #include "Style.h"
@@ -42,10 +42,10 @@ CustomisePopover::CustomisePopover(kit::GlimmetPickerModel& model, kit::PickerGl
     auto* header = new QHBoxLayout(header_);
     header->setContentsMargins(metrics.padding, metrics.padding, metrics.padding, metrics.padding);
     header->setSpacing(metrics.headerSpacing);
-    title_ = new ElidedText(header_);
+    title_ = new ui::ElidedLabel(header_);
     title_->setObjectName(QStringLiteral("customiseTitle"));
-    title_->setTextFont(style::font(style::type.headline, QFont::DemiBold));
-    title_->setText(title);
+    title_->setFont(style::font(style::type.headline, QFont::DemiBold));
+    title_->setFullText(title);
     title_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     tabs_ = new CustomiseTabSwitch(title, header_);
     // The spacing keeps the title clear of the switch, which keeps its full width.

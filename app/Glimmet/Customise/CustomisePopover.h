@@ -6,7 +6,9 @@
 #include <QWidget>
 #include <optional>
 
-class ElidedText;
+namespace ui {
+class ElidedLabel;
+}
 class PaletteList;
 class QScrollArea;
 class StyleSliderList;
@@ -38,7 +40,7 @@ public:
     // A style slider's value text.
     static QString format(double value, const QString& unit);
 
-    ElidedText* title() const { return title_; }
+    ui::ElidedLabel* title() const { return title_; }
     CustomiseTabSwitch* tabSwitch() const { return tabs_; }
     QScrollArea* scrollArea() const { return scroll_; }
     PaletteList* paletteList() const { return palettes_; }
@@ -60,7 +62,7 @@ private:
     kit::PickerGlimmet glimmet_;
     std::optional<QString> editing_;
     QWidget* header_ = nullptr;
-    ElidedText* title_ = nullptr;
+    ui::ElidedLabel* title_ = nullptr;
     CustomiseTabSwitch* tabs_ = nullptr;
     QScrollArea* scroll_ = nullptr;
     QWidget* content_ = nullptr;

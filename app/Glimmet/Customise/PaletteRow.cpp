@@ -3,7 +3,7 @@
 #include "Glimmet/Customise/RadioMark.h"
 #include "Glimmet/Customise/SmallButton.h"
 #include "Glimmet/Customise/Swatch.h"
-#include "Glimmet/ElidedText.h"
+#include "ui/ElidedLabel.h"
 #include "Glimmet/GlimmetStyle.h"
 #include "L10n.h"
 #include "Style.h"
@@ -43,9 +43,9 @@ PaletteRow::PaletteRow(kit::GlimmetPickerModel& model, QString glimmetID, QWidge
     auto* nameColumn = new QHBoxLayout;
     nameColumn->setContentsMargins(0, 0, 0, 0);
     nameColumn->setSpacing(metrics.nameBadgeSpacing);
-    name_ = new ElidedText(this);
+    name_ = new ui::ElidedLabel(this);
     name_->setObjectName(QStringLiteral("paletteName"));
-    name_->setTextFont(style::font(style::type.body));
+    name_->setFont(style::font(style::type.body));
     badge_ = new QLabel(this);
     badge_->setObjectName(QStringLiteral("paletteBadge"));
     badge_->setTextFormat(Qt::PlainText);
@@ -98,7 +98,7 @@ void PaletteRow::setPalette(const kit::PickerPalette& palette, bool random, bool
     use_->setSelected(palette.selected);
     use_->setAccessibleName(L10n::format(u"glimmet.palettes.use", {name}));
     swatch_->setColors(palette.colors);
-    name_->setText(name);
+    name_->setFullText(name);
     QString badge;
     if (!palette.builtIn)
         badge = L10n::text(u"glimmet.palettes.custom");

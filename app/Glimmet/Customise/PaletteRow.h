@@ -4,7 +4,9 @@
 
 #include <QWidget>
 
-class ElidedText;
+namespace ui {
+class ElidedLabel;
+}
 class QCheckBox;
 class QLabel;
 class QPushButton;
@@ -31,7 +33,7 @@ public:
     QCheckBox* rotationBox() const { return rotation_; }
     RadioMark* useMark() const { return use_; }
     Swatch* swatch() const { return swatch_; }
-    ElidedText* nameText() const { return name_; }
+    ui::ElidedLabel* nameText() const { return name_; }
     QLabel* badge() const { return badge_; }
     QPushButton* editButton() const { return edit_; }
 
@@ -45,7 +47,7 @@ private:
     QCheckBox* rotation_ = nullptr;
     RadioMark* use_ = nullptr;
     Swatch* swatch_ = nullptr;
-    ElidedText* name_ = nullptr;
+    ui::ElidedLabel* name_ = nullptr;
     QLabel* badge_ = nullptr;
     QPushButton* edit_ = nullptr;
 };
