@@ -249,6 +249,9 @@ void GlimmetCard::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    // Disabled, the picture and the rings fade; the name takes the palette's disabled colour.
+    const qreal strength = isEnabled() ? 1.0 : g::disabledCardOpacity;
+    p.setOpacity(strength);
     const QRectF card = cardRect();
     const QColor accent = palette().color(QPalette::Highlight);
     const QColor primary = Appearance::primary(this);
@@ -289,8 +292,10 @@ void GlimmetCard::paintEvent(QPaintEvent*)
     const QFontMetrics m(font);
     const QRectF nameRect(card.left() + pad + 2, picture.bottom() + 5, card.width() - 2 * pad - 4,
                           m.height());
+    p.setOpacity(1.0);
     p.drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter,
                m.elidedText(ui::nodeText(inputs_.glimmet.name), Qt::ElideRight, int(nameRect.width())));
+    p.setOpacity(strength);
 
     if (inputs_.selected) {
         p.setBrush(Qt::NoBrush);

@@ -27,6 +27,8 @@ inline constexpr qreal cardRadius = 10;
 inline constexpr qreal pictureRadius = 6;
 inline constexpr qreal selectedFillAlpha = 0.10;
 inline constexpr qreal flashAlpha = 0.28;
+// A card in a disabled grid (the link is down) is painted at this strength, like other controls.
+inline constexpr qreal disabledCardOpacity = 0.5;
 
 // The error screen: a centred column of the symbol, the title, the message, the notices and
 // Reload, at most `width` wide with its padding.

@@ -10,6 +10,7 @@
 #include "Shell/MainTabs.h"
 #include "Shell/MainView.h"
 #include "ScenarioBuilder.h"
+#include "Screenshots.h"
 #include "ui/Popover.h"
 
 #include <QApplication>
@@ -23,24 +24,6 @@ using namespace apptest;
 using namespace std::chrono_literals;
 
 namespace {
-
-QPalette appearance(bool dark)
-{
-    QPalette p;
-    const auto set = [&](QPalette::ColorRole role, QColor light, QColor darkColour) {
-        p.setColor(role, dark ? darkColour : light);
-    };
-    set(QPalette::Window, QColor(236, 236, 236), QColor(40, 40, 42));
-    set(QPalette::WindowText, QColor(0, 0, 0, 217), QColor(255, 255, 255, 217));
-    set(QPalette::Base, Qt::white, QColor(30, 30, 32));
-    set(QPalette::Text, Qt::black, Qt::white);
-    set(QPalette::Button, QColor(246, 246, 246), QColor(72, 72, 76));
-    set(QPalette::ButtonText, Qt::black, Qt::white);
-    set(QPalette::Highlight, QColor(10, 100, 220), QColor(10, 110, 230));
-    set(QPalette::HighlightedText, Qt::white, Qt::white);
-    set(QPalette::PlaceholderText, QColor(0, 0, 0, 110), QColor(255, 255, 255, 110));
-    return p;
-}
 
 // The demo (so the window shows its tabs, not the first-run flow) with another scenario's catalogue.
 ScenarioBuilder demoWithCatalogueOf(const QString& name)
@@ -97,7 +80,7 @@ void GlimmetScreenshots::grab()
     QFETCH(QString, scenario);
     QFETCH(QString, state);
     const bool dark = QString::fromLatin1(QTest::currentDataTag()).endsWith(QLatin1String("dark"));
-    QApplication::setPalette(appearance(dark));
+    showAppearance(dark);
     AppRig rig;
     QByteArray json;
     if (scenario == QLatin1String("loading")) {

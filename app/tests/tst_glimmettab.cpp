@@ -894,8 +894,27 @@ void TestGlimmetTab::disconnectAndReconnect()
     QSignalSpy settles(page.tab->model(), &GlimmetPickerModel::settled);
     GlimmetPickerView* view = page.view();
     QVERIFY(view->content()->isEnabled());
+    // How far a still card's picture stands out from the page, on average: a disabled card
+    // must look disabled, its picture included.
+    const auto pictureContrast = [&view] {
+        GlimmetCard* card = cardOf(view, QStringLiteral("comet"));
+        const QImage image = card->grab().toImage();
+        const int background = image.pixelColor(0, image.height() - 1).lightness();
+        qint64 sum = 0;
+        int count = 0;
+        for (int y = image.height() / 8; y < image.height() / 2; ++y)
+            for (int x = image.width() / 8; x < image.width() * 7 / 8; ++x, ++count)
+                sum += std::abs(image.pixelColor(x, y).lightness() - background);
+        return int(sum / std::max(1, count));
+    };
+    const int enabledContrast = pictureContrast();
+    QVERIFY(enabledContrast > 40);
     page.rig.store->bindableLink().setValue(NodeLink::waitingToRetry);
     QVERIFY(!view->content()->isEnabled());
+    const int disabledContrast = pictureContrast();
+    QVERIFY2(
+        disabledContrast <= enabledContrast * 6 / 10,
+        qPrintable(QStringLiteral("enabled %1, disabled %2").arg(enabledContrast).arg(disabledContrast)));
     for (QWidget* w : QList<QWidget*>{view->modeRow()->control(), view->modeRow()->searchField(),
                                       view->nameRow()->customiseButton(),
                                       namedChild<QPushButton>(view->footer(), "reloadButton"), view->grid()})
