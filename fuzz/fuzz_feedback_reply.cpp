@@ -64,13 +64,12 @@ int finalStatusOf(const QByteArray& reply)
     const QList<QByteArray> lines = reply.split('\n');
     qsizetype at = 0;
     while (at < lines.size()) {
-        // Empty lines (CRs alone count as empty) before a status line are skipped, as the HTTP
-        // reader does.
-        if (lines.at(at).count('\r') == lines.at(at).size()) {
+        // The HTTP reader trims blanks around a status line and skips lines of blanks alone.
+        const QByteArray statusLine = lines.at(at).trimmed();
+        if (statusLine.isEmpty()) {
             ++at;
             continue;
         }
-        const QByteArray statusLine = lines.at(at).endsWith('\r') ? lines.at(at).chopped(1) : lines.at(at);
         // The code is the word after the version, read as a number ("0200" is 200).
         const qsizetype space = statusLine.indexOf(' ');
         if (!statusLine.startsWith("HTTP/") || space < 0)
