@@ -12,6 +12,7 @@
 #include "Tasks.h"
 #include "kit/Feedback/FeedbackForm.h"
 #include "kit/Feedback/FeedbackLimits.h"
+#include "ui/PageColumn.h"
 #include "ui/ButtonLook.h"
 #include "ui/Divider.h"
 #include "ui/Heading.h"
@@ -129,18 +130,13 @@ QWidget* FeedbackTab::buildFormPage()
     page->setObjectName(QStringLiteral("feedbackFormPage"));
     auto* stack = column(page, 0);
 
-    auto* scroll = new QScrollArea(page);
-    scroll->setObjectName(QStringLiteral("feedbackScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    // Its controls are the stops; focusing one scrolls to it.
-    scroll->setFocusPolicy(Qt::NoFocus);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* content = new QWidget;
-    content->setObjectName(QStringLiteral("feedbackContent"));
-    auto* contentColumn = new QWidget(content);
-    auto* sections = column(contentColumn, style::feedback.sectionSpacing);
-    sections->setContentsMargins(style::column.padding);
+    // The reading width holds the padding here, so the footer's row below lines up with it.
+    const QMargins padding = style::column.padding;
+    const ui::PageColumn reading = ui::pageColumn(
+        page, QStringLiteral("feedback"), style::column.maxWidth - padding.left() - padding.right(), padding);
+    QWidget* contentColumn = reading.column;
+    QVBoxLayout* sections = reading.layout;
+    sections->setSpacing(style::feedback.sectionSpacing);
     sections->addWidget(buildIntro(contentColumn));
 
     formSection_ = new QWidget(contentColumn);
@@ -154,10 +150,7 @@ QWidget* FeedbackTab::buildFormPage()
     sections->addWidget(formSection_);
     sections->addStretch(1);
 
-    auto* contentLayout = column(content, 0);
-    contentLayout->addWidget(centredColumn(contentColumn, content));
-    scroll->setWidget(content);
-    stack->addWidget(scroll, 1);
+    stack->addWidget(reading.scroll, 1);
     stack->addWidget(buildFooter(page));
     return page;
 }

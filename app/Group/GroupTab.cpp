@@ -27,6 +27,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include "ui/PageColumn.h"
 #include "ui/ConfirmDestructive.h"
 #include "ui/NodeText.h"
 #include "ui/StatusLine.h"
@@ -110,33 +111,15 @@ void GroupTab::buildFrame()
 {
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
-    scroll_ = new QScrollArea(this);
-    scroll_->setObjectName(QStringLiteral("groupScroll"));
-    scroll_->setWidgetResizable(true);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    // Its controls are the stops; focusing one scrolls to it.
-    scroll_->setFocusPolicy(Qt::NoFocus);
+    const ui::PageColumn page =
+        ui::pageColumn(this, QStringLiteral("group"), style::column.maxWidth, style::column.padding);
+    scroll_ = page.scroll;
+    // A narrow window scrolls sideways rather than squeezing the address rows.
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     root->addWidget(scroll_);
-
-    auto* content = new QWidget(scroll_);
-    content->setObjectName(QStringLiteral("groupContent"));
-    content->setAutoFillBackground(false);
-    auto* centring = new QHBoxLayout(content);
-    centring->setContentsMargins(style::column.padding);
-    centring->setSpacing(0);
-    auto* column = new QWidget(content);
-    column->setObjectName(QStringLiteral("groupColumn"));
-    column->setMaximumWidth(style::column.maxWidth);
-    column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    centring->addStretch(0);
-    centring->addWidget(column, 1);
-    centring->addStretch(0);
-    column_ = new QVBoxLayout(column);
-    column_->setContentsMargins(0, 0, 0, 0);
+    QWidget* column = page.column;
+    column_ = page.layout;
     column_->setSpacing(style::group.sectionSpacing);
-    scroll_->setWidget(content);
-    scroll_->viewport()->setAutoFillBackground(false);
 
     requestsBox_ = new QWidget(column);
     requestsBox_->setObjectName(QStringLiteral("requestCards"));

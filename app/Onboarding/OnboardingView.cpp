@@ -10,6 +10,7 @@
 
 #include "kit/Link/NodeStore.h"
 #include "kit/Onboarding/OnboardingModel.h"
+#include "ui/PageColumn.h"
 #include "ui/ButtonLook.h"
 #include "ui/ReadingOrder.h"
 #include "ui/Tone.h"
@@ -32,34 +33,15 @@ OnboardingView::OnboardingView(const AppEnvironment& env, QWidget* parent)
     setObjectName(QStringLiteral("onboardingView"));
     const auto& s = style::onboarding;
 
-    auto* scroll = new QScrollArea(this);
-    scroll_ = scroll;
-    scroll->setFrameShape(QFrame::NoFrame);
-    // Its controls are the stops; focusing one scrolls to it.
-    scroll->setFocusPolicy(Qt::NoFocus);
-    scroll->setWidgetResizable(true);
-    scroll->viewport()->setAutoFillBackground(false);
+    // A narrower column than the other pages', with margins of its own.
+    const ui::PageColumn page = ui::pageColumn(this, QStringLiteral("onboarding"), s.columnWidth, s.page);
+    scroll_ = page.scroll;
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(scroll);
-
-    auto* page = new QWidget(scroll);
-    page->setAutoFillBackground(false);
-    scroll->setWidget(page);
-    auto* pageLayout = new QHBoxLayout(page);
-    pageLayout->setContentsMargins(s.page);
-    pageLayout->addStretch(1);
-
-    // The column of at most 540 points stays centred in whatever space the window gives.
-    auto* column = new QWidget(page);
-    column->setObjectName(QStringLiteral("onboardingColumn"));
-    column->setMaximumWidth(s.columnWidth);
-    column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    pageLayout->addWidget(column, 100);
-    pageLayout->addStretch(1);
-
-    auto* layout = new QVBoxLayout(column);
-    layout->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll_);
+    QWidget* column = page.column;
+    QVBoxLayout* layout = page.layout;
     layout->setSpacing(s.spacing);
     // Centred when the page is shown or resized, and left in place while its rows change, so
     // nothing moves under the pointer when a step advances.

@@ -15,6 +15,7 @@
 #include "kit/Onboarding/OnboardingModel.h"
 #include "kit/Link/SessionLock.h"
 #include "kit/Link/SliceWatch.h"
+#include "ui/PageColumn.h"
 #include "ui/ConfirmDestructive.h"
 #include "ui/Divider.h"
 #include "ui/Heading.h"
@@ -184,36 +185,14 @@ SettingsTab::SettingsTab(const AppEnvironment& env, QWidget* parent)
     Q_ASSERT(store_ && onboarding_ && lock_);
     setObjectName(QStringLiteral("settingsTab"));
 
-    auto* scroll = new QScrollArea(this);
-    scroll_ = scroll;
-    scroll->setObjectName(QStringLiteral("settingsScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    // Its controls are the stops; focusing one scrolls to it.
-    scroll->setFocusPolicy(Qt::NoFocus);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const ui::PageColumn page =
+        ui::pageColumn(this, QStringLiteral("settings"), style::column.maxWidth, style::column.padding);
+    scroll_ = page.scroll;
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(scroll);
-
-    // A column of at most 660 in the middle of the page.
-    auto* content = new QWidget;
-    content->setObjectName(QStringLiteral("settingsContent"));
-    auto* centring = new QHBoxLayout(content);
-    centring->setContentsMargins(style::column.padding);
-    centring->setSpacing(0);
-    auto* column = new QWidget(content);
-    column->setObjectName(QStringLiteral("settingsColumn"));
-    column->setMaximumWidth(style::column.maxWidth);
-    column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    // The spacers share only what the column cannot take.
-    centring->addStretch(0);
-    centring->addWidget(column, 1, Qt::AlignTop);
-    centring->addStretch(0);
-    scroll->setWidget(content);
-
-    auto* stack = new QVBoxLayout(column);
-    stack->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll_);
+    QWidget* column = page.column;
+    QVBoxLayout* stack = page.layout;
     stack->setSpacing(style::settingsPage.spacing);
     auto* title =
         ui::heading(L10n::text(u"tabs.settings"), style::font(style::type.largeTitle, QFont::Bold), column);
