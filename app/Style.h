@@ -233,8 +233,6 @@ struct FeedbackStyle {
     int editorPadding = 8;
     int emailWidth = 235;
     QMargins emailPadding{8, 6, 8, 6};
-    QMargins rowPadding{14, 10, 14, 10};
-    int rowMinHeight = 44;
     QSize thumbnail{104, 74};
     int thumbnailSpacing = 10;
     int removeCircle = 18;
@@ -268,13 +266,14 @@ struct SettingsPageStyle {
 };
 inline constexpr SettingsPageStyle settingsPage{};
 
-struct SettingsRowStyle {
+// A row of an options card: title and caption beside a control.
+struct OptionRowStyle {
     QMargins padding{14, 10, 14, 10};
     int spacing = 12;
     int captionSpacing = 2;
     int minimumHeight = 44;
 };
-inline constexpr SettingsRowStyle settingsRow{};
+inline constexpr OptionRowStyle optionRow{};
 
 // The colour well of a palette slot: a swatch in padding, the accent ring drawn in the padding.
 struct SlotWellStyle {

@@ -12,6 +12,7 @@
 #include "Tasks.h"
 #include "kit/Feedback/FeedbackForm.h"
 #include "kit/Feedback/FeedbackLimits.h"
+#include "ui/OptionRow.h"
 #include "ui/PageColumn.h"
 #include "ui/ButtonLook.h"
 #include "ui/Divider.h"
@@ -235,23 +236,8 @@ QWidget* FeedbackTab::buildMessageEditor(QWidget* parent)
 
 QWidget* FeedbackTab::optionsRow(const QString& title, const QString& hint, QWidget* control, QWidget* parent)
 {
-    auto* row = new QWidget(parent);
-    row->setMinimumHeight(style::feedback.rowMinHeight);
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(style::feedback.rowPadding);
-    layout->setSpacing(12);
-    auto* texts = new QWidget(row);
-    auto* textColumn = column(texts, 2);
-    auto* titleLabel = label(title, style::type.body, QFont::Normal, texts);
-    titleLabel->setWordWrap(true);
-    auto* hintLabel = label(hint, style::type.caption, QFont::Normal, texts);
-    hintLabel->setWordWrap(true);
-    ui::setTone(hintLabel, ui::Tone::secondary);
-    textColumn->addWidget(titleLabel);
-    textColumn->addWidget(hintLabel);
-    layout->addWidget(texts, 1);
-    control->setParent(row);
-    layout->addWidget(control, 0, Qt::AlignVCenter);
+    auto* row = new ui::OptionRow(title, control, parent);
+    row->setCaption(hint);
     return row;
 }
 
@@ -287,8 +273,8 @@ QWidget* FeedbackTab::buildContactCard(QWidget* parent)
     ui::setTone(emailError_, ui::Tone::error);
     emailError_->setWordWrap(true);
     emailError_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    emailError_->setContentsMargins(style::feedback.rowPadding.left(), 0, style::feedback.rowPadding.right(),
-                                    style::feedback.rowPadding.bottom());
+    emailError_->setContentsMargins(style::optionRow.padding.left(), 0, style::optionRow.padding.right(),
+                                    style::optionRow.padding.bottom());
     emailColumn->addWidget(emailError_);
     card->body()->addWidget(emailBlock);
     card->body()->addWidget(new ui::Divider(card));

@@ -2,7 +2,7 @@
 
 #include "L10n.h"
 #include "Settings/ChordRecorder.h"
-#include "Settings/SettingsRow.h"
+#include "Settings/ControlRow.h"
 #include "Style.h"
 #include "ui/Tone.h"
 

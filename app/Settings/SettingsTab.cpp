@@ -5,7 +5,8 @@
 #include "SessionLock/ProtectedAction.h"
 #include "SessionLock/SessionLockViews.h"
 #include "Settings/LayoutToggleControl.h"
-#include "Settings/SettingsRow.h"
+#include "Settings/ControlRow.h"
+#include "ui/OptionRow.h"
 #include "StatusCard/StatusColors.h"
 #include "Style.h"
 #include "Tasks.h"
@@ -216,7 +217,7 @@ SettingsTab::SettingsTab(const AppEnvironment& env, QWidget* parent)
     auto* speedColumn = new QVBoxLayout(speedRows);
     speedColumn->setContentsMargins(0, 0, 0, 0);
     speedColumn->setSpacing(0);
-    speedRow_ = new SettingsRow(L10n::text(u"settings.moving.speed"), nullptr, speedRows);
+    speedRow_ = new ui::OptionRow(L10n::text(u"settings.moving.speed"), nullptr, speedRows);
     speedRow_->setObjectName(QStringLiteral("settings.moving.speed"));
     speedRow_->setCaption(L10n::text(u"settings.moving.speed.hint"));
     speedControl_ = new QWidget(speedRows);
@@ -257,7 +258,7 @@ SettingsTab::SettingsTab(const AppEnvironment& env, QWidget* parent)
     // Keyboard.
     layoutToggle_ = new LayoutToggleControl;
     layoutToggle_->setObjectName(QStringLiteral("layoutToggle"));
-    keyboardRow_ = new SettingsRow(L10n::text(u"settings.keyboard.layoutToggle"), layoutToggle_, column);
+    keyboardRow_ = new ui::OptionRow(L10n::text(u"settings.keyboard.layoutToggle"), layoutToggle_, column);
     keyboardRow_->setObjectName(QStringLiteral("settings.keyboard.layoutToggle"));
     connect(layoutToggle_, &LayoutToggleControl::changeRequested, this,
             [this](std::optional<kit::Chord> chord) {
@@ -273,7 +274,8 @@ SettingsTab::SettingsTab(const AppEnvironment& env, QWidget* parent)
     crashControl_ = new ui::Switch;
     crashControl_->setObjectName(QStringLiteral("settings.crashReporting.title.switch"));
     crashControl_->setAccessibleName(L10n::text(u"settings.crashReporting.title"));
-    auto* crashRow = new SettingsRow(L10n::text(u"settings.crashReporting.title"), crashControl_, crashRows_);
+    auto* crashRow =
+        new ui::OptionRow(L10n::text(u"settings.crashReporting.title"), crashControl_, crashRows_);
     crashRow->setObjectName(QStringLiteral("settings.crashReporting.title"));
     crashRow->setCaption(L10n::text(u"settings.crashReporting.hint"));
     crashNote_ = captionLabel(L10n::text(u"settings.crashReporting.restart"), crashRows_);
@@ -309,7 +311,7 @@ SettingsTab::SettingsTab(const AppEnvironment& env, QWidget* parent)
     listen->addWidget(addressField_);
     listen->addWidget(applyButton_);
     listen->addWidget(new LockGlyph(*lock_, listenControl_));
-    listenRow_ = new SettingsRow(L10n::text(u"settings.listen.title"), listenControl_, column);
+    listenRow_ = new ui::OptionRow(L10n::text(u"settings.listen.title"), listenControl_, column);
     listenRow_->setObjectName(QStringLiteral("settings.listen.title"));
     connect(addressField_, &QLineEdit::returnPressed, this, &SettingsTab::applyAddress);
     connect(addressField_, &QLineEdit::textChanged, this, &SettingsTab::render);
@@ -329,7 +331,7 @@ SettingsTab::SettingsTab(const AppEnvironment& env, QWidget* parent)
     spinner->setObjectName(QStringLiteral("uninstallSpinner"));
     uninstallControl_->addWidget(uninstallIdle);
     uninstallControl_->addWidget(spinner);
-    uninstallRow_ = new SettingsRow(L10n::text(u"settings.uninstall.title"), uninstallControl_, column);
+    uninstallRow_ = new ui::OptionRow(L10n::text(u"settings.uninstall.title"), uninstallControl_, column);
     uninstallRow_->setObjectName(QStringLiteral("settings.uninstall.title"));
     uninstallRow_->setCaption(L10n::text(u"settings.uninstall.hint"));
     connect(uninstallButton_, &QPushButton::clicked, this, &SettingsTab::askToUninstall);
@@ -411,7 +413,7 @@ QWidget* SettingsTab::section(const QString& title, Scope scope, const QList<QWi
     return section;
 }
 
-SettingsRow* SettingsTab::toggleRow(std::size_t index)
+ui::OptionRow* SettingsTab::toggleRow(std::size_t index)
 {
     const SwitchRow& spec = switchRows()[index];
     const QString title = qtTrId(spec.title);
@@ -423,7 +425,7 @@ SettingsRow* SettingsTab::toggleRow(std::size_t index)
     controls->addWidget(toggle);
     if (spec.protectedWhile)
         controls->addWidget(new LockGlyph(*lock_, control));
-    auto* row = new SettingsRow(title, control);
+    auto* row = new ui::OptionRow(title, control);
     row->setObjectName(QString::fromLatin1(spec.title));
     row->setCaption(qtTrId(spec.hint));
     switches_[index] = toggle;

@@ -22,8 +22,6 @@ class QPushButton;
 class QScrollArea;
 class QStackedWidget;
 class QVBoxLayout;
-class SettingsRow;
-
 namespace kit {
 class CrashReportingSwitch;
 class CrossingSpeedEditor;
@@ -36,6 +34,7 @@ struct NodeSlices;
 namespace ui {
 class Divider;
 class MoveSlider;
+class OptionRow;
 class StatusLine;
 class Switch;
 }  // namespace ui
@@ -68,7 +67,7 @@ private:
     static std::span<const SwitchRow> switchRows();
 
     QWidget* section(const QString& title, Scope scope, const QList<QWidget*>& rows);
-    SettingsRow* toggleRow(std::size_t row);
+    ui::OptionRow* toggleRow(std::size_t row);
     QWidget* note(const QString& objectName, QWidget* parent);
     void setRowShown(QWidget* row, bool shown);
 
@@ -107,25 +106,25 @@ private:
 
     QScrollArea* scroll_ = nullptr;
     ui::StatusLine* failureLine_ = nullptr;
-    std::vector<SettingsRow*> switchRowWidgets_;  // the rows of switches_, in the same order
-    std::vector<ui::Switch*> switches_;           // the seven switch rows, in table order
+    std::vector<ui::OptionRow*> switchRowWidgets_;  // the rows of switches_, in the same order
+    std::vector<ui::Switch*> switches_;             // the seven switch rows, in table order
     QHash<QWidget*, ui::Divider*> dividerBefore_;
-    SettingsRow* speedRow_ = nullptr;
+    ui::OptionRow* speedRow_ = nullptr;
     QWidget* speedControl_ = nullptr;
     ui::MoveSlider* speedSlider_ = nullptr;
     QLabel* speedFailure_ = nullptr;
-    SettingsRow* keyboardRow_ = nullptr;
+    ui::OptionRow* keyboardRow_ = nullptr;
     LayoutToggleControl* layoutToggle_ = nullptr;
     QWidget* crashRows_ = nullptr;
     ui::Switch* crashControl_ = nullptr;
     QLabel* crashNote_ = nullptr;
     QLabel* crashFailure_ = nullptr;
-    SettingsRow* listenRow_ = nullptr;
+    ui::OptionRow* listenRow_ = nullptr;
     QWidget* listenControl_ = nullptr;
     QLineEdit* addressField_ = nullptr;
     QPushButton* applyButton_ = nullptr;
     QStackedWidget* uninstallControl_ = nullptr;
     QPushButton* uninstallButton_ = nullptr;
-    SettingsRow* uninstallRow_ = nullptr;
+    ui::OptionRow* uninstallRow_ = nullptr;
     QPointer<QMessageBox> alert_;
 };

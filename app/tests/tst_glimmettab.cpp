@@ -32,7 +32,7 @@
 #include "ScenarioBuilder.h"
 #include "Screenshots.h"
 #include "SessionLock/SessionLockViews.h"
-#include "Settings/SettingsRow.h"
+#include "ui/OptionRow.h"
 #include "kit/Glimmets/GlimmetPickerModel.h"
 #include "kit/Link/CommandNames.h"
 #include "kit/Link/JsonCodec.h"
@@ -326,7 +326,7 @@ void TestGlimmetTab::badgeTextIsCaptionSized()
     // Inside the capsule, left of the text.
     const QColor fill = painted.pixelColor(3, painted.height() / 2);
 
-    SettingsRow row(QStringLiteral("Title"), nullptr);
+    ui::OptionRow row(QStringLiteral("Title"), nullptr);
     QLabel same(badge.text());
     QFont font = row.captionLabel()->font();
     font.setWeight(QFont::DemiBold);

@@ -4,7 +4,7 @@
 #include "ScenarioBuilder.h"
 #include "SessionLock/SessionLockViews.h"
 #include "ui/StatusLine.h"
-#include "Settings/SettingsRow.h"
+#include "ui/OptionRow.h"
 #include "Settings/SettingsTab.h"
 #include "TaskProbe.h"
 #include "kit/Link/Protocol.h"
@@ -141,7 +141,7 @@ private Q_SLOTS:
                 slices.insert(QStringLiteral("configurator"), c);
             state.insert(QStringLiteral("slices"), slices);
         })));
-        QCOMPARE(namedChild<SettingsRow>(page_.get(), "settings.listen.title")->caption(), caption);
+        QCOMPARE(namedChild<ui::OptionRow>(page_.get(), "settings.listen.title")->caption(), caption);
     }
 
     void applyFollowsTheTextWhileUnlocked()
@@ -161,7 +161,7 @@ private Q_SLOTS:
         QCOMPARE(sent(protocol::commands::setListenAddress).constFirst(),
                  (QJsonObject{{QStringLiteral("address"), QStringLiteral("127.0.0.1:5000")}}));
         // The node takes it: the caption follows, and the text equals the configuration again.
-        QTRY_COMPARE(namedChild<SettingsRow>(page_.get(), "settings.listen.title")->caption(),
+        QTRY_COMPARE(namedChild<ui::OptionRow>(page_.get(), "settings.listen.title")->caption(),
                      L10n::format(u"settings.listen.current", {QStringLiteral("127.0.0.1:5000")}));
         QVERIFY(!apply()->isEnabled());
         QCOMPARE(rig_->approval->asked.load(), 0);
@@ -234,7 +234,7 @@ private Q_SLOTS:
                  qPrintable(QStringLiteral("line at %1,%2").arg(inViewport.y()).arg(inViewport.bottom())));
         QCOMPARE(apply()->mapTo(page_.get(), QPoint()), applyAt);
         // Under the row it belongs to.
-        auto* row = namedChild<SettingsRow>(page_.get(), "settings.listen.title");
+        auto* row = namedChild<ui::OptionRow>(page_.get(), "settings.listen.title");
         QVERIFY(line->mapTo(page_.get(), QPoint()).y()
                 >= row->mapTo(page_.get(), QPoint(0, row->height())).y());
         QVERIFY(page_->grab().save(

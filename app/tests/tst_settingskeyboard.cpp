@@ -5,7 +5,7 @@
 #include "Shell/MainView.h"
 #include "ScenarioBuilder.h"
 #include "Settings/LayoutToggleControl.h"
-#include "Settings/SettingsRow.h"
+#include "ui/OptionRow.h"
 #include "Settings/SettingsTab.h"
 #include "kit/Settings/ChordKeys.h"
 
@@ -140,7 +140,8 @@ private Q_SLOTS:
                 slices.insert(QStringLiteral("configurator"), c);
             }
         })));
-        QCOMPARE(namedChild<SettingsRow>(page_.get(), "settings.keyboard.layoutToggle")->caption(), caption);
+        QCOMPARE(namedChild<ui::OptionRow>(page_.get(), "settings.keyboard.layoutToggle")->caption(),
+                 caption);
     }
 
     void pickerShowsWhatIsInForce()

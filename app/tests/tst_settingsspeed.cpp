@@ -3,7 +3,7 @@
 #include "AppTestRig.h"
 #include "L10n.h"
 #include "ScenarioBuilder.h"
-#include "Settings/SettingsRow.h"
+#include "ui/OptionRow.h"
 #include "Settings/SettingsTab.h"
 #include "ui/MoveSlider.h"
 #include "kit/Settings/CrashReportingSwitch.h"
@@ -87,7 +87,7 @@ private Q_SLOTS:
         QVERIFY(!page.crashSwitch());
         // Until then the speed row has its title and hint but no slider, and there is no
         // crash-reporting row at all.
-        auto* speedRow = namedChild<SettingsRow>(&page, "settings.moving.speed");
+        auto* speedRow = namedChild<ui::OptionRow>(&page, "settings.moving.speed");
         QVERIFY(!speedRow->control());
         QCOMPARE(speedRow->caption(), L10n::text(u"settings.moving.speed.hint"));
         QVERIFY(!namedChild<QWidget>(&page, "crashReportingRows")->isVisibleTo(&page));

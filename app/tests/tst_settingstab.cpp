@@ -6,7 +6,7 @@
 #include "Appearance.h"
 #include "L10n.h"
 #include "ScenarioBuilder.h"
-#include "Settings/SettingsRow.h"
+#include "ui/OptionRow.h"
 #include "Settings/SettingsTab.h"
 #include "StatusCard/StatusColors.h"
 #include "TaskProbe.h"
@@ -124,7 +124,7 @@ private Q_SLOTS:
         QCOMPARE(scopes, (QStringList{group, group, group, thisComputer, thisComputer}));
 
         // Each row's caption is its hint; the title is a heading for assistive technology.
-        auto* drift = namedChild<SettingsRow>(page_.get(), "settings.moving.cornerDrift");
+        auto* drift = namedChild<ui::OptionRow>(page_.get(), "settings.moving.cornerDrift");
         QCOMPARE(drift->title(), L10n::text(u"settings.moving.cornerDrift"));
         QCOMPARE(drift->caption(), L10n::text(u"settings.moving.cornerDrift.hint"));
         QAccessibleInterface* title =
@@ -188,7 +188,7 @@ private Q_SLOTS:
                  secondary);
         QCOMPARE(namedChild<QLabel>(page_.get(), "speedSlow")->palette().color(QPalette::WindowText),
                  secondary);
-        QCOMPARE(namedChild<SettingsRow>(page_.get(), "settings.moving.cornerDrift")
+        QCOMPARE(namedChild<ui::OptionRow>(page_.get(), "settings.moving.cornerDrift")
                      ->captionLabel()
                      ->palette()
                      .color(QPalette::WindowText),

@@ -5,17 +5,16 @@
 class QHBoxLayout;
 class QLabel;
 
-// A row of controls inside `owner` without margins, as the rows' controls are laid out.
-QHBoxLayout* controlRow(QWidget* owner, int spacing);
+namespace ui {
 
-// One row of a settings card: the title with an optional caption under it on the left, the
-// row's control on the right. Every row is as wide as its card.
-class SettingsRow : public QWidget {
+// One row of an options card (Settings, Feedback): the title with an optional caption under it
+// on the left, the row's control on the right. Every row is as wide as its card.
+class OptionRow : public QWidget {
     Q_OBJECT
 
 public:
     // `control` may be null (a row without a control yet); the row takes ownership.
-    SettingsRow(const QString& title, QWidget* control, QWidget* parent = nullptr);
+    OptionRow(const QString& title, QWidget* control, QWidget* parent = nullptr);
 
     // The caption under the title; an empty text shows none.
     void setCaption(const QString& text);
@@ -33,3 +32,5 @@ private:
     QLabel* caption_ = nullptr;
     QWidget* control_ = nullptr;
 };
+
+}  // namespace ui

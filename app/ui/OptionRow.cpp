@@ -1,4 +1,4 @@
-#include "Settings/SettingsRow.h"
+#include "ui/OptionRow.h"
 
 #include "Style.h"
 #include "ui/Tone.h"
@@ -7,23 +7,17 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-QHBoxLayout* controlRow(QWidget* owner, int spacing)
-{
-    auto* row = new QHBoxLayout(owner);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(spacing);
-    return row;
-}
+namespace ui {
 
-SettingsRow::SettingsRow(const QString& title, QWidget* control, QWidget* parent) : QWidget(parent)
+OptionRow::OptionRow(const QString& title, QWidget* control, QWidget* parent) : QWidget(parent)
 {
     layout_ = new QHBoxLayout(this);
-    layout_->setContentsMargins(style::settingsRow.padding);
-    layout_->setSpacing(style::settingsRow.spacing);
+    layout_->setContentsMargins(style::optionRow.padding);
+    layout_->setSpacing(style::optionRow.spacing);
 
     auto* text = new QVBoxLayout;
     text->setContentsMargins(0, 0, 0, 0);
-    text->setSpacing(style::settingsRow.captionSpacing);
+    text->setSpacing(style::optionRow.captionSpacing);
     title_ = new QLabel(title, this);
     title_->setObjectName(QStringLiteral("rowTitle"));
     title_->setFont(style::font(style::type.body));
@@ -38,23 +32,23 @@ SettingsRow::SettingsRow(const QString& title, QWidget* control, QWidget* parent
     text->addWidget(title_);
     text->addWidget(caption_);
     layout_->addLayout(text, 1);
-    layout_->addSpacing(style::settingsRow.spacing);
+    layout_->addSpacing(style::optionRow.spacing);
 
-    setMinimumHeight(style::settingsRow.minimumHeight);
+    setMinimumHeight(style::optionRow.minimumHeight);
     setControl(control);
 }
 
-void SettingsRow::setCaption(const QString& text)
+void OptionRow::setCaption(const QString& text)
 {
     caption_->setText(text);
     caption_->setVisible(!text.isEmpty());
 }
 
-QString SettingsRow::caption() const { return caption_->isVisibleTo(this) ? caption_->text() : QString(); }
+QString OptionRow::caption() const { return caption_->isVisibleTo(this) ? caption_->text() : QString(); }
 
-QString SettingsRow::title() const { return title_->text(); }
+QString OptionRow::title() const { return title_->text(); }
 
-void SettingsRow::setControl(QWidget* control)
+void OptionRow::setControl(QWidget* control)
 {
     if (control_ == control)
         return;
@@ -63,3 +57,5 @@ void SettingsRow::setControl(QWidget* control)
     if (control_)
         layout_->addWidget(control_, 0, Qt::AlignVCenter);
 }
+
+}  // namespace ui
