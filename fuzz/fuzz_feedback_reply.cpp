@@ -10,6 +10,7 @@
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -58,27 +59,24 @@ private:
     QTcpServer server_;
 };
 
-// The status a reply's first status line gives; none when it is an interim answer (1xx),
-// whose continuation the HTTP reader reads more leniently than this can tell, and 0 when there
-// is no status line. The reader trims blanks around a status line and skips blank lines first.
-std::optional<int> firstStatusOf(const QByteArray& reply)
+// The status of a reply that opens with a plain status line ("HTTP/1.1 404 ...", three digits);
+// none for an interim answer (1xx) and for anything else. The HTTP reader is more lenient than
+// this can model (blank or stray lines first, other versions, odd spacing), so only a reply
+// whose status it surely reads as written is checked.
+std::optional<int> plainStatusOf(const QByteArray& reply)
 {
-    for (const QByteArray& line : reply.split('\n')) {
-        const QByteArray statusLine = line.trimmed();
-        if (statusLine.isEmpty())
-            continue;
-        // The code is the word after the version, read as a number ("0200" is 200).
-        const qsizetype space = statusLine.indexOf(' ');
-        if (!statusLine.startsWith("HTTP/") || space < 0)
-            return 0;
-        const qsizetype next = statusLine.indexOf(' ', space + 1);
-        bool ok = false;
-        const int status = statusLine.mid(space + 1, next < 0 ? -1 : next - space - 1).toInt(&ok);
-        if (ok && status >= 100 && status <= 199)
-            return std::nullopt;
-        return ok ? status : 0;
-    }
-    return 0;
+    if (!reply.startsWith("HTTP/1.1 ") && !reply.startsWith("HTTP/1.0 "))
+        return std::nullopt;
+    const QByteArray code = reply.mid(9, 3);
+    const char after = reply.size() > 12 ? reply.at(12) : '\0';
+    if (code.size() != 3
+        || !std::all_of(code.begin(), code.end(), [](char c) { return c >= '0' && c <= '9'; })
+        || (after != ' ' && after != '\r'))
+        return std::nullopt;
+    const int status = code.toInt();
+    if (status < 200)
+        return std::nullopt;
+    return status;
 }
 
 }  // namespace
@@ -101,8 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     auto sending = sender.send(message);
     const std::optional<kit::FeedbackSendFailure> failure = QCoro::waitFor(sending);
     if (!failure) {
-        const std::optional<int> status = firstStatusOf(receiver.reply);
-        if (status && (*status < 200 || *status > 299))
+        const std::optional<int> status = plainStatusOf(receiver.reply);
+        if (status && *status > 299)
             std::abort();
     }
     return 0;
