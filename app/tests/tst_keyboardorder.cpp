@@ -68,11 +68,20 @@ QWidget* focused() { return QApplication::focusWidget(); }
 
 void press(Qt::Key key) { QTest::keyClick(focused(), key); }
 
+// Focuses `window` and presses Tab once in it. Keys go to the active window, and a window shown
+// just before may still take the activation from this one.
+void tabInto(QWidget* window)
+{
+    window->window()->activateWindow();
+    QTest::qWaitFor([window] { return QApplication::activeWindow() == window->window(); });
+    window->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(window, Qt::Key_Tab);
+}
+
 // The names of the stops that Tab visits in `window`, once round, from the first it reaches.
 QStringList tabRound(QWidget* window)
 {
-    window->setFocus(Qt::OtherFocusReason);
-    QTest::keyClick(window, Qt::Key_Tab);
+    tabInto(window);
     QWidget* first = focused();
     QStringList names;
     for (int i = 0; i < 80 && focused(); ++i) {
@@ -275,8 +284,7 @@ void KeyboardOrderTest::focusedSliderShowsRing()
     popover->setTab(CustomisePopover::Tab::style);
     auto* slider = namedChild<QSlider>(popover, "styleSlider");
     QVERIFY(slider);
-    popover->window()->setFocus(Qt::OtherFocusReason);
-    QTest::keyClick(popover->window(), Qt::Key_Tab);
+    tabInto(popover->window());
     for (int i = 0; i < 10 && focused() != slider; ++i)
         press(Qt::Key_Tab);
     QCOMPARE(focused(), slider);
