@@ -73,7 +73,8 @@ void press(Qt::Key key) { QTest::keyClick(focused(), key); }
 void tabInto(QWidget* window)
 {
     window->window()->activateWindow();
-    QTest::qWaitFor([window] { return QApplication::activeWindow() == window->window(); });
+    if (!QTest::qWaitFor([window] { return QApplication::activeWindow() == window->window(); }))
+        qWarning("the window under test did not become active");
     window->setFocus(Qt::OtherFocusReason);
     QTest::keyClick(window, Qt::Key_Tab);
 }
