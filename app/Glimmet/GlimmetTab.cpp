@@ -33,6 +33,9 @@ void GlimmetTab::showEvent(QShowEvent* event)
     if (!view_) {
         view_ = new GlimmetPickerView(env_, *model_, *programs_, *thumbnails_, this);
         layout()->addWidget(view_);
+        // Sized before it shows, so the grid builds its cards once, at their size, while they
+        // are not on screen yet, instead of again on the layout's next turn.
+        layout()->activate();
         view_->show();  // at once, not on the layout's next turn
     }
 }

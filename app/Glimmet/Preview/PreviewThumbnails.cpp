@@ -5,6 +5,7 @@
 
 #include "kit/Preview/PreviewScene.h"
 
+#include <QCoreApplication>
 #include <QOpenGLExtraFunctions>
 #include <QOpenGLFramebufferObject>
 #include <cmath>
@@ -188,7 +189,20 @@ void PreviewThumbnails::drawNext()
         return;
     current_ = waiting_.takeFirst();
     drawing_ = true;
-    QMetaObject::invokeMethod(this, &PreviewThumbnails::startRender, Qt::QueuedConnection);
+    // Behind any repaint already asked for, so a page paints before it renders its thumbnails.
+    QCoreApplication::postEvent(this, new QEvent(renderTurn()), Qt::LowEventPriority - 1);
+}
+
+QEvent::Type PreviewThumbnails::renderTurn()
+{
+    static const auto type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
+
+void PreviewThumbnails::customEvent(QEvent* event)
+{
+    if (event->type() == renderTurn())
+        startRender();
 }
 
 void PreviewThumbnails::startRender()
