@@ -189,8 +189,15 @@ void PreviewThumbnails::drawNext()
         return;
     current_ = waiting_.takeFirst();
     drawing_ = true;
-    // Behind any repaint already asked for, so a page paints before it renders its thumbnails.
-    QCoreApplication::postEvent(this, new QEvent(renderTurn()), Qt::LowEventPriority - 1);
+    // Behind any repaint already asked for, and then on a later pass of the event loop: the
+    // page's frame is painted and sent out before the thumbnails render.
+    QCoreApplication::postEvent(this, new QEvent(paintedTurn()), Qt::LowEventPriority - 1);
+}
+
+QEvent::Type PreviewThumbnails::paintedTurn()
+{
+    static const auto type = QEvent::Type(QEvent::registerEventType());
+    return type;
 }
 
 QEvent::Type PreviewThumbnails::renderTurn()
@@ -201,7 +208,10 @@ QEvent::Type PreviewThumbnails::renderTurn()
 
 void PreviewThumbnails::customEvent(QEvent* event)
 {
-    if (event->type() == renderTurn())
+    // An event posted while posted events are delivered waits for the next pass.
+    if (event->type() == paintedTurn())
+        QCoreApplication::postEvent(this, new QEvent(renderTurn()), Qt::LowEventPriority - 1);
+    else if (event->type() == renderTurn())
         startRender();
 }
 

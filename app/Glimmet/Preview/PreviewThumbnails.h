@@ -66,6 +66,7 @@ protected:
     void customEvent(QEvent* event) override;
 
 private:
+    static QEvent::Type paintedTurn();
     static QEvent::Type renderTurn();
 
     struct Request {
