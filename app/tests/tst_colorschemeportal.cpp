@@ -62,6 +62,21 @@ struct Connections {
     QDBusConnection app;
 };
 
+// The stand-in portal on the private bus, answering `scheme`, and the app's connection to it.
+struct ServedPortal {
+    ServedPortal(const QString& address, const QString& tag, uint scheme) : bus(address, tag)
+    {
+        settings.scheme = scheme;
+        served = bus.portal.isConnected() && bus.app.isConnected()
+                 && bus.portal.registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), &settings,
+                                              QDBusConnection::ExportAllSlots)
+                 && bus.portal.registerService(QStringLiteral("org.freedesktop.portal.Desktop"));
+    }
+    Connections bus;
+    FakePortalSettings settings;
+    bool served = false;
+};
+
 QDBusMessage settingChanged(const QString& group, uint value)
 {
     QDBusMessage change = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/portal/desktop"),
@@ -113,13 +128,9 @@ private Q_SLOTS:
     {
         QFETCH(uint, atStart);
         QFETCH(uint, later);
-        Connections bus(address_, QString::fromLatin1(QTest::currentDataTag()));
-        QVERIFY(bus.portal.isConnected() && bus.app.isConnected());
-        FakePortalSettings settings;
-        settings.scheme = atStart;
-        QVERIFY(bus.portal.registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), &settings,
-                                          QDBusConnection::ExportAllSlots));
-        QVERIFY(bus.portal.registerService(QStringLiteral("org.freedesktop.portal.Desktop")));
+        ServedPortal served(address_, QString::fromLatin1(QTest::currentDataTag()), atStart);
+        QVERIFY(served.served);
+        Connections& bus = served.bus;
 
         ColorSchemePortal portal(bus.app);
         QSignalSpy applied(&portal, &ColorSchemePortal::applied);
@@ -177,12 +188,10 @@ private Q_SLOTS:
         } counter;
         widget.installEventFilter(&counter);
 
-        Connections bus(address_, QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(" count"));
-        FakePortalSettings settings;
-        settings.scheme = atStart;
-        QVERIFY(bus.portal.registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), &settings,
-                                          QDBusConnection::ExportAllSlots));
-        QVERIFY(bus.portal.registerService(QStringLiteral("org.freedesktop.portal.Desktop")));
+        ServedPortal served(address_, QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(" count"),
+                            atStart);
+        QVERIFY(served.served);
+        Connections& bus = served.bus;
         ColorSchemePortal portal(bus.app);
         QSignalSpy applied(&portal, &ColorSchemePortal::applied);
         QVERIFY(applied.wait());
