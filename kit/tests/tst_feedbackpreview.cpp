@@ -152,6 +152,9 @@ private Q_SLOTS:
     // Reading a picture holds at most the picture as decoded, and a little for its preview.
     void peakStaysNearTheDecodedPicture()
     {
+#ifdef __SANITIZE_ADDRESS__
+        QSKIP("The address sanitizer keeps freed memory and its own shadow resident.");
+#endif
         QFETCH(QByteArray, bytes);
         QFETCH(qint64, decoded);
         QTemporaryDir folder;
