@@ -279,12 +279,25 @@ GlimmetCatalogueState read<GlimmetCatalogueState>(const Value& json, const Field
 
     const FieldPath glimmetsPath(path, "glimmets"_L1);
     const Array glimmets = optionalArrayAt(o, "glimmets"_L1, path);
+    // The node sends the whole catalogue again for a star or a choice: a glimmet whose text is
+    // the one read last time is the glimmet read then, and only the others are decoded.
+    thread_local QHash<QByteArray, CatalogueGlimmet> readLastTime;
+    QHash<QByteArray, CatalogueGlimmet> readNow;
+    readNow.reserve(glimmets.size());
     QSet<QString> ids;
     for (qsizetype i = 0; i < glimmets.size(); ++i) {
-        CatalogueGlimmet g = glimmetOf(glimmets.at(i), FieldPath(glimmetsPath, i));
+        const Value json = glimmets.at(i);
+        const QByteArrayView source = json.isObject() ? json.toObject().source() : QByteArrayView();
+        const QByteArray text = QByteArray::fromRawData(source.data(), source.size());
+        const auto known = source.isEmpty() ? readLastTime.cend() : readLastTime.constFind(text);
+        CatalogueGlimmet g =
+            known != readLastTime.cend() ? *known : glimmetOf(json, FieldPath(glimmetsPath, i));
         listOnce(ids, g.id, FieldPath(FieldPath(glimmetsPath, i), "id"_L1));
+        if (!source.isEmpty())
+            readNow.insert(source.toByteArray(), g);
         c.glimmets.append(std::move(g));
     }
+    readLastTime = std::move(readNow);
 
     const FieldPath favouritesPath(path, "favourites"_L1);
     const Array favourites = optionalArrayAt(o, "favourites"_L1, path);

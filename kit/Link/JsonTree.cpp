@@ -374,7 +374,8 @@ private:
         if (depth > maxDepth)
             return false;
         const quint32 object = addNode(Value::Type::object);
-        return readChildren(object, '}', [&] {
+        const char* start = p_;
+        const bool read = readChildren(object, '}', [&] {
             if (p_ == end_ || *p_ != '"')
                 return false;
             Text key;
@@ -393,6 +394,9 @@ private:
             tree_.nodes_[child].keyTag = Tree::tagOf(tree_.text_.constData() + key.offset, key.length);
             return true;
         });
+        if (read)
+            tree_.nodes_[object].string = {quint32(start - tree_.text_.constData()), quint32(p_ - start)};
+        return read;
     }
 
     bool readArray(int depth)

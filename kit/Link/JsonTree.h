@@ -66,6 +66,9 @@ private:
 class Object : TreeNode {
 public:
     Object() = default;
+    // The object's own text as it stood in the document, braces included; empty for a tree
+    // of a value Qt holds. Equal texts read as equal values.
+    QByteArrayView source() const;
     // The value of the last member named `key`, as QJsonObject keeps it; undefined when none.
     Value value(QLatin1StringView key) const;
     // Every member once, in QJsonObject's order (by key, the last of equal keys).
@@ -117,7 +120,7 @@ private:
     };
     struct Node {
         Value::Type type = Value::Type::null;
-        Text string;         // strings
+        Text string;         // strings; for containers read from a text, their own text
         Text key;            // members of objects
         quint64 keyTag = 0;  // of a key read from the text: tagOf(key); 0 for one owned
         double number = 0;
@@ -171,6 +174,14 @@ inline Value Object::value(QLatin1StringView key) const
             return Value(tree_, child);
     }
     return {};
+}
+
+inline QByteArrayView Object::source() const
+{
+    if (!tree_ || tree_->fromQt_)
+        return {};
+    const Tree::Text& text = tree_->nodes_[index_].string;
+    return QByteArrayView(tree_->text_.constData() + text.offset, text.length);
 }
 
 inline qsizetype Array::size() const { return tree_ ? qsizetype(tree_->nodes_[index_].count) : 0; }
