@@ -4,6 +4,7 @@
 #include "StatusCard/StatusColors.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QPainter>
 #include <QPushButton>
 #include <QStyleOptionButton>
@@ -76,9 +77,24 @@ qreal faceContrast(const QPushButton* button, const QColor& fill, const QColor& 
 // the title at normal text contrast.
 QColor fillHoldingTitle(const QPushButton* button, QColor fill, const QColor& text)
 {
+    // Painting faces to measure them takes long, and pages with such buttons are made anew each
+    // time their tab is selected: each answer is kept for the style, the look the button would
+    // be painted in and the two colours.
+    QStyleOptionButton option;
+    option.initFrom(button);
+    QList<QRgb> key{QRgb(quintptr(button->style())), QRgb(quint64(quintptr(button->style())) >> 32),
+                    QRgb(option.state.toInt()), fill.rgba(), text.rgba()};
+    for (int role = 0; role < QPalette::NColorRoles; ++role)
+        key.append(option.palette.color(QPalette::ColorRole(role)).rgba());
+    static QHash<QList<QRgb>, QColor> known;
+    if (const auto it = known.constFind(key); it != known.cend())
+        return *it;
     const bool lightText = luminance(text) > luminance(fill);
     for (int step = 0; step < 32 && faceContrast(button, fill, text) < titleContrast; ++step)
         fill = lightText ? fill.darker(108) : fill.lighter(108);
+    if (known.size() >= 64)
+        known.clear();
+    known.insert(key, fill);
     return fill;
 }
 
