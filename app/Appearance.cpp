@@ -103,10 +103,16 @@ QPalette darkPalette()
 
 void applyColorScheme(bool preferDark)
 {
+    // Every widget repaints on a palette change: the palette is set only when it differs,
+    // and in one step.
+    const bool oursShown = QApplication::palette() == darkPalette();
+    // Ours is only ever shown over a light platform palette.
+    const bool platformLight = oursShown || !isDark(nullptr);
+    const bool wantOurs = preferDark && platformLight;
+    if (wantOurs == oursShown)
+        return;
     // An empty palette hands the application back to the platform's.
-    QApplication::setPalette(QPalette());
-    if (preferDark && !isDark(nullptr))
-        QApplication::setPalette(darkPalette());
+    QApplication::setPalette(wantOurs ? darkPalette() : QPalette());
 }
 
 }  // namespace Appearance

@@ -1,8 +1,8 @@
 // Cost of painting the arrangement canvas at 1200 × 800 points: the renderer alone into an
 // image with 100 screens on 25 members (nothing selected and a screen selected), and the real
 // canvas widget as the user waits for it, with 100 and 1,000 screens: a whole repaint of an
-// unchanged arrangement, a zoom step (every part painted anew), and one step of a drag (the editor's
-// move, the repaint of what changed and its flush).
+// unchanged arrangement, a zoom step (pictures of every part stretched), the sharp paint once the
+// zoom stops, and one step of a drag (the editor's move, the repaint of what changed and its flush).
 
 #include "Arrangement/ArrangementCanvasRenderer.h"
 #include "Arrangement/ArrangementCanvasState.h"
@@ -17,6 +17,7 @@
 #include <QThread>
 #include <QWindow>
 #include <benchmark/benchmark.h>
+#include <chrono>
 
 using namespace kit;
 
@@ -98,23 +99,60 @@ void BM_CanvasRepaint(benchmark::State& state)
 }
 BENCHMARK(BM_CanvasRepaint)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
-// A zoom step: every part changes size, so the whole canvas is painted with nothing kept.
+// Small steps one way until a limit, then back: never a zoom seen before.
+void zoomStep(ArrangementCanvasState& canvasState, bool& in, double factor)
+{
+    const Viewport v = canvasState.viewport();
+    const double zoom = v.scale / v.fitScale;
+    if (zoom > 3.9 || zoom < 0.25)
+        in = zoom < 1;
+    canvasState.zoom(in ? factor : 1 / factor);
+}
+
+// A zoom step: every part changes size, so the canvas shows stretched pictures of its parts.
 void BM_CanvasZoomStep(benchmark::State& state)
 {
     ShownCanvas canvas(int(state.range(0)));
     bool in = true;
     for (auto _ : state) {
-        // Small steps one way until a limit, then back: never a zoom seen before.
-        const Viewport v = canvas.canvasState.viewport();
-        const double zoom = v.scale / v.fitScale;
-        if (zoom > 3.9 || zoom < 0.25)
-            in = zoom < 1;
-        canvas.canvasState.zoom(in ? 1.003 : 1 / 1.003);
+        zoomStep(canvas.canvasState, in, 1.003);
         canvas.settle();
     }
     state.counters["paints"] = benchmark::Counter(canvas.paints, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_CanvasZoomStep)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// The sharp paint once a zoom has stopped (every part painted anew at its size), timed alone:
+// a zoom step, then the wait for the canvas to paint again, of which only the pass of the event
+// loop that paints counts; then the wait for it to make its pictures.
+void BM_CanvasZoomSettles(benchmark::State& state)
+{
+    ShownCanvas canvas(int(state.range(0)));
+    bool in = true;
+    for (auto _ : state) {
+        zoomStep(canvas.canvasState, in, 1.05);
+        canvas.settle();
+        const int stretched = canvas.paints;
+        double seconds = 0;
+        while (canvas.paints == stretched) {
+            QThread::msleep(1);
+            const auto start = std::chrono::steady_clock::now();
+            canvas.settle();
+            seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        }
+        state.SetIterationTime(seconds);
+        while (!canvas.view.settled()) {
+            QThread::msleep(1);
+            canvas.settle();
+        }
+    }
+}
+BENCHMARK(BM_CanvasZoomSettles)
+    ->Arg(100)
+    ->Arg(1000)
+    ->UseManualTime()
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_CanvasDragStep(benchmark::State& state)
 {

@@ -141,71 +141,71 @@ bool joinWaits(const NodeSlices& slices)
 }  // namespace
 
 SimState::SimState(const protocol::StatePush& initial, Instant now)
-    : slices_(initial.slices.values),
-      overview_(initial.overview.value_or(StatusOverview{})),
-      updateNotice_(initial.updateNotice.value_or(std::nullopt)),
-      consent_(initial.crashReportingConsent.value_or(std::nullopt)),
-      inputAccess_(initial.inputAccess.value_or(std::nullopt)),
-      sessionLocked_(initial.sessionLocked.value_or(false))
 {
+    reported_.slices = initial.slices.values;
+    reported_.overview = initial.overview.value_or(StatusOverview{});
+    reported_.updateNotice = initial.updateNotice.value_or(std::nullopt);
+    reported_.consent = initial.crashReportingConsent.value_or(std::nullopt);
+    reported_.inputAccess = initial.inputAccess.value_or(std::nullopt);
+    reported_.sessionLocked = initial.sessionLocked.value_or(false);
     const protocol::DeadlinesReport report = initial.deadlines.value_or(protocol::DeadlinesReport{});
     // Every listed request has a deadline; the scenario may leave it to the default window.
-    for (const JoinRequestStatus& request : slices_.requests.value_or(QList<JoinRequestStatus>{})) {
+    for (const JoinRequestStatus& request : reported_.slices.requests.value_or(QList<JoinRequestStatus>{})) {
         const auto given = report.incomingSecondsLeft.constFind(request.id);
-        incomingDeadlines_.insert(request.id, given != report.incomingSecondsLeft.cend()
-                                                  ? deadlineAfter(now, *given)
-                                                  : now + joinWindow);
+        reported_.incomingDeadlines.insert(request.id, given != report.incomingSecondsLeft.cend()
+                                                           ? deadlineAfter(now, *given)
+                                                           : now + joinWindow);
     }
-    if (joinWaits(slices_))
-        outgoingDeadline_ =
+    if (joinWaits(reported_.slices))
+        reported_.outgoingDeadline =
             report.outgoingSecondsLeft ? deadlineAfter(now, *report.outgoingSecondsLeft) : now + joinWindow;
-    arrangement_.start(slices_, now);
+    arrangement_.start(reported_.slices, now);
 }
 
 void SimState::applyChange(const protocol::StatePush& change, Instant now)
 {
-    change.slices.applyTo(slices_);
+    change.slices.applyTo(reported_.slices);
     if (change.updateNotice)
-        updateNotice_ = *change.updateNotice;
+        reported_.updateNotice = *change.updateNotice;
     if (change.crashReportingConsent)
-        consent_ = *change.crashReportingConsent;
+        reported_.consent = *change.crashReportingConsent;
     if (change.sessionLocked)
-        sessionLocked_ = *change.sessionLocked;
+        reported_.sessionLocked = *change.sessionLocked;
     if (change.inputAccess) {
-        inputAccess_ = *change.inputAccess;
+        reported_.inputAccess = *change.inputAccess;
         // Losing the access stops sharing until someone resumes it.
-        if (inputAccess_ == InputAccess::paused)
-            overview_.running = false;
+        if (reported_.inputAccess == InputAccess::paused)
+            reported_.overview.running = false;
     }
 
     // Deadlines follow the listed requests: a named one gets the given deadline, a new one the
     // default window, the others keep theirs.
     const protocol::DeadlinesReport report = change.deadlines.value_or(protocol::DeadlinesReport{});
     QHash<quint64, Instant> deadlines;
-    for (const JoinRequestStatus& request : slices_.requests.value_or(QList<JoinRequestStatus>{})) {
+    for (const JoinRequestStatus& request : reported_.slices.requests.value_or(QList<JoinRequestStatus>{})) {
         const auto given = report.incomingSecondsLeft.constFind(request.id);
-        const auto held = incomingDeadlines_.constFind(request.id);
-        if (given != report.incomingSecondsLeft.cend() || held == incomingDeadlines_.cend()) {
+        const auto held = reported_.incomingDeadlines.constFind(request.id);
+        if (given != report.incomingSecondsLeft.cend() || held == reported_.incomingDeadlines.cend()) {
             deadlines.insert(request.id, given != report.incomingSecondsLeft.cend()
                                              ? deadlineAfter(now, *given)
                                              : now + joinWindow);
-            expiredRequests_.remove(request.id);
+            reported_.expiredRequests.remove(request.id);
         } else {
             deadlines.insert(request.id, *held);
         }
     }
-    incomingDeadlines_ = deadlines;
+    reported_.incomingDeadlines = deadlines;
 
-    if (!joinWaits(slices_))
-        outgoingDeadline_.reset();
+    if (!joinWaits(reported_.slices))
+        reported_.outgoingDeadline.reset();
     else if (report.outgoingSecondsLeft)
-        outgoingDeadline_ = deadlineAfter(now, *report.outgoingSecondsLeft);
-    else if (!outgoingDeadline_)
-        outgoingDeadline_ = now + joinWindow;
+        reported_.outgoingDeadline = deadlineAfter(now, *report.outgoingSecondsLeft);
+    else if (!reported_.outgoingDeadline)
+        reported_.outgoingDeadline = now + joinWindow;
 
     // An overview the step gives is served as written; otherwise it follows the new state.
     if (change.overview)
-        overview_ = *change.overview;
+        reported_.overview = *change.overview;
     else
         refreshOverview();
     changed();
@@ -226,14 +226,14 @@ std::optional<IPCFailure> SimState::apply(const Command& command, Instant now)
 
     if (SimGlimmets::handles(command.name)) {
         bool glimmetsChanged = false;
-        auto result = glimmets_.apply(slices_.catalogue, command, now, glimmetsChanged);
+        auto result = glimmets_.apply(reported_.slices.catalogue, command, now, glimmetsChanged);
         if (glimmetsChanged)
             changed();
         return result;
     }
     if (SimArrangement::handles(command.name)) {
         bool arrangementChanged = false;
-        auto result = arrangement_.apply(slices_, command, now, arrangementChanged);
+        auto result = arrangement_.apply(reported_.slices, command, now, arrangementChanged);
         if (arrangementChanged)
             changed();
         return result;
@@ -253,8 +253,8 @@ std::optional<IPCFailure> SimState::apply(const Command& command, Instant now)
     if (command.name == protocol::commands::lockSession
         || command.name == protocol::commands::unlockSession) {
         const bool lock = command.name == protocol::commands::lockSession;
-        if (sessionLocked_ != lock) {
-            sessionLocked_ = lock;
+        if (reported_.sessionLocked != lock) {
+            reported_.sessionLocked = lock;
             changed();
         }
         return std::nullopt;
@@ -269,14 +269,14 @@ std::optional<IPCFailure> SimState::applyRequest(const IPCRequest& request, Inst
     case Kind::resumeSharing:
         return resumeSharing();
     case Kind::pauseSharing:
-        if (overview_.running != false) {
-            overview_.running = false;
+        if (reported_.overview.running != false) {
+            reported_.overview.running = false;
             refreshOverview();
             changed();
         }
         return std::nullopt;
     case Kind::joinNode: {
-        const auto discovered = slices_.discovered.value_or(QList<DiscoveredNode>{});
+        const auto discovered = reported_.slices.discovered.value_or(QList<DiscoveredNode>{});
         const bool known = std::any_of(discovered.begin(), discovered.end(),
                                        [&](const DiscoveredNode& n) { return n.id == request.node; });
         if (!known)
@@ -295,30 +295,30 @@ std::optional<IPCFailure> SimState::applyRequest(const IPCRequest& request, Inst
     case Kind::rejectJoin:
         return answerJoin(request.requestID, request.kind == Kind::approveJoin);
     case Kind::cancelJoin:
-        if (slices_.configurator && slices_.configurator->join) {
-            slices_.configurator->join.reset();
-            outgoingDeadline_.reset();
+        if (reported_.slices.configurator && reported_.slices.configurator->join) {
+            reported_.slices.configurator->join.reset();
+            reported_.outgoingDeadline.reset();
             refreshOverview();
             changed();
         }
         return std::nullopt;
     case Kind::leaveGroup: {
-        if (!slices_.members || slices_.members->size() <= 1)
+        if (!reported_.slices.members || reported_.slices.members->size() <= 1)
             return failure(codes::notInGroup, QStringLiteral("this computer is in no group"));
         QList<MemberStatus> kept;
-        for (const MemberStatus& m : *slices_.members)
+        for (const MemberStatus& m : *reported_.slices.members)
             if (m.isThisMac)
                 kept.append(m);
-        slices_.members = kept;
+        reported_.slices.members = kept;
         refreshOverview();
         changed();
         return std::nullopt;
     }
     case Kind::removeMember: {
-        if (!slices_.members)
+        if (!reported_.slices.members)
             return failure(codes::notMember,
                            QStringLiteral("\"%1\" is no member of the group").arg(request.node.text));
-        auto& members = *slices_.members;
+        auto& members = *reported_.slices.members;
         const auto it = std::find_if(members.begin(), members.end(),
                                      [&](const MemberStatus& m) { return m.id == request.node; });
         if (it == members.end())
@@ -333,18 +333,18 @@ std::optional<IPCFailure> SimState::applyRequest(const IPCRequest& request, Inst
         return std::nullopt;
     }
     case Kind::setDiscovery:
-        if (!slices_.config)
+        if (!reported_.slices.config)
             return failure(codes::configUnavailable, QStringLiteral("the configuration is not available"));
-        slices_.config->discovery = request.enabled;
+        reported_.slices.config->discovery = request.enabled;
         // The nearby search runs while discovery is on.
-        if (slices_.configurator)
-            slices_.configurator->searching = request.enabled;
+        if (reported_.slices.configurator)
+            reported_.slices.configurator->searching = request.enabled;
         changed();
         return std::nullopt;
     case Kind::setLayoutToggle:
-        if (!slices_.config)
+        if (!reported_.slices.config)
             return failure(codes::configUnavailable, QStringLiteral("the configuration is not available"));
-        slices_.config->layoutToggle = request.chord;
+        reported_.slices.config->layoutToggle = request.chord;
         changed();
         return std::nullopt;
     }
@@ -353,19 +353,20 @@ std::optional<IPCFailure> SimState::applyRequest(const IPCRequest& request, Inst
 
 std::optional<IPCFailure> SimState::startJoin(const QString& target, Instant now)
 {
-    if (!slices_.configurator || !slices_.configurator->ready)
+    if (!reported_.slices.configurator || !reported_.slices.configurator->ready)
         return failure(codes::notReady, QStringLiteral("the node cannot join a group right now"));
-    if (slices_.configurator->join && slices_.configurator->join->kind == JoinStatus::Kind::waiting)
+    if (reported_.slices.configurator->join
+        && reported_.slices.configurator->join->kind == JoinStatus::Kind::waiting)
         return failure(codes::joinPending, QStringLiteral("a join is already waiting for approval"));
-    if (slices_.members && slices_.members->size() > 1)
+    if (reported_.slices.members && reported_.slices.members->size() > 1)
         return failure(codes::alreadyInGroup,
                        QStringLiteral("leave the current group before joining another"));
     JoinStatus join;
     join.kind = JoinStatus::Kind::waiting;
     join.target = target;
     join.code = newVerificationCode();
-    slices_.configurator->join = join;
-    outgoingDeadline_ = now + joinWindow;
+    reported_.slices.configurator->join = join;
+    reported_.outgoingDeadline = now + joinWindow;
     refreshOverview();
     changed();
     return std::nullopt;
@@ -373,22 +374,22 @@ std::optional<IPCFailure> SimState::startJoin(const QString& target, Instant now
 
 std::optional<IPCFailure> SimState::answerJoin(quint64 requestID, bool approve)
 {
-    if (expiredRequests_.contains(requestID))
+    if (reported_.expiredRequests.contains(requestID))
         return failure(codes::expired, QStringLiteral("the join request %1 has expired").arg(requestID));
-    if (!slices_.requests)
+    if (!reported_.slices.requests)
         return failure(codes::noSuchRequest, QStringLiteral("there is no join request %1").arg(requestID));
-    auto& requests = *slices_.requests;
+    auto& requests = *reported_.slices.requests;
     const auto it = std::find_if(requests.begin(), requests.end(),
                                  [&](const JoinRequestStatus& r) { return r.id == requestID; });
     if (it == requests.end())
         return failure(codes::noSuchRequest, QStringLiteral("there is no join request %1").arg(requestID));
     const JoinRequestStatus answered = *it;
     requests.erase(it);
-    incomingDeadlines_.remove(requestID);
+    reported_.incomingDeadlines.remove(requestID);
     if (approve) {
-        if (!slices_.members)
-            slices_.members = QList<MemberStatus>{};
-        auto& members = *slices_.members;
+        if (!reported_.slices.members)
+            reported_.slices.members = QList<MemberStatus>{};
+        auto& members = *reported_.slices.members;
         const NodeID id{answered.requesterID};
         const auto member =
             std::find_if(members.begin(), members.end(), [&](const MemberStatus& m) { return m.id == id; });
@@ -427,9 +428,9 @@ std::optional<IPCFailure> SimState::setZarpSettings(const QJsonObject& args)
                                    readBool(args, QStringLiteral("physicalGlimmetSize"), physical)})
         if (!problem.isEmpty())
             return failure(kit::codes::badRequest, problem);
-    if (!slices_.settings)
+    if (!reported_.slices.settings)
         return failure(codes::settingsUnavailable, QStringLiteral("the settings are not available"));
-    NodeSettings& s = *slices_.settings;
+    NodeSettings& s = *reported_.slices.settings;
     if (speed)
         s.zarpSpeed = *speed;
     if (transitions)
@@ -451,12 +452,12 @@ std::optional<IPCFailure> SimState::setClipboardSharing(const QJsonObject& args)
                                    readBool(args, QStringLiteral("relayConcealed"), concealed)})
         if (!problem.isEmpty())
             return failure(kit::codes::badRequest, problem);
-    if (!slices_.settings)
+    if (!reported_.slices.settings)
         return failure(codes::settingsUnavailable, QStringLiteral("the settings are not available"));
     if (relay)
-        slices_.settings->relay = *relay;
+        reported_.slices.settings->relay = *relay;
     if (concealed)
-        slices_.settings->relayConcealed = *concealed;
+        reported_.slices.settings->relayConcealed = *concealed;
     changed();
     return std::nullopt;
 }
@@ -472,11 +473,11 @@ std::optional<IPCFailure> SimState::setListenAddress(const QJsonObject& args)
         if (!problem.isEmpty())
             return failure(kit::codes::invalidListenAddress, problem);
     }
-    if (!slices_.config)
+    if (!reported_.slices.config)
         return failure(codes::configUnavailable, QStringLiteral("the configuration is not available"));
-    slices_.config->listenAddress = address;
-    if (slices_.configurator)
-        slices_.configurator->listeningAddress = address.isEmpty() ? defaultListenAddress : address;
+    reported_.slices.config->listenAddress = address;
+    if (reported_.slices.configurator)
+        reported_.slices.configurator->listeningAddress = address.isEmpty() ? defaultListenAddress : address;
     changed();
     return std::nullopt;
 }
@@ -490,8 +491,8 @@ std::optional<IPCFailure> SimState::setCrashReportingConsent(const QJsonObject& 
     } catch (const json::DecodeError& e) {
         return failure(kit::codes::badRequest, QStringLiteral("%1: %2").arg(e.field, e.problem));
     }
-    if (consent_ != consent) {
-        consent_ = consent;
+    if (reported_.consent != consent) {
+        reported_.consent = consent;
         changed();
     }
     return std::nullopt;
@@ -502,27 +503,27 @@ void SimState::removeNode()
     if (removed_)
         return;
     removed_ = true;
-    slices_.members.reset();
-    slices_.requests.reset();
-    incomingDeadlines_.clear();
-    if (slices_.configurator)
-        slices_.configurator->join.reset();
-    outgoingDeadline_.reset();
+    reported_.slices.members.reset();
+    reported_.slices.requests.reset();
+    reported_.incomingDeadlines.clear();
+    if (reported_.slices.configurator)
+        reported_.slices.configurator->join.reset();
+    reported_.outgoingDeadline.reset();
     refreshOverview();
     changed();
 }
 
 std::optional<IPCFailure> SimState::resumeSharing()
 {
-    if (inputAccess_ == InputAccess::missing)
+    if (reported_.inputAccess == InputAccess::missing)
         return failure(codes::notReady, QStringLiteral("the service has no access to the input devices"));
     // Sharing that stopped when the access was lost starts again once it is back.
-    if (inputAccess_ == InputAccess::paused) {
-        inputAccess_ = InputAccess::granted;
+    if (reported_.inputAccess == InputAccess::paused) {
+        reported_.inputAccess = InputAccess::granted;
         changed();
     }
-    if (overview_.running != true) {
-        overview_.running = true;
+    if (reported_.overview.running != true) {
+        reported_.overview.running = true;
         refreshOverview();
         changed();
     }
@@ -532,21 +533,21 @@ std::optional<IPCFailure> SimState::resumeSharing()
 bool SimState::expire(Instant now)
 {
     bool any = false;
-    if (slices_.requests) {
-        auto& requests = *slices_.requests;
+    if (reported_.slices.requests) {
+        auto& requests = *reported_.slices.requests;
         for (auto it = requests.begin(); it != requests.end();) {
-            const auto deadline = incomingDeadlines_.constFind(it->id);
-            if (deadline == incomingDeadlines_.cend() || *deadline > now) {
+            const auto deadline = reported_.incomingDeadlines.constFind(it->id);
+            if (deadline == reported_.incomingDeadlines.cend() || *deadline > now) {
                 ++it;
                 continue;
             }
             // It stays listed at 0 seconds for a while, so the user sees it ran out.
-            if (!expiredRequests_.contains(it->id)) {
-                expiredRequests_.insert(it->id);
+            if (!reported_.expiredRequests.contains(it->id)) {
+                reported_.expiredRequests.insert(it->id);
                 any = true;
             }
             if (*deadline + expiredShownFor <= now) {
-                incomingDeadlines_.remove(it->id);
+                reported_.incomingDeadlines.remove(it->id);
                 it = requests.erase(it);
                 any = true;
             } else {
@@ -554,11 +555,11 @@ bool SimState::expire(Instant now)
             }
         }
     }
-    if (outgoingDeadline_ && *outgoingDeadline_ <= now) {
-        outgoingDeadline_.reset();
-        if (slices_.configurator && slices_.configurator->join
-            && slices_.configurator->join->kind == JoinStatus::Kind::waiting) {
-            JoinStatus& join = *slices_.configurator->join;
+    if (reported_.outgoingDeadline && *reported_.outgoingDeadline <= now) {
+        reported_.outgoingDeadline.reset();
+        if (reported_.slices.configurator && reported_.slices.configurator->join
+            && reported_.slices.configurator->join->kind == JoinStatus::Kind::waiting) {
+            JoinStatus& join = *reported_.slices.configurator->join;
             join.kind = JoinStatus::Kind::failed;
             join.code.clear();
             join.failure = failure(codes::expired, QStringLiteral("the join was not approved in time"));
@@ -566,9 +567,9 @@ bool SimState::expire(Instant now)
         refreshOverview();
         any = true;
     }
-    if (arrangement_.expirePreview(slices_, now))
+    if (arrangement_.expirePreview(reported_.slices, now))
         any = true;
-    if (glimmets_.finishReload(slices_.catalogue, now))
+    if (glimmets_.finishReload(reported_.slices.catalogue, now))
         any = true;
     if (any)
         changed();
@@ -577,13 +578,14 @@ bool SimState::expire(Instant now)
 
 std::optional<Instant> SimState::nextDeadline() const
 {
-    std::optional<Instant> next = outgoingDeadline_;
+    std::optional<Instant> next = reported_.outgoingDeadline;
     if (const auto lapse = arrangement_.previewLapses(); lapse && (!next || *lapse < *next))
         next = lapse;
     if (const auto reload = glimmets_.reloadDue(); reload && (!next || *reload < *next))
         next = reload;
-    for (auto it = incomingDeadlines_.cbegin(); it != incomingDeadlines_.cend(); ++it) {
-        const Instant at = expiredRequests_.contains(it.key()) ? it.value() + expiredShownFor : it.value();
+    for (auto it = reported_.incomingDeadlines.cbegin(); it != reported_.incomingDeadlines.cend(); ++it) {
+        const Instant at =
+            reported_.expiredRequests.contains(it.key()) ? it.value() + expiredShownFor : it.value();
         if (!next || at < *next)
             next = at;
     }
@@ -597,29 +599,23 @@ protocol::StatePush SimState::fullPush(Instant now) const
     };
     protocol::StatePush push;
     push.full = true;
-    push.slices.values = slices_;
+    push.slices.values = reported_.slices;
     forEachSlice([&push](const auto& field) {
         if (push.slices.values.*field.member)
             push.slices.present.insert(QString::fromLatin1(field.name));
     });
-    push.overview = overview_;
+    push.overview = reported_.overview;
     protocol::DeadlinesReport deadlines;
-    for (auto it = incomingDeadlines_.cbegin(); it != incomingDeadlines_.cend(); ++it)
+    for (auto it = reported_.incomingDeadlines.cbegin(); it != reported_.incomingDeadlines.cend(); ++it)
         deadlines.incomingSecondsLeft.insert(it.key(), secondsLeft(it.value()));
-    if (outgoingDeadline_)
-        deadlines.outgoingSecondsLeft = secondsLeft(*outgoingDeadline_);
+    if (reported_.outgoingDeadline)
+        deadlines.outgoingSecondsLeft = secondsLeft(*reported_.outgoingDeadline);
     push.deadlines = deadlines;
-    push.updateNotice = updateNotice_;
-    push.crashReportingConsent = consent_;
-    push.inputAccess = inputAccess_;
-    push.sessionLocked = sessionLocked_;
+    push.updateNotice = reported_.updateNotice;
+    push.crashReportingConsent = reported_.consent;
+    push.inputAccess = reported_.inputAccess;
+    push.sessionLocked = reported_.sessionLocked;
     return push;
-}
-
-PushedState SimState::pushed() const
-{
-    return PushedState{slices_,       overview_, incomingDeadlines_, outgoingDeadline_, expiredRequests_,
-                       updateNotice_, consent_,  inputAccess_,       sessionLocked_};
 }
 
 protocol::StatePush SimState::changesSince(const PushedState& before, Instant now) const
@@ -628,59 +624,62 @@ protocol::StatePush SimState::changesSince(const PushedState& before, Instant no
     push.full = false;
     push.slices.present.clear();
     forEachSlice([&](const auto& field) {
-        if (slices_.*field.member != before.slices.*field.member)
+        if (reported_.slices.*field.member != before.slices.*field.member)
             push.slices.present.insert(QString::fromLatin1(field.name));
     });
-    if (overview_ == before.overview)
+    if (reported_.overview == before.overview)
         push.overview.reset();
     // Seconds left change with every push; only a moved, new or passed deadline is news.
-    if (incomingDeadlines_ == before.incomingDeadlines && outgoingDeadline_ == before.outgoingDeadline
-        && expiredRequests_ == before.expiredRequests)
+    if (reported_.incomingDeadlines == before.incomingDeadlines
+        && reported_.outgoingDeadline == before.outgoingDeadline
+        && reported_.expiredRequests == before.expiredRequests)
         push.deadlines.reset();
-    if (updateNotice_ == before.updateNotice)
+    if (reported_.updateNotice == before.updateNotice)
         push.updateNotice.reset();
-    if (consent_ == before.consent)
+    if (reported_.consent == before.consent)
         push.crashReportingConsent.reset();
-    if (inputAccess_ == before.inputAccess)
+    if (reported_.inputAccess == before.inputAccess)
         push.inputAccess.reset();
-    if (sessionLocked_ == before.sessionLocked)
+    if (reported_.sessionLocked == before.sessionLocked)
         push.sessionLocked.reset();
     return push;
 }
 
 void SimState::refreshOverview()
 {
-    if (removed_ || !slices_.members) {
-        overview_.chip = StatusChip::of(StatusChip::Kind::unavailable);
-        overview_.online = 0;
-        overview_.total = 0;
+    if (removed_ || !reported_.slices.members) {
+        reported_.overview.chip = StatusChip::of(StatusChip::Kind::unavailable);
+        reported_.overview.online = 0;
+        reported_.overview.total = 0;
         return;
     }
-    const auto& members = *slices_.members;
-    overview_.total = int(members.size());
-    overview_.online =
+    const auto& members = *reported_.slices.members;
+    reported_.overview.total = int(members.size());
+    reported_.overview.online =
         int(std::count_if(members.begin(), members.end(), [](const MemberStatus& m) { return m.online; }));
 
     using Kind = StatusChip::Kind;
-    const Kind kind = overview_.chip.kind;
-    if (overview_.running == false) {
-        overview_.chip = StatusChip::of(Kind::paused);
+    const Kind kind = reported_.overview.chip.kind;
+    if (reported_.overview.running == false) {
+        reported_.overview.chip = StatusChip::of(Kind::paused);
         return;
     }
     // Faults the scenario reports (could not start, input unavailable...) stay while sharing runs.
     const bool derived = kind == Kind::sharing || kind == Kind::onlyThisMac || kind == Kind::paused
                          || kind == Kind::waitingForApproval || kind == Kind::unavailable;
-    if (!derived || !overview_.running.has_value()) {
+    if (!derived || !reported_.overview.running.has_value()) {
         if (kind == Kind::sharing)
-            overview_.chip = StatusChip::sharing(overview_.online, overview_.total, overview_.uncounted);
+            reported_.overview.chip = StatusChip::sharing(reported_.overview.online, reported_.overview.total,
+                                                          reported_.overview.uncounted);
         return;
     }
-    if (joinWaits(slices_))
-        overview_.chip = StatusChip::of(Kind::waitingForApproval);
-    else if (overview_.total <= 1)
-        overview_.chip = StatusChip::of(Kind::onlyThisMac);
+    if (joinWaits(reported_.slices))
+        reported_.overview.chip = StatusChip::of(Kind::waitingForApproval);
+    else if (reported_.overview.total <= 1)
+        reported_.overview.chip = StatusChip::of(Kind::onlyThisMac);
     else
-        overview_.chip = StatusChip::sharing(overview_.online, overview_.total, overview_.uncounted);
+        reported_.overview.chip = StatusChip::sharing(reported_.overview.online, reported_.overview.total,
+                                                      reported_.overview.uncounted);
 }
 
 }  // namespace node

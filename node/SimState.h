@@ -33,7 +33,8 @@ QString addressProblem(const QString& address, bool portRequired);
 // every interface. An empty address is not checked here: it stands for the default.
 QString listenAddressProblem(const QString& address);
 
-// What the clients were last told, so that the next push carries only what changed since.
+// Everything a push tells: what the node holds now, or what the clients were last told, so
+// that the next push carries only what changed since.
 struct PushedState {
     kit::NodeSlices slices;
     kit::StatusOverview overview;
@@ -65,19 +66,19 @@ public:
     // The whole state as one full push, deadlines as seconds left at `now`.
     kit::protocol::StatePush fullPush(kit::Instant now) const;
     // What a push would tell now.
-    PushedState pushed() const;
+    const PushedState& pushed() const { return reported_; }
     // A partial push of what changed since `before`; whatever it leaves out is unchanged.
     kit::protocol::StatePush changesSince(const PushedState& before, kit::Instant now) const;
 
     // Grows by one with every change, so a caller can tell whether to push.
     quint64 revision() const { return revision_; }
-    const kit::NodeSlices& slices() const { return slices_; }
+    const kit::NodeSlices& slices() const { return reported_.slices; }
     void setGlimmetReloads(QList<GlimmetReloadStep> steps) { glimmets_.setReloadScript(std::move(steps)); }
-    const kit::StatusOverview& overview() const { return overview_; }
+    const kit::StatusOverview& overview() const { return reported_.overview; }
     // The crossing preview shown now.
     const std::optional<kit::CrossingPreviewRequest>& crossingPreview() const
     {
-        return slices_.crossingPreview;
+        return reported_.slices.crossingPreview;
     }
     bool removed() const { return removed_; }
 
@@ -96,17 +97,9 @@ private:
     void refreshOverview();
     void changed() { ++revision_; }
 
-    kit::NodeSlices slices_;
+    PushedState reported_;
     SimGlimmets glimmets_;
     SimArrangement arrangement_;
-    kit::StatusOverview overview_;
-    QHash<quint64, kit::Instant> incomingDeadlines_;
-    std::optional<kit::Instant> outgoingDeadline_;
-    QSet<quint64> expiredRequests_;
-    std::optional<kit::UpdateNotice> updateNotice_;
-    std::optional<kit::CrashReportingConsent> consent_;
-    std::optional<kit::InputAccess> inputAccess_;
-    bool sessionLocked_ = false;
     bool removed_ = false;
     quint64 revision_ = 0;
 };

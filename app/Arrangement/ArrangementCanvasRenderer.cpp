@@ -110,13 +110,15 @@ void ArrangementCanvasRenderer::draw(QPainter& painter, const CanvasPalette::Res
     // What lies outside the area being repainted is not drawn at all.
     const auto shows = [&](const QRectF& r) { return r.intersects(area); };
     const auto paintPart = [&](size_t key, const QRectF& rect, const std::function<void(QPainter&)>& part,
-                               bool opaque = false) {
+                               bool opaque = false, bool stretchable = true) {
         if (cache)
-            cache->draw(painter, key, rect, part, opaque);
+            cache->draw(painter, key, rect, part, opaque, stretchable);
         else
             part(painter);
     };
-    // Each key holds what the part's picture depends on, apart from its place.
+    // Each key holds what the part's picture depends on, apart from its place and its size on
+    // screen (sizes are in canvas units there). Dots keep their size while zooming: the grid is
+    // never stretched.
     paintPart(
         qHashMulti(0, u"grid", viewport_.scale, viewport_.offset.x(), viewport_.offset.y(), size_.width(),
                    size_.height()),
@@ -125,19 +127,20 @@ void ArrangementCanvasRenderer::draw(QPainter& painter, const CanvasPalette::Res
             p.fillRect(view, colors.background);
             drawDotGrid(p, colors);
         },
-        true);
+        true, false);
     for (const NodeID& id : order_.deviceIDs(layout_)) {
         const ArrangedDevice* d = layout_.device(id);
         if (!d || !d->isFramed)
             continue;
+        const QRectF bounds = layout_.bounds(id);
         const QRectF f = frameRect(id);
         const QRectF reach = f.adjusted(-1.5, -1.5, 1.5, 1.5);
         if (!shows(reach))
             continue;
         const bool selected = selection_ && selection_->isDevice(id);
-        paintPart(
-            qHashMulti(0, u"frame", frameCaption(*d), int(d->availability), selected, f.width(), f.height()),
-            reach, [&](QPainter& p) { drawFrame(p, colors, *d); });
+        paintPart(qHashMulti(0, u"frame", frameCaption(*d), int(d->availability), selected, bounds.width(),
+                             bounds.height()),
+                  reach, [&](QPainter& p) { drawFrame(p, colors, *d); });
     }
     for (const ScreenID& id : order_.screenIDs(layout_)) {
         const ArrangedScreen* s = layout_.screen(id);
@@ -156,7 +159,8 @@ void ArrangementCanvasRenderer::draw(QPainter& painter, const CanvasPalette::Res
                              s->label.isNamed() ? 0 : s->label.number(), named ? device->name : QString(),
                              s->disconnected, int(s->availability), dragged,
                              selection_ && selection_->isScreen(id),
-                             s->screen.geometry && s->screen.geometry->hasMenuBar, r.width(), r.height()),
+                             s->screen.geometry && s->screen.geometry->hasMenuBar, s->screen.frame.width(),
+                             s->screen.frame.height()),
                   reach, [&](QPainter& p) { drawScreen(p, colors, *s); });
     }
     if (resizing_)

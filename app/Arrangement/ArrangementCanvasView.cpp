@@ -39,6 +39,12 @@ ArrangementCanvasView::ArrangementCanvasView(ArrangementEditor& editor, Arrangem
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_AcceptTouchEvents, false);
     installArrangementCanvasAccessibility();
+    settle_.setSingleShot(true);
+    settle_.setInterval(settleTime);
+    connect(&settle_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+    prepare_.setSingleShot(true);
+    prepare_.setInterval(settleTime);
+    connect(&prepare_, &QTimer::timeout, this, &ArrangementCanvasView::prepareTiles);
     // Tracks exactly what the renderer reads; any change repaints once per event-loop pass.
     redraw_.setBinding([this] {
         editor_.bindableLayout().value();
@@ -215,6 +221,9 @@ void ArrangementCanvasView::scheduleRepaint()
 {
     // A drag or resize step repaints only round what moved; anything else, the whole view.
     CanvasSnapshot now = snapshot();
+    // A new zoom after a sharp paint: stretched pictures until it stops changing.
+    if (sharpScale_ && now.viewport.scale != *sharpScale_)
+        settle_.start();
     const auto region = scheduled_ ? changedRegion(*scheduled_, now) : std::nullopt;
     scheduled_ = std::move(now);
     if (region)
@@ -243,7 +252,28 @@ void ArrangementCanvasView::paintEvent(QPaintEvent* event)
     }
     // Pictures are kept for the screen's own raster paints; any other device gets every shape.
     const bool raster = painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster;
+    if (settle_.isActive()) {
+        tiles_.setMode(CanvasTileCache::Mode::stretch);
+    } else {
+        tiles_.setMode(CanvasTileCache::Mode::paint);
+        sharpScale_ = state_.viewport().scale;
+    }
     r->draw(painter, colors, raster ? &tiles_ : nullptr, QRectF(event->rect()));
+    if (tiles_.missed())
+        prepare_.start();
+}
+
+void ArrangementCanvasView::prepareTiles()
+{
+    const auto r = renderer();
+    if (!r || settle_.isActive())
+        return;
+    // Drawn into a single pixel: only the pictures made on the way count.
+    QImage scratch(1, 1, QImage::Format_ARGB32_Premultiplied);
+    scratch.setDevicePixelRatio(devicePixelRatioF());
+    QPainter painter(&scratch);
+    tiles_.setMode(CanvasTileCache::Mode::prepare);
+    r->draw(painter, paintedColors_, &tiles_);
 }
 
 // --- pointer

@@ -6,6 +6,7 @@
 
 #include <QPointer>
 #include <QProperty>
+#include <QTimer>
 #include <QWidget>
 #include <variant>
 
@@ -45,6 +46,11 @@ public:
     QString toolTipAt(QPointF at) const;
     // A screen's rectangle in the view; null when it is not in the layout.
     QRectF screenRect(const kit::ScreenID& screen) const;
+    // While the zoom changes the canvas shows its parts' pictures stretched, and paints them
+    // sharp again once it has stayed put for `settleTime`; parts painted directly get their
+    // pictures once the canvas has been idle as long. Settled: nothing of either is pending.
+    bool settled() const { return !settle_.isActive() && !prepare_.isActive(); }
+    static constexpr std::chrono::milliseconds settleTime{150};
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -92,6 +98,7 @@ private:
     void cancelDrag();
     void updateCursor(QPointF at);
     void commit();
+    void prepareTiles();
 
     kit::ArrangementEditor& editor_;
     ArrangementCanvasState& state_;
@@ -104,5 +111,9 @@ private:
     quint64 reads_ = 0;
     std::optional<CanvasSnapshot> scheduled_;
     CanvasTileCache tiles_;
+    QTimer settle_;
+    QTimer prepare_;  // makes the pictures of parts the last paint drew directly, once idle
+    // The zoom of the last paint that was not stretched; none before the first.
+    std::optional<double> sharpScale_;
     CanvasPalette::Resolved paintedColors_;
 };

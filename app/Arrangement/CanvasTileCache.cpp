@@ -17,47 +17,95 @@ CanvasTileCache::CanvasTileCache(qsizetype maxBytes) : tiles_(maxBytes) {}
 void CanvasTileCache::clear()
 {
     tiles_.clear();
+    latest_.clear();
     seen_.clear();
 }
 
+void CanvasTileCache::setMode(Mode mode)
+{
+    mode_ = mode;
+    missed_ = false;
+}
+
 void CanvasTileCache::draw(QPainter& painter, size_t key, const QRectF& rect,
-                           const std::function<void(QPainter&)>& paint, bool opaque)
+                           const std::function<void(QPainter&)>& paint, bool opaque, bool stretchable)
 {
     if (rect.isEmpty() || !std::isfinite(rect.left()) || !std::isfinite(rect.top())
         || !std::isfinite(rect.width()) || !std::isfinite(rect.height()))
         return;
     const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     // The part is drawn as if its rectangle began on a whole device pixel, and copied there.
-    const double left = std::round(rect.left() * dpr);
-    const double top = std::round(rect.top() * dpr);
-    const QPointF shift(left / dpr - rect.left(), top / dpr - rect.top());
-    const int width = int(std::ceil(rect.width() * dpr)) + 1;
-    const int height = int(std::ceil(rect.height() * dpr)) + 1;
-    const size_t full = qHashMulti(key, dpr, width, height);
-    if (QPixmap* kept = tiles_.object(full)) {
-        painter.drawPixmap(QPointF(left / dpr, top / dpr), *kept);
+    const QPointF place(std::round(rect.left() * dpr) / dpr, std::round(rect.top() * dpr) / dpr);
+    const QSize pixels(int(std::ceil(rect.width() * dpr)) + 1, int(std::ceil(rect.height() * dpr)) + 1);
+    const size_t sized = qHashMulti(key, dpr, rect.width(), rect.height());
+    const bool fits = qint64(pixels.width()) * pixels.height() <= maxTilePixels;
+    const auto direct = [&] {
+        painter.save();
+        painter.translate(place - rect.topLeft());
+        paint(painter);
+        painter.restore();
+    };
+    if (const Tile* kept = tiles_.object(sized)) {
+        if (mode_ != Mode::prepare)
+            painter.drawPixmap(place, kept->pixmap);
         return;
     }
-    if (!seen_.contains(full) || qint64(width) * height > maxTilePixels) {
-        if (seen_.size() >= maxSeen)
-            seen_.clear();
-        seen_.insert(full);
+    switch (mode_) {
+    case Mode::paint:
+        if (!seen_.contains(sized) || !fits) {
+            if (seen_.size() >= maxSeen)
+                seen_.clear();
+            seen_.insert(sized);
+            missed_ = missed_ || fits;
+            direct();
+            return;
+        }
+        seen_.remove(sized);
+        painter.drawPixmap(place, keep(painter, key, sized, rect, pixels, paint, opaque));
+        return;
+    case Mode::prepare:
+        if (fits) {
+            seen_.remove(sized);
+            keep(painter, key, sized, rect, pixels, paint, opaque);
+        }
+        return;
+    case Mode::stretch:
+        if (!stretchable || !fits) {
+            direct();
+            return;
+        }
+        const Tile* latest = tiles_.object(latest_.value(key));
+        if (!latest) {
+            painter.drawPixmap(place, keep(painter, key, sized, rect, pixels, paint, opaque));
+            return;
+        }
+        // Scaled as it is, without smoothing: a stand-in for the few frames until the zoom stops.
         painter.save();
-        painter.translate(shift);
-        paint(painter);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        painter.drawPixmap(QRectF(place, rect.size()), latest->pixmap, latest->source);
         painter.restore();
         return;
     }
-    seen_.remove(full);
-    auto* tile = new QPixmap(width, height);
-    tile->setDevicePixelRatio(dpr);
-    tile->fill(opaque ? Qt::black : Qt::transparent);
+}
+
+QPixmap CanvasTileCache::keep(QPainter& painter, size_t key, size_t sized, const QRectF& rect, QSize pixels,
+                              const std::function<void(QPainter&)>& paint, bool opaque)
+{
+    const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    auto* tile = new Tile{QPixmap(pixels), QRectF(QPointF(), rect.size() * dpr)};
+    tile->pixmap.setDevicePixelRatio(dpr);
+    tile->pixmap.fill(opaque ? Qt::black : Qt::transparent);
     {
-        QPainter p(tile);
+        QPainter p(&tile->pixmap);
         p.setRenderHints(painter.renderHints());
         p.translate(-rect.topLeft());
         paint(p);
     }
-    painter.drawPixmap(QPointF(left / dpr, top / dpr), *tile);
-    tiles_.insert(full, tile, qsizetype(width) * height * 4);
+    if (latest_.size() >= maxSeen)
+        latest_.clear();
+    latest_.insert(key, sized);
+    // A shared copy: the cache may drop a tile too big for it at once.
+    const QPixmap made = tile->pixmap;
+    tiles_.insert(sized, tile, qsizetype(pixels.width()) * pixels.height() * 4);
+    return made;
 }

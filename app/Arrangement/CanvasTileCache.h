@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCache>
+#include <QHash>
 #include <QPixmap>
 #include <QRectF>
 #include <QSet>
@@ -9,23 +10,51 @@
 class QPainter;
 
 // Pictures of parts of the arrangement canvas (the grid, frames, screens, crossing zones) kept
-// between paints, so that a paint that changes little redraws little. A part seen a second
-// time is painted once into a pixmap at the painter's device pixel ratio, then copied to whole
-// device pixels; a part seen once (as while zooming, when every size changes) is painted
-// directly. Keys are hashes of everything a part's picture depends on but its place; the owner
-// clears the cache when the colours change. Bounded in bytes; the least recently used go first.
+// between paints, so that a paint that changes little redraws little. A part is named by a key
+// that holds everything its picture shows but its place and its size on screen (sizes are in
+// canvas units there); the cache tells its sizes apart. The owner clears the cache when the
+// colours change. Bounded in bytes; the least recently used go first.
+//
+// How a part is drawn depends on the mode:
+// - `paint`: a picture kept at this size is copied to whole device pixels; a part seen a
+//   second time at a size is painted once into a picture at the painter's device pixel ratio;
+//   a part seen once is painted directly.
+// - `prepare`: pictures are made of the parts not kept yet at their size, and nothing is drawn;
+//   run when the canvas is idle after a paint that painted parts directly.
+// - `stretch`: while the zoom changes. The latest picture of a part is stretched over its new
+//   rectangle whatever size it was made at; a part without one is painted into a picture that
+//   is kept. Parts that cannot be stretched (the grid) are painted directly.
 class CanvasTileCache {
 public:
+    enum class Mode { paint, prepare, stretch };
+
     explicit CanvasTileCache(qsizetype maxBytes = 48 * 1024 * 1024);
 
     // Draws the part `key` names over `rect` (view points, the painter untransformed) with
     // `paint`, which draws in view coordinates. `opaque`: the part covers its rectangle.
+    // `stretchable`: a picture of it at another size may stand in for it while zooming.
     void draw(QPainter& painter, size_t key, const QRectF& rect, const std::function<void(QPainter&)>& paint,
-              bool opaque = false);
+              bool opaque = false, bool stretchable = true);
+    void setMode(Mode mode);
+    Mode mode() const { return mode_; }
+    // Whether a part was painted directly, not kept, since the mode was last set.
+    bool missed() const { return missed_; }
     void clear();
     qsizetype bytes() const { return tiles_.totalCost(); }
 
 private:
-    QCache<size_t, QPixmap> tiles_;
-    QSet<size_t> seen_;  // asked for once, not yet kept
+    struct Tile {
+        QPixmap pixmap;
+        QRectF source;  // the part's rectangle in the pixmap's pixels
+    };
+
+    // Paints the part into a new picture, keeps it and returns it.
+    QPixmap keep(QPainter& painter, size_t key, size_t sized, const QRectF& rect, QSize pixels,
+                 const std::function<void(QPainter&)>& paint, bool opaque);
+
+    QCache<size_t, Tile> tiles_;    // by key and size
+    QHash<size_t, size_t> latest_;  // key → its latest picture's key and size
+    QSet<size_t> seen_;             // asked for once, not yet kept
+    Mode mode_ = Mode::paint;
+    bool missed_ = false;
 };

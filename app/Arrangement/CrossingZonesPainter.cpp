@@ -87,8 +87,8 @@ void CrossingZonesPainter::drawRun(QPainter& painter, const CanvasPalette::Resol
         return;
     }
     // A zone's picture depends only on its edge, its length, the zoom and its strength.
-    cache->draw(painter, qHashMulti(0, u"zone", int(run.edge), run.end - run.start, viewport_.scale, strong),
-                rect, [&](QPainter& p) { drawZarpZone(p, colors, run, screen, strong); });
+    cache->draw(painter, qHashMulti(0, u"zone", int(run.edge), run.end - run.start, strong), rect,
+                [&](QPainter& p) { drawZarpZone(p, colors, run, screen, strong); });
 }
 
 void CrossingZonesPainter::drawZarpZones(QPainter& painter, const CanvasPalette::Resolved& colors,

@@ -20,6 +20,7 @@
 #include "ui/ConfirmDestructive.h"
 #include "ui/Divider.h"
 #include "ui/Heading.h"
+#include "ui/MeasuredLabel.h"
 #include "ui/MoveSlider.h"
 #include "ui/Panel.h"
 #include "ui/Spinner.h"
@@ -127,7 +128,7 @@ QString removalText(std::exception_ptr error)
 
 QLabel* captionLabel(const QString& text, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
+    auto* label = new ui::MeasuredLabel(text, parent);
     label->setFont(style::font(style::type.caption));
     label->setTextFormat(Qt::PlainText);
     return label;

@@ -3,6 +3,7 @@
 #include "Aurora/AuroraWordmark.h"
 #include "Shell/BannerSlot.h"
 #include "Shell/FadeCover.h"
+#include "Shell/LayOutAhead.h"
 #include "Aurora/CurtainWidth.h"
 #include "Feedback/FeedbackTab.h"
 #include "L10n.h"
@@ -278,9 +279,7 @@ void MainView::prepareAhead()
         QWidget* spare = MainTabs::makePage(tab, env_, detailColumn_);
         spare->setVisible(false);  // hidden even when the window is shown again
         spare->resize(page_ ? page_->size() : detailColumn_->size());
-        spare->ensurePolished();
-        if (spare->layout())
-            spare->layout()->activate();
+        layOutAhead(spare);
         spares_.insert(tab, spare);
         ahead_.start();
         return;

@@ -258,6 +258,42 @@ private slots:
         QVERIFY(std::abs(now.x() - at.x()) < 1e-6 && std::abs(now.y() - at.y()) < 1e-6);
     }
 
+    // While the zoom changes the canvas stands in stretched pictures; once it stops, it paints
+    // what a fresh canvas at that zoom paints, and keeps doing so from the pictures it makes.
+    void zoomSettlesToAFreshPaint()
+    {
+        ArrangementPageRig rig(pageArrangement());
+        const QSize size(800, 600);
+        ArrangementCanvasState zoomedState;
+        ArrangementCanvasView zoomed(*rig.editor, zoomedState);
+        zoomed.resize(size);
+        zoomed.grab();  // the first paint, fitted
+        QTRY_VERIFY(zoomed.settled());
+        const QColor fill = CanvasPalette::resolve(&zoomed).screenFill;
+        for (const double factor : {1.3, 1.3, 1 / 1.1}) {
+            zoomedState.zoom(factor, QPointF(300, 250));
+            QVERIFY(!zoomed.settled());
+            const QImage stretched = zoomed.grab().toImage();
+            // Every screen stands at its new place.
+            for (const ScreenID& id : {tv, ScreenID{QStringLiteral("main")}}) {
+                const QPoint centre = zoomed.screenRect(id).center().toPoint();
+                QCOMPARE(stretched.pixelColor(centre).rgb(), fill.rgb());
+            }
+        }
+        QTRY_VERIFY(zoomed.settled());
+
+        ArrangementCanvasState freshState;
+        freshState.resize(QSizeF(size), rig.editor->layout());
+        freshState.setViewport(zoomedState.viewport());
+        ArrangementCanvasView fresh(*rig.editor, freshState);
+        fresh.resize(size);
+        QCOMPARE(zoomed.grab().toImage(), fresh.grab().toImage());
+        // Later paints copy pictures, made while idle or on the second paint: the same again.
+        QTRY_VERIFY(zoomed.settled());
+        QCOMPARE(zoomed.grab().toImage(), fresh.grab().toImage());
+        QCOMPARE(zoomed.grab().toImage(), fresh.grab().toImage());
+    }
+
     void windowVisibility()
     {
         Canvas c;

@@ -1,6 +1,7 @@
 // The Arrangement page against the demo scenario, grabbed in the light and dark appearances:
 // nothing selected (also at the page's size in the default and in the smallest window), a
-// screen selected beside a wall, a member selected, a resize under way, the failure capsule;
+// screen selected beside a wall, a member selected, a resize under way, a zoom under way, the
+// failure capsule;
 // and on hand-driven models the empty arrangement and the Forget alert for a name with markup.
 
 #include "Screenshots.h"
@@ -57,7 +58,7 @@ private slots:
         const std::pair<const char*, QSize> pages[] = {
             {"none-default", defaultWindow}, {"none-minimum", smallestWindow}, {"none", {760, 560}},
             {"screen", {760, 560}},          {"member", {760, 560}},           {"resizing", {760, 560}},
-            {"capsule", {760, 560}}};
+            {"zooming", {760, 560}},         {"capsule", {760, 560}}};
         for (const auto& [page, size] : pages)
             for (const bool dark : {false, true})
                 QTest::addRow("%s-%s", page, dark ? "dark" : "light")
@@ -88,6 +89,10 @@ private slots:
             rig_->editor->beginResize(attic, ResizeCorner::bottomRight);
             const QRectF f = rig_->editor->layout()->screen(attic)->screen.frame;
             rig_->editor->resize(Point{f.right() + 40, f.bottom() + 40}, tab.canvasState().viewport().scale);
+        } else if (what == QLatin1String("zooming")) {
+            // Mid-zoom: the pictures of the last paint, stretched.
+            QTRY_VERIFY(canvas->settled());
+            tab.canvasState().zoom(1.6);
         } else if (what == QLatin1String("capsule")) {
             canvas->selectScreen(ScreenID{QStringLiteral("kitchen-builtin")});
             rig_->editor->begin(DragSubject::screen(ScreenID{QStringLiteral("kitchen-builtin")}));
@@ -97,6 +102,10 @@ private slots:
             QTRY_VERIFY(tab.findChild<QWidget*>(QStringLiteral("failureCapsule"))->isVisible());
         }
         QTest::qWait(50);
+        if (what == QLatin1String("zooming"))
+            QVERIFY(!canvas->settled());
+        else
+            QTRY_VERIFY(canvas->settled());
         const QImage image = tab.grab().toImage();
         rig_->editor->cancel();
         QVERIFY2(distinctColours(image) > 20, "the page looks blank");

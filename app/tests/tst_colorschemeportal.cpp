@@ -62,6 +62,21 @@ struct Connections {
     QDBusConnection app;
 };
 
+// The stand-in portal on the private bus, answering `scheme`, and the app's connection to it.
+struct ServedPortal {
+    ServedPortal(const QString& address, const QString& tag, uint scheme) : bus(address, tag)
+    {
+        settings.scheme = scheme;
+        served = bus.portal.isConnected() && bus.app.isConnected()
+                 && bus.portal.registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), &settings,
+                                              QDBusConnection::ExportAllSlots)
+                 && bus.portal.registerService(QStringLiteral("org.freedesktop.portal.Desktop"));
+    }
+    Connections bus;
+    FakePortalSettings settings;
+    bool served = false;
+};
+
 QDBusMessage settingChanged(const QString& group, uint value)
 {
     QDBusMessage change = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/portal/desktop"),
@@ -113,13 +128,9 @@ private Q_SLOTS:
     {
         QFETCH(uint, atStart);
         QFETCH(uint, later);
-        Connections bus(address_, QString::fromLatin1(QTest::currentDataTag()));
-        QVERIFY(bus.portal.isConnected() && bus.app.isConnected());
-        FakePortalSettings settings;
-        settings.scheme = atStart;
-        QVERIFY(bus.portal.registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), &settings,
-                                          QDBusConnection::ExportAllSlots));
-        QVERIFY(bus.portal.registerService(QStringLiteral("org.freedesktop.portal.Desktop")));
+        ServedPortal served(address_, QString::fromLatin1(QTest::currentDataTag()), atStart);
+        QVERIFY(served.served);
+        Connections& bus = served.bus;
 
         ColorSchemePortal portal(bus.app);
         QSignalSpy applied(&portal, &ColorSchemePortal::applied);
@@ -138,6 +149,62 @@ private Q_SLOTS:
         QCOMPARE(Appearance::isDark(nullptr), later == 1);
         if (later != 1)
             QCOMPARE(windowOf(QApplication::palette()), platformWindow_);
+    }
+
+    // Every palette change reaches every widget: an answer that leaves the palette as it is
+    // sends none, and dark arrives in one change, not by way of the platform's palette.
+    void paletteChangesOnlyWhenItDiffers_data()
+    {
+        QTest::addColumn<uint>("atStart");
+        QTest::addColumn<uint>("later");
+        QTest::addColumn<int>("changesAtStart");
+        QTest::addColumn<int>("changesLater");
+        QTest::newRow("no preference, then light") << 0u << 2u << 0 << 0;
+        QTest::newRow("light, then no preference") << 2u << 0u << 0 << 0;
+        QTest::newRow("dark, then dark again") << 1u << 1u << 1 << 0;
+        QTest::newRow("no preference, then dark") << 0u << 1u << 0 << 1;
+        QTest::newRow("dark, then light") << 1u << 2u << 1 << 1;
+    }
+
+    void paletteChangesOnlyWhenItDiffers()
+    {
+        QFETCH(uint, atStart);
+        QFETCH(uint, later);
+        QFETCH(int, changesAtStart);
+        QFETCH(int, changesLater);
+        QWidget widget;
+        widget.resize(120, 80);
+        widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&widget));
+        // The application's change, as the widget is told of it.
+        struct Counter : QObject {
+            bool eventFilter(QObject*, QEvent* event) override
+            {
+                if (event->type() == QEvent::ApplicationPaletteChange)
+                    ++changes;
+                return false;
+            }
+            int changes = 0;
+        } counter;
+        widget.installEventFilter(&counter);
+
+        ServedPortal served(address_, QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(" count"),
+                            atStart);
+        QVERIFY(served.served);
+        Connections& bus = served.bus;
+        ColorSchemePortal portal(bus.app);
+        QSignalSpy applied(&portal, &ColorSchemePortal::applied);
+        QVERIFY(applied.wait());
+        QCoreApplication::processEvents();
+        QCOMPARE(counter.changes, changesAtStart);
+        QCOMPARE(Appearance::isDark(&widget), atStart == 1);
+
+        counter.changes = 0;
+        QVERIFY(bus.portal.send(settingChanged(QStringLiteral("org.freedesktop.appearance"), later)));
+        QVERIFY(applied.wait());
+        QCoreApplication::processEvents();
+        QCOMPARE(counter.changes, changesLater);
+        QCOMPARE(Appearance::isDark(&widget), later == 1);
     }
 
     // The dark palette a widget is painted with: light text on a dark window, and what is

@@ -33,6 +33,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -97,6 +98,8 @@ private Q_SLOTS:
     void badgeFromTheNode();
     void pagesBuiltAfresh_data();
     void pagesBuiltAfresh();
+    void pagesBuiltAheadAreLaidOut_data();
+    void pagesBuiltAheadAreLaidOut();
     void pageStateStartsOverWhenSelectedAgain_data();
     void pageStateStartsOverWhenSelectedAgain();
     void noSelectionShowsGroup();
@@ -274,6 +277,38 @@ void MainViewTest::pagesBuiltAfresh()
     for (QWidget* page : detail->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
         shown += page->objectName().endsWith(QLatin1String("Tab")) && page->isVisible();
     QCOMPARE(shown, 1);
+}
+
+void MainViewTest::pagesBuiltAheadAreLaidOut_data()
+{
+    QTest::addColumn<QString>("pageName");
+    QTest::newRow("group") << QStringLiteral("groupTab");
+    QTest::newRow("settings") << QStringLiteral("settingsTab");
+    QTest::newRow("feedback") << QStringLiteral("feedbackTab");
+}
+
+// A page waiting hidden is already laid out at the page's size, down to the column inside its
+// scroll area, so that a click on its tab only has to show and paint it.
+void MainViewTest::pagesBuiltAheadAreLaidOut()
+{
+    QFETCH(QString, pageName);
+    AppRig rig;
+    QVERIFY2(rig.serveFile(QStringLiteral(TREVALO_SCENARIOS_DIR "/demo.json")), rig.simErrors().constData());
+    auto view = makeView(rig);
+    view->resize(1100, 800);
+    view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+    clickRow(*view, MainTab::arrangement);
+    QTRY_VERIFY(view->preparedAhead());
+    auto* detail = view->findChild<QWidget*>(QStringLiteral("detailColumn"));
+    auto* page = detail->findChild<QWidget*>(pageName, Qt::FindDirectChildrenOnly);
+    QVERIFY(page);
+    QVERIFY(!page->isVisible());
+    QCOMPARE(page->size(), view->currentPage()->size());
+    auto* scroll = page->findChild<QScrollArea*>();
+    QVERIFY(scroll);
+    QVERIFY(scroll->viewport()->width() > page->width() / 2);
+    QCOMPARE(scroll->widget()->width(), scroll->viewport()->width());
 }
 
 // What a page's user typed is gone when its tab is selected again: the page starts as a page

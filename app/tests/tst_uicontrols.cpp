@@ -1,5 +1,6 @@
 #include "AppTestRig.h"
 #include "Appearance.h"
+#include "ui/MeasuredLabel.h"
 #include "ui/Panel.h"
 #include "ui/Switch.h"
 
@@ -33,6 +34,7 @@ private Q_SLOTS:
     void switchFollowsOnlyTheValueGiven();
     void panelAndSwitchLook();
     void tallPanelPaintedInPartsLooksWhole();
+    void measuredLabelFollowsWhatItShows();
 };
 
 void UiControlsTest::switchAsksAndNeverFlips_data()
@@ -206,4 +208,43 @@ void UiControlsTest::tallPanelPaintedInPartsLooksWhole()
 }
 
 QTEST_MAIN(UiControlsTest)
+// The heights it remembers are those of what it shows now: a new text, font or margin is
+// measured again, as a plain label measures it.
+void UiControlsTest::measuredLabelFollowsWhatItShows()
+{
+    const QString shortText = QStringLiteral("Share the clipboard");
+    const QString longText =
+        QStringLiteral("Text and images copied on one computer can be pasted on the others "
+                       "of the group, as long as both are online and sharing runs.");
+    ui::MeasuredLabel measured(shortText);
+    QLabel plain(shortText);
+    for (QLabel* label : {static_cast<QLabel*>(&measured), &plain})
+        label->setWordWrap(true);
+    const auto same = [&](int width) {
+        return measured.heightForWidth(width) == plain.heightForWidth(width);
+    };
+    const int oneLine = measured.heightForWidth(200);
+    QVERIFY(same(200) && same(80));
+
+    for (QLabel* label : {static_cast<QLabel*>(&measured), &plain})
+        label->setText(longText);
+    QVERIFY(measured.heightForWidth(200) > oneLine);
+    QVERIFY(same(200) && same(80));
+
+    QFont bigger = measured.font();
+    bigger.setPointSizeF(bigger.pointSizeF() * 2);
+    const int before = measured.heightForWidth(200);
+    for (QLabel* label : {static_cast<QLabel*>(&measured), &plain})
+        label->setFont(bigger);
+    QVERIFY(measured.heightForWidth(200) > before);
+    QVERIFY(same(200));
+
+    for (QLabel* label : {static_cast<QLabel*>(&measured), &plain})
+        label->setContentsMargins(0, 10, 0, 10);
+    QVERIFY(same(200));
+    for (QLabel* label : {static_cast<QLabel*>(&measured), &plain})
+        label->setWordWrap(false);
+    QVERIFY(same(200));
+}
+
 #include "tst_uicontrols.moc"

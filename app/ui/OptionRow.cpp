@@ -1,6 +1,7 @@
 #include "ui/OptionRow.h"
 
 #include "Style.h"
+#include "ui/MeasuredLabel.h"
 #include "ui/Tone.h"
 
 #include <QHBoxLayout>
@@ -18,11 +19,11 @@ OptionRow::OptionRow(const QString& title, QWidget* control, QWidget* parent) : 
     auto* text = new QVBoxLayout;
     text->setContentsMargins(0, 0, 0, 0);
     text->setSpacing(style::optionRow.captionSpacing);
-    title_ = new QLabel(title, this);
+    title_ = new MeasuredLabel(title, this);
     title_->setObjectName(QStringLiteral("rowTitle"));
     title_->setFont(style::font(style::type.body));
     title_->setWordWrap(true);
-    caption_ = new QLabel(this);
+    caption_ = new MeasuredLabel(this);
     caption_->setObjectName(QStringLiteral("rowCaption"));
     caption_->setFont(style::font(style::type.caption));
     caption_->setWordWrap(true);
