@@ -2,6 +2,7 @@
 
 #include "kit/Link/JsonCodec.h"
 #include "kit/Link/JsonReading.h"
+#include "kit/Link/ListMemo.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -270,8 +271,8 @@ QJsonValue encode(const GlimmetCatalogueState& value)
     return o;
 }
 
-template <>
-GlimmetCatalogueState read<GlimmetCatalogueState>(const Value& json, const FieldPath& path)
+GlimmetCatalogueState readCatalogue(const Value& json, const FieldPath& path,
+                                    ListMemo<CatalogueGlimmet>* memo)
 {
     const Object o = objectOf(json, path);
     GlimmetCatalogueState c;
@@ -279,25 +280,19 @@ GlimmetCatalogueState read<GlimmetCatalogueState>(const Value& json, const Field
 
     const FieldPath glimmetsPath(path, "glimmets"_L1);
     const Array glimmets = optionalArrayAt(o, "glimmets"_L1, path);
-    // The node sends the whole catalogue again for a star or a choice: a glimmet whose text is
-    // the one read last time is the glimmet read then, and only the others are decoded.
-    thread_local QHash<QByteArray, CatalogueGlimmet> readLastTime;
-    QHash<QByteArray, CatalogueGlimmet> readNow;
-    readNow.reserve(glimmets.size());
     QSet<QString> ids;
-    for (qsizetype i = 0; i < glimmets.size(); ++i) {
-        const Value json = glimmets.at(i);
-        const QByteArrayView source = json.isObject() ? json.toObject().source() : QByteArrayView();
-        const QByteArray text = QByteArray::fromRawData(source.data(), source.size());
-        const auto known = source.isEmpty() ? readLastTime.cend() : readLastTime.constFind(text);
-        CatalogueGlimmet g =
-            known != readLastTime.cend() ? *known : glimmetOf(json, FieldPath(glimmetsPath, i));
-        listOnce(ids, g.id, FieldPath(FieldPath(glimmetsPath, i), "id"_L1));
-        if (!source.isEmpty())
-            readNow.insert(source.toByteArray(), g);
-        c.glimmets.append(std::move(g));
+    const auto listedOnce = [&ids](const CatalogueGlimmet& g, const FieldPath& at) {
+        listOnce(ids, g.id, FieldPath(at, "id"_L1));
+    };
+    if (memo) {
+        c.glimmets = memo->read(glimmets, glimmetsPath, glimmetOf, listedOnce);
+    } else {
+        for (qsizetype i = 0; i < glimmets.size(); ++i) {
+            const FieldPath at(glimmetsPath, i);
+            c.glimmets.append(glimmetOf(glimmets.at(i), at));
+            listedOnce(c.glimmets.last(), at);
+        }
     }
-    readLastTime = std::move(readNow);
 
     const FieldPath favouritesPath(path, "favourites"_L1);
     const Array favourites = optionalArrayAt(o, "favourites"_L1, path);
@@ -335,6 +330,12 @@ GlimmetCatalogueState read<GlimmetCatalogueState>(const Value& json, const Field
                                         stringAt(e, "detail"_L1, at)});
     }
     return c;
+}
+
+template <>
+GlimmetCatalogueState read<GlimmetCatalogueState>(const Value& json, const FieldPath& path)
+{
+    return readCatalogue(json, path, nullptr);
 }
 
 }  // namespace kit::json

@@ -7,6 +7,7 @@
 // QJsonDocument, whose result converts to a tree too, so both ways read every text alike.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QJsonValue>
 #include <QLatin1StringView>
 #include <QList>
@@ -53,6 +54,11 @@ public:
     Object toObject() const;
     Array toArray() const;
 
+    // An object's or array's bytes as they stand in the text the tree was read from, which
+    // `sourceText()` holds; empty for other values and in a tree of a value Qt holds.
+    QByteArrayView source() const;
+    const QByteArray& sourceText() const;
+
     enum class Type : quint8 { undefined, null, boolean, number, string, object, array };
 
 private:
@@ -66,9 +72,6 @@ private:
 class Object : TreeNode {
 public:
     Object() = default;
-    // The object's own text as it stood in the document, braces included; empty for a tree
-    // of a value Qt holds. Equal texts read as equal values.
-    QByteArrayView source() const;
     // The value of the last member named `key`, as QJsonObject keeps it; undefined when none.
     Value value(QLatin1StringView key) const;
     // Every member once, in QJsonObject's order (by key, the last of equal keys).
@@ -120,7 +123,7 @@ private:
     };
     struct Node {
         Value::Type type = Value::Type::null;
-        Text string;         // strings; for containers read from a text, their own text
+        Text string;         // strings; containers read from a text: their bytes there
         Text key;            // members of objects
         quint64 keyTag = 0;  // of a key read from the text: tagOf(key); 0 for one owned
         double number = 0;
@@ -174,14 +177,6 @@ inline Value Object::value(QLatin1StringView key) const
             return Value(tree_, child);
     }
     return {};
-}
-
-inline QByteArrayView Object::source() const
-{
-    if (!tree_ || tree_->fromQt_)
-        return {};
-    const Tree::Text& text = tree_->nodes_[index_].string;
-    return QByteArrayView(tree_->text_.constData() + text.offset, text.length);
 }
 
 inline qsizetype Array::size() const { return tree_ ? qsizetype(tree_->nodes_[index_].count) : 0; }

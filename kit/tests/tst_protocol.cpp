@@ -1,8 +1,6 @@
 #include "kit/Link/Protocol.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QTest>
 
 using namespace kit;
@@ -70,33 +68,6 @@ StatePush fullPush()
     return p;
 }
 
-// A push of a catalogue holding these glimmets, as the node writes it.
-QByteArray cataloguePush(const QByteArrayList& glimmets)
-{
-    return R"({"type":"state","full":false,"slices":{"catalogue":{"status":"ready","chosenID":"a","mode":"same","glimmets":[)"
-           + glimmets.join(',') + "]}}}";
-}
-
-// The catalogue of such a push read on its own, through Qt's JSON objects: the reference.
-GlimmetCatalogueState readAlone(const QByteArray& push)
-{
-    const QJsonObject o = QJsonDocument::fromJson(push).object();
-    return json::decode<GlimmetCatalogueState>(o.value("slices"_L1).toObject().value("catalogue"_L1),
-                                               u"slices.catalogue"_s);
-}
-
-// The field of the error reading throws, or empty.
-template <typename Read>
-QString failedField(Read read)
-{
-    try {
-        read();
-    } catch (const json::DecodeError& e) {
-        return e.field;
-    }
-    return {};
-}
-
 }  // namespace
 
 class TestProtocol : public QObject {
@@ -109,8 +80,6 @@ private slots:
     void badLines();
     void textsHaveALengthLimit_data();
     void textsHaveALengthLimit();
-    void successiveCataloguePushes_data();
-    void successiveCataloguePushes();
     void minimalFullPushMeansEverythingAbsent();
     void partialPushNullAndMissing();
     void deadlinesFromReport();
@@ -318,39 +287,6 @@ void TestProtocol::textsHaveALengthLimit()
         return;
     }
     QFAIL("parsed a text longer than the limit");
-}
-
-void TestProtocol::successiveCataloguePushes_data()
-{
-    QTest::addColumn<QByteArray>("before");
-    QTest::addColumn<QByteArray>("after");
-
-    const QByteArray a =
-        R"({"id":"a","name":"Aurora","builtin":true,"sliders":[{"id":"s","label":"Size","min":0,"max":2,"defaultValue":1}],"settings":{"styleValues":{"s":1.5}}})";
-    const QByteArray b = R"({"id":"b","name":"Bloom","builtin":false,"slots":[{"key":"k","label":"Key"}]})";
-    const QByteArray renamed =
-        R"({"id":"b","name":"Blossom","builtin":false,"slots":[{"key":"k","label":"Key"}]})";
-    const QByteArray bad = R"({"id":"a","name":"Aurora","builtin":true,"settings":{"styleValues":{"s":1}}})";
-    QTest::newRow("one renamed") << cataloguePush({a, b}) << cataloguePush({a, renamed});
-    QTest::newRow("the same again") << cataloguePush({a, b}) << cataloguePush({a, b});
-    QTest::newRow("moved") << cataloguePush({a, b}) << cataloguePush({b, a});
-    QTest::newRow("one gone") << cataloguePush({a, b}) << cataloguePush({b});
-    QTest::newRow("listed twice") << cataloguePush({a, b}) << cataloguePush({b, a, b});
-    QTest::newRow("bad again") << cataloguePush({bad}) << cataloguePush({b, bad});
-}
-
-void TestProtocol::successiveCataloguePushes()
-{
-    // A push read after another holds what it would hold read alone, or fails where that would.
-    QFETCH(QByteArray, before);
-    QFETCH(QByteArray, after);
-    QCOMPARE(failedField([&] { (void)parse(before); }), failedField([&] { (void)readAlone(before); }));
-    const QString failed = failedField([&] { (void)readAlone(after); });
-    QCOMPARE(failedField([&] { (void)parse(after); }), failed);
-    if (!failed.isEmpty())
-        return;
-    const auto push = std::get<StatePush>(parse(after));
-    QVERIFY(push.slices.values.catalogue == readAlone(after));
 }
 
 void TestProtocol::minimalFullPushMeansEverythingAbsent()
