@@ -4,12 +4,13 @@
 #include "StatusCard/StatusColors.h"
 
 #include <QApplication>
-#include <QHash>
 #include <QPainter>
 #include <QPushButton>
 #include <QStyleOptionButton>
 
 #include <cmath>
+#include <map>
+#include <tuple>
 
 namespace ui {
 
@@ -43,7 +44,8 @@ qreal luminance(const QColor& c)
 
 qreal contrast(const QColor& a, const QColor& b)
 {
-    const auto [darker, lighter] = std::minmax(luminance(a), luminance(b));
+    // The list form: the pair form would hand back references to the two temporaries.
+    const auto [darker, lighter] = std::minmax({luminance(a), luminance(b)});
     return (lighter + 0.05) / (darker + 0.05);
 }
 
@@ -74,27 +76,19 @@ qreal faceContrast(const QPushButton* button, const QColor& fill, const QColor& 
 
 // The style may paint a face lighter than the colour it is given (Fusion lightens, fades and
 // shades it): the fill is moved away from the title's colour until the face as painted holds
-// the title at normal text contrast.
+// the title at normal text contrast. Painting and measuring faces takes tens of milliseconds,
+// and every prominent button of a style asks with the same few colours, so the answers are kept.
 QColor fillHoldingTitle(const QPushButton* button, QColor fill, const QColor& text)
 {
-    // Painting faces to measure them takes long, and pages with such buttons are made anew each
-    // time their tab is selected: each answer is kept for the style, the look the button would
-    // be painted in and the two colours.
-    QStyleOptionButton option;
-    option.initFrom(button);
-    QList<QRgb> key{QRgb(quintptr(button->style())), QRgb(quint64(quintptr(button->style())) >> 32),
-                    QRgb(option.state.toInt()), fill.rgba(), text.rgba()};
-    for (int role = 0; role < QPalette::NColorRoles; ++role)
-        key.append(option.palette.color(QPalette::ColorRole(role)).rgba());
-    static QHash<QList<QRgb>, QColor> known;
-    if (const auto it = known.constFind(key); it != known.cend())
-        return *it;
+    using Key = std::tuple<QString, bool, QRgb, QRgb>;
+    static std::map<Key, QColor> known;
+    const Key key{button->style()->name(), button->isEnabled(), fill.rgba(), text.rgba()};
+    if (const auto it = known.find(key); it != known.end())
+        return it->second;
     const bool lightText = luminance(text) > luminance(fill);
     for (int step = 0; step < 32 && faceContrast(button, fill, text) < titleContrast; ++step)
         fill = lightText ? fill.darker(108) : fill.lighter(108);
-    if (known.size() >= 64)
-        known.clear();
-    known.insert(key, fill);
+    known.emplace(key, fill);
     return fill;
 }
 
