@@ -2,6 +2,9 @@
 
 #include <QLocalSocket>
 
+#include <algorithm>
+#include <sys/socket.h>
+
 namespace kit {
 
 NodeConnection::NodeConnection(QString socketPath, QObject* parent)
@@ -46,9 +49,25 @@ quint64 NodeConnection::send(const protocol::Command& command)
         return 0;
     const quint64 id = nextId_++;
     outstanding_.insert(id);
-    socket_->write(protocol::serialize(protocol::Request{id, command}));
-    socket_->flush();  // the node can start on it now rather than after this turn of the event loop
+    writeLine(protocol::serialize(protocol::Request{id, command}));
     return id;
+}
+
+void NodeConnection::writeLine(const QByteArray& line)
+{
+    // Straight to the socket while nothing waits before it: the socket's own write turns a
+    // write notifier on and off for every line, and each turn wakes the event loop once more.
+    // Whatever the socket does not take at once (or an error) goes the socket's own way.
+    qsizetype sent = 0;
+    if (socket_->bytesToWrite() == 0) {
+        const ssize_t n = ::send(int(socket_->socketDescriptor()), line.constData(), size_t(line.size()),
+                                 MSG_NOSIGNAL | MSG_DONTWAIT);
+        sent = std::max<ssize_t>(n, 0);
+    }
+    if (sent < line.size()) {
+        socket_->write(line.constData() + sent, line.size() - sent);
+        socket_->flush();  // the node can start on it now rather than after this turn of the event loop
+    }
 }
 
 void NodeConnection::abandon()

@@ -47,6 +47,7 @@ Q_SIGNALS:
     void closed(const QString& reason);
 
 private:
+    void writeLine(const QByteArray& line);
     void onReadyRead();
     void onDisconnected();
     void processBuffered();
