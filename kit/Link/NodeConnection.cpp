@@ -24,23 +24,31 @@ void NodeConnection::open(std::chrono::milliseconds handshakeTimeout)
     opened_ = true;
     socket_ = new QLocalSocket(this);
     connect(socket_, &QLocalSocket::connected, this, [this] {
-        socket_->write(protocol::serialize(protocol::Hello{protocol::version, QStringLiteral("trevalo")}));
+        writeLine(protocol::serialize(protocol::Hello{protocol::version, QStringLiteral("trevalo")}));
     });
     connect(socket_, &QLocalSocket::readyRead, this, &NodeConnection::onReadyRead);
     connect(socket_, &QLocalSocket::disconnected, this, &NodeConnection::onDisconnected);
     connect(socket_, &QLocalSocket::errorOccurred, this, [this](QLocalSocket::LocalSocketError error) {
-        if (error == QLocalSocket::PeerClosedError)
-            onDisconnected();
-        else
-            fail(socket_ ? socket_->errorString() : QStringLiteral("socket error"));
+        // A failure that QLocalSocket reports at once, inside this call, is told from the event loop.
+        if (opening_) {
+            QTimer::singleShot(0, this, [this, error] { onSocketError(error); });
+            return;
+        }
+        onSocketError(error);
     });
     handshakeTimer_.start(handshakeTimeout);
-    // Connecting from the event loop keeps every signal out of this call, even a failure
-    // that QLocalSocket reports at once.
-    QTimer::singleShot(0, this, [this] {
-        if (!closed_ && socket_)
-            socket_->connectToServer(socketPath_);
-    });
+    // Connected now, the node answers while the window paints its first frame.
+    opening_ = true;
+    socket_->connectToServer(socketPath_);
+    opening_ = false;
+}
+
+void NodeConnection::onSocketError(QLocalSocket::LocalSocketError error)
+{
+    if (error == QLocalSocket::PeerClosedError)
+        onDisconnected();
+    else
+        fail(socket_ ? socket_->errorString() : QStringLiteral("socket error"));
 }
 
 quint64 NodeConnection::send(const protocol::Command& command)
