@@ -14,6 +14,8 @@
 #include <QGraphicsOpacityEffect>
 #include <QHash>
 #include <QLabel>
+#include <QPushButton>
+#include <QStyleOptionButton>
 #include <QTest>
 
 using namespace apptest;
@@ -106,6 +108,44 @@ QColor textColourOf(const QLabel* label)
             effect && effect->isEnabled())
             c.setAlphaF(float(c.alphaF() * effect->opacity()));
     return c;
+}
+
+// Where a button's title is painted, in the window; empty while it is scrolled out of sight.
+QRect titleAreaOf(QWidget* window, const QPushButton* button)
+{
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    const QRect contents = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+    const QRect title =
+        QStyle::alignedRect(button->layoutDirection(), Qt::AlignCenter,
+                            button->fontMetrics().size(Qt::TextShowMnemonic, button->text()), contents)
+            .intersected(contents);
+    if (!button->visibleRegion().boundingRect().contains(title))
+        return {};
+    return {button->mapTo(window, title.topLeft()), title.size()};
+}
+
+// The contrast of a title as painted: its strongest ink against the lightest or darkest face
+// row behind it, whichever is nearer the ink (a style may paint the face as a gradient).
+qreal titleContrastOf(const QImage& shot, const QRect& area)
+{
+    QList<QColor> faces;
+    QColor ink;
+    qreal strongest = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const QColor face = backgroundOf(shot, QRect(area.left(), y, area.width(), 1));
+        faces << face;
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor pixel = shot.pixelColor(x, y);
+            if (const qreal c = contrast(pixel, face); c > strongest)
+                std::tie(strongest, ink) = std::pair(c, pixel);
+        }
+    }
+    qreal least = std::numeric_limits<qreal>::max();
+    for (const QColor& face : faces)
+        least = std::min(least, contrast(ink, face));
+    return least;
 }
 
 bool largeOrBold(const QLabel* label)
@@ -229,6 +269,43 @@ private Q_SLOTS:
                 faint << QStringLiteral("%1: %2 : 1").arg(describe(text.label)).arg(ratio, 0, 'f', 2);
         }
         QVERIFY2(faint.isEmpty(), qPrintable(faint.join(QStringLiteral("; "))));
+    }
+
+    void prominentTitlesStandOut_data()
+    {
+        QTest::addColumn<std::optional<MainTab>>("tab");
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QString>("button");
+        const std::pair<const char*, std::optional<MainTab>> pages[] = {
+            {"approveButton", MainTab::group},
+            {"customiseButton", MainTab::glimmet},
+            {"continueButton", std::nullopt},
+        };
+        for (const bool dark : {false, true})
+            for (const auto& [button, tab] : pages)
+                QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(button, dark ? "dark" : "light")))
+                    << tab << dark << QString::fromLatin1(button);
+    }
+
+    // The title of an accent-filled button reaches 4.5 : 1 on its face as painted, in both
+    // appearances.
+    void prominentTitlesStandOut()
+    {
+        QFETCH(std::optional<MainTab>, tab);
+        QFETCH(bool, dark);
+        QFETCH(QString, button);
+        showAppearance(dark);
+        ShownPage page(*rig_, tab);
+        QVERIFY(QTest::qWaitForWindowExposed(page.window.get()));
+        const QImage shot = page.settled();
+        shot.save(QStringLiteral(TREVALO_BINARY_DIR "/screenshots/prominent-%1-%2.png")
+                      .arg(button, dark ? "dark" : "light"));
+        const auto* shown = namedChild<QPushButton>(page.window.get(), qPrintable(button));
+        QVERIFY(shown && shown->isEnabled());
+        const QRect area = titleAreaOf(page.window.get(), shown);
+        QVERIFY(!area.isEmpty());
+        const qreal ratio = titleContrastOf(shot, area);
+        QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("%1 : 1").arg(ratio, 0, 'f', 2)));
     }
 
     void dimmedCardDimsAllItsTexts_data()

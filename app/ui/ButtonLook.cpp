@@ -4,11 +4,18 @@
 #include "StatusCard/StatusColors.h"
 
 #include <QApplication>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyleOptionButton>
+
+#include <cmath>
 
 namespace ui {
 
 namespace {
+
+// Normal-size text needs this much contrast against what it is painted on.
+constexpr qreal titleContrast = 4.5;
 
 QPalette inherited(const QWidget* widget)
 {
@@ -25,6 +32,56 @@ void setEnabledColors(QPushButton* button, QPalette::ColorRole role, const QColo
         button->setPalette(p);
 }
 
+qreal luminance(const QColor& c)
+{
+    const auto channel = [](qreal v) {
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+qreal contrast(const QColor& a, const QColor& b)
+{
+    const auto [darker, lighter] = std::minmax(luminance(a), luminance(b));
+    return (lighter + 0.05) / (darker + 0.05);
+}
+
+// The least contrast `text` has on the face the button's style paints from `fill`, at rest and
+// under the pointer.
+qreal faceContrast(const QPushButton* button, const QColor& fill, const QColor& text)
+{
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.rect = QRect(0, 0, 64, 28);
+    option.palette.setColor(QPalette::Button, fill);
+    QImage face(option.rect.size(), QImage::Format_ARGB32_Premultiplied);
+    qreal least = std::numeric_limits<qreal>::max();
+    for (const bool hovered : {false, true}) {
+        option.state.setFlag(QStyle::State_MouseOver, hovered);
+        face.fill(Qt::transparent);
+        QPainter painter(&face);
+        button->style()->drawPrimitive(QStyle::PE_PanelButtonCommand, &option, &painter, button);
+        painter.end();
+        // Inside the frame, where the title goes.
+        const QRect inside = option.rect.adjusted(4, 4, -4, -4);
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            for (int x = inside.left(); x <= inside.right(); ++x)
+                least = std::min(least, contrast(face.pixelColor(x, y), text));
+    }
+    return least;
+}
+
+// The style may paint a face lighter than the colour it is given (Fusion lightens, fades and
+// shades it): the fill is moved away from the title's colour until the face as painted holds
+// the title at normal text contrast.
+QColor fillHoldingTitle(const QPushButton* button, QColor fill, const QColor& text)
+{
+    const bool lightText = luminance(text) > luminance(fill);
+    for (int step = 0; step < 32 && faceContrast(button, fill, text) < titleContrast; ++step)
+        fill = lightText ? fill.darker(108) : fill.lighter(108);
+    return fill;
+}
+
 }  // namespace
 
 void makeProminent(QPushButton* button)
@@ -33,11 +90,13 @@ void makeProminent(QPushButton* button)
     button->setAutoDefault(false);
     Appearance::follow(button, [button] {
         const QPalette from = inherited(button);
-        setEnabledColors(button, QPalette::Button, from.color(QPalette::Active, QPalette::Highlight),
-                         from.color(QPalette::Inactive, QPalette::Highlight));
-        setEnabledColors(button, QPalette::ButtonText,
-                         from.color(QPalette::Active, QPalette::HighlightedText),
-                         from.color(QPalette::Inactive, QPalette::HighlightedText));
+        const QColor activeText = from.color(QPalette::Active, QPalette::HighlightedText);
+        const QColor inactiveText = from.color(QPalette::Inactive, QPalette::HighlightedText);
+        setEnabledColors(
+            button, QPalette::Button,
+            fillHoldingTitle(button, from.color(QPalette::Active, QPalette::Highlight), activeText),
+            fillHoldingTitle(button, from.color(QPalette::Inactive, QPalette::Highlight), inactiveText));
+        setEnabledColors(button, QPalette::ButtonText, activeText, inactiveText);
     });
 }
 

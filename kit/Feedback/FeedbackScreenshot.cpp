@@ -1,6 +1,7 @@
 #include "kit/Feedback/FeedbackScreenshot.h"
 
 #include "kit/Feedback/FeedbackLimits.h"
+#include "kit/Feedback/FeedbackPreviewScaling.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -67,6 +68,15 @@ qint64 decodedBytes(QSize size, QImage::Format format)
     return qint64(size.width()) * size.height() * bits / 8;
 }
 
+// Whether the reader decodes a picture of this kind straight to a smaller size, a few rows at a
+// time. Qt's PNG reader does so only for pictures it decodes at 8 bits a channel into 32-bit
+// pixels; any other it decodes whole and then scales through a converted copy of the whole.
+bool decodesScaled(FeedbackImageType type, QImage::Format format)
+{
+    return type == FeedbackImageType::jpeg || format == QImage::Format_ARGB32
+           || format == QImage::Format_RGB32;
+}
+
 QImage decode(QByteArray& bytes, FeedbackImageType type, QSize& pixelSize)
 {
     QBuffer buffer(&bytes);
@@ -85,9 +95,14 @@ QImage decode(QByteArray& bytes, FeedbackImageType type, QSize& pixelSize)
     pixelSize = size;
     reader.setAutoTransform(true);
     constexpr int side = FeedbackScreenshot::previewMaxSide;
-    if (size.width() > side || size.height() > side)
-        reader.setScaledSize(size.scaled(side, side, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+    const bool large = size.width() > side || size.height() > side;
+    const QSize preview = size.scaled(side, side, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+    const bool scaledByReader = large && decodesScaled(type, reader.imageFormat());
+    if (scaledByReader)
+        reader.setScaledSize(preview);
     QImage image = reader.read();
+    if (large && !scaledByReader && !image.isNull())
+        image = scaledPreview(image, preview);
     if (image.isNull())
         refuse(Failure::Kind::unreadable);
     return image;
