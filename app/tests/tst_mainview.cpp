@@ -10,6 +10,7 @@
 #include "L10n.h"
 #include "Shell/MainView.h"
 #include "Onboarding/OnboardingView.h"
+#include "ScenarioBuilder.h"
 #include "ScopedEnvironment.h"
 #include "SessionLock/SessionLockViews.h"
 #include "Settings/SettingsTab.h"
@@ -33,7 +34,10 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -283,18 +287,37 @@ void MainViewTest::pagesBuiltAfresh()
 void MainViewTest::pagesBuiltAheadAreLaidOut_data()
 {
     QTest::addColumn<QString>("pageName");
-    QTest::newRow("group") << QStringLiteral("groupTab");
-    QTest::newRow("settings") << QStringLiteral("settingsTab");
-    QTest::newRow("feedback") << QStringLiteral("feedbackTab");
+    QTest::addColumn<MainTab>("tab");
+    QTest::addColumn<QByteArray>("scenario");
+    const QByteArray demo = ScenarioBuilder::demo().json();
+    // Enough members that the page scrolls: its scroll bar comes only once its rows are laid out.
+    QJsonArray members;
+    for (int i = 0; i < 60; ++i)
+        members.append(QJsonObject{{"id", QStringLiteral("node-%1").arg(i)},
+                                   {"name", QStringLiteral("Computer %1").arg(i)},
+                                   {"detail", QStringLiteral("10.0.0.%1:24817").arg(i)},
+                                   {"online", true},
+                                   {"inputAvailable", true},
+                                   {"isThisMac", i == 0},
+                                   {"model", "Laptop"},
+                                   {"os", "Fedora 39"}});
+    QTest::newRow("group") << QStringLiteral("groupTab") << MainTab::group << demo;
+    QTest::newRow("group, scrolling")
+        << QStringLiteral("groupTab") << MainTab::group
+        << ScenarioBuilder::demo().slice(QStringLiteral("members"), members).json();
+    QTest::newRow("settings") << QStringLiteral("settingsTab") << MainTab::settings << demo;
+    QTest::newRow("feedback") << QStringLiteral("feedbackTab") << MainTab::feedback << demo;
 }
 
 // A page waiting hidden is already laid out at the page's size, down to the column inside its
-// scroll area, so that a click on its tab only has to show and paint it.
+// scroll area and the scroll area's bars, so that a click on its tab only has to show and paint it.
 void MainViewTest::pagesBuiltAheadAreLaidOut()
 {
     QFETCH(QString, pageName);
+    QFETCH(MainTab, tab);
+    QFETCH(QByteArray, scenario);
     AppRig rig;
-    QVERIFY2(rig.serveFile(QStringLiteral(TREVALO_SCENARIOS_DIR "/demo.json")), rig.simErrors().constData());
+    QVERIFY2(rig.serve(scenario), rig.simErrors().constData());
     auto view = makeView(rig);
     view->resize(1100, 800);
     view->show();
@@ -310,6 +333,33 @@ void MainViewTest::pagesBuiltAheadAreLaidOut()
     QVERIFY(scroll);
     QVERIFY(scroll->viewport()->width() > page->width() / 2);
     QCOMPARE(scroll->widget()->width(), scroll->viewport()->width());
+    const bool scrolls = scroll->widget()->height() > scroll->viewport()->height();
+    QCOMPARE(scroll->verticalScrollBar()->isVisibleTo(page), scrolls);
+
+    // Shown, the viewport keeps the size it was laid out at.
+    struct Watch : QObject {
+        explicit Watch(QWidget* page, QWidget* viewport) : page(page), viewport(viewport) {}
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            resized += watched == viewport && event->type() == QEvent::Resize;
+            painted |= event->type() == QEvent::Paint && watched->isWidgetType()
+                       && page->isAncestorOf(static_cast<QWidget*>(watched));
+            return false;
+        }
+        QWidget* page;
+        QWidget* viewport;
+        int resized = 0;
+        bool painted = false;
+    } watch(page, scroll->viewport());
+    const QSize laidOut = scroll->viewport()->size();
+    qApp->installEventFilter(&watch);
+    clickRow(*view, tab);
+    QCOMPARE(view->currentPage(), page);
+    QTRY_VERIFY(watch.painted);
+    QCoreApplication::sendPostedEvents();
+    qApp->removeEventFilter(&watch);
+    QCOMPARE(scroll->viewport()->size(), laidOut);
+    QCOMPARE(watch.resized, 0);
 }
 
 // The Settings page built ahead waits without its crossing-speed editor and crash-reporting
