@@ -70,11 +70,20 @@ struct ShownCanvas {
             QThread::msleep(5);
         }
         settle();
+        idle();
         view.installEventFilter(&counter_);
         counter_.paints = &paints;
     }
     // Delivers the pending repaint: paint and flush.
     void settle() { QCoreApplication::processEvents(); }
+    // Lets the canvas do what it does once idle, as between a user's gestures.
+    void idle()
+    {
+        while (!view.settled()) {
+            QThread::msleep(1);
+            settle();
+        }
+    }
 
 private:
     struct Counter : QObject {
@@ -141,10 +150,7 @@ void BM_CanvasZoomSettles(benchmark::State& state)
             seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         }
         state.SetIterationTime(seconds);
-        while (!canvas.view.settled()) {
-            QThread::msleep(1);
-            canvas.settle();
-        }
+        canvas.idle();
     }
 }
 BENCHMARK(BM_CanvasZoomSettles)

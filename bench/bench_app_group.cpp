@@ -1,15 +1,12 @@
 // Cost of the Group page with a large group: building it for 200 members and 50 join
 // requests, and applying one push to it (its rows updated in place); then pushes of thousands
-// of members and requests to the open page, timed from the push being sent to the window
-// painted (decoding included). The node runs in-process on a temporary socket. Run under
+// of members and requests to the open page, timed from the push written to the app's socket to
+// the window's changed parts painted (reading, decoding, applying and laying out included). The node runs in-process on a temporary socket. Run under
 // xvfb-run (or any display).
 
-#include "AppEnvironment.h"
+#include "GroupBenchFixture.h"
 #include "Group/GroupTab.h"
 #include "L10n.h"
-#include "kit/Link/NodeEndpoint.h"
-#include "kit/Link/NodeStore.h"
-#include "kit/Link/SessionLock.h"
 #include "node/NodeServer.h"
 
 #include <QApplication>
@@ -26,46 +23,8 @@
 
 namespace {
 
-class Approves : public kit::AdministratorApproval {
-public:
-    kit::ApprovalOutcome requestApproval() override { return {kit::ApprovalOutcome::Kind::approved, {}}; }
-};
-
-// This computer and `count - 1` others; `offline` is one member that shows offline.
-QJsonArray memberList(int count, int offline = -1)
-{
-    QJsonArray list;
-    list.append(QJsonObject{{"id", "node-0"},
-                            {"name", "This computer"},
-                            {"detail", "10.0.0.1:24817"},
-                            {"online", true},
-                            {"inputAvailable", true},
-                            {"isThisMac", true},
-                            {"model", "Desktop"},
-                            {"os", "Debian 12"}});
-    for (int i = 1; i < count; ++i)
-        list.append(QJsonObject{{"id", QStringLiteral("node-%1").arg(i)},
-                                {"name", QStringLiteral("Computer %1").arg(i)},
-                                {"detail", QStringLiteral("10.0.%1.%2:24817").arg(i / 250).arg(i % 250)},
-                                {"online", i % 7 != 0 && i != offline},
-                                {"inputAvailable", i % 5 != 0},
-                                {"isThisMac", false},
-                                {"model", "Laptop"},
-                                {"os", "Fedora 39"}});
-    return list;
-}
-
-QJsonArray requestList(int count)
-{
-    QJsonArray list;
-    for (int i = 1; i <= count; ++i)
-        list.append(QJsonObject{{"id", i},
-                                {"requesterID", QStringLiteral("node-r%1").arg(i)},
-                                {"requesterName", QStringLiteral("Requester %1").arg(i)},
-                                {"caption", QStringLiteral("r%1.local 10.1.0.%1").arg(i)},
-                                {"code", "K7Q2MX"}});
-    return list;
-}
+using benchgroup::memberList;
+using benchgroup::requestList;
 
 QJsonObject groupSlices(int members, int requests)
 {
@@ -97,29 +56,21 @@ struct Served {
         QString error;
         if (!server->listen(path, &error))
             qFatal("cannot listen: %s", qPrintable(error));
-        qputenv(kit::NodeEndpoint::environmentVariable.toUtf8().constData(), path.toUtf8());
-        store = std::make_unique<kit::NodeStore>(kit::ReconnectPolicy{});
-        lock = std::make_unique<kit::SessionLock>(*store, std::make_shared<Approves>());
-        store->start();
-        while (store->link() != kit::NodeLink::connected)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        env.store = store.get();
-        env.lock = lock.get();
+        app = std::make_unique<benchgroup::ConnectedApp>(path);
+        app->connect([] { return true; });
     }
 
     // One command whose push changes the configurator (and so the page), waited for.
     void pushOnce()
     {
         discovery = !discovery;
-        auto task = store->perform(kit::IPCRequest::setDiscovery(discovery));
+        auto task = app->store->perform(kit::IPCRequest::setDiscovery(discovery));
         QCoro::waitFor(task);
     }
 
     QTemporaryDir dir;
     std::unique_ptr<node::NodeServer> server;
-    std::unique_ptr<kit::NodeStore> store;
-    std::unique_ptr<kit::SessionLock> lock;
-    AppEnvironment env;
+    std::unique_ptr<benchgroup::ConnectedApp> app;
     bool discovery = true;
 };
 
@@ -133,7 +84,7 @@ void BM_BuildGroupPage(benchmark::State& state)
 {
     Served& s = served();
     for (auto _ : state) {
-        GroupTab page(s.env);
+        GroupTab page(s.app->env);
         page.resize(720, 900);
         page.layout()->activate();
         benchmark::DoNotOptimize(page.sizeHint());
@@ -144,7 +95,7 @@ BENCHMARK(BM_BuildGroupPage)->Unit(benchmark::kMillisecond);
 void BM_ApplyOnePushToThePage(benchmark::State& state)
 {
     Served& s = served();
-    GroupTab page(s.env);
+    GroupTab page(s.app->env);
     page.resize(720, 900);
     page.layout()->activate();
     for (auto _ : state)
@@ -162,7 +113,8 @@ void BM_ApplyOnePushWithoutThePage(benchmark::State& state)
 BENCHMARK(BM_ApplyOnePushWithoutThePage)->Unit(benchmark::kMillisecond);
 
 // A node that sends whatever state the benchmark gives it, and a store and an open Group page
-// in a shown window connected to it.
+// in a shown window connected to it. The pushes are encoded before the clock starts: what is
+// timed is the app's side, from the push arriving on its socket to the page painted.
 struct PushingNode {
     PushingNode()
     {
@@ -173,75 +125,80 @@ struct PushingNode {
             client = server.nextPendingConnection();
             client->write(R"({"type":"hello","protocol":1,"peer":"bench"})"
                           "\n");
-            send(QJsonObject{{"full", true}, {"slices", groupSlices(1, 0)}});
+            // Without members or requests, so that the first push of either changes the page.
+            QJsonObject slices = groupSlices(0, 0);
+            slices.remove("members");
+            slices.remove("requests");
+            client->write(encode(QJsonObject{{"full", true}, {"slices", slices}}));
         });
-        qputenv(kit::NodeEndpoint::environmentVariable.toUtf8().constData(), path.toUtf8());
-        store = std::make_unique<kit::NodeStore>(kit::ReconnectPolicy{});
-        lock = std::make_unique<kit::SessionLock>(*store, std::make_shared<Approves>());
-        QObject::connect(store.get(), &kit::NodeStore::slicesChanged, [this] { ++applied; });
-        store->start();
-        while (store->link() != kit::NodeLink::connected)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        env.store = store.get();
-        env.lock = lock.get();
+        app = std::make_unique<benchgroup::ConnectedApp>(path);
+        QObject::connect(app->store.get(), &kit::NodeStore::slicesChanged, [this] { ++applied; });
+        app->connect([this] { return applied > 0; });
         window.resize(720, 900);
-        page = new GroupTab(env, &window);
+        page = new GroupTab(app->env, &window);
         page->resize(window.size());
         window.show();
-        settle();
-    }
-
-    void send(const QJsonObject& body)
-    {
-        QJsonObject message = body;
-        message.insert("type", "state");
-        if (!message.contains("full"))
-            message.insert("full", false);
-        client->write(QJsonDocument(message).toJson(QJsonDocument::Compact) + '\n');
-        client->flush();
-    }
-
-    // Sends a push of these slices and returns once the page has applied it and the window
-    // is painted.
-    void pushAndPaint(QJsonObject slices)
-    {
-        // Every push changes the configurator a little, so that each one is applied and seen.
-        searching = !searching;
-        slices.insert("configurator", QJsonObject{{"ready", true}, {"searching", searching}});
-        const int before = applied;
-        send(QJsonObject{{"slices", slices}});
-        while (applied == before)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        settle();
-    }
-
-    void settle()
-    {
-        QCoreApplication::sendPostedEvents();
+        qApp->installEventFilter(&paints);
+        QCoreApplication::processEvents();
         window.repaint();
     }
+
+    // The state push of these slices, as one line of the protocol.
+    static QByteArray encode(QJsonObject body)
+    {
+        body.insert("type", "state");
+        if (!body.contains("full"))
+            body.insert("full", false);
+        return QJsonDocument(body).toJson(QJsonDocument::Compact) + '\n';
+    }
+    static QByteArray push(const QJsonObject& slices) { return encode(QJsonObject{{"slices", slices}}); }
+
+    // Sends an encoded push and returns once the page has applied it and what changed on the
+    // window is painted (the page's layouts and the repaint of its dirty parts). Every timed push
+    // changes what is shown, so a push that painted nothing would time less than the user waits for.
+    void pushAndPaint(const QByteArray& line, bool timed = true)
+    {
+        const int before = applied;
+        paints.seen = 0;
+        client->write(line);
+        client->flush();
+        while (applied == before)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        QCoreApplication::sendPostedEvents();
+        if (timed && paints.seen == 0)
+            qFatal("the push painted nothing");
+    }
+
+    // Counts the paints of the page's widgets.
+    struct Paints : QObject {
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint && watched->isWidgetType())
+                ++seen;
+            return false;
+        }
+        int seen = 0;
+    };
 
     QTemporaryDir dir;
     QLocalServer server;
     QLocalSocket* client = nullptr;
-    std::unique_ptr<kit::NodeStore> store;
-    std::unique_ptr<kit::SessionLock> lock;
-    AppEnvironment env;
+    std::unique_ptr<benchgroup::ConnectedApp> app;
     QWidget window;
     GroupTab* page = nullptr;
+    Paints paints;
     int applied = 0;
-    bool searching = true;
 };
 
 // From the page showing this computer alone to `count` members.
 void BM_PushOfManyMembersToTheOpenPage(benchmark::State& state)
 {
     PushingNode node;
-    const QJsonObject alone{{"members", memberList(1)}};
-    const QJsonObject many{{"members", memberList(int(state.range(0)))}};
+    const QByteArray alone = PushingNode::push({{"members", memberList(1)}});
+    const QByteArray many = PushingNode::push({{"members", memberList(int(state.range(0)))}});
     for (auto _ : state) {
         state.PauseTiming();
-        node.pushAndPaint(alone);
+        node.pushAndPaint(alone, false);
         state.ResumeTiming();
         node.pushAndPaint(many);
     }
@@ -257,9 +214,9 @@ void BM_PushChangingOneMember(benchmark::State& state)
 {
     PushingNode node;
     const int count = int(state.range(0));
-    node.pushAndPaint(QJsonObject{{"members", memberList(count)}});
-    const QJsonObject changed{{"members", memberList(count, 1)}};
-    const QJsonObject back{{"members", memberList(count)}};
+    const QByteArray changed = PushingNode::push({{"members", memberList(count, 1)}});
+    const QByteArray back = PushingNode::push({{"members", memberList(count)}});
+    node.pushAndPaint(back);
     bool flip = false;
     for (auto _ : state) {
         flip = !flip;
@@ -272,12 +229,12 @@ BENCHMARK(BM_PushChangingOneMember)->Arg(200)->Arg(2000)->Unit(benchmark::kMilli
 void BM_PushOfManyRequestsToTheOpenPage(benchmark::State& state)
 {
     PushingNode node;
-    node.pushAndPaint(QJsonObject{{"members", memberList(200)}});
-    const QJsonObject none{{"requests", QJsonArray{}}};
-    const QJsonObject many{{"requests", requestList(int(state.range(0)))}};
+    node.pushAndPaint(PushingNode::push({{"members", memberList(200)}}));
+    const QByteArray none = PushingNode::push({{"requests", QJsonArray{}}});
+    const QByteArray many = PushingNode::push({{"requests", requestList(int(state.range(0)))}});
     for (auto _ : state) {
         state.PauseTiming();
-        node.pushAndPaint(none);
+        node.pushAndPaint(none, false);
         state.ResumeTiming();
         node.pushAndPaint(many);
     }

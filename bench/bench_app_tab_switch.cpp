@@ -4,16 +4,13 @@
 // long enough to build its pages ahead, as it would be between a user's clicks. The node runs
 // in-process on a temporary socket. Run under xvfb-run (or any display).
 
-#include "AppEnvironment.h"
+#include "GroupBenchFixture.h"
 #include "L10n.h"
 #include "Shell/MainView.h"
 #include "Shell/Sidebar.h"
 #include "kit/Arrangement/ArrangementEditor.h"
 #include "kit/Arrangement/CrossingPreviewPublisher.h"
 #include "kit/Feedback/FeedbackForm.h"
-#include "kit/Link/NodeEndpoint.h"
-#include "kit/Link/NodeStore.h"
-#include "kit/Link/SessionLock.h"
 #include "kit/Onboarding/OnboardingModel.h"
 #include "kit/Platform/ApplicationsMover.h"
 #include "kit/Platform/ServiceRegistration.h"
@@ -36,11 +33,6 @@
 
 namespace {
 
-class Approves : public kit::AdministratorApproval {
-public:
-    kit::ApprovalOutcome requestApproval() override { return {kit::ApprovalOutcome::Kind::approved, {}}; }
-};
-
 class Running : public kit::ServiceRegistration {
 public:
     void registerService() override {}
@@ -61,22 +53,6 @@ public:
         co_return kit::FeedbackSendFailure::endpointMissing;
     }
 };
-
-QJsonArray members(int count)
-{
-    QJsonArray list;
-    for (int i = 0; i < count; ++i)
-        list.append(QJsonObject{
-            {"id", QStringLiteral("node-%1").arg(i)},
-            {"name", i == 0 ? QStringLiteral("Studio Desk") : QStringLiteral("Computer %1").arg(i)},
-            {"detail", QStringLiteral("10.0.%1.%2:24817").arg(i / 250).arg(i % 250)},
-            {"online", i % 7 != 0},
-            {"inputAvailable", i % 5 != 0},
-            {"isThisMac", i == 0},
-            {"model", "Laptop"},
-            {"os", "Fedora 39"}});
-    return list;
-}
 
 // The demo's glimmets again and again, each copy under an id and name of its own.
 QJsonObject catalogue(QJsonObject shipped, int count)
@@ -129,7 +105,7 @@ QByteArray bigScenario()
     QJsonObject scenario = QJsonDocument::fromJson(file.readAll()).object();
     QJsonObject state = scenario.value("state").toObject();
     QJsonObject slices = state.value("slices").toObject();
-    slices.insert("members", members(200));
+    slices.insert("members", benchgroup::memberList(200, -1, QStringLiteral("Studio Desk")));
     slices.insert("catalogue", catalogue(slices.value("catalogue").toObject(), 300));
     slices.insert("arrangement", arrangement(25));
     state.insert("slices", slices);
@@ -147,9 +123,8 @@ struct Window {
         QString error;
         if (!server->listen(path, &error))
             qFatal("cannot listen: %s", qPrintable(error));
-        qputenv(kit::NodeEndpoint::environmentVariable.toUtf8().constData(), path.toUtf8());
-        store = std::make_unique<kit::NodeStore>(kit::ReconnectPolicy{});
-        lock = std::make_unique<kit::SessionLock>(*store, std::make_shared<Approves>());
+        app = std::make_unique<benchgroup::ConnectedApp>(path);
+        kit::NodeStore* store = app->store.get();
         kit::OnboardingSystem system;
         system.bundleURL = [] { return QUrl::fromLocalFile(QStringLiteral("/usr/bin/trevalo")); };
         system.registration = std::make_shared<Running>();
@@ -160,14 +135,15 @@ struct Window {
         editor = std::make_unique<kit::ArrangementEditor>(*store, std::chrono::seconds(1));
         crossingPreview = std::make_unique<kit::CrossingPreviewPublisher>(
             *store, std::chrono::milliseconds(50), std::chrono::milliseconds(500));
-        feedback =
-            std::make_unique<kit::FeedbackForm>(QStringLiteral("bench"), std::make_shared<Nowhere>(),
-                                                [this] { return kit::FeedbackDiagnostics::collect(*store); });
-        env = AppEnvironment{store.get(),      editor.get(), crossingPreview.get(),
-                             onboarding.get(), lock.get(),   feedback.get()};
-        store->start();
-        waitFor([this] { return store->link() == kit::NodeLink::connected && store->slices().arrangement; });
-        view = std::make_unique<MainView>(env);
+        feedback = std::make_unique<kit::FeedbackForm>(
+            QStringLiteral("bench"), std::make_shared<Nowhere>(),
+            [store] { return kit::FeedbackDiagnostics::collect(*store); });
+        app->env.editor = editor.get();
+        app->env.crossingPreview = crossingPreview.get();
+        app->env.onboarding = onboarding.get();
+        app->env.feedback = feedback.get();
+        app->connect([store] { return store->slices().arrangement.has_value(); });
+        view = std::make_unique<MainView>(app->env);
         view->resize(1100, 800);
         view->show();
         waitFor([this] { return view->windowHandle() && view->windowHandle()->isExposed(); });
@@ -226,13 +202,11 @@ struct Window {
 
     QTemporaryDir dir;
     std::unique_ptr<node::NodeServer> server;
-    std::unique_ptr<kit::NodeStore> store;
-    std::unique_ptr<kit::SessionLock> lock;
+    std::unique_ptr<benchgroup::ConnectedApp> app;
     std::unique_ptr<kit::OnboardingModel> onboarding;
     std::unique_ptr<kit::ArrangementEditor> editor;
     std::unique_ptr<kit::CrossingPreviewPublisher> crossingPreview;
     std::unique_ptr<kit::FeedbackForm> feedback;
-    AppEnvironment env;
     std::unique_ptr<MainView> view;
     QListWidget* list = nullptr;
 };

@@ -101,14 +101,14 @@ bool ArrangementCanvasRenderer::isDim(const ArrangedScreen& screen) const
 }
 
 void ArrangementCanvasRenderer::draw(QPainter& painter, const CanvasPalette::Resolved& colors,
-                                     CanvasTileCache* cache, std::optional<QRectF> dirty) const
+                                     CanvasTileCache* cache, std::optional<QRectF> dirty, Content content,
+                                     const PartsPicture* stretched) const
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF view(0, 0, size_.width(), size_.height());
     const QRectF area = dirty ? dirty->intersected(view) : view;
-    // What lies outside the area being repainted is not drawn at all.
-    const auto shows = [&](const QRectF& r) { return r.intersects(area); };
+    const bool all = content == Content::all;
     const auto paintPart = [&](size_t key, const QRectF& rect, const std::function<void(QPainter&)>& part,
                                bool opaque = false, bool stretchable = true) {
         if (cache)
@@ -119,59 +119,95 @@ void ArrangementCanvasRenderer::draw(QPainter& painter, const CanvasPalette::Res
     // Each key holds what the part's picture depends on, apart from its place and its size on
     // screen (sizes are in canvas units there). Dots keep their size while zooming: the grid is
     // never stretched.
-    paintPart(
-        qHashMulti(0, u"grid", viewport_.scale, viewport_.offset.x(), viewport_.offset.y(), size_.width(),
-                   size_.height()),
-        view,
-        [&](QPainter& p) {
-            p.fillRect(view, colors.background);
-            drawDotGrid(p, colors);
-        },
-        true, false);
-    for (const NodeID& id : order_.deviceIDs(layout_)) {
-        const ArrangedDevice* d = layout_.device(id);
-        if (!d || !d->isFramed)
-            continue;
-        const QRectF bounds = layout_.bounds(id);
-        const QRectF f = frameRect(id);
-        const QRectF reach = f.adjusted(-1.5, -1.5, 1.5, 1.5);
-        if (!shows(reach))
-            continue;
-        const bool selected = selection_ && selection_->isDevice(id);
-        paintPart(qHashMulti(0, u"frame", frameCaption(*d), int(d->availability), selected, bounds.width(),
-                             bounds.height()),
-                  reach, [&](QPainter& p) { drawFrame(p, colors, *d); });
-    }
-    for (const ScreenID& id : order_.screenIDs(layout_)) {
-        const ArrangedScreen* s = layout_.screen(id);
-        if (!s)
-            continue;
-        const QRectF r = viewport_.toView(s->screen.frame);
-        const bool dragged =
-            dragging_ && (dragging_->isScreen(id) || dragging_->isDevice(s->screen.deviceID));
-        // The drag shadow reaches 12 points round the screen and 6 further down.
-        const QRectF reach = dragged ? r.adjusted(-14, -14, 14, 20) : r.adjusted(-1, -1, 1, 1);
-        if (!shows(reach))
-            continue;
-        const ArrangedDevice* device = layout_.device(s->screen.deviceID);
-        const bool named = device && !device->isFramed;
-        paintPart(qHashMulti(0, u"screen", s->label.isNamed() ? s->label.name() : QString(),
-                             s->label.isNamed() ? 0 : s->label.number(), named ? device->name : QString(),
-                             s->disconnected, int(s->availability), dragged,
-                             selection_ && selection_->isScreen(id),
-                             s->screen.geometry && s->screen.geometry->hasMenuBar, s->screen.frame.width(),
-                             s->screen.frame.height()),
-                  reach, [&](QPainter& p) { drawScreen(p, colors, *s); });
-    }
-    if (resizing_)
+    if (all)
+        paintPart(
+            qHashMulti(0, u"grid", viewport_.scale, viewport_.offset.x(), viewport_.offset.y(), size_.width(),
+                       size_.height()),
+            view,
+            [&](QPainter& p) {
+                p.fillRect(view, colors.background);
+                drawDotGrid(p, colors);
+            },
+            true, false);
+    // Where the stretched picture stands in for the parts; they are drawn only round it.
+    const QRect covered = stretched ? drawStretched(painter, *stretched) : QRect();
+    const QRegion around = QRegion(view.toAlignedRect()) - covered;
+    // What lies outside the area being repainted is not drawn at all.
+    const auto shows = [&](const QRectF& r) { return r.intersects(area) && !QRectF(covered).contains(r); };
+    const auto aroundCovered = [&](const std::function<void()>& parts) {
+        painter.save();
+        if (stretched)
+            painter.setClipRegion(around, Qt::IntersectClip);
+        parts();
+        painter.restore();
+    };
+    aroundCovered([&] {
+        for (const NodeID& id : order_.deviceIDs(layout_)) {
+            const ArrangedDevice* d = layout_.device(id);
+            if (!d || !d->isFramed)
+                continue;
+            const QRectF f = frameRect(id);
+            const QRectF reach = f.adjusted(-1.5, -1.5, 1.5, 1.5);
+            if (!shows(reach))
+                continue;
+            const bool selected = selection_ && selection_->isDevice(id);
+            const QSizeF bounds = layout_.bounds(id).size();
+            paintPart(qHashMulti(0, u"frame", frameCaption(*d), int(d->availability), selected,
+                                 bounds.width(), bounds.height()),
+                      reach, [&](QPainter& p) { drawFrame(p, colors, *d); });
+        }
+        for (const ScreenID& id : order_.screenIDs(layout_)) {
+            const ArrangedScreen* s = layout_.screen(id);
+            if (!s)
+                continue;
+            const QRectF r = viewport_.toView(s->screen.frame);
+            const bool dragged =
+                dragging_ && (dragging_->isScreen(id) || dragging_->isDevice(s->screen.deviceID));
+            // The drag shadow reaches 12 points round the screen and 6 further down.
+            const QRectF reach = dragged ? r.adjusted(-14, -14, 14, 20) : r.adjusted(-1, -1, 1, 1);
+            if (!shows(reach))
+                continue;
+            const ArrangedDevice* device = layout_.device(s->screen.deviceID);
+            const bool named = device && !device->isFramed;
+            paintPart(qHashMulti(0, u"screen", s->label.isNamed() ? s->label.name() : QString(),
+                                 s->label.isNamed() ? 0 : s->label.number(), named ? device->name : QString(),
+                                 s->disconnected, int(s->availability), dragged,
+                                 selection_ && selection_->isScreen(id),
+                                 s->screen.geometry && s->screen.geometry->hasMenuBar,
+                                 s->screen.frame.width(), s->screen.frame.height()),
+                      reach, [&](QPainter& p) { drawScreen(p, colors, *s); });
+        }
+    });
+    if (all && resizing_)
         if (const ArrangedScreen* s = layout_.screen(*resizing_))
             drawDiagonal(painter, colors, *s);
-    crossingZones().drawZarpZones(painter, colors, selection_ ? selection_->screenID() : std::nullopt, cache,
-                                  area);
-    drawSelectionRing(painter, colors);
-    if (shows(minimapRect().adjusted(-1, -1, 1, 1)))
-        drawMinimap(painter, colors);
+    aroundCovered([&] {
+        crossingZones().drawZarpZones(painter, colors, selection_ ? selection_->screenID() : std::nullopt,
+                                      cache, area, covered);
+    });
+    if (all) {
+        drawSelectionRing(painter, colors);
+        if (minimapRect().adjusted(-1, -1, 1, 1).intersects(area))
+            drawMinimap(painter, colors);
+    }
     painter.restore();
+}
+
+QRect ArrangementCanvasRenderer::drawStretched(QPainter& painter, const PartsPicture& picture) const
+{
+    const Viewport& then = picture.viewport;
+    if (!(then.scale > 0) || picture.pixmap.isNull())
+        return {};
+    // The view rectangle the picture showed, where it lies now; on whole points, so that the
+    // parts drawn round it meet it without a seam.
+    const QRect now = viewport_.toView(then.visibleRect(picture.pixmap.deviceIndependentSize())).toRect();
+    if (now.isEmpty())
+        return {};
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.drawPixmap(QRectF(now), picture.pixmap, QRectF(picture.pixmap.rect()));
+    painter.restore();
+    return now;
 }
 
 void ArrangementCanvasRenderer::drawDotGrid(QPainter& painter, const CanvasPalette::Resolved& colors) const

@@ -5,6 +5,7 @@
 #include "kit/Arrangement/ArrangementLayout.h"
 
 #include <QFont>
+#include <QPixmap>
 #include <QSizeF>
 
 class CanvasTileCache;
@@ -32,10 +33,21 @@ public:
                               std::optional<kit::DragSubject> dragging, std::optional<kit::ScreenID> resizing,
                               QSizeF size);
 
+    // The frames, screens and crossing zones of an earlier paint in one picture, and the
+    // viewport it was painted at: while zooming, it stands in for them where it reaches.
+    struct PartsPicture {
+        QPixmap pixmap;
+        kit::Viewport viewport;
+    };
+    // Everything, or only the frames, screens and crossing zones (for a PartsPicture).
+    enum class Content { all, parts };
+
     // Draws the canvas, or only the parts that reach into `dirty` (view points) when given.
     // With a cache, the grid, frames, screens and zones are copied from pictures kept there.
+    // With a stretched picture, that stands in for every part inside it.
     void draw(QPainter& painter, const CanvasPalette::Resolved& colors, CanvasTileCache* cache = nullptr,
-              std::optional<QRectF> dirty = std::nullopt) const;
+              std::optional<QRectF> dirty = std::nullopt, Content content = Content::all,
+              const PartsPicture* stretched = nullptr) const;
     std::optional<Handle> corner(QPointF point) const;
     std::optional<Hit> hit(QPointF point) const;
 
@@ -75,6 +87,8 @@ public:
     CrossingZonesPainter crossingZones() const { return {layout_, viewport_}; }
 
 private:
+    // Draws the picture where its parts are now; returns where that is (none when nowhere).
+    QRect drawStretched(QPainter& painter, const PartsPicture& picture) const;
     bool isDim(const kit::ArrangedScreen& screen) const;
     void drawBadge(QPainter& painter, const CanvasPalette::Resolved& colors, const QString& text,
                    const QRectF& pill) const;

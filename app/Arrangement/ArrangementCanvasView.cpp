@@ -183,6 +183,7 @@ void ArrangementCanvasView::changeEvent(QEvent* event)
     }
     if (event->type() == QEvent::LocaleChange) {
         tiles_.clear();  // labels are written in the locale
+        parts_.reset();
         update();
     }
     QWidget::changeEvent(event);
@@ -239,6 +240,7 @@ void ArrangementCanvasView::paintEvent(QPaintEvent* event)
     const CanvasPalette::Resolved colors = CanvasPalette::resolve(this);
     if (!(colors == paintedColors_)) {
         tiles_.clear();
+        parts_.reset();
         paintedColors_ = colors;
     }
     const auto r = renderer();
@@ -252,14 +254,18 @@ void ArrangementCanvasView::paintEvent(QPaintEvent* event)
     }
     // Pictures are kept for the screen's own raster paints; any other device gets every shape.
     const bool raster = painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster;
-    if (settle_.isActive()) {
+    const bool partsShown = parts_ && sameContent(parts_->shows, snapshot());
+    const bool stretching = settle_.isActive();
+    if (stretching) {
         tiles_.setMode(CanvasTileCache::Mode::stretch);
     } else {
         tiles_.setMode(CanvasTileCache::Mode::paint);
         sharpScale_ = state_.viewport().scale;
     }
-    r->draw(painter, colors, raster ? &tiles_ : nullptr, QRectF(event->rect()));
-    if (tiles_.missed())
+    r->draw(painter, colors, raster ? &tiles_ : nullptr, QRectF(event->rect()),
+            ArrangementCanvasRenderer::Content::all,
+            raster && stretching && partsShown ? &parts_->picture : nullptr);
+    if (raster && !stretching && (tiles_.missed() || !partsShown))
         prepare_.start();
 }
 
@@ -268,12 +274,25 @@ void ArrangementCanvasView::prepareTiles()
     const auto r = renderer();
     if (!r || settle_.isActive())
         return;
-    // Drawn into a single pixel: only the pictures made on the way count.
-    QImage scratch(1, 1, QImage::Format_ARGB32_Premultiplied);
-    scratch.setDevicePixelRatio(devicePixelRatioF());
-    QPainter painter(&scratch);
-    tiles_.setMode(CanvasTileCache::Mode::prepare);
-    r->draw(painter, paintedColors_, &tiles_);
+    const qreal dpr = devicePixelRatioF();
+    {
+        // Drawn into a single pixel: only the pictures made on the way count.
+        QImage scratch(1, 1, QImage::Format_ARGB32_Premultiplied);
+        scratch.setDevicePixelRatio(dpr);
+        QPainter painter(&scratch);
+        tiles_.setMode(CanvasTileCache::Mode::prepare);
+        r->draw(painter, paintedColors_, &tiles_);
+    }
+    // Then every part at once from those pictures, for the next zoom to stretch in one piece.
+    QPixmap pixmap(size() * dpr);
+    pixmap.setDevicePixelRatio(dpr);
+    pixmap.fill(Qt::transparent);
+    {
+        QPainter painter(&pixmap);
+        tiles_.setMode(CanvasTileCache::Mode::paint);
+        r->draw(painter, paintedColors_, &tiles_, std::nullopt, ArrangementCanvasRenderer::Content::parts);
+    }
+    parts_ = Parts{{pixmap, state_.viewport()}, snapshot()};
 }
 
 // --- pointer

@@ -113,6 +113,11 @@ private:
     CanvasTileCache tiles_;
     QTimer settle_;
     QTimer prepare_;  // makes the pictures of parts the last paint drew directly, once idle
+    struct Parts {
+        ArrangementCanvasRenderer::PartsPicture picture;
+        CanvasSnapshot shows;
+    };
+    std::optional<Parts> parts_;  // made once idle, for the next zoom
     // The zoom of the last paint that was not stretched; none before the first.
     std::optional<double> sharpScale_;
     CanvasPalette::Resolved paintedColors_;

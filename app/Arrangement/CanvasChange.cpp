@@ -58,3 +58,9 @@ std::optional<QRegion> changedRegion(const CanvasSnapshot& before, const CanvasS
     region += rendererOf(after).minimapRect().adjusted(-2, -2, 2, 2).toAlignedRect();
     return region;
 }
+
+bool sameContent(const CanvasSnapshot& a, const CanvasSnapshot& b)
+{
+    return a.layout == b.layout && a.picking == b.picking && a.drag == b.drag && a.resizing == b.resizing
+           && a.size == b.size;
+}

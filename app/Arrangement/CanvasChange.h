@@ -19,3 +19,6 @@ struct CanvasSnapshot {
 // screen before and after, with the zones, shadow and readout it can paint, its computer's
 // frame, and the minimap. None when anything else changed: then the whole view is repainted.
 std::optional<QRegion> changedRegion(const CanvasSnapshot& before, const CanvasSnapshot& after);
+
+// Whether two snapshots show the same, the viewport apart.
+bool sameContent(const CanvasSnapshot& a, const CanvasSnapshot& b);

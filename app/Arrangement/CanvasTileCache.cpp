@@ -76,7 +76,9 @@ void CanvasTileCache::draw(QPainter& painter, size_t key, const QRectF& rect,
         }
         const Tile* latest = tiles_.object(latest_.value(key));
         if (!latest) {
-            painter.drawPixmap(place, keep(painter, key, sized, rect, pixels, paint, opaque));
+            // Kept as a stand-in only: the first sharp paint at this size still paints directly.
+            painter.drawPixmap(
+                place, keep(painter, key, qHashMulti(sized, u"stand-in"), rect, pixels, paint, opaque));
             return;
         }
         // Scaled as it is, without smoothing: a stand-in for the few frames until the zoom stops.

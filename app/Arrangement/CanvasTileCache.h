@@ -23,7 +23,8 @@ class QPainter;
 //   run when the canvas is idle after a paint that painted parts directly.
 // - `stretch`: while the zoom changes. The latest picture of a part is stretched over its new
 //   rectangle whatever size it was made at; a part without one is painted into a picture that
-//   is kept. Parts that cannot be stretched (the grid) are painted directly.
+//   is kept for later zoom steps (a sharp paint at its size does not use it, so that it looks
+//   as a first paint there does). Parts that cannot be stretched (the grid) are painted directly.
 class CanvasTileCache {
 public:
     enum class Mode { paint, prepare, stretch };

@@ -75,12 +75,13 @@ QRectF CrossingZonesPainter::reach(const CrossingRun& run, const Screen& screen)
 
 void CrossingZonesPainter::drawRun(QPainter& painter, const CanvasPalette::Resolved& colors,
                                    const CrossingRun& run, const Screen& screen, bool strong,
-                                   CanvasTileCache* cache, const std::optional<QRectF>& area) const
+                                   CanvasTileCache* cache, const std::optional<QRectF>& area,
+                                   const QRectF& covered) const
 {
     if (!run.target && !strong)
         return;
     const QRectF rect = reach(run, screen);
-    if (area && !area->intersects(rect))
+    if ((area && !area->intersects(rect)) || covered.contains(rect))
         return;
     if (!cache || !run.target) {
         drawZarpZone(painter, colors, run, screen, strong);
@@ -93,14 +94,15 @@ void CrossingZonesPainter::drawRun(QPainter& painter, const CanvasPalette::Resol
 
 void CrossingZonesPainter::drawZarpZones(QPainter& painter, const CanvasPalette::Resolved& colors,
                                          const std::optional<ScreenID>& selected, CanvasTileCache* cache,
-                                         const std::optional<QRectF>& area) const
+                                         const std::optional<QRectF>& area, const QRectF& covered) const
 {
     // The layout works the runs out once; every paint of it reads them. A screen whose zones
     // cannot reach into the area is passed over before its runs are even asked for.
     const auto runsOf = [this](const ScreenID& id) -> const QList<CrossingRun>& { return layout_.runs(id); };
     const double out = zoneReach * viewport_.scale + 2;
     const auto reaches = [&](const Screen& s) {
-        return !area || area->intersects(viewport_.toView(s.frame).adjusted(-out, -out, out, out));
+        const QRectF r = viewport_.toView(s.frame).adjusted(-out, -out, out, out);
+        return (!area || area->intersects(r)) && !covered.contains(r);
     };
     for (const ArrangedScreen& s : layout_.screens()) {
         if ((selected && s.screen.id == *selected) || !reaches(s.screen))
@@ -108,7 +110,7 @@ void CrossingZonesPainter::drawZarpZones(QPainter& painter, const CanvasPalette:
         for (const CrossingRun& run : runsOf(s.screen.id)) {
             if (!run.target || (selected && *run.target == *selected))
                 continue;
-            drawRun(painter, colors, run, s.screen, false, cache, area);
+            drawRun(painter, colors, run, s.screen, false, cache, area, covered);
         }
     }
     if (!selected)
@@ -123,10 +125,10 @@ void CrossingZonesPainter::drawZarpZones(QPainter& painter, const CanvasPalette:
             continue;
         for (const CrossingRun& run : runsOf(s.screen.id))
             if (run.target && *run.target == *selected)
-                drawRun(painter, colors, run, s.screen, true, cache, area);
+                drawRun(painter, colors, run, s.screen, true, cache, area, covered);
     }
     for (const CrossingRun& run : runsOf(*selected))
-        drawRun(painter, colors, run, chosen->screen, true, cache, area);
+        drawRun(painter, colors, run, chosen->screen, true, cache, area, covered);
 }
 
 void CrossingZonesPainter::drawZarpZone(QPainter& painter, const CanvasPalette::Resolved& colors,

@@ -16,10 +16,11 @@ public:
 
     CrossingZonesPainter(const kit::ArrangementLayout& layout, const kit::Viewport& viewport);
 
-    // Only the runs that reach into `area` when it is given; zones come from `cache` when given.
+    // Only the runs that reach into `area` when it is given, and not wholly into `covered`;
+    // zones come from `cache` when given.
     void drawZarpZones(QPainter& painter, const CanvasPalette::Resolved& colors,
                        const std::optional<kit::ScreenID>& selected, CanvasTileCache* cache = nullptr,
-                       const std::optional<QRectF>& area = std::nullopt) const;
+                       const std::optional<QRectF>& area = std::nullopt, const QRectF& covered = {}) const;
     void drawZarpZone(QPainter& painter, const CanvasPalette::Resolved& colors, const kit::CrossingRun& run,
                       const kit::Screen& screen, bool strong) const;
     // One zone's band and wedges along `edge` of `frame` (canvas units).
@@ -32,7 +33,7 @@ public:
 private:
     void drawRun(QPainter& painter, const CanvasPalette::Resolved& colors, const kit::CrossingRun& run,
                  const kit::Screen& screen, bool strong, CanvasTileCache* cache,
-                 const std::optional<QRectF>& area) const;
+                 const std::optional<QRectF>& area, const QRectF& covered) const;
 
     const kit::ArrangementLayout& layout_;
     const kit::Viewport& viewport_;

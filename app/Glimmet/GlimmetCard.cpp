@@ -2,14 +2,12 @@
 
 #include "Appearance.h"
 #include "Glimmet/GlimmetStyle.h"
-#include "Glimmet/PaintedOnce.h"
 #include "Glimmet/RoundedCorners.h"
 #include "Glimmet/Preview/LivePreview.h"
 #include "Glimmet/Preview/PreviewThumbnails.h"
-#include "Glimmet/Preview/SceneBackdrop.h"
 #include "Glimmet/Preview/SceneLayout.h"
-#include "Glimmet/Preview/ScenePointer.h"
 #include "Glimmet/StarButton.h"
+#include "Glimmet/StillPictures.h"
 #include "L10n.h"
 #include "Style.h"
 #include "kit/Preview/PreviewScene.h"
@@ -22,7 +20,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QVariantAnimation>
 #include <QWindow>
 
@@ -121,8 +118,8 @@ private:
 
 }  // namespace
 
-GlimmetCard::GlimmetCard(PreviewThumbnails& thumbnails, QWidget* parent)
-    : QWidget(parent), thumbnails_(thumbnails)
+GlimmetCard::GlimmetCard(PreviewThumbnails& thumbnails, StillPictures& stills, QWidget* parent)
+    : QWidget(parent), thumbnails_(thumbnails), stills_(stills)
 {
     ui::registerAccessible<GlimmetCard, CardAccessible>();
     setObjectName(QStringLiteral("glimmetCard"));
@@ -150,6 +147,8 @@ GlimmetCard::GlimmetCard(PreviewThumbnails& thumbnails, QWidget* parent)
 
 void GlimmetCard::set(const Inputs& inputs)
 {
+    if (inputs == inputs_)
+        return;
     const bool subjectChanged = inputs.subject != inputs_.subject;
     const bool flashChanged = inputs.flashing != inputs_.flashing;
     inputs_ = inputs;
@@ -176,6 +175,16 @@ void GlimmetCard::set(const Inputs& inputs)
         requestThumbnail();
     placeChildren();
     update();
+}
+
+const QString& GlimmetCard::shownName(const QFontMetrics& metrics, int width)
+{
+    const ShownName key{inputs_.glimmet.name, inputs_.selected, width};
+    if (key != shownName_.key) {
+        shownName_.key = key;
+        shownName_.text = metrics.elidedText(ui::nodeText(key.name), Qt::ElideRight, width);
+    }
+    return shownName_.text;
 }
 
 double GlimmetCard::scale() const
@@ -263,27 +272,10 @@ void GlimmetCard::paintEvent(QPaintEvent*)
 
     const QRectF picture = pictureArea(card.width()).translated(card.topLeft());
     if (!inputs_.animated) {
-        QPainterPath clip;
-        clip.addRoundedRect(picture, g::pictureRadius, g::pictureRadius);
-        p.save();
-        p.setClipPath(clip);
-        // Every still card draws the same backdrop at the same size.
-        static PaintedOnce backdrop(
-            [](QPainter& painter, QSizeF size) { SceneBackdrop::paint(painter, QRectF(QPointF(), size)); });
-        p.drawImage(picture.topLeft(), backdrop.at(picture.size(), p.device()->devicePixelRatioF()));
-        const auto pictures = inputs_.subject ? thumbnails_.picture(*inputs_.subject, scale()) : std::nullopt;
-        if (pictures) {
-            const SceneLayout layout = SceneLayout::of(picture.size());
-            p.drawImage(layout.screen(kit::PreviewScene::Screen::left).translated(picture.topLeft()),
-                        pictures->left);
-            p.drawImage(layout.screen(kit::PreviewScene::Screen::right).translated(picture.topLeft()),
-                        pictures->right);
-        }
-        const kit::PreviewWindow window =
-            inputs_.subject ? inputs_.subject->program.window : kit::PreviewWindow::defaults();
-        const QPointF tip = stillPointerTip(picture.size(), window) + picture.topLeft();
-        ScenePointer::paint(p, tip, picture.height() / kit::PreviewScene::unitsPerScreenHeight);
-        p.restore();
+        stills_.paint(p, picture.topLeft(),
+                      {picture.size(), p.device()->devicePixelRatioF(), strength,
+                       inputs_.subject ? thumbnails_.picture(*inputs_.subject, scale()) : std::nullopt,
+                       inputs_.subject ? inputs_.subject->program.window : kit::PreviewWindow::defaults()});
     }
 
     const QFont font = nameFont(inputs_.selected);
@@ -293,8 +285,7 @@ void GlimmetCard::paintEvent(QPaintEvent*)
     const QRectF nameRect(card.left() + pad + 2, picture.bottom() + 5, card.width() - 2 * pad - 4,
                           m.height());
     p.setOpacity(1.0);
-    p.drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter,
-               m.elidedText(ui::nodeText(inputs_.glimmet.name), Qt::ElideRight, int(nameRect.width())));
+    p.drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter, shownName(m, int(nameRect.width())));
     p.setOpacity(strength);
 
     if (inputs_.selected) {

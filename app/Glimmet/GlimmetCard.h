@@ -9,8 +9,10 @@
 #include <optional>
 
 class LivePreview;
+class QFontMetrics;
 class QMenu;
 class PreviewThumbnails;
+class StillPictures;
 class QVariantAnimation;
 class StarButton;
 
@@ -29,9 +31,10 @@ public:
         bool keyboard = false;
         bool flashing = false;
         std::optional<bool> inPool;
+        bool operator==(const Inputs&) const = default;
     };
 
-    GlimmetCard(PreviewThumbnails& thumbnails, QWidget* parent = nullptr);
+    GlimmetCard(PreviewThumbnails& thumbnails, StillPictures& stills, QWidget* parent = nullptr);
     void set(const Inputs& inputs);
     const Inputs& inputs() const { return inputs_; }
 
@@ -74,12 +77,26 @@ private:
     void placeChildren();
     void requestThumbnail();
     double scale() const;
+    // The name as drawn, elided to `width`; worked out again only when the name, the weight or
+    // the width changes.
+    const QString& shownName(const QFontMetrics& metrics, int width);
 
     PreviewThumbnails& thumbnails_;
+    StillPictures& stills_;
     Inputs inputs_;
     StarButton* star_ = nullptr;
     QWidget* cover_ = nullptr;  // the flash and the live picture's corners, over the picture
     QPointer<LivePreview> live_;
+    struct ShownName {
+        QString name;
+        bool selected = false;
+        int width = -1;
+        bool operator==(const ShownName&) const = default;
+    };
+    struct {
+        ShownName key;
+        QString text;
+    } shownName_;
     QVariantAnimation* flashAnimation_ = nullptr;
     qreal flash_ = 0;
     bool pressed_ = false;

@@ -287,7 +287,7 @@ GlimmetCard::Inputs GlimmetGrid::inputsFor(const kit::PickerGlimmet& glimmet) co
 
 GlimmetCard* GlimmetGrid::makeCard(const kit::PickerGlimmet& glimmet)
 {
-    auto* card = new GlimmetCard(thumbnails_, content_);
+    auto* card = new GlimmetCard(thumbnails_, stills_, content_);
     const QString id = glimmet.id;
     connect(card, &GlimmetCard::hoverEntered, this, [this, id] { setHovered(id); });
     connect(card, &GlimmetCard::hoverLeft, this, [this, id] {
@@ -331,8 +331,10 @@ void GlimmetGrid::refreshPass()
             cards_.insert(glimmet.id, card);
         }
         card->setGeometry(rect);
-        card->choose = [this, glimmet] { choose(glimmet); };
-        card->star = [this, glimmet] { star(glimmet); };
+        if (card->inputs().glimmet != glimmet) {
+            card->choose = [this, glimmet] { choose(glimmet); };
+            card->star = [this, glimmet] { star(glimmet); };
+        }
         card->set(inputsFor(glimmet));
         const kit::PreviewProgramID program = glimmet.programID();
         if (!loading_.contains(program) && !programs_.program(program) && !programs_.hasFailed(program)) {

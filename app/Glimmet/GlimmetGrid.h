@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Glimmet/GlimmetCard.h"
+#include "Glimmet/StillPictures.h"
 #include "kit/Glimmets/GlimmetPicker.h"
 
 #include <QHash>
@@ -103,6 +104,7 @@ private:
     QHash<QString, QRect> geometry_;  // card widget rectangles in content coordinates
     QHash<QString, QPointer<GlimmetCard>> cards_;
     QSet<kit::PreviewProgramID> loading_;  // program loads started
+    StillPictures stills_;
 
     QWidget* content_ = nullptr;
     QWidget* favouritesHeader_ = nullptr;

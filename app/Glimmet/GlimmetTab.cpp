@@ -33,6 +33,10 @@ void GlimmetTab::showEvent(QShowEvent* event)
     if (!view_) {
         view_ = new GlimmetPickerView(env_, *model_, *programs_, *thumbnails_, this);
         layout()->addWidget(view_);
+        // At its size before it shows (a layout passes over a hidden widget), so the grid builds
+        // its cards once, at their size and before they are on screen, instead of again on the
+        // layout's next turn.
+        view_->setGeometry(rect());
         view_->show();  // at once, not on the layout's next turn
     }
 }

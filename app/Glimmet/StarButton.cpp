@@ -45,17 +45,25 @@ StarButton::StarButton(Style style, QWidget* parent) : QAbstractButton(parent), 
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setFixedSize(sizeHint());
-    set(false, QString());
+    apply();
 }
 
 void StarButton::set(bool favourite, const QString& name)
 {
+    // The grid hands every card its inputs again on each change anywhere in it.
+    if (favourite == favourite_ && name == name_)
+        return;
     favourite_ = favourite;
     name_ = name;
-    setToolTip(L10n::text(favourite ? u"glimmet.star.remove" : u"glimmet.star.add"));
-    const QString shown = ui::nodeText(name);
-    setAccessibleName(favourite ? L10n::format(u"glimmet.star.remove.named", {shown})
-                                : L10n::format(u"glimmet.star.add.named", {shown}));
+    apply();
+}
+
+void StarButton::apply()
+{
+    setToolTip(L10n::text(favourite_ ? u"glimmet.star.remove" : u"glimmet.star.add"));
+    const QString shown = ui::nodeText(name_);
+    setAccessibleName(favourite_ ? L10n::format(u"glimmet.star.remove.named", {shown})
+                                 : L10n::format(u"glimmet.star.add.named", {shown}));
     update();
 }
 

@@ -23,6 +23,7 @@ protected:
     bool hitButton(const QPoint& pos) const override;
 
 private:
+    void apply();
     Style style_;
     bool favourite_ = false;
     QString name_;

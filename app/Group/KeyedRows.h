@@ -2,6 +2,7 @@
 
 #include "ui/Divider.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QHash>
 #include <QList>
@@ -66,18 +67,32 @@ public:
 
 private:
     // Shown at once with the layout held, rather than each on its own later. A held layout
-    // also ignores widgets that go away, so nothing is deleted meanwhile.
+    // also ignores widgets that go away, so nothing is deleted meanwhile. The host is painted
+    // once afterwards instead of each widget on its own, and while nothing in it has the focus
+    // it is hidden meanwhile: each widget shown into a shown host asks the display where the
+    // pointer is.
     void showAll(const QList<QWidget*>& widgets)
     {
         if (widgets.isEmpty())
             return;
-        QLayout* hostLayout = layout_->parentWidget()->layout();
+        QWidget* host = layout_->parentWidget();
+        QLayout* hostLayout = host->layout();
         const bool wasEnabled = hostLayout->isEnabled();
         hostLayout->setEnabled(false);
+        const bool paintsLater = host->updatesEnabled();
+        host->setUpdatesEnabled(false);
+        QWidget* focused = QApplication::focusWidget();
+        const bool hide = host->isVisible() && !(focused && host->isAncestorOf(focused));
+        if (hide)
+            host->hide();
         for (QWidget* widget : widgets)
             widget->show();
+        if (hide)
+            host->show();
         hostLayout->setEnabled(wasEnabled);
         hostLayout->activate();
+        if (paintsLater)
+            host->setUpdatesEnabled(true);
     }
 
     // Row, divider, row ...: the rows' stretch of the layout is taken out and put back in the

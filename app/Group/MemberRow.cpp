@@ -261,10 +261,15 @@ const MemberRow::Geometry& MemberRow::geometryFor(int width) const
 {
     // Layouts ask again and again at the few widths they try, and the row is then resized to
     // one of them; the geometries hold until the member changes.
-    auto it = geometries_.find(width);
-    if (it == geometries_.end())
-        it = geometries_.insert(width, layoutFor(width));
-    return *it;
+    if (geometry_.width == width)
+        return geometry_;
+    for (const Geometry& g : geometries_)
+        if (g.width == width)
+            return g;
+    if (geometries_.size() >= 4)
+        geometries_.erase(geometries_.begin());
+    geometries_.push_back(layoutFor(width));
+    return geometries_.back();
 }
 
 int MemberRow::heightForWidth(int width) const { return geometryFor(width).height; }
@@ -291,7 +296,9 @@ void MemberRow::relayout()
 {
     const int before = geometry_.height;
     geometries_.clear();
+    geometry_.width = -1;
     geometry_ = geometryFor(width());
+    elidedFor_ = -1;
     // Only a row whose height changed asks the panel for a new layout.
     if (geometry_.height != before)
         updateGeometry();
@@ -307,6 +314,19 @@ void MemberRow::resizeEvent(QResizeEvent* event)
 
 // --- painting
 
+void MemberRow::elideTexts()
+{
+    // Repaints (a hover, the focus, a neighbour changing) mostly find the width unchanged.
+    if (elidedFor_ == geometry_.width)
+        return;
+    elidedFor_ = geometry_.width;
+    elidedName_ = QFontMetrics(style::group.name()).elidedText(name_, Qt::ElideRight, geometry_.name.width());
+    elidedSubtitle_ = subtitle_.isEmpty()
+                          ? QString()
+                          : QFontMetrics(style::group.callout())
+                                .elidedText(subtitle_, Qt::ElideRight, geometry_.subtitle.width());
+}
+
 void MemberRow::paintEvent(QPaintEvent*)
 {
     const auto& look = style::group;
@@ -321,14 +341,14 @@ void MemberRow::paintEvent(QPaintEvent*)
     p.setFont(look.name());
     p.setPen(Appearance::primary(this));
     p.setOpacity(offline_ ? look.offlineOpacity : 1.0);
-    p.drawText(geometry_.name, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-               p.fontMetrics().elidedText(name_, Qt::ElideRight, geometry_.name.width()));
+    elideTexts();
+    p.drawText(geometry_.name, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, elidedName_);
     p.setOpacity(1.0);
     p.setPen(secondary);
     if (!subtitle_.isEmpty()) {
         p.setFont(look.callout());
         p.drawText(geometry_.subtitle, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                   p.fontMetrics().elidedText(subtitle_, Qt::ElideRight, geometry_.subtitle.width()));
+                   elidedSubtitle_);
     }
     if (hinted_) {
         p.setFont(look.caption());

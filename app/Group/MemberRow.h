@@ -2,11 +2,11 @@
 
 #include "kit/Link/NodeSlices.h"
 
-#include <QHash>
 #include <QList>
 #include <QRect>
 #include <QWidget>
 #include <optional>
+#include <vector>
 
 namespace kit {
 class SessionLock;
@@ -71,6 +71,7 @@ private:
     const Geometry& geometryFor(int width) const;
     QSize buttonSize() const;
     void relayout();
+    void elideTexts();
     std::optional<Part> buttonAt(const QPoint& pos) const;
 
     kit::SessionLock& lock_;
@@ -87,7 +88,11 @@ private:
     bool offline_ = false;
     bool hinted_ = false;
     Geometry geometry_;
-    mutable QHash<int, Geometry> geometries_;
+    // The name and subtitle as drawn, cut short to the geometry's width.
+    int elidedFor_ = -1;
+    QString elidedName_;
+    QString elidedSubtitle_;
+    mutable std::vector<Geometry> geometries_;  // the last few widths asked for
     mutable QSize buttonSize_;
     std::optional<Part> pressed_;
 };

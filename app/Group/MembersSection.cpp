@@ -28,8 +28,9 @@ MembersSection::MembersSection(kit::SessionLock& lock, QWidget* parent)
 
 void MembersSection::render(const QList<kit::MemberStatus>& others, bool canRemove)
 {
-    // The page renders on every change it watches; most leave the members as they were.
-    if (rendered_ && others == others_ && canRemove == canRemove_)
+    // The page renders on every change it watches; most leave the members as they were, or
+    // change a few of them in place.
+    if (rendered_ && canRemove == canRemove_ && renderChangedRows(others))
         return;
     rendered_ = true;
     others_ = others;
@@ -51,4 +52,19 @@ void MembersSection::render(const QList<kit::MemberStatus>& others, bool canRemo
             // Rows draw the divider between them themselves: a widget less per member.
             row->setDividerAbove(i > 0);
         });
+}
+
+bool MembersSection::renderChangedRows(const QList<kit::MemberStatus>& others)
+{
+    const QList<MemberRow*>& rows = rows_.rows();
+    if (others.size() != others_.size() || rows.size() != others.size())
+        return false;
+    for (qsizetype i = 0; i < others.size(); ++i)
+        if (others.at(i).id != others_.at(i).id)
+            return false;
+    for (qsizetype i = 0; i < others.size(); ++i)
+        if (!(others.at(i) == others_.at(i)))
+            rows.at(i)->render(others.at(i), canRemove_);
+    others_ = others;
+    return true;
 }

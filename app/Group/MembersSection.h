@@ -25,6 +25,10 @@ Q_SIGNALS:
     void removeRequested(const kit::MemberStatus& member);
 
 private:
+    // With the same members in the same order as last rendered, renders the rows whose member
+    // changed and answers true; otherwise answers false and renders nothing.
+    bool renderChangedRows(const QList<kit::MemberStatus>& others);
+
     kit::SessionLock& lock_;
     GroupPanel* panel_ = nullptr;
     KeyedRows<QString, MemberRow> rows_;

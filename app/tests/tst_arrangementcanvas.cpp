@@ -258,40 +258,62 @@ private slots:
         QVERIFY(std::abs(now.x() - at.x()) < 1e-6 && std::abs(now.y() - at.y()) < 1e-6);
     }
 
-    // While the zoom changes the canvas stands in stretched pictures; once it stops, it paints
-    // what a fresh canvas at that zoom paints, and keeps doing so from the pictures it makes.
+    // While the zoom changes the canvas stands in stretched pictures: of every part at once
+    // where the last idle canvas reached, of each part beyond. Once it stops, it paints what a
+    // fresh canvas at that zoom paints, and keeps doing so from the pictures it makes.
+    void zoomSettlesToAFreshPaint_data()
+    {
+        QTest::addColumn<QPointF>("pan");
+        QTest::addColumn<QList<double>>("factors");
+        QTest::newRow("in") << QPointF() << QList<double>{1.3, 1.3, 1 / 1.1};
+        QTest::newRow("out after a pan") << QPointF(350, 120) << QList<double>{0.8, 0.8};
+    }
     void zoomSettlesToAFreshPaint()
     {
+        QFETCH(QPointF, pan);
+        QFETCH(QList<double>, factors);
         ArrangementPageRig rig(pageArrangement());
         const QSize size(800, 600);
         ArrangementCanvasState zoomedState;
         ArrangementCanvasView zoomed(*rig.editor, zoomedState);
         zoomed.resize(size);
         zoomed.grab();  // the first paint, fitted
+        Viewport panned = zoomedState.viewport();
+        panned.offset += pan;
+        zoomedState.setViewport(panned);
+        zoomed.grab();
         QTRY_VERIFY(zoomed.settled());
-        const QColor fill = CanvasPalette::resolve(&zoomed).screenFill;
-        for (const double factor : {1.3, 1.3, 1 / 1.1}) {
+        const auto freshAt = [&](const Viewport& v) {
+            auto state = std::make_unique<ArrangementCanvasState>();
+            state->resize(QSizeF(size), rig.editor->layout());
+            state->setViewport(v);
+            auto view = std::make_unique<ArrangementCanvasView>(*rig.editor, *state);
+            view->resize(size);
+            return std::pair(std::move(state), std::move(view));
+        };
+        for (const double factor : factors) {
             zoomedState.zoom(factor, QPointF(300, 250));
             QVERIFY(!zoomed.settled());
             const QImage stretched = zoomed.grab().toImage();
-            // Every screen stands at its new place.
-            for (const ScreenID& id : {tv, ScreenID{QStringLiteral("main")}}) {
-                const QPoint centre = zoomed.screenRect(id).center().toPoint();
-                QCOMPARE(stretched.pixelColor(centre).rgb(), fill.rgb());
+            // Every screen stands at its new place, in its own colour.
+            const auto [state, fresh] = freshAt(zoomedState.viewport());
+            const QImage sharp = fresh->grab().toImage();
+            for (const ScreenID& id : zoomed.accessibleScreens()) {
+                const QRectF r = zoomed.screenRect(id);
+                if (r.height() < 60 || !QRectF(QPointF(), QSizeF(size)).contains(r.center()))
+                    continue;
+                const QPoint centre = r.center().toPoint();
+                QCOMPARE(stretched.pixelColor(centre).rgb(), sharp.pixelColor(centre).rgb());
             }
         }
         QTRY_VERIFY(zoomed.settled());
 
-        ArrangementCanvasState freshState;
-        freshState.resize(QSizeF(size), rig.editor->layout());
-        freshState.setViewport(zoomedState.viewport());
-        ArrangementCanvasView fresh(*rig.editor, freshState);
-        fresh.resize(size);
-        QCOMPARE(zoomed.grab().toImage(), fresh.grab().toImage());
+        const auto [state, fresh] = freshAt(zoomedState.viewport());
+        QCOMPARE(zoomed.grab().toImage(), fresh->grab().toImage());
         // Later paints copy pictures, made while idle or on the second paint: the same again.
         QTRY_VERIFY(zoomed.settled());
-        QCOMPARE(zoomed.grab().toImage(), fresh.grab().toImage());
-        QCOMPARE(zoomed.grab().toImage(), fresh.grab().toImage());
+        QCOMPARE(zoomed.grab().toImage(), fresh->grab().toImage());
+        QCOMPARE(zoomed.grab().toImage(), fresh->grab().toImage());
     }
 
     void windowVisibility()

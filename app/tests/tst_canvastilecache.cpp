@@ -101,7 +101,8 @@ private slots:
         QCOMPARE(dot.paints, 2);
     }
 
-    // A part with no picture yet is painted into one that the next zoom step stretches.
+    // A part with no picture yet is painted into one that the next zoom step stretches, but
+    // that a sharp paint at its size does not copy: a first paint there paints directly.
     void keptOnTheFirstZoomStep()
     {
         Dot dot;
@@ -109,6 +110,9 @@ private slots:
         const QRectF larger(10, 10, 22, 22);
         QVERIFY(Dot::shows(dot.draw(Mode::stretch, larger), larger.center()));
         QCOMPARE(dot.paints, 1);
+        dot.draw(Mode::paint, place);
+        QCOMPARE(dot.paints, 2);
+        QVERIFY(dot.cache.missed());
     }
 
     // Parts that cannot be stretched are painted afresh at every step, and nothing is kept.

@@ -9,6 +9,7 @@
 #include "Glimmet/Preview/PreviewThumbnails.h"
 #include "Glimmet/Preview/SceneLayout.h"
 #include "Glimmet/StarButton.h"
+#include "Glimmet/StillPictures.h"
 #include "GlimmetCatalogues.h"
 #include "L10n.h"
 #include "NodeTextCases.h"
@@ -688,7 +689,8 @@ void TestGlimmetGrid::cardAccessibility()
     QFETCH(bool, selected);
     QFETCH(QString, text);
     PreviewThumbnails thumbnails;
-    GlimmetCard card(thumbnails);
+    StillPictures stills;
+    GlimmetCard card(thumbnails, stills);
     GlimmetCard::Inputs in;
     in.glimmet = PickerGlimmet{QStringLiteral("ripple"), QStringLiteral("Ripple"), favourite, {}};
     in.inPool = inPool;

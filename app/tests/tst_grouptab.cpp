@@ -912,6 +912,65 @@ private Q_SLOTS:
         QVERIFY(rows.last()->isVisible());
     }
 
+    // Many rows arriving at once keep what the user had: the row holding the focus keeps it,
+    // and the list stays where it was scrolled to.
+    void rowsArrivingKeepFocusAndScroll_data()
+    {
+        QTest::addColumn<bool>("focusOnARow");
+        QTest::newRow("focus on a member row") << true;
+        QTest::newRow("focus elsewhere") << false;
+    }
+
+    void rowsArrivingKeepFocusAndScroll()
+    {
+        QFETCH(bool, focusOnARow);
+        const auto members = [](int count) {
+            kit::MemberStatus self;
+            self.id = kit::NodeID{QStringLiteral("self")};
+            self.name = QStringLiteral("Studio Desk");
+            self.online = self.inputAvailable = self.isThisMac = true;
+            QList<kit::MemberStatus> list{self};
+            for (int i = 0; i < count; ++i) {
+                kit::MemberStatus m = self;
+                m.id = kit::NodeID{QStringLiteral("m%1").arg(i)};
+                m.name = QStringLiteral("Member %1").arg(i);
+                m.isThisMac = false;
+                list.append(m);
+            }
+            return list;
+        };
+        AppRig rig;
+        rig.store->bindableLink().setValue(kit::NodeLink::connected);
+        kit::NodeSlices slices;
+        slices.members = members(40);
+        slices.configurator = kit::ConfiguratorStatus{};
+        slices.configurator->ready = true;
+        rig.store->bindableSlices().setValue(slices);
+        ShownPage page(rig.env);
+        QTRY_VERIFY(page.page->window()->isActiveWindow());
+        QCoreApplication::sendPostedEvents();
+        QScrollBar* scroll = page.page->scrollArea()->verticalScrollBar();
+        QTRY_VERIFY(scroll->maximum() > 400);
+        MemberRow* focusedRow = memberRows(page.page).at(20);
+        QWidget* elsewhere = child<QWidget>(page.page, "leaveButton");
+        QVERIFY(elsewhere);
+        (focusOnARow ? static_cast<QWidget*>(focusedRow) : elsewhere)->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(QApplication::focusWidget());
+        QWidget* focused = QApplication::focusWidget();
+        scroll->setValue(400);
+
+        slices.members = members(400);
+        rig.store->bindableSlices().setValue(slices);
+        QTRY_COMPARE(int(memberRows(page.page).size()), 400);
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(QApplication::focusWidget(), focused);
+        QCOMPARE(scroll->value(), 400);
+        const QList<MemberRow*> rows = memberRows(page.page);
+        for (int i = 1; i < rows.size(); ++i)
+            QVERIFY(rows[i]->y() > rows[i - 1]->y());
+        QVERIFY(rows.last()->isVisible());
+    }
+
     void typingWhileTheNodePushes()
     {
         RecordingNode node(ScenarioBuilder::shipped(QStringLiteral("alone.json")).object());

@@ -33,6 +33,7 @@ private Q_SLOTS:
     void switchIsACheckBoxToAssistiveTechnology();
     void switchFollowsOnlyTheValueGiven();
     void panelAndSwitchLook();
+    void tallPanelPaintedInPartsLooksWhole();
     void measuredLabelFollowsWhatItShows();
 };
 
@@ -180,6 +181,29 @@ void UiControlsTest::panelAndSwitchLook()
         QVERIFY2(difference > 0 && difference < 30, qPrintable(QString::number(difference)));
         savePng(window,
                 dark ? QStringLiteral("ui-panel-switch-dark") : QStringLiteral("ui-panel-switch-light"));
+    }
+}
+
+// A long list's panel paints only around what is repainted; every strip looks as it does in a
+// paint of the whole panel, corners and edges included.
+void UiControlsTest::tallPanelPaintedInPartsLooksWhole()
+{
+    QWidget window;
+    window.setAutoFillBackground(true);
+    auto* panel = new ui::Panel(&window);
+    panel->setBorderColor(QColor(200, 40, 40));
+    panel->setGeometry(10, 10, 200, 2000);
+    window.resize(220, 2020);
+    QImage whole(panel->size(), QImage::Format_ARGB32_Premultiplied);
+    whole.fill(Qt::transparent);
+    panel->render(&whole);
+    for (const QRect strip : {QRect(0, 0, 200, 7), QRect(0, 3, 200, 30), QRect(0, 900, 200, 40),
+                              QRect(0, 1985, 200, 15), QRect(0, 1999, 200, 1)}) {
+        QImage part(whole.size(), whole.format());
+        part.fill(Qt::transparent);
+        panel->render(&part, strip.topLeft(), QRegion(strip));
+        QVERIFY2(part.copy(strip) == whole.copy(strip),
+                 qPrintable(QStringLiteral("strip at %1").arg(strip.y())));
     }
 }
 

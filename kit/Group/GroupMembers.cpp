@@ -4,6 +4,7 @@ namespace kit {
 
 GroupMembers::GroupMembers(const QList<MemberStatus>& members)
 {
+    others.reserve(members.size());
     for (const MemberStatus& member : members) {
         if (!member.isThisMac)
             others.append(member);

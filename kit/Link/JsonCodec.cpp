@@ -2,6 +2,7 @@
 
 #include "kit/Link/CommandNames.h"
 #include "kit/Link/JsonReading.h"
+#include "kit/Link/ListMemo.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -591,15 +592,27 @@ struct ListTraits<QList<T>> : std::true_type {
     using Item = T;
 };
 
+template <typename T>
+QList<T> listThrough(ListMemo<T>* memo, const Value& json, const FieldPath& path)
+{
+    if (!memo)
+        return listOf<T>(json, path);
+    return memo->read(arrayOf(json, path), path,
+                      [](const Value& item, const FieldPath& itemPath) { return read<T>(item, itemPath); });
+}
+
 // One slice's value; a list slice is an array of its items.
 template <typename T>
-T sliceOf(const Value& json, const FieldPath& path)
+T sliceOf(const Value& json, const FieldPath& path, SliceMemo* memo)
 {
-    if constexpr (ListTraits<T>::value) {
-        T list = listOf<typename ListTraits<T>::Item>(json, path);
-        if constexpr (std::is_same_v<T, QList<JoinRequestStatus>>)
-            requireUniqueRequestIDs(list, path);
+    if constexpr (std::is_same_v<T, QList<MemberStatus>>) {
+        return listThrough(memo ? &memo->members : nullptr, json, path);
+    } else if constexpr (std::is_same_v<T, QList<JoinRequestStatus>>) {
+        T list = listThrough(memo ? &memo->requests : nullptr, json, path);
+        requireUniqueRequestIDs(list, path);
         return list;
+    } else if constexpr (ListTraits<T>::value) {
+        return listOf<typename ListTraits<T>::Item>(json, path);
     } else {
         return read<T>(json, path);
     }
@@ -607,8 +620,7 @@ T sliceOf(const Value& json, const FieldPath& path)
 
 }  // namespace
 
-template <>
-NodeSlices read<NodeSlices>(const Value& json, const FieldPath& path)
+NodeSlices readSlices(const Value& json, const FieldPath& path, SliceMemo* memo)
 {
     const Object o = objectOf(json, path);
     NodeSlices s;
@@ -617,9 +629,15 @@ NodeSlices read<NodeSlices>(const Value& json, const FieldPath& path)
         const QLatin1StringView key(field.name);
         const Value v = o.value(key);
         if (!isAbsent(v))
-            s.*field.member = sliceOf<Slice>(v, FieldPath(path, key));
+            s.*field.member = sliceOf<Slice>(v, FieldPath(path, key), memo);
     });
     return s;
+}
+
+template <>
+NodeSlices read<NodeSlices>(const Value& json, const FieldPath& path)
+{
+    return readSlices(json, path, nullptr);
 }
 
 // --- requests

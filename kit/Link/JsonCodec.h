@@ -67,6 +67,11 @@ TREVALO_KIT_JSON_TYPE(CrossingPreviewRequest)
 
 #undef TREVALO_KIT_JSON_TYPE
 
+struct SliceMemo;
+// read<NodeSlices>, taking the list items that `memo` knows from there (and remembering the new
+// lists in it); the result and the errors are the same as read<NodeSlices>'s.
+NodeSlices readSlices(const Value& json, const FieldPath& path, SliceMemo* memo);
+
 template <typename T>
 T decode(const QJsonValue& json, const QString& path)
 {

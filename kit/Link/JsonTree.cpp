@@ -338,6 +338,7 @@ private:
     template <typename ReadChild>
     bool readChildren(quint32 container, char close, ReadChild readChild)
     {
+        const char* start = p_;
         ++p_;
         const std::size_t from = stack_.size();
         skipSpace();
@@ -362,6 +363,7 @@ private:
             }
         }
         Node& node = tree_.nodes_[container];
+        node.string = Text{quint32(start - tree_.text_.constData()), quint32(p_ - start), Form::latin1};
         node.first = quint32(tree_.children_.size());
         node.count = quint32(stack_.size() - from);
         tree_.children_.insert(tree_.children_.end(), stack_.begin() + qsizetype(from), stack_.end());
@@ -519,6 +521,20 @@ QString Tree::textOf(const Text& text) const
 QString Value::toString() const
 {
     return isString() ? tree_->textOf(tree_->nodes_[index_].string) : QString();
+}
+
+QByteArrayView Value::source() const
+{
+    if (!(isObject() || isArray()) || tree_->fromQt_)
+        return {};
+    const Tree::Text& span = tree_->nodes_[index_].string;
+    return QByteArrayView(tree_->text_.constData() + span.offset, span.length);
+}
+
+const QByteArray& Value::sourceText() const
+{
+    static const QByteArray none;
+    return tree_ && !tree_->fromQt_ ? tree_->text_ : none;
 }
 
 Object Value::toObject() const { return isObject() ? Object(tree_, index_) : Object(); }

@@ -7,6 +7,7 @@
 // QJsonDocument, whose result converts to a tree too, so both ways read every text alike.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QJsonValue>
 #include <QLatin1StringView>
 #include <QList>
@@ -52,6 +53,11 @@ public:
     QString toString() const;
     Object toObject() const;
     Array toArray() const;
+
+    // An object's or array's bytes as they stand in the text the tree was read from, which
+    // `sourceText()` holds; empty for other values and in a tree of a value Qt holds.
+    QByteArrayView source() const;
+    const QByteArray& sourceText() const;
 
     enum class Type : quint8 { undefined, null, boolean, number, string, object, array };
 
@@ -117,7 +123,7 @@ private:
     };
     struct Node {
         Value::Type type = Value::Type::null;
-        Text string;         // strings
+        Text string;         // strings; containers read from a text: their bytes there
         Text key;            // members of objects
         quint64 keyTag = 0;  // of a key read from the text: tagOf(key); 0 for one owned
         double number = 0;

@@ -125,7 +125,7 @@ bool NodeConnection::handleLine(const QByteArray& line)
 {
     protocol::Message message;
     try {
-        message = protocol::parse(line);
+        message = protocol::parse(line, &memo_);
     } catch (const json::DecodeError& e) {
         breach(QStringLiteral("%1: %2").arg(e.field, e.problem));
         return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/Link/ListMemo.h"
 #include "kit/Link/Protocol.h"
 
 #include <QObject>
@@ -58,6 +59,7 @@ private:
     QString socketPath_;
     QLocalSocket* socket_ = nullptr;
     protocol::LineReader reader_;
+    json::SliceMemo memo_;  // the long lists of the last pushes, to read the next ones faster
     QTimer handshakeTimer_;
     QSet<quint64> outstanding_;
     quint64 nextId_ = 1;

@@ -71,7 +71,7 @@ QJsonObject serializeDeadlines(const DeadlinesReport& report)
     return o;
 }
 
-StatePush parseState(const json::Object& o)
+StatePush parseState(const json::Object& o, json::SliceMemo* memo)
 {
     StatePush push;
     push.full = boolAt(o, "full"_L1, {});
@@ -88,7 +88,7 @@ StatePush parseState(const json::Object& o)
                 fail(member(QStringLiteral("slices"), key), QStringLiteral("unknown slice"));
             push.slices.present.insert(key);
         }
-        push.slices.values = json::read<NodeSlices>(slices, QStringLiteral("slices"));
+        push.slices.values = json::readSlices(slices, QStringLiteral("slices"), memo);
     }
 
     const json::Value overview = o.value("overview"_L1);
@@ -244,7 +244,7 @@ json::Tree treeOf(const QByteArray& line)
 
 }  // namespace
 
-Message parse(const QByteArray& line)
+Message parse(const QByteArray& line, json::SliceMemo* memo)
 {
     const json::Tree tree = treeOf(line);
     const json::Object o = tree.root().toObject();
@@ -279,7 +279,7 @@ Message parse(const QByteArray& line)
         return reply;
     }
     if (type == QLatin1String("state"))
-        return parseState(o);
+        return parseState(o, memo);
     fail(QString(typeKey), QStringLiteral("unknown message type \"%1\"").arg(type));
 }
 

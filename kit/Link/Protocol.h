@@ -90,8 +90,9 @@ struct StatePush {
 
 using Message = std::variant<Hello, Request, Reply, StatePush>;
 
-// One line without its newline -> message; throws json::DecodeError naming the field.
-Message parse(const QByteArray& line);
+// One line without its newline -> message; throws json::DecodeError naming the field. With a
+// memo, the list items of a state push that it knows are taken from it (the result is the same).
+Message parse(const QByteArray& line, json::SliceMemo* memo = nullptr);
 // A message -> one line with its newline.
 QByteArray serialize(const Message& message);
 

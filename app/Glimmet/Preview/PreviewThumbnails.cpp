@@ -5,6 +5,7 @@
 
 #include "kit/Preview/PreviewScene.h"
 
+#include <QCoreApplication>
 #include <QOpenGLExtraFunctions>
 #include <QOpenGLFramebufferObject>
 #include <cmath>
@@ -188,7 +189,30 @@ void PreviewThumbnails::drawNext()
         return;
     current_ = waiting_.takeFirst();
     drawing_ = true;
-    QMetaObject::invokeMethod(this, &PreviewThumbnails::startRender, Qt::QueuedConnection);
+    // Behind any repaint already asked for, and then on a later pass of the event loop: the
+    // page's frame is painted and sent out before the thumbnails render.
+    QCoreApplication::postEvent(this, new QEvent(paintedTurn()), Qt::LowEventPriority - 1);
+}
+
+QEvent::Type PreviewThumbnails::paintedTurn()
+{
+    static const auto type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
+
+QEvent::Type PreviewThumbnails::renderTurn()
+{
+    static const auto type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
+
+void PreviewThumbnails::customEvent(QEvent* event)
+{
+    // An event posted while posted events are delivered waits for the next pass.
+    if (event->type() == paintedTurn())
+        QCoreApplication::postEvent(this, new QEvent(renderTurn()), Qt::LowEventPriority - 1);
+    else if (event->type() == renderTurn())
+        startRender();
 }
 
 void PreviewThumbnails::startRender()

@@ -2,6 +2,7 @@
 
 #include "Glimmet/Preview/PreviewSubject.h"
 
+#include <QEvent>
 #include <QHash>
 #include <QImage>
 #include <QList>
@@ -61,7 +62,13 @@ Q_SIGNALS:
     // A render ended, with or without a picture.
     void renderFinished();
 
+protected:
+    void customEvent(QEvent* event) override;
+
 private:
+    static QEvent::Type paintedTurn();
+    static QEvent::Type renderTurn();
+
     struct Request {
         Key key;
         PreviewSubject subject;
