@@ -13,6 +13,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QKeyEvent>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QTemporaryDir>
@@ -244,6 +245,35 @@ BENCHMARK(BM_PushOfManyRequestsToTheOpenPage)
     ->Arg(1000)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// `count` members shown, the focus on a row in the middle: one press of Tab until the focus
+// has moved to the next row (the reading order is worked out on the first press and kept).
+void BM_TabBetweenMemberRows(benchmark::State& state)
+{
+    PushingNode node;
+    node.pushAndPaint(PushingNode::push({{"members", memberList(int(state.range(0)))}}));
+    QList<QWidget*> rows;
+    for (QWidget* row : node.page->findChildren<QWidget*>(QStringLiteral("memberRow")))
+        rows.append(row);
+    std::sort(rows.begin(), rows.end(), [](QWidget* a, QWidget* b) { return a->y() < b->y(); });
+    node.window.activateWindow();
+    while (QApplication::activeWindow() != &node.window)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    QWidget* from = rows.at(rows.size() / 2);
+    QWidget* to = rows.at(rows.size() / 2 + 1);
+    for (auto _ : state) {
+        state.PauseTiming();
+        from->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QCoreApplication::sendEvent(from, &tab);
+        if (QApplication::focusWidget() != to)
+            qFatal("Tab did not move to the next row");
+        QCoreApplication::sendPostedEvents();
+    }
+}
+BENCHMARK(BM_TabBetweenMemberRows)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

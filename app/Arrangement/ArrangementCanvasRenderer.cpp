@@ -109,10 +109,12 @@ void ArrangementCanvasRenderer::draw(QPainter& painter, const CanvasPalette::Res
     const QRectF view(0, 0, size_.width(), size_.height());
     const QRectF area = dirty ? dirty->intersected(view) : view;
     const bool all = content == Content::all;
-    const auto paintPart = [&](size_t key, const QRectF& rect, const std::function<void(QPainter&)>& part,
-                               bool opaque = false, bool stretchable = true) {
+    // `core`: what of the part's rectangle grows with the zoom.
+    const auto paintPart = [&](size_t key, const QRectF& rect, const QRectF& core,
+                               const std::function<void(QPainter&)>& part, bool opaque = false,
+                               bool stretchable = true) {
         if (cache)
-            cache->draw(painter, key, rect, part, opaque, stretchable);
+            cache->draw(painter, key, rect, part, opaque, stretchable, marginsRound(core, rect));
         else
             part(painter);
     };
@@ -123,7 +125,7 @@ void ArrangementCanvasRenderer::draw(QPainter& painter, const CanvasPalette::Res
         paintPart(
             qHashMulti(0, u"grid", viewport_.scale, viewport_.offset.x(), viewport_.offset.y(), size_.width(),
                        size_.height()),
-            view,
+            view, view,
             [&](QPainter& p) {
                 p.fillRect(view, colors.background);
                 drawDotGrid(p, colors);
@@ -146,15 +148,14 @@ void ArrangementCanvasRenderer::draw(QPainter& painter, const CanvasPalette::Res
             const ArrangedDevice* d = layout_.device(id);
             if (!d || !d->isFramed)
                 continue;
-            const QRectF f = frameRect(id);
-            const QRectF reach = f.adjusted(-1.5, -1.5, 1.5, 1.5);
+            const QRectF reach = frameRect(id).adjusted(-1.5, -1.5, 1.5, 1.5);
             if (!shows(reach))
                 continue;
             const bool selected = selection_ && selection_->isDevice(id);
-            const QSizeF bounds = layout_.bounds(id).size();
+            const QRectF bounds = layout_.bounds(id);
             paintPart(qHashMulti(0, u"frame", frameCaption(*d), int(d->availability), selected,
                                  bounds.width(), bounds.height()),
-                      reach, [&](QPainter& p) { drawFrame(p, colors, *d); });
+                      reach, viewport_.toView(bounds), [&](QPainter& p) { drawFrame(p, colors, *d); });
         }
         for (const ScreenID& id : order_.screenIDs(layout_)) {
             const ArrangedScreen* s = layout_.screen(id);
@@ -175,7 +176,7 @@ void ArrangementCanvasRenderer::draw(QPainter& painter, const CanvasPalette::Res
                                  selection_ && selection_->isScreen(id),
                                  s->screen.geometry && s->screen.geometry->hasMenuBar,
                                  s->screen.frame.width(), s->screen.frame.height()),
-                      reach, [&](QPainter& p) { drawScreen(p, colors, *s); });
+                      reach, r, [&](QPainter& p) { drawScreen(p, colors, *s); });
         }
     });
     if (all && resizing_)

@@ -257,9 +257,9 @@ void ArrangementCanvasView::paintEvent(QPaintEvent* event)
     const bool partsShown = parts_ && sameContent(parts_->shows, snapshot());
     const bool stretching = settle_.isActive();
     if (stretching) {
-        tiles_.setMode(CanvasTileCache::Mode::stretch);
+        tiles_.setMode(CanvasTileCache::Mode::stretch, state_.viewport().scale);
     } else {
-        tiles_.setMode(CanvasTileCache::Mode::paint);
+        tiles_.setMode(CanvasTileCache::Mode::paint, state_.viewport().scale);
         sharpScale_ = state_.viewport().scale;
     }
     r->draw(painter, colors, raster ? &tiles_ : nullptr, QRectF(event->rect()),
@@ -280,7 +280,7 @@ void ArrangementCanvasView::prepareTiles()
         QImage scratch(1, 1, QImage::Format_ARGB32_Premultiplied);
         scratch.setDevicePixelRatio(dpr);
         QPainter painter(&scratch);
-        tiles_.setMode(CanvasTileCache::Mode::prepare);
+        tiles_.setMode(CanvasTileCache::Mode::prepare, state_.viewport().scale);
         r->draw(painter, paintedColors_, &tiles_);
     }
     // Then every part at once from those pictures, for the next zoom to stretch in one piece.
@@ -289,7 +289,7 @@ void ArrangementCanvasView::prepareTiles()
     pixmap.fill(Qt::transparent);
     {
         QPainter painter(&pixmap);
-        tiles_.setMode(CanvasTileCache::Mode::paint);
+        tiles_.setMode(CanvasTileCache::Mode::paint, state_.viewport().scale);
         r->draw(painter, paintedColors_, &tiles_, std::nullopt, ArrangementCanvasRenderer::Content::parts);
     }
     parts_ = Parts{{pixmap, state_.viewport()}, snapshot()};

@@ -12,6 +12,12 @@ constexpr qint64 maxTilePixels = 16LL * 1024 * 1024;
 
 }  // namespace
 
+QMarginsF marginsRound(const QRectF& inner, const QRectF& outer)
+{
+    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+            outer.bottom() - inner.bottom()};
+}
+
 CanvasTileCache::CanvasTileCache(qsizetype maxBytes) : tiles_(maxBytes) {}
 
 void CanvasTileCache::clear()
@@ -21,14 +27,16 @@ void CanvasTileCache::clear()
     seen_.clear();
 }
 
-void CanvasTileCache::setMode(Mode mode)
+void CanvasTileCache::setMode(Mode mode, double scale)
 {
     mode_ = mode;
+    scale_ = scale;
     missed_ = false;
 }
 
 void CanvasTileCache::draw(QPainter& painter, size_t key, const QRectF& rect,
-                           const std::function<void(QPainter&)>& paint, bool opaque, bool stretchable)
+                           const std::function<void(QPainter&)>& paint, bool opaque, bool stretchable,
+                           const QMarginsF& margins)
 {
     if (rect.isEmpty() || !std::isfinite(rect.left()) || !std::isfinite(rect.top())
         || !std::isfinite(rect.width()) || !std::isfinite(rect.height()))
@@ -84,7 +92,9 @@ void CanvasTileCache::draw(QPainter& painter, size_t key, const QRectF& rect,
         // Scaled as it is, without smoothing: a stand-in for the few frames until the zoom stops.
         painter.save();
         painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-        painter.drawPixmap(QRectF(place, rect.size()), latest->pixmap, latest->source);
+        const double grown = latest->scale > 0 ? scale_ / latest->scale : 1;
+        painter.drawPixmap(rect.marginsRemoved(margins).marginsAdded(margins * grown), latest->pixmap,
+                           latest->source);
         painter.restore();
         return;
     }
@@ -94,7 +104,7 @@ QPixmap CanvasTileCache::keep(QPainter& painter, size_t key, size_t sized, const
                               const std::function<void(QPainter&)>& paint, bool opaque)
 {
     const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    auto* tile = new Tile{QPixmap(pixels), QRectF(QPointF(), rect.size() * dpr)};
+    auto* tile = new Tile{QPixmap(pixels), QRectF(QPointF(), rect.size() * dpr), scale_};
     tile->pixmap.setDevicePixelRatio(dpr);
     tile->pixmap.fill(opaque ? Qt::black : Qt::transparent);
     {

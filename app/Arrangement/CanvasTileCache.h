@@ -2,6 +2,7 @@
 
 #include <QCache>
 #include <QHash>
+#include <QMarginsF>
 #include <QPixmap>
 #include <QRectF>
 #include <QSet>
@@ -34,9 +35,13 @@ public:
     // Draws the part `key` names over `rect` (view points, the painter untransformed) with
     // `paint`, which draws in view coordinates. `opaque`: the part covers its rectangle.
     // `stretchable`: a picture of it at another size may stand in for it while zooming.
+    // `margins`: how far `rect` reaches beyond what grows with the zoom (points that stay
+    // points in a sharp paint); a stretched picture's margins grow with the zoom as its middle
+    // does, so that it lines up with the other parts stretched from the same zoom.
     void draw(QPainter& painter, size_t key, const QRectF& rect, const std::function<void(QPainter&)>& paint,
-              bool opaque = false, bool stretchable = true);
-    void setMode(Mode mode);
+              bool opaque = false, bool stretchable = true, const QMarginsF& margins = {});
+    // `scale`: the zoom the parts are drawn at from now on.
+    void setMode(Mode mode, double scale = 1);
     Mode mode() const { return mode_; }
     // Whether a part was painted directly, not kept, since the mode was last set.
     bool missed() const { return missed_; }
@@ -47,6 +52,7 @@ private:
     struct Tile {
         QPixmap pixmap;
         QRectF source;  // the part's rectangle in the pixmap's pixels
+        double scale;   // the zoom it was made at
     };
 
     // Paints the part into a new picture, keeps it and returns it.
@@ -57,5 +63,9 @@ private:
     QHash<size_t, size_t> latest_;  // key → its latest picture's key and size
     QSet<size_t> seen_;             // asked for once, not yet kept
     Mode mode_ = Mode::paint;
+    double scale_ = 1;
     bool missed_ = false;
 };
+
+// The margins from `inner` out to `outer`.
+QMarginsF marginsRound(const QRectF& inner, const QRectF& outer);

@@ -14,6 +14,8 @@ using CanvasPalette::at;
 namespace {
 
 constexpr double weak = 0.2;
+// Lines reach up to 1.5 points beyond a zone's shape.
+constexpr QMarginsF lineReach(2, 2, 2, 2);
 
 struct EdgeFrame {
     double line;  // across-coordinate of the edge
@@ -69,8 +71,7 @@ QRectF CrossingZonesPainter::reach(const CrossingRun& run, const Screen& screen)
     const QRectF canvas = e.vertical
                               ? QRectF(QPointF(std::min(near, far), from), QPointF(std::max(near, far), to))
                               : QRectF(QPointF(from, std::min(near, far)), QPointF(to, std::max(near, far)));
-    // Lines reach up to 1.5 points beyond the shape.
-    return viewport_.toView(canvas).adjusted(-2, -2, 2, 2);
+    return viewport_.toView(canvas).marginsAdded(lineReach);
 }
 
 void CrossingZonesPainter::drawRun(QPainter& painter, const CanvasPalette::Resolved& colors,
@@ -88,8 +89,9 @@ void CrossingZonesPainter::drawRun(QPainter& painter, const CanvasPalette::Resol
         return;
     }
     // A zone's picture depends only on its edge, its length, the zoom and its strength.
-    cache->draw(painter, qHashMulti(0, u"zone", int(run.edge), run.end - run.start, strong), rect,
-                [&](QPainter& p) { drawZarpZone(p, colors, run, screen, strong); });
+    cache->draw(
+        painter, qHashMulti(0, u"zone", int(run.edge), run.end - run.start, strong), rect,
+        [&](QPainter& p) { drawZarpZone(p, colors, run, screen, strong); }, false, true, lineReach);
 }
 
 void CrossingZonesPainter::drawZarpZones(QPainter& painter, const CanvasPalette::Resolved& colors,

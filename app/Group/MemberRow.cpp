@@ -63,6 +63,17 @@ int wrappedHeight(const QFont& font, const QString& text, int width)
     return heights[std::move(key)] = QFontMetrics(font).boundingRect(bounds, Qt::TextWordWrap, text).height();
 }
 
+// One line of text on the painter's font's baseline, centred in `line` by that font alone. A
+// line laid out in a box is centred by the tallest font its characters use (the isolation marks
+// around text from the node come from a fallback font), which moved it down and the box then
+// cut off the bottom of its descenders.
+void drawLine(QPainter& p, const QRect& line, const QString& text)
+{
+    const QFontMetrics metrics = p.fontMetrics();
+    const int baseline = line.top() + (line.height() - metrics.height()) / 2 + metrics.ascent();
+    p.drawText(QPoint(line.left(), baseline), text);
+}
+
 QRect centredIn(const QRect& column, QSize size, int x)
 {
     return {QPoint(x, column.top() + (column.height() - size.height()) / 2), size};
@@ -342,13 +353,12 @@ void MemberRow::paintEvent(QPaintEvent*)
     p.setPen(Appearance::primary(this));
     p.setOpacity(offline_ ? look.offlineOpacity : 1.0);
     elideTexts();
-    p.drawText(geometry_.name, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, elidedName_);
+    drawLine(p, geometry_.name, elidedName_);
     p.setOpacity(1.0);
     p.setPen(secondary);
     if (!subtitle_.isEmpty()) {
         p.setFont(look.callout());
-        p.drawText(geometry_.subtitle, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                   elidedSubtitle_);
+        drawLine(p, geometry_.subtitle, elidedSubtitle_);
     }
     if (hinted_) {
         p.setFont(look.caption());

@@ -17,10 +17,11 @@ struct Dot {
     int paints = 0;
 
     // A white image with the part drawn on it in `mode`.
-    QImage draw(Mode mode, const QRectF& rect, bool stretchable = true)
+    QImage draw(Mode mode, const QRectF& rect, bool stretchable = true, double scale = 1,
+                const QMarginsF& margins = {})
     {
         QImage image = blank();
-        cache.setMode(mode);
+        cache.setMode(mode, scale);
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
         cache.draw(
@@ -31,7 +32,7 @@ struct Dot {
                 p.setBrush(colour);
                 p.drawEllipse(rect);
             },
-            false, stretchable);
+            false, stretchable, margins);
         return image;
     }
 
@@ -99,6 +100,23 @@ private slots:
         QVERIFY(Dot::shows(stretched, QPointF(zoomed.left() + zoomed.width() * 0.2, zoomed.center().y())));
         dot.draw(Mode::paint, zoomed);
         QCOMPARE(dot.paints, 2);
+    }
+
+    // Margins, which stay the same in sharp paints, grow with the zoom in a stretched one, so
+    // that the part lines up with the others stretched from the same zoom.
+    void marginsGrowWithTheZoom()
+    {
+        Dot dot;
+        const QMarginsF margins(5, 5, 5, 5);
+        dot.draw(Mode::prepare, place, true, 1, margins);
+        // Twice the zoom: the middle (10 points across) becomes 20, the margins stay 5 points.
+        const QRectF zoomed(15, 15, 30, 30);
+        const QImage stretched = dot.draw(Mode::stretch, zoomed, true, 2, margins);
+        QCOMPARE(dot.paints, 1);
+        // Drawn over the middle with its margins doubled: (10, 10) to (50, 50).
+        QVERIFY(Dot::shows(stretched, QPointF(14, 30)));
+        QVERIFY(Dot::shows(stretched, QPointF(46, 30)));
+        QVERIFY(!Dot::shows(stretched, QPointF(52, 30)));
     }
 
     // A part with no picture yet is painted into one that the next zoom step stretches, but

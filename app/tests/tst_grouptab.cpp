@@ -21,18 +21,21 @@
 #include "L10n.h"
 #include "ScenarioBuilder.h"
 #include "StatusCard/StatusColors.h"
+#include "Style.h"
 #include "ui/Divider.h"
 #include "ui/StatusLine.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
 #include <QMimeData>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -705,6 +708,75 @@ private Q_SLOTS:
             QCOMPARE(drawn.pixel(drawn.width() / 2, 0) != drawn.pixel(drawn.width() / 2, 3), i > 0);
         }
         QCOMPARE(group::memberDotColor(group::MemberState::offline, rows[2]), Appearance::gray());
+    }
+
+    // A name keeps its descenders whole, cut short or not: its glyphs reach as far below the
+    // baseline as the same letters drawn freely in the same font.
+    void cutNameKeepsItsDescenders()
+    {
+        const char* whole = "gjpqy gjpqy";
+        const QByteArray cut = QByteArray(whole) + " and a tail long enough to be cut short gjpqy";
+        AppRig rig;
+        QVERIFY2(rig.serve(json(
+                     editedScenario(QStringLiteral("demo.json"),
+                                    [&](QJsonObject& s) {
+                                        s.insert(QStringLiteral("members"),
+                                                 QJsonArray{thisComputer(), member("a", whole, true, true),
+                                                            member("b", cut.constData(), true, true)});
+                                    }))),
+                 rig.simErrors().constData());
+        ShownPage page(rig.env);
+        const QList<MemberRow*> rows = memberRows(page.page);
+        QCOMPARE(rows.size(), 2);
+        // Only the second is cut short: its full name is its tooltip.
+        QVERIFY(rows[0]->partToolTip(MemberRow::Part::name).isEmpty());
+        QVERIFY(!rows[1]->partToolTip(MemberRow::Part::name).isEmpty());
+        const QFont font = style::group.name();
+        const QFontMetrics metrics(font);
+        const int width = metrics.horizontalAdvance(QStringLiteral("gjpqy"));
+        // The highest and lowest rows of ink in `area` of `image`, under the first word.
+        const auto inkRows = [width](const QImage& image, const QRect& area) {
+            std::pair<int, int> rows{-1, -1};
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x < area.left() + width; ++x)
+                    if (qGray(image.pixel(x, y)) < 200) {
+                        if (rows.first < 0)
+                            rows.first = y;
+                        rows.second = y;
+                    }
+            return rows;
+        };
+        QImage free(width + 8, metrics.height() * 3, QImage::Format_RGB32);
+        free.fill(Qt::white);
+        const int freeBaseline = metrics.height() + metrics.ascent();
+        {
+            QPainter p(&free);
+            p.setFont(font);
+            p.setPen(Qt::black);
+            p.drawText(QPoint(0, freeBaseline), QStringLiteral("gjpqy"));
+        }
+        const auto [freeTop, freeBottom] = inkRows(free, free.rect());
+        QVERIFY(freeBottom > freeBaseline);
+        QDir().mkpath(QStringLiteral(TREVALO_BINARY_DIR "/screenshots"));
+        for (int i = 0; i < 2; ++i) {
+            const QRect name = rows[i]->partRect(MemberRow::Part::name).adjusted(0, -4, 0, 4);
+            rows[i]
+                ->grab()
+                .toImage()
+                .copy(name)
+                .scaled(name.size() * 4)
+                .save(QStringLiteral(TREVALO_BINARY_DIR "/screenshots/group-member-name-%1.png")
+                          .arg(i ? "cut" : "whole"));
+        }
+        // Drawn on the font's own baseline, whole from the top of the tallest letter to the
+        // bottom of the descenders.
+        for (MemberRow* row : rows) {
+            const QRect name = row->partRect(MemberRow::Part::name);
+            const int baseline = name.top() + (name.height() - metrics.height()) / 2 + metrics.ascent();
+            const auto [top, bottom] = inkRows(row->grab().toImage(), name.adjusted(0, -4, 0, 4));
+            QCOMPARE(top - baseline, freeTop - freeBaseline);
+            QCOMPARE(bottom - baseline, freeBottom - freeBaseline);
+        }
     }
 
     // A member reported without model or system has one line, its name, centred in the row.

@@ -15,6 +15,7 @@
 #include "Glimmet/GlimmetPickerView.h"
 #include "Glimmet/GlimmetTab.h"
 #include "Group/GroupTab.h"
+#include "Group/MemberRow.h"
 #include "L10n.h"
 #include "NodeTextCases.h"
 #include "Onboarding/OnboardingView.h"
@@ -161,6 +162,7 @@ private Q_SLOTS:
     void onboarding();
     void statusCard();
     void intoThePageFromTheSidebar();
+    void orderFollowsRowsAfterATab();
 };
 
 void KeyboardOrderTest::groupPage_data()
@@ -440,6 +442,64 @@ void KeyboardOrderTest::intoThePageFromTheSidebar()
     last->setFocus(Qt::TabFocusReason);
     press(Qt::Key_Tab);
     QVERIFY(focused() && !page->isAncestorOf(focused()));
+}
+
+// The order worked out on one Tab follows the rows that a later push adds and reorders.
+void KeyboardOrderTest::orderFollowsRowsAfterATab()
+{
+    const auto members = [](const QStringList& ids) {
+        kit::MemberStatus self;
+        self.id = kit::NodeID{QStringLiteral("self")};
+        self.name = QStringLiteral("Studio Desk");
+        self.online = self.inputAvailable = self.isThisMac = true;
+        QList<kit::MemberStatus> list{self};
+        for (const QString& id : ids) {
+            kit::MemberStatus m = self;
+            m.id = kit::NodeID{id};
+            m.name = id.toUpper();
+            m.isThisMac = false;
+            list.append(m);
+        }
+        return list;
+    };
+    const auto focusedMember = [] {
+        auto* row = qobject_cast<MemberRow*>(focused());
+        return row ? row->member().id.text : QStringLiteral("(not a member row)");
+    };
+    const auto rowOf = [](GroupTab* page, const QString& id) -> MemberRow* {
+        for (MemberRow* row : page->findChildren<MemberRow*>())
+            if (row->member().id.text == id)
+                return row;
+        return nullptr;
+    };
+    AppRig rig;
+    rig.store->bindableLink().setValue(kit::NodeLink::connected);
+    kit::NodeSlices slices;
+    slices.members = members({"a", "b", "c"});
+    slices.configurator = kit::ConfiguratorStatus{};
+    slices.configurator->ready = true;
+    rig.store->bindableSlices().setValue(slices);
+    QWidget window;
+    window.resize(720, 900);
+    auto* page = new GroupTab(rig.env, &window);
+    page->resize(window.size());
+    QVERIFY(activate(&window));
+    rowOf(page, "a")->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Tab);
+    QCOMPARE(focusedMember(), QStringLiteral("b"));
+
+    slices.members = members({"c", "d", "a", "b"});
+    rig.store->bindableSlices().setValue(slices);
+    QTRY_VERIFY(rowOf(page, "d"));
+    QCoreApplication::sendPostedEvents();
+    rowOf(page, "c")->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Tab);
+    QCOMPARE(focusedMember(), QStringLiteral("d"));
+    press(Qt::Key_Tab);
+    QCOMPARE(focusedMember(), QStringLiteral("a"));
+    press(Qt::Key_Backtab);
+    press(Qt::Key_Backtab);
+    QCOMPARE(focusedMember(), QStringLiteral("c"));
 }
 
 QTEST_MAIN(KeyboardOrderTest)

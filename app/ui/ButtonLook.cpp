@@ -9,6 +9,8 @@
 #include <QStyleOptionButton>
 
 #include <cmath>
+#include <map>
+#include <tuple>
 
 namespace ui {
 
@@ -42,7 +44,8 @@ qreal luminance(const QColor& c)
 
 qreal contrast(const QColor& a, const QColor& b)
 {
-    const auto [darker, lighter] = std::minmax(luminance(a), luminance(b));
+    // The list form: the pair form would hand back references to the two temporaries.
+    const auto [darker, lighter] = std::minmax({luminance(a), luminance(b)});
     return (lighter + 0.05) / (darker + 0.05);
 }
 
@@ -73,12 +76,19 @@ qreal faceContrast(const QPushButton* button, const QColor& fill, const QColor& 
 
 // The style may paint a face lighter than the colour it is given (Fusion lightens, fades and
 // shades it): the fill is moved away from the title's colour until the face as painted holds
-// the title at normal text contrast.
+// the title at normal text contrast. Painting and measuring faces takes tens of milliseconds,
+// and every prominent button of a style asks with the same few colours, so the answers are kept.
 QColor fillHoldingTitle(const QPushButton* button, QColor fill, const QColor& text)
 {
+    using Key = std::tuple<QString, bool, QRgb, QRgb>;
+    static std::map<Key, QColor> known;
+    const Key key{button->style()->name(), button->isEnabled(), fill.rgba(), text.rgba()};
+    if (const auto it = known.find(key); it != known.end())
+        return it->second;
     const bool lightText = luminance(text) > luminance(fill);
     for (int step = 0; step < 32 && faceContrast(button, fill, text) < titleContrast; ++step)
         fill = lightText ? fill.darker(108) : fill.lighter(108);
+    known.emplace(key, fill);
     return fill;
 }
 

@@ -4,9 +4,11 @@
 #include <QBoxLayout>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QPointer>
 #include <QSet>
 #include <QWidget>
 #include <algorithm>
+#include <functional>
 
 namespace ui {
 
@@ -67,11 +69,15 @@ QList<QLayoutItem*> itemsInPlace(QLayout* layout)
     return items;
 }
 
+// Every widget under a root in reading order; `watch` is called with each one met.
 class Walk {
 public:
-    explicit Walk(QWidget* root) : root_(root) { visit(root); }
+    Walk(QWidget* root, const std::function<void(QWidget*)>& watch) : root_(root), watch_(watch)
+    {
+        visit(root);
+    }
 
-    QList<QWidget*> stops;
+    QList<QWidget*> widgets;
 
 private:
     void visit(QWidget* widget)
@@ -79,8 +85,9 @@ private:
         if (seen_.contains(widget) || (widget != root_ && widget->isWindow()))
             return;
         seen_.insert(widget);
-        if (isTabStop(widget))
-            stops.append(widget);
+        widgets.append(widget);
+        if (watch_)
+            watch_(widget);
         if (widget->layout())
             visit(widget->layout());
         for (QObject* child : widget->children())
@@ -99,12 +106,68 @@ private:
     }
 
     QWidget* root_;
+    const std::function<void(QWidget*)>& watch_;
     QSet<QWidget*> seen_;
+};
+
+// The widgets under a root in reading order, kept until a widget comes, goes or moves under it
+// or one of its layouts changes: working the order out walks every widget and layout, which
+// on a page of thousands of rows took longer than a frame for each Tab. Whether a widget is a
+// stop and takes the focus is asked when Tab is pressed, since it changes without either.
+class OrderCache : public QObject {
+public:
+    explicit OrderCache(QWidget* root) : QObject(root), root_(root) {}
+
+    static OrderCache* of(QWidget* root)
+    {
+        for (QObject* child : root->children())
+            if (auto* cache = dynamic_cast<OrderCache*>(child))
+                return cache;
+        return new OrderCache(root);
+    }
+
+    const QList<QPointer<QWidget>>& widgets()
+    {
+        if (stale_) {
+            order_.clear();
+            for (QWidget* widget : Walk(root_, [this](QWidget* w) { w->installEventFilter(this); }).widgets)
+                order_.append(widget);
+            stale_ = false;
+        }
+        return order_;
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::ChildAdded:
+        case QEvent::ChildRemoved:
+        case QEvent::ParentChange:
+        case QEvent::LayoutRequest:
+        case QEvent::LayoutDirectionChange:
+            stale_ = true;
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    QWidget* root_;
+    QList<QPointer<QWidget>> order_;
+    bool stale_ = true;
 };
 
 }  // namespace
 
-QList<QWidget*> readingOrder(QWidget* root) { return Walk(root).stops; }
+QList<QWidget*> readingOrder(QWidget* root)
+{
+    QList<QWidget*> stops = Walk(root, {}).widgets;
+    stops.removeIf([](const QWidget* w) { return !isTabStop(w); });
+    return stops;
+}
 
 bool moveFocusInReadingOrder(QWidget* root, bool next)
 {
@@ -112,18 +175,26 @@ bool moveFocusInReadingOrder(QWidget* root, bool next)
     if (!focused || !(focused == root || root->isAncestorOf(focused)))
         return false;
     QWidget* window = root->window();
-    QList<QWidget*> stops = readingOrder(root);
-    stops.removeIf([window](const QWidget* w) { return !takesFocusNow(w, window); });
-    const qsizetype at = stops.indexOf(focused);
-    if (at < 0)
+    const QList<QPointer<QWidget>>& widgets = OrderCache::of(root)->widgets();
+    const auto isStop = [window](const QWidget* w) { return w && isTabStop(w) && takesFocusNow(w, window); };
+    const qsizetype at = widgets.indexOf(focused);
+    if (at < 0 || !isStop(focused))
         return false;
-    qsizetype to = at + (next ? 1 : -1);
-    if (to < 0 || to >= stops.size()) {
-        if (stopsOutside(root, window))
-            return false;
-        to = next ? 0 : stops.size() - 1;
-    }
-    stops.at(to)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    const qsizetype step = next ? 1 : -1;
+    const qsizetype count = widgets.size();
+    for (qsizetype i = at + step; i >= 0 && i < count; i += step)
+        if (isStop(widgets.at(i))) {
+            widgets.at(i)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    if (stopsOutside(root, window))
+        return false;
+    // Round from the other end, as far as the focused widget.
+    for (qsizetype i = next ? 0 : count - 1; i != at; i += step)
+        if (isStop(widgets.at(i))) {
+            widgets.at(i)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
     return true;
 }
 

@@ -6,7 +6,8 @@ class QWidget;
 
 // Tab follows the screen: the stops under a widget in the order its layouts place them (top to
 // bottom, then along each row as laid out), not in the order the widgets happened to be made.
-// Worked out when Tab is pressed, so building rows costs nothing.
+// Worked out when Tab is first pressed and kept until the widgets or layouts under the root
+// change, so building rows costs nothing and a Tab on a long page costs little.
 namespace ui {
 
 // The widgets under `root` (itself included) that Tab stops at, in reading order. Children that
