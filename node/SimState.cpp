@@ -592,11 +592,21 @@ std::optional<Instant> SimState::nextDeadline() const
     return next;
 }
 
-protocol::StatePush SimState::fullPush(Instant now) const
+protocol::DeadlinesReport SimState::deadlinesAt(Instant now) const
 {
     const auto secondsLeft = [now](Instant at) {
         return std::max(0.0, std::chrono::duration<double>(at - now).count());
     };
+    protocol::DeadlinesReport deadlines;
+    for (auto it = reported_.incomingDeadlines.cbegin(); it != reported_.incomingDeadlines.cend(); ++it)
+        deadlines.incomingSecondsLeft.insert(it.key(), secondsLeft(it.value()));
+    if (reported_.outgoingDeadline)
+        deadlines.outgoingSecondsLeft = secondsLeft(*reported_.outgoingDeadline);
+    return deadlines;
+}
+
+protocol::StatePush SimState::fullPush(Instant now) const
+{
     protocol::StatePush push;
     push.full = true;
     push.slices.values = reported_.slices;
@@ -605,12 +615,7 @@ protocol::StatePush SimState::fullPush(Instant now) const
             push.slices.present.insert(QString::fromLatin1(field.name));
     });
     push.overview = reported_.overview;
-    protocol::DeadlinesReport deadlines;
-    for (auto it = reported_.incomingDeadlines.cbegin(); it != reported_.incomingDeadlines.cend(); ++it)
-        deadlines.incomingSecondsLeft.insert(it.key(), secondsLeft(it.value()));
-    if (reported_.outgoingDeadline)
-        deadlines.outgoingSecondsLeft = secondsLeft(*reported_.outgoingDeadline);
-    push.deadlines = deadlines;
+    push.deadlines = deadlinesAt(now);
     push.updateNotice = reported_.updateNotice;
     push.crashReportingConsent = reported_.consent;
     push.inputAccess = reported_.inputAccess;
@@ -620,28 +625,29 @@ protocol::StatePush SimState::fullPush(Instant now) const
 
 protocol::StatePush SimState::changesSince(const PushedState& before, Instant now) const
 {
-    protocol::StatePush push = fullPush(now);
-    push.full = false;
-    push.slices.present.clear();
+    protocol::StatePush push;
     forEachSlice([&](const auto& field) {
-        if (reported_.slices.*field.member != before.slices.*field.member)
-            push.slices.present.insert(QString::fromLatin1(field.name));
+        const auto& slice = reported_.slices.*field.member;
+        if (slice == before.slices.*field.member)
+            return;
+        push.slices.present.insert(QString::fromLatin1(field.name));
+        push.slices.values.*field.member = slice;
     });
-    if (reported_.overview == before.overview)
-        push.overview.reset();
+    if (reported_.overview != before.overview)
+        push.overview = reported_.overview;
     // Seconds left change with every push; only a moved, new or passed deadline is news.
-    if (reported_.incomingDeadlines == before.incomingDeadlines
-        && reported_.outgoingDeadline == before.outgoingDeadline
-        && reported_.expiredRequests == before.expiredRequests)
-        push.deadlines.reset();
-    if (reported_.updateNotice == before.updateNotice)
-        push.updateNotice.reset();
-    if (reported_.consent == before.consent)
-        push.crashReportingConsent.reset();
-    if (reported_.inputAccess == before.inputAccess)
-        push.inputAccess.reset();
-    if (reported_.sessionLocked == before.sessionLocked)
-        push.sessionLocked.reset();
+    if (reported_.incomingDeadlines != before.incomingDeadlines
+        || reported_.outgoingDeadline != before.outgoingDeadline
+        || reported_.expiredRequests != before.expiredRequests)
+        push.deadlines = deadlinesAt(now);
+    if (reported_.updateNotice != before.updateNotice)
+        push.updateNotice = reported_.updateNotice;
+    if (reported_.consent != before.consent)
+        push.crashReportingConsent = reported_.consent;
+    if (reported_.inputAccess != before.inputAccess)
+        push.inputAccess = reported_.inputAccess;
+    if (reported_.sessionLocked != before.sessionLocked)
+        push.sessionLocked = reported_.sessionLocked;
     return push;
 }
 

@@ -93,6 +93,8 @@ private:
     void removeNode();
     // Resuming depends on the input access the node reports.
     std::optional<kit::IPCFailure> resumeSharing();
+    // Seconds left of each join request at `now`.
+    kit::protocol::DeadlinesReport deadlinesAt(kit::Instant now) const;
     // Keeps the counts and the chip in line with the members and the sharing state.
     void refreshOverview();
     void changed() { ++revision_; }

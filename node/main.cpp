@@ -33,6 +33,9 @@ int usageError(const QString& text)
 
 int main(int argc, char** argv)
 {
+    // The plain poll loop: each request wakes the node once, and GLib's loop costs a round of
+    // its own on every wake-up.
+    qputenv("QT_NO_GLIB", "1");
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("trevalo-node-sim"));
 

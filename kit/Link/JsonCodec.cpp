@@ -642,10 +642,9 @@ NodeSlices read<NodeSlices>(const Value& json, const FieldPath& path)
 
 // --- requests
 
-QJsonValue encode(const IPCRequest& value)
+QJsonObject requestArguments(const IPCRequest& value)
 {
     QJsonObject o;
-    o.insert(QStringLiteral("kind"), requestKindName(value.kind));
     switch (value.kind) {
     case IPCRequest::Kind::joinNode:
     case IPCRequest::Kind::removeMember:
@@ -673,6 +672,13 @@ QJsonValue encode(const IPCRequest& value)
     return o;
 }
 
+QJsonValue encode(const IPCRequest& value)
+{
+    QJsonObject o = requestArguments(value);
+    o.insert(QStringLiteral("kind"), requestKindName(value.kind));
+    return o;
+}
+
 template <>
 IPCRequest read<IPCRequest>(const Value& json, const FieldPath& path)
 {
@@ -681,7 +687,12 @@ IPCRequest read<IPCRequest>(const Value& json, const FieldPath& path)
     const auto kind = requestKindNamed(name);
     if (!kind)
         failUnknown(FieldPath(path, "kind"_L1), name);
-    switch (*kind) {
+    return readRequest(*kind, o, path);
+}
+
+IPCRequest readRequest(IPCRequest::Kind kind, const Object& o, const FieldPath& path)
+{
+    switch (kind) {
     case IPCRequest::Kind::pauseSharing:
         return IPCRequest::pauseSharing();
     case IPCRequest::Kind::resumeSharing:

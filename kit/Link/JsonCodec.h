@@ -100,6 +100,10 @@ inline constexpr double maxArrangementCoordinate = 1e7;
 QJsonValue encodeFrame(const QRectF& frame);
 QRectF decodeFrame(const QJsonValue& json, const QString& path);
 
+// A request's arguments, its kind left out, and a request of a known kind read from them.
+QJsonObject requestArguments(const IPCRequest& request);
+IPCRequest readRequest(IPCRequest::Kind kind, const Object& arguments, const FieldPath& path);
+
 // The JSON name of a request kind ("pauseSharing"...), and back; none for an unknown name.
 QString requestKindName(IPCRequest::Kind kind);
 std::optional<IPCRequest::Kind> requestKindNamed(const QString& name);

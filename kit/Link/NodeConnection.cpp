@@ -2,6 +2,9 @@
 
 #include <QLocalSocket>
 
+#include <algorithm>
+#include <sys/socket.h>
+
 namespace kit {
 
 NodeConnection::NodeConnection(QString socketPath, QObject* parent)
@@ -21,23 +24,31 @@ void NodeConnection::open(std::chrono::milliseconds handshakeTimeout)
     opened_ = true;
     socket_ = new QLocalSocket(this);
     connect(socket_, &QLocalSocket::connected, this, [this] {
-        socket_->write(protocol::serialize(protocol::Hello{protocol::version, QStringLiteral("trevalo")}));
+        writeLine(protocol::serialize(protocol::Hello{protocol::version, QStringLiteral("trevalo")}));
     });
     connect(socket_, &QLocalSocket::readyRead, this, &NodeConnection::onReadyRead);
     connect(socket_, &QLocalSocket::disconnected, this, &NodeConnection::onDisconnected);
     connect(socket_, &QLocalSocket::errorOccurred, this, [this](QLocalSocket::LocalSocketError error) {
-        if (error == QLocalSocket::PeerClosedError)
-            onDisconnected();
-        else
-            fail(socket_ ? socket_->errorString() : QStringLiteral("socket error"));
+        // A failure that QLocalSocket reports at once, inside this call, is told from the event loop.
+        if (opening_) {
+            QTimer::singleShot(0, this, [this, error] { onSocketError(error); });
+            return;
+        }
+        onSocketError(error);
     });
     handshakeTimer_.start(handshakeTimeout);
-    // Connecting from the event loop keeps every signal out of this call, even a failure
-    // that QLocalSocket reports at once.
-    QTimer::singleShot(0, this, [this] {
-        if (!closed_ && socket_)
-            socket_->connectToServer(socketPath_);
-    });
+    // Connected now, the node answers while the window paints its first frame.
+    opening_ = true;
+    socket_->connectToServer(socketPath_);
+    opening_ = false;
+}
+
+void NodeConnection::onSocketError(QLocalSocket::LocalSocketError error)
+{
+    if (error == QLocalSocket::PeerClosedError)
+        onDisconnected();
+    else
+        fail(socket_ ? socket_->errorString() : QStringLiteral("socket error"));
 }
 
 quint64 NodeConnection::send(const protocol::Command& command)
@@ -46,9 +57,25 @@ quint64 NodeConnection::send(const protocol::Command& command)
         return 0;
     const quint64 id = nextId_++;
     outstanding_.insert(id);
-    socket_->write(protocol::serialize(protocol::Request{id, command}));
-    socket_->flush();  // the node can start on it now rather than after this turn of the event loop
+    writeLine(protocol::serialize(protocol::Request{id, command}));
     return id;
+}
+
+void NodeConnection::writeLine(const QByteArray& line)
+{
+    // Straight to the socket while nothing waits before it: the socket's own write turns a
+    // write notifier on and off for every line, and each turn wakes the event loop once more.
+    // Whatever the socket does not take at once (or an error) goes the socket's own way.
+    qsizetype sent = 0;
+    if (socket_->bytesToWrite() == 0) {
+        const ssize_t n = ::send(int(socket_->socketDescriptor()), line.constData(), size_t(line.size()),
+                                 MSG_NOSIGNAL | MSG_DONTWAIT);
+        sent = std::max<ssize_t>(n, 0);
+    }
+    if (sent < line.size()) {
+        socket_->write(line.constData() + sent, line.size() - sent);
+        socket_->flush();  // the node can start on it now rather than after this turn of the event loop
+    }
 }
 
 void NodeConnection::abandon()

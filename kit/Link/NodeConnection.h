@@ -3,13 +3,12 @@
 #include "kit/Link/ListMemo.h"
 #include "kit/Link/Protocol.h"
 
+#include <QLocalSocket>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
 #include <QTimer>
 #include <chrono>
-
-class QLocalSocket;
 
 namespace kit {
 
@@ -48,6 +47,8 @@ Q_SIGNALS:
     void closed(const QString& reason);
 
 private:
+    void writeLine(const QByteArray& line);
+    void onSocketError(QLocalSocket::LocalSocketError error);
     void onReadyRead();
     void onDisconnected();
     void processBuffered();
@@ -67,6 +68,7 @@ private:
     bool established_ = false;
     bool closed_ = false;
     bool opened_ = false;
+    bool opening_ = false;  // inside connectToServer
     bool brokeProtocol_ = false;
 };
 

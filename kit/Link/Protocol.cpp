@@ -1,6 +1,7 @@
 #include "kit/Link/Protocol.h"
 
 #include "kit/Link/JsonReading.h"
+#include "kit/Link/JsonWriter.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -9,8 +10,10 @@
 using namespace Qt::StringLiterals;
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <type_traits>
+#include <vector>
 
 namespace kit::protocol {
 
@@ -53,22 +56,33 @@ DeadlinesReport parseDeadlines(const json::Object& o, const FieldPath& path)
     return report;
 }
 
-QJsonObject serializeDeadlines(const DeadlinesReport& report)
+void appendDeadlines(QByteArray& out, const DeadlinesReport& report)
 {
     QList<quint64> ids = report.incomingSecondsLeft.keys();
     std::sort(ids.begin(), ids.end());
-    QJsonArray incoming;
-    for (quint64 id : ids) {
-        QJsonObject item;
-        item.insert(QStringLiteral("id"), static_cast<qint64>(id));
-        item.insert(QStringLiteral("secondsLeft"), report.incomingSecondsLeft.value(id));
-        incoming.append(item);
+    out.append("{\"incoming\":[");
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        if (i > 0)
+            out.append(',');
+        out.append("{\"id\":");
+        out.append(QByteArray::number(static_cast<qint64>(ids[i])));
+        out.append(",\"secondsLeft\":");
+        json::appendValue(out, report.incomingSecondsLeft.value(ids[i]));
+        out.append('}');
     }
-    QJsonObject o;
-    o.insert(QStringLiteral("incoming"), incoming);
-    o.insert(QStringLiteral("outgoing"),
-             report.outgoingSecondsLeft ? QJsonValue(*report.outgoingSecondsLeft) : QJsonValue());
-    return o;
+    out.append("],\"outgoing\":");
+    json::appendValue(out,
+                      report.outgoingSecondsLeft ? QJsonValue(*report.outgoingSecondsLeft) : QJsonValue());
+    out.append('}');
+}
+
+const QSet<QString>& knownSliceNames()
+{
+    static const QSet<QString> names = [] {
+        const QStringList list = sliceNames();
+        return QSet<QString>(list.begin(), list.end());
+    }();
+    return names;
 }
 
 StatePush parseState(const json::Object& o, json::SliceMemo* memo)
@@ -81,8 +95,7 @@ StatePush parseState(const json::Object& o, json::SliceMemo* memo)
         if (!slices.isObject())
             fail(QStringLiteral("slices"), QStringLiteral("expected an object"));
         const json::Object so = slices.toObject();
-        const QStringList names = sliceNames();
-        const QSet<QString> known(names.begin(), names.end());
+        const QSet<QString>& known = knownSliceNames();
         for (const auto& [key, value] : so.members()) {
             if (!known.contains(key))
                 fail(member(QStringLiteral("slices"), key), QStringLiteral("unknown slice"));
@@ -130,8 +143,7 @@ StatePush parseState(const json::Object& o, json::SliceMemo* memo)
 
     // A full push stands for the whole state: whatever it leaves out is absent.
     if (push.full) {
-        const QStringList names = sliceNames();
-        push.slices.present = QSet<QString>(names.begin(), names.end());
+        push.slices.present = knownSliceNames();
         if (!push.overview)
             push.overview = StatusOverview{};
         if (!push.deadlines)
@@ -148,39 +160,99 @@ StatePush parseState(const json::Object& o, json::SliceMemo* memo)
     return push;
 }
 
-QJsonObject serializeState(const StatePush& push)
+// Writes `"key":` after the members before it.
+void appendKey(QByteArray& out, QLatin1StringView key, bool& first)
 {
-    QJsonObject o;
-    o.insert(typeKey, QStringLiteral("state"));
-    o.insert(QStringLiteral("full"), push.full);
+    if (!first)
+        out.append(',');
+    first = false;
+    out.append('"');
+    out.append(key.data(), key.size());
+    out.append("\":", 2);
+}
 
-    // Only the slices the push carries are encoded; an absent one is null.
-    QJsonObject slices;
+template <typename T>
+void appendOptional(QByteArray& out, const std::optional<T>& value)
+{
+    if (value)
+        json::appendValue(out, json::encode(*value));
+    else
+        out.append("null", 4);
+}
+
+// The slice names with their place in sliceFields, in the order their members are written.
+const std::vector<std::pair<QLatin1StringView, std::size_t>>& slicesInKeyOrder()
+{
+    static const auto order = [] {
+        std::vector<std::pair<QLatin1StringView, std::size_t>> names;
+        forEachSlice(
+            [&names](const auto& field) { names.emplace_back(QLatin1StringView(field.name), names.size()); });
+        std::sort(names.begin(), names.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        return names;
+    }();
+    return order;
+}
+
+void appendSlices(QByteArray& out, const StatePush& push)
+{
+    // Encoded in the table's order, written in their names' order. Only the slices the push
+    // carries are written; an absent one is null.
+    std::array<std::optional<QJsonValue>, std::tuple_size_v<std::decay_t<decltype(sliceFields)>>> encoded;
+    std::size_t at = 0;
     forEachSlice([&](const auto& field) {
-        const QLatin1StringView name(field.name);
-        if (!push.full && !push.slices.present.contains(name))
+        const std::size_t index = at++;
+        if (!push.full && !push.slices.present.contains(QLatin1StringView(field.name)))
             return;
         const auto& slice = push.slices.values.*field.member;
-        slices.insert(name, slice ? json::encode(*slice) : QJsonValue());
+        encoded[index] = slice ? json::encode(*slice) : QJsonValue();
     });
-    o.insert(QStringLiteral("slices"), slices);
+    out.append('{');
+    bool first = true;
+    for (const auto& [name, index] : slicesInKeyOrder()) {
+        if (!encoded[index])
+            continue;
+        appendKey(out, name, first);
+        json::appendValue(out, *encoded[index]);
+    }
+    out.append('}');
+}
 
-    if (push.overview)
-        o.insert(QStringLiteral("overview"), json::encode(*push.overview));
-    if (push.deadlines)
-        o.insert(QStringLiteral("deadlines"), serializeDeadlines(*push.deadlines));
-    if (push.updateNotice)
-        o.insert(QStringLiteral("updateNotice"),
-                 *push.updateNotice ? json::encode(**push.updateNotice) : QJsonValue());
-    if (push.crashReportingConsent)
-        o.insert(QStringLiteral("crashReportingConsent"),
-                 *push.crashReportingConsent ? json::encode(**push.crashReportingConsent) : QJsonValue());
-    if (push.sessionLocked)
-        o.insert(QStringLiteral("sessionLocked"), *push.sessionLocked);
-    if (push.inputAccess)
-        o.insert(QStringLiteral("inputAccess"),
-                 *push.inputAccess ? json::encode(**push.inputAccess) : QJsonValue());
-    return o;
+// Members in QJsonObject's order, by key.
+void appendState(QByteArray& out, const StatePush& push)
+{
+    bool first = true;
+    out.append('{');
+    if (push.crashReportingConsent) {
+        appendKey(out, "crashReportingConsent"_L1, first);
+        appendOptional(out, *push.crashReportingConsent);
+    }
+    if (push.deadlines) {
+        appendKey(out, "deadlines"_L1, first);
+        appendDeadlines(out, *push.deadlines);
+    }
+    appendKey(out, "full"_L1, first);
+    out.append(push.full ? "true" : "false");
+    if (push.inputAccess) {
+        appendKey(out, "inputAccess"_L1, first);
+        appendOptional(out, *push.inputAccess);
+    }
+    if (push.overview) {
+        appendKey(out, "overview"_L1, first);
+        json::appendValue(out, json::encode(*push.overview));
+    }
+    if (push.sessionLocked) {
+        appendKey(out, "sessionLocked"_L1, first);
+        out.append(*push.sessionLocked ? "true" : "false");
+    }
+    appendKey(out, "slices"_L1, first);
+    appendSlices(out, push);
+    appendKey(out, typeKey, first);
+    out.append("\"state\"");
+    if (push.updateNotice) {
+        appendKey(out, "updateNotice"_L1, first);
+        appendOptional(out, *push.updateNotice);
+    }
+    out.append('}');
 }
 
 }  // namespace
@@ -285,50 +357,63 @@ Message parse(const QByteArray& line, json::SliceMemo* memo)
 
 QByteArray serialize(const Message& message)
 {
-    QJsonObject o = std::visit(
-        [](const auto& m) -> QJsonObject {
+    QByteArray line;
+    line.reserve(256);
+    std::visit(
+        [&line](const auto& m) {
             using M = std::decay_t<decltype(m)>;
-            QJsonObject out;
+            bool first = true;
             if constexpr (std::is_same_v<M, Hello>) {
-                out.insert(typeKey, QStringLiteral("hello"));
-                out.insert(QStringLiteral("protocol"), m.protocol);
-                out.insert(QStringLiteral("peer"), m.peer);
+                line.append('{');
+                appendKey(line, "peer"_L1, first);
+                json::appendString(line, m.peer);
+                appendKey(line, "protocol"_L1, first);
+                line.append(QByteArray::number(m.protocol));
+                appendKey(line, typeKey, first);
+                line.append("\"hello\"}");
             } else if constexpr (std::is_same_v<M, Request>) {
-                out.insert(typeKey, QStringLiteral("request"));
-                out.insert(QStringLiteral("id"), static_cast<qint64>(m.id));
-                out.insert(QStringLiteral("command"), m.command.name);
-                out.insert(QStringLiteral("args"), m.command.args);
+                line.append('{');
+                appendKey(line, "args"_L1, first);
+                json::appendObject(line, m.command.args);
+                appendKey(line, "command"_L1, first);
+                json::appendString(line, m.command.name);
+                appendKey(line, "id"_L1, first);
+                line.append(QByteArray::number(static_cast<qint64>(m.id)));
+                appendKey(line, typeKey, first);
+                line.append("\"request\"}");
             } else if constexpr (std::is_same_v<M, Reply>) {
-                out.insert(typeKey, QStringLiteral("reply"));
-                out.insert(QStringLiteral("id"), static_cast<qint64>(m.id));
-                out.insert(QStringLiteral("ok"), !m.error.has_value());
-                if (m.error)
-                    out.insert(QStringLiteral("error"), json::encode(*m.error));
+                line.append('{');
+                if (m.error) {
+                    appendKey(line, "error"_L1, first);
+                    json::appendValue(line, json::encode(*m.error));
+                }
+                appendKey(line, "id"_L1, first);
+                line.append(QByteArray::number(static_cast<qint64>(m.id)));
+                appendKey(line, "ok"_L1, first);
+                line.append(m.error ? "false" : "true");
+                appendKey(line, typeKey, first);
+                line.append("\"reply\"}");
             } else {
-                out = serializeState(m);
+                appendState(line, m);
             }
-            return out;
         },
         message);
-    QByteArray line = QJsonDocument(o).toJson(QJsonDocument::Compact);
     line.append('\n');
     return line;
 }
 
 Command commandFor(const IPCRequest& request)
 {
-    QJsonObject args = json::encode(request).toObject();
-    args.remove(QStringLiteral("kind"));
-    return Command{json::requestKindName(request.kind), args};
+    return Command{json::requestKindName(request.kind), json::requestArguments(request)};
 }
 
 std::optional<IPCRequest> ipcRequestOf(const Command& command)
 {
-    if (!json::requestKindNamed(command.name))
+    const std::optional<IPCRequest::Kind> kind = json::requestKindNamed(command.name);
+    if (!kind)
         return std::nullopt;
-    QJsonObject o = command.args;
-    o.insert(QStringLiteral("kind"), command.name);
-    return json::decode<IPCRequest>(o, QStringLiteral("args"));
+    const json::Tree args{QJsonValue(command.args)};
+    return json::readRequest(*kind, args.root().toObject(), QStringLiteral("args"));
 }
 
 void LineReader::append(const QByteArray& bytes)

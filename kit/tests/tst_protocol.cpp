@@ -1,6 +1,7 @@
 #include "kit/Link/Protocol.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QTest>
 
 using namespace kit;
@@ -76,6 +77,8 @@ class TestProtocol : public QObject {
 private slots:
     void roundTrip_data();
     void roundTrip();
+    void linesAsWritten_data();
+    void linesAsWritten();
     void badLines_data();
     void badLines();
     void textsHaveALengthLimit_data();
@@ -142,6 +145,46 @@ void TestProtocol::roundTrip()
     QVERIFY(line.endsWith('\n'));
     const Message back = parse(line.chopped(1));
     QVERIFY2(back == message, line.constData());
+    // Written as Qt writes the same JSON: keys in order, the same numbers and escapes.
+    QCOMPARE(line, QJsonDocument::fromJson(line).toJson(QJsonDocument::Compact) + '\n');
+}
+
+void TestProtocol::linesAsWritten_data()
+{
+    QTest::addColumn<Message>("message");
+    QTest::addColumn<QByteArray>("line");
+    QTest::newRow("hello") << Message(Hello{version, QStringLiteral("trevalo")})
+                           << QByteArray(R"({"peer":"trevalo","protocol":1,"type":"hello"})");
+    QTest::newRow("request")
+        << Message(Request{12, Command{QStringLiteral("setDiscovery"), QJsonObject{{"enabled"_L1, false}}}})
+        << QByteArray(R"({"args":{"enabled":false},"command":"setDiscovery","id":12,"type":"request"})");
+    QTest::newRow("reply ok") << Message(Reply{7, std::nullopt})
+                              << QByteArray(R"({"id":7,"ok":true,"type":"reply"})");
+    QTest::newRow("reply error")
+        << Message(Reply{7, IPCFailure{QStringLiteral("busy"), QStringLiteral("a \"b\"")}})
+        << QByteArray(R"({"error":{"code":"busy","detail":"a \"b\""},"id":7,"ok":false,"type":"reply"})");
+    QTest::newRow("state nothing changed")
+        << Message(StatePush{}) << QByteArray(R"({"full":false,"slices":{},"type":"state"})");
+    StatePush p;
+    p.slices.values.config = NodeConfig{QStringLiteral(":1"), true, std::nullopt};
+    p.slices.present = {QStringLiteral("config"), QStringLiteral("settings")};
+    p.deadlines = DeadlinesReport{{{3, 42.5}, {1, 7}}, std::nullopt};
+    p.sessionLocked = true;
+    p.updateNotice.emplace(std::nullopt);
+    QTest::newRow("state")
+        << Message(p)
+        << QByteArray(
+               R"({"deadlines":{"incoming":[{"id":1,"secondsLeft":7},{"id":3,"secondsLeft":42.5}],"outgoing":null},)"
+               R"("full":false,"sessionLocked":true,"slices":{"config":{"discovery":true,"listenAddress":":1"},)"
+               R"("settings":null},"type":"state","updateNotice":null})");
+}
+
+// What each message looks like on the wire.
+void TestProtocol::linesAsWritten()
+{
+    QFETCH(Message, message);
+    QFETCH(QByteArray, line);
+    QCOMPARE(serialize(message), line + '\n');
 }
 
 void TestProtocol::badLines_data()
