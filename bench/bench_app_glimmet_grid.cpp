@@ -9,6 +9,7 @@
 #include "Glimmet/Preview/PreviewGPU.h"
 #include "Glimmet/Preview/PreviewThumbnails.h"
 #include "kit/Glimmets/GlimmetPickerModel.h"
+#include "kit/Link/ListMemo.h"
 #include "kit/Link/NodeStore.h"
 #include "kit/Link/Protocol.h"
 #include "kit/Preview/PreviewPrograms.h"
@@ -149,9 +150,11 @@ void BM_PushToRepaintedGrid(benchmark::State& state)
                      [&page, grid] { grid->setPicker(page.model->picker()); });
     // A favourite more or less, as a star does.
     const QByteArray lines[2] = {pushLine(catalogue(300, 12)), pushLine(catalogue(300, 13))};
+    // What the connection remembers of the pushes it read, as it does.
+    kit::json::SliceMemo memo;
     int round = 0;
     for (auto _ : state) {
-        const auto push = std::get<kit::protocol::StatePush>(kit::protocol::parse(lines[round++ % 2]));
+        const auto push = std::get<kit::protocol::StatePush>(kit::protocol::parse(lines[round++ % 2], &memo));
         kit::NodeSlices slices = page.store.slices();
         push.slices.applyTo(slices);
         page.store.bindableSlices().setValue(slices);

@@ -112,9 +112,9 @@ void ArrangementCanvasRenderer::draw(QPainter& painter, const CanvasPalette::Res
     // `core`: what of the part's rectangle grows with the zoom.
     const auto paintPart = [&](size_t key, const QRectF& rect, const QRectF& core,
                                const std::function<void(QPainter&)>& part, bool opaque = false,
-                               bool stretchable = true) {
+                               CanvasTileCache::Use use = CanvasTileCache::Use::everywhere) {
         if (cache)
-            cache->draw(painter, key, rect, part, opaque, stretchable, marginsRound(core, rect));
+            cache->draw(painter, key, rect, part, opaque, use, marginsRound(core, rect));
         else
             part(painter);
     };
@@ -130,7 +130,7 @@ void ArrangementCanvasRenderer::draw(QPainter& painter, const CanvasPalette::Res
                 p.fillRect(view, colors.background);
                 drawDotGrid(p, colors);
             },
-            true, false);
+            true, CanvasTileCache::Use::unstretched);
     // Where the stretched picture stands in for the parts; they are drawn only round it.
     const QRect covered = stretched ? drawStretched(painter, *stretched) : QRect();
     const QRegion around = QRegion(view.toAlignedRect()) - covered;
@@ -189,7 +189,7 @@ void ArrangementCanvasRenderer::draw(QPainter& painter, const CanvasPalette::Res
     if (all) {
         drawSelectionRing(painter, colors);
         if (minimapRect().adjusted(-1, -1, 1, 1).intersects(area))
-            drawMinimap(painter, colors);
+            drawMinimap(painter, colors, cache);
     }
     painter.restore();
 }
@@ -410,12 +410,21 @@ void ArrangementCanvasRenderer::drawDiagonal(QPainter& painter, const CanvasPale
                      text);
 }
 
-void ArrangementCanvasRenderer::drawMinimap(QPainter& painter, const CanvasPalette::Resolved& colors) const
+void ArrangementCanvasRenderer::drawMinimap(QPainter& painter, const CanvasPalette::Resolved& colors,
+                                            CanvasTileCache* cache) const
 {
     const QRectF m = minimapRect();
     const QPainterPath path = rounded(m, 6);
-    fillPath(painter, path, colors.minimapFill);
-    strokePath(painter, path, at(colors.ink, 0.15), 1);
+    const auto backdrop = [&](QPainter& p) {
+        fillPath(p, path, colors.minimapFill);
+        strokePath(p, path, at(colors.ink, 0.15), 1);
+    };
+    // The backdrop is the same at every zoom: while zooming, its picture stands in for it.
+    if (cache)
+        cache->draw(painter, qHash(u"minimap"), m.adjusted(-1, -1, 1, 1), backdrop, false,
+                    CanvasTileCache::Use::whileZooming);
+    else
+        backdrop(painter);
     const QRectF v = visibleRect();
     const QRectF bounds = layout_.bounds();
     const QRectF world = bounds.isNull() ? v : bounds.united(v);

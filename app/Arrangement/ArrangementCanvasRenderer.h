@@ -80,7 +80,8 @@ public:
                     const kit::ArrangedScreen& screen) const;
     void drawDiagonal(QPainter& painter, const CanvasPalette::Resolved& colors,
                       const kit::ArrangedScreen& screen) const;
-    void drawMinimap(QPainter& painter, const CanvasPalette::Resolved& colors) const;
+    void drawMinimap(QPainter& painter, const CanvasPalette::Resolved& colors,
+                     CanvasTileCache* cache = nullptr) const;
     // The selected screen's outline, over the crossing zones and walls.
     void drawSelectionRing(QPainter& painter, const CanvasPalette::Resolved& colors) const;
     // The crossing zones and walls over this frame's screens.

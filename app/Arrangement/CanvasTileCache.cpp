@@ -35,7 +35,7 @@ void CanvasTileCache::setMode(Mode mode, double scale)
 }
 
 void CanvasTileCache::draw(QPainter& painter, size_t key, const QRectF& rect,
-                           const std::function<void(QPainter&)>& paint, bool opaque, bool stretchable,
+                           const std::function<void(QPainter&)>& paint, bool opaque, Use use,
                            const QMarginsF& margins)
 {
     if (rect.isEmpty() || !std::isfinite(rect.left()) || !std::isfinite(rect.top())
@@ -53,6 +53,10 @@ void CanvasTileCache::draw(QPainter& painter, size_t key, const QRectF& rect,
         paint(painter);
         painter.restore();
     };
+    if (mode_ == Mode::paint && use == Use::whileZooming) {
+        direct();
+        return;
+    }
     if (const Tile* kept = tiles_.object(sized)) {
         if (mode_ != Mode::prepare)
             painter.drawPixmap(place, kept->pixmap);
@@ -78,7 +82,7 @@ void CanvasTileCache::draw(QPainter& painter, size_t key, const QRectF& rect,
         }
         return;
     case Mode::stretch:
-        if (!stretchable || !fits) {
+        if (use == Use::unstretched || !fits) {
             direct();
             return;
         }

@@ -29,17 +29,23 @@ class QPainter;
 class CanvasTileCache {
 public:
     enum class Mode { paint, prepare, stretch };
+    // How the pictures of a part serve.
+    enum class Use {
+        everywhere,    // copied at its size, stretched while zooming (frames, screens, zones)
+        unstretched,   // copied at its size only, painted directly while zooming (the grid)
+        whileZooming,  // the same at every zoom; painted directly but while zooming (the minimap)
+    };
 
     explicit CanvasTileCache(qsizetype maxBytes = 48 * 1024 * 1024);
 
     // Draws the part `key` names over `rect` (view points, the painter untransformed) with
     // `paint`, which draws in view coordinates. `opaque`: the part covers its rectangle.
-    // `stretchable`: a picture of it at another size may stand in for it while zooming.
+    // `use`: where its pictures may stand in for it.
     // `margins`: how far `rect` reaches beyond what grows with the zoom (points that stay
     // points in a sharp paint); a stretched picture's margins grow with the zoom as its middle
     // does, so that it lines up with the other parts stretched from the same zoom.
     void draw(QPainter& painter, size_t key, const QRectF& rect, const std::function<void(QPainter&)>& paint,
-              bool opaque = false, bool stretchable = true, const QMarginsF& margins = {});
+              bool opaque = false, Use use = Use::everywhere, const QMarginsF& margins = {});
     // `scale`: the zoom the parts are drawn at from now on.
     void setMode(Mode mode, double scale = 1);
     Mode mode() const { return mode_; }

@@ -91,7 +91,8 @@ void CrossingZonesPainter::drawRun(QPainter& painter, const CanvasPalette::Resol
     // A zone's picture depends only on its edge, its length, the zoom and its strength.
     cache->draw(
         painter, qHashMulti(0, u"zone", int(run.edge), run.end - run.start, strong), rect,
-        [&](QPainter& p) { drawZarpZone(p, colors, run, screen, strong); }, false, true, lineReach);
+        [&](QPainter& p) { drawZarpZone(p, colors, run, screen, strong); }, false,
+        CanvasTileCache::Use::everywhere, lineReach);
 }
 
 void CrossingZonesPainter::drawZarpZones(QPainter& painter, const CanvasPalette::Resolved& colors,

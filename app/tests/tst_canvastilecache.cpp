@@ -10,6 +10,7 @@
 namespace {
 
 using Mode = CanvasTileCache::Mode;
+using Use = CanvasTileCache::Use;
 
 // One part, a round dot over its whole rectangle, through a cache; counts the dot's paints.
 struct Dot {
@@ -17,7 +18,7 @@ struct Dot {
     int paints = 0;
 
     // A white image with the part drawn on it in `mode`.
-    QImage draw(Mode mode, const QRectF& rect, bool stretchable = true, double scale = 1,
+    QImage draw(Mode mode, const QRectF& rect, Use use = Use::everywhere, double scale = 1,
                 const QMarginsF& margins = {})
     {
         QImage image = blank();
@@ -32,7 +33,7 @@ struct Dot {
                 p.setBrush(colour);
                 p.drawEllipse(rect);
             },
-            false, stretchable, margins);
+            false, use, margins);
         return image;
     }
 
@@ -108,10 +109,10 @@ private slots:
     {
         Dot dot;
         const QMarginsF margins(5, 5, 5, 5);
-        dot.draw(Mode::prepare, place, true, 1, margins);
+        dot.draw(Mode::prepare, place, Use::everywhere, 1, margins);
         // Twice the zoom: the middle (10 points across) becomes 20, the margins stay 5 points.
         const QRectF zoomed(15, 15, 30, 30);
-        const QImage stretched = dot.draw(Mode::stretch, zoomed, true, 2, margins);
+        const QImage stretched = dot.draw(Mode::stretch, zoomed, Use::everywhere, 2, margins);
         QCOMPARE(dot.paints, 1);
         // Drawn over the middle with its margins doubled: (10, 10) to (50, 50).
         QVERIFY(Dot::shows(stretched, QPointF(14, 30)));
@@ -138,9 +139,25 @@ private slots:
     {
         Dot dot;
         for (const double size : {20.0, 22.0, 22.0})
-            dot.draw(Mode::stretch, QRectF(10, 10, size, size), false);
+            dot.draw(Mode::stretch, QRectF(10, 10, size, size), Use::unstretched);
         QCOMPARE(dot.paints, 3);
         QCOMPARE(dot.cache.bytes(), 0);
+    }
+
+    // Painted directly in every sharp paint, however often; its picture serves while zooming.
+    void pictureOnlyWhileZooming()
+    {
+        Dot dot;
+        for (int i = 0; i < 3; ++i)
+            dot.draw(Mode::paint, place, Use::whileZooming);
+        QCOMPARE(dot.paints, 3);
+        QVERIFY(!dot.cache.missed());
+        dot.draw(Mode::prepare, place, Use::whileZooming);
+        QCOMPARE(dot.paints, 4);
+        QVERIFY(Dot::shows(dot.draw(Mode::stretch, place, Use::whileZooming), place.center()));
+        QCOMPARE(dot.paints, 4);
+        dot.draw(Mode::paint, place, Use::whileZooming);
+        QCOMPARE(dot.paints, 5);
     }
 
     void clearForgetsEveryPicture()

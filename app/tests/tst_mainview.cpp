@@ -100,6 +100,7 @@ private Q_SLOTS:
     void pagesBuiltAfresh();
     void pagesBuiltAheadAreLaidOut_data();
     void pagesBuiltAheadAreLaidOut();
+    void settingsEditorsComeWhenItsPageIsShown();
     void pageStateStartsOverWhenSelectedAgain_data();
     void pageStateStartsOverWhenSelectedAgain();
     void noSelectionShowsGroup();
@@ -309,6 +310,38 @@ void MainViewTest::pagesBuiltAheadAreLaidOut()
     QVERIFY(scroll);
     QVERIFY(scroll->viewport()->width() > page->width() / 2);
     QCOMPARE(scroll->widget()->width(), scroll->viewport()->width());
+}
+
+// The Settings page built ahead waits without its crossing-speed editor and crash-reporting
+// switch: they are made when the page is shown, and anew each time its tab is selected again.
+void MainViewTest::settingsEditorsComeWhenItsPageIsShown()
+{
+    AppRig rig;
+    QVERIFY2(rig.serveFile(QStringLiteral(TREVALO_SCENARIOS_DIR "/demo.json")), rig.simErrors().constData());
+    auto view = makeView(rig);
+    view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+    clickRow(*view, MainTab::feedback);
+    QTRY_VERIFY(view->preparedAhead());
+    auto* detail = view->findChild<QWidget*>(QStringLiteral("detailColumn"));
+    auto* waiting = detail->findChild<SettingsTab*>(QString(), Qt::FindDirectChildrenOnly);
+    QVERIFY(waiting && !waiting->isVisible());
+    QVERIFY(!waiting->speedEditor() && !waiting->crashSwitch());
+
+    clickRow(*view, MainTab::settings);
+    QPointer<SettingsTab> first = qobject_cast<SettingsTab*>(view->currentPage());
+    QCOMPARE(first.data(), waiting);
+    QVERIFY(first->speedEditor() && first->crashSwitch());
+    QVERIFY(namedChild<QWidget>(first.data(), "crashReportingRows")->isVisible());
+
+    QTRY_VERIFY(view->preparedAhead());
+    clickRow(*view, MainTab::feedback);
+    QTRY_VERIFY(view->preparedAhead());
+    clickRow(*view, MainTab::settings);
+    auto* again = qobject_cast<SettingsTab*>(view->currentPage());
+    QVERIFY(again && again != first.data());
+    QVERIFY(again->speedEditor() && again->crashSwitch());
+    QVERIFY(namedChild<QWidget>(again, "crashReportingRows")->isVisible());
 }
 
 // What a page's user typed is gone when its tab is selected again: the page starts as a page

@@ -2,6 +2,7 @@
 
 #include "kit/Link/JsonCodec.h"
 #include "kit/Link/JsonReading.h"
+#include "kit/Link/ListMemo.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -270,8 +271,8 @@ QJsonValue encode(const GlimmetCatalogueState& value)
     return o;
 }
 
-template <>
-GlimmetCatalogueState read<GlimmetCatalogueState>(const Value& json, const FieldPath& path)
+GlimmetCatalogueState readCatalogue(const Value& json, const FieldPath& path,
+                                    ListMemo<CatalogueGlimmet>* memo)
 {
     const Object o = objectOf(json, path);
     GlimmetCatalogueState c;
@@ -280,10 +281,17 @@ GlimmetCatalogueState read<GlimmetCatalogueState>(const Value& json, const Field
     const FieldPath glimmetsPath(path, "glimmets"_L1);
     const Array glimmets = optionalArrayAt(o, "glimmets"_L1, path);
     QSet<QString> ids;
-    for (qsizetype i = 0; i < glimmets.size(); ++i) {
-        CatalogueGlimmet g = glimmetOf(glimmets.at(i), FieldPath(glimmetsPath, i));
-        listOnce(ids, g.id, FieldPath(FieldPath(glimmetsPath, i), "id"_L1));
-        c.glimmets.append(std::move(g));
+    const auto listedOnce = [&ids](const CatalogueGlimmet& g, const FieldPath& at) {
+        listOnce(ids, g.id, FieldPath(at, "id"_L1));
+    };
+    if (memo) {
+        c.glimmets = memo->read(glimmets, glimmetsPath, glimmetOf, listedOnce);
+    } else {
+        for (qsizetype i = 0; i < glimmets.size(); ++i) {
+            const FieldPath at(glimmetsPath, i);
+            c.glimmets.append(glimmetOf(glimmets.at(i), at));
+            listedOnce(c.glimmets.last(), at);
+        }
     }
 
     const FieldPath favouritesPath(path, "favourites"_L1);
@@ -322,6 +330,12 @@ GlimmetCatalogueState read<GlimmetCatalogueState>(const Value& json, const Field
                                         stringAt(e, "detail"_L1, at)});
     }
     return c;
+}
+
+template <>
+GlimmetCatalogueState read<GlimmetCatalogueState>(const Value& json, const FieldPath& path)
+{
+    return readCatalogue(json, path, nullptr);
 }
 
 }  // namespace kit::json

@@ -611,6 +611,8 @@ T sliceOf(const Value& json, const FieldPath& path, SliceMemo* memo)
         T list = listThrough(memo ? &memo->requests : nullptr, json, path);
         requireUniqueRequestIDs(list, path);
         return list;
+    } else if constexpr (std::is_same_v<T, GlimmetCatalogueState>) {
+        return readCatalogue(json, path, memo ? &memo->glimmets : nullptr);
     } else if constexpr (ListTraits<T>::value) {
         return listOf<typename ListTraits<T>::Item>(json, path);
     } else {

@@ -71,6 +71,11 @@ struct SliceMemo;
 // read<NodeSlices>, taking the list items that `memo` knows from there (and remembering the new
 // lists in it); the result and the errors are the same as read<NodeSlices>'s.
 NodeSlices readSlices(const Value& json, const FieldPath& path, SliceMemo* memo);
+// read<GlimmetCatalogueState>, taking the glimmets that `memo` knows from there.
+template <typename T>
+class ListMemo;
+GlimmetCatalogueState readCatalogue(const Value& json, const FieldPath& path,
+                                    ListMemo<CatalogueGlimmet>* memo);
 
 template <typename T>
 T decode(const QJsonValue& json, const QString& path)

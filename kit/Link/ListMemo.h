@@ -28,6 +28,14 @@ public:
     template <typename Decode>
     QList<T> read(const Array& array, const FieldPath& path, Decode decode)
     {
+        return read(array, path, decode, [](const T&, const FieldPath&) {});
+    }
+
+    // As read(), handing each item to `check(item, itemPath)` as soon as it is had, so that a
+    // check across items fails at the item where it fails without the memo.
+    template <typename Decode, typename Check>
+    QList<T> read(const Array& array, const FieldPath& path, Decode decode, Check check)
+    {
         misses_ = 0;
         QList<T> values;
         values.reserve(array.size());
@@ -41,6 +49,7 @@ public:
                 values.append(*known);
             else
                 values.append(decode(item, FieldPath(path, i)));
+            check(values.last(), FieldPath(path, i));
             texts.push_back(text);
             if (source.isNull() && !text.isEmpty())
                 source = item.sourceText();
@@ -76,13 +85,15 @@ private:
     std::vector<QByteArrayView> texts_;  // of values_, each empty when not read from a text
     QList<T> values_;
     QHash<QByteArrayView, qsizetype> byText_;  // built once needed
-    int misses_ = 0;                          // items of this list not where they were
+    int misses_ = 0;                           // items of this list not where they were
 };
 
-// What a connection remembers of the pushes it read: the long lists, which come whole.
+// What a connection remembers of the pushes it read: the long lists, which come whole, and the
+// catalogue's glimmets, which come whole with every change of a star, a choice or a setting.
 struct SliceMemo {
     ListMemo<MemberStatus> members;
     ListMemo<JoinRequestStatus> requests;
+    ListMemo<CatalogueGlimmet> glimmets;
 };
 
 }  // namespace kit::json

@@ -46,6 +46,26 @@ QByteArray push(const QJsonObject& slices)
 
 QByteArray memberPush(const QJsonArray& list) { return push({{"members", list}}); }
 
+QJsonObject glimmet(const QString& id, const QString& name)
+{
+    return QJsonObject{
+        {"id", id},
+        {"name", name},
+        {"builtin", true},
+        {"sliders", QJsonArray{QJsonObject{
+                        {"id", "s"}, {"label", "Size"}, {"min", 0}, {"max", 2}, {"defaultValue", 1}}}},
+        {"settings", QJsonObject{{"styleValues", QJsonObject{{"s", 1.5}}}}}};
+}
+
+QByteArray cataloguePush(const QJsonArray& glimmets)
+{
+    return push({{"catalogue", QJsonObject{{"status", "ready"},
+                                           {"chosenID", "a"},
+                                           {"mode", "same"},
+                                           {"glimmets", glimmets},
+                                           {"favourites", QJsonArray{"a"}}}}});
+}
+
 protocol::StatePush statePush(const QByteArray& line, json::SliceMemo* memo)
 {
     return std::get<protocol::StatePush>(protocol::parse(line, memo));
@@ -115,6 +135,13 @@ private Q_SLOTS:
             R"({"type":"state","full":false,"slices":{"members":[{"id":"a","na\u006de":"A","detail":"","online":true,"inputAvailable":true,"isThisMac":false}]}})",
             R"({"type":"state","full":false,"slices":{"members":[{"id":"a","name":"A","detail":"","online":true,"inputAvailable":true,"isThisMac":false}]}})",
             R"({"type":"state","full":false,"slices":{"members":[{"id":"a","na\u006de":"B","detail":"","online":true,"inputAvailable":true,"isThisMac":false}]}})"};
+        const QJsonArray catalogue{glimmet("a", "Aurora"), glimmet("b", "Bloom"), glimmet("c", "Comet")};
+        QJsonArray renamed = catalogue;
+        renamed[1] = glimmet("b", "Blossom");
+        QTest::newRow("catalogue, one renamed")
+            << QList<QByteArray>{cataloguePush(catalogue), cataloguePush(renamed)};
+        QTest::newRow("catalogue, the same again")
+            << QList<QByteArray>{cataloguePush(catalogue), cataloguePush(catalogue)};
         QTest::newRow("requests") << QList<QByteArray>{
             push({{"requests", QJsonArray{request(1), request(2)}}}),
             push({{"requests", QJsonArray{request(2), request(1, "Den")}}})};
@@ -165,6 +192,17 @@ private Q_SLOTS:
         QTest::newRow("missing field") << memberPush(missing);
         QTest::newRow("not an array") << push({{"members", QJsonObject{}}});
         QTest::newRow("a request id twice") << push({{"requests", QJsonArray{request(1), request(1)}}});
+        // A known glimmet listed again comes before a bad one: the repeat is what is reported.
+        QJsonObject badGlimmet = glimmet("c", "Comet");
+        badGlimmet.insert("builtin", "yes");
+        QTest::newRow("a glimmet twice, then a bad one")
+            << cataloguePush({glimmet("a", "Aurora"), glimmet("a", "Aurora"), badGlimmet});
+        QTest::newRow("a known glimmet with a setting for no slider") << cataloguePush(
+            {glimmet("a", "Aurora"),
+             QJsonObject{{"id", "b"},
+                         {"name", "Bloom"},
+                         {"builtin", true},
+                         {"settings", QJsonObject{{"styleValues", QJsonObject{{"s", 1}}}}}}});
     }
 
     void errorsAsWithoutMemo()
@@ -173,6 +211,7 @@ private Q_SLOTS:
         json::SliceMemo memo;
         statePush(memberPush(members(5)), &memo);
         statePush(push({{"requests", QJsonArray{request(1)}}}), &memo);
+        statePush(cataloguePush({glimmet("a", "Aurora"), glimmet("c", "Comet")}), &memo);
         const QString expected = errorOf(bad, nullptr);
         QVERIFY(!expected.isEmpty());
         QCOMPARE(errorOf(bad, &memo), expected);
