@@ -309,7 +309,8 @@ void MainViewTest::pagesBuiltAheadAreLaidOut()
     auto* scroll = page->findChild<QScrollArea*>();
     QVERIFY(scroll);
     QVERIFY(scroll->viewport()->width() > page->width() / 2);
-    QCOMPARE(scroll->widget()->width(), scroll->viewport()->width());
+    // A push read meanwhile can bring the scroll bar, and the column follows it a turn later.
+    QTRY_COMPARE(scroll->widget()->width(), scroll->viewport()->width());
 }
 
 // The Settings page built ahead waits without its crossing-speed editor and crash-reporting
