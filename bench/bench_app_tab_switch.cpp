@@ -17,6 +17,7 @@
 #include "node/NodeServer.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
@@ -173,6 +174,8 @@ struct Window {
     {
         const int row = int(MainTabs::all().indexOf(tab));
         const QPoint at = list->visualItemRect(list->item(row)).center();
+        // The pointer is where the user clicks, not over the page that comes.
+        QCursor::setPos(list->viewport()->mapToGlobal(at));
         QMouseEvent press(QEvent::MouseButtonPress, at, list->viewport()->mapToGlobal(at), Qt::LeftButton,
                           Qt::LeftButton, Qt::NoModifier);
         QMouseEvent release(QEvent::MouseButtonRelease, at, list->viewport()->mapToGlobal(at), Qt::LeftButton,

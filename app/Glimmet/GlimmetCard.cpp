@@ -149,6 +149,7 @@ void GlimmetCard::set(const Inputs& inputs)
 {
     if (inputs == inputs_)
         return;
+    const Look before = look();
     const bool subjectChanged = inputs.subject != inputs_.subject;
     const bool flashChanged = inputs.flashing != inputs_.flashing;
     inputs_ = inputs;
@@ -174,7 +175,21 @@ void GlimmetCard::set(const Inputs& inputs)
     if (subjectChanged)
         requestThumbnail();
     placeChildren();
-    update();
+    // A program that arrives changes nothing painted until its thumbnail does.
+    if (look() != before)
+        update();
+}
+
+GlimmetCard::Look GlimmetCard::look() const
+{
+    const auto picture = inputs_.subject ? thumbnails_.picture(*inputs_.subject, scale()) : std::nullopt;
+    return {inputs_.glimmet.name,
+            inputs_.selected,
+            inputs_.animated,
+            inputs_.keyboard,
+            inputs_.subject ? inputs_.subject->program.window : kit::PreviewWindow::defaults(),
+            picture ? picture->left.cacheKey() : 0,
+            picture ? picture->right.cacheKey() : 0};
 }
 
 const QString& GlimmetCard::shownName(const QFontMetrics& metrics, int width)

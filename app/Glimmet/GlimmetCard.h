@@ -74,6 +74,18 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
+    // What the card itself paints, to tell whether new inputs need a repaint.
+    struct Look {
+        QString name;
+        bool selected = false;
+        bool animated = false;
+        bool keyboard = false;
+        kit::PreviewWindow window;
+        qint64 left = 0;  // the thumbnail's images, 0 without one
+        qint64 right = 0;
+        bool operator==(const Look&) const = default;
+    };
+    Look look() const;
     void placeChildren();
     void requestThumbnail();
     double scale() const;

@@ -194,6 +194,7 @@ private Q_SLOTS:
     void errorScreenGivesWayAfterReload();
     void heldArrowAgainstSlowNode();
     void switchingTabsDuringSlowCommands();
+    void selectedAgainStartsOver();
 };
 
 void TestGlimmetTab::modelsComeWithTheFirstShow()
@@ -1084,6 +1085,42 @@ void TestGlimmetTab::switchingTabsDuringSlowCommands()
     tab = qobject_cast<GlimmetTab*>(window.currentPage());
     QTRY_VERIFY(tab->pickerView()->grid());
     QCOMPARE(tab->model()->picker().chosenID(), QStringLiteral("comet"));
+}
+
+// Selected again, the tab is a new page: a new model, loader and thumbnail cache, no search
+// text, every glimmet listed, and its cards already at their size when it first paints.
+void TestGlimmetTab::selectedAgainStartsOver()
+{
+    AppRig rig;
+    QVERIFY2(rig.serve(ScenarioBuilder::demo().json()), rig.simErrors().constData());
+    MainView window(rig.env);
+    window.resize(911, 660);
+    window.setTab(MainTab::glimmet);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QPointer<GlimmetTab> first = qobject_cast<GlimmetTab*>(window.currentPage());
+    QTRY_VERIFY(first->pickerView()->grid() && !first->pickerView()->grid()->order().isEmpty());
+    const qsizetype all = first->pickerView()->grid()->order().size();
+    QTest::keyClicks(first->pickerView()->modeRow()->searchField(), QStringLiteral("comet"));
+    QTRY_VERIFY(first->pickerView()->grid()->order().size() < all);
+
+    window.setTab(MainTab::feedback);
+    QTRY_VERIFY(!first);
+    QTRY_VERIFY(window.preparedAhead());
+    window.setTab(MainTab::glimmet);
+    auto* again = qobject_cast<GlimmetTab*>(window.currentPage());
+    QVERIFY(again && again->model() && again->programs() && again->thumbnails());
+    GlimmetPickerView* view = again->pickerView();
+    QVERIFY(view);
+    QCOMPARE(view->search(), QString());
+    QCOMPARE(view->modeRow()->searchField()->text(), QString());
+    QVERIFY(view->grid());
+    QCOMPARE(view->grid()->order().size(), all);
+    QVERIFY(!view->grid()->builtCards().isEmpty());
+    const QList<GlimmetCard*> cards = view->grid()->builtCards();
+    for (GlimmetCard* card : cards)
+        QCOMPARE(card->geometry(), view->grid()->cardGeometry(card->inputs().glimmet.id));
+    QVERIFY(view->grid()->width() > 600);
 }
 
 QTEST_MAIN(TestGlimmetTab)

@@ -318,6 +318,8 @@ void MainViewTest::pagesBuiltAheadAreLaidOut()
     QFETCH(QByteArray, scenario);
     AppRig rig;
     QVERIFY2(rig.serve(scenario), rig.simErrors().constData());
+    // The node's state in before the pages are built: a push read later changes what they show.
+    QTRY_VERIFY(rig.store->slices().members.has_value());
     auto view = makeView(rig);
     view->resize(1100, 800);
     view->show();
@@ -332,7 +334,8 @@ void MainViewTest::pagesBuiltAheadAreLaidOut()
     auto* scroll = page->findChild<QScrollArea*>();
     QVERIFY(scroll);
     QVERIFY(scroll->viewport()->width() > page->width() / 2);
-    QCOMPARE(scroll->widget()->width(), scroll->viewport()->width());
+    // A push read meanwhile can bring the scroll bar, and the column follows it a turn later.
+    QTRY_COMPARE(scroll->widget()->width(), scroll->viewport()->width());
     const bool scrolls = scroll->widget()->height() > scroll->viewport()->height();
     QCOMPARE(scroll->verticalScrollBar()->isVisibleTo(page), scrolls);
 
