@@ -851,21 +851,6 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, before);
         QFETCH(QStringList, after);
-        const auto members = [](const QStringList& ids) {
-            kit::MemberStatus self;
-            self.id = kit::NodeID{QStringLiteral("self")};
-            self.name = QStringLiteral("Studio Desk");
-            self.online = self.inputAvailable = self.isThisMac = true;
-            QList<kit::MemberStatus> list{self};
-            for (const QString& id : ids) {
-                kit::MemberStatus m = self;
-                m.id = kit::NodeID{id};
-                m.name = id.toUpper();
-                m.isThisMac = false;
-                list.append(m);
-            }
-            return list;
-        };
         const auto nearby = [](const QStringList& ids) {
             QList<kit::DiscoveredNode> list;
             for (const QString& id : ids)
@@ -887,7 +872,7 @@ private Q_SLOTS:
         AppRig rig;
         rig.store->bindableLink().setValue(kit::NodeLink::connected);
         kit::NodeSlices slices;
-        slices.members = members(before);
+        slices.members = apptest::membersNamedBy(before);
         slices.configurator = kit::ConfiguratorStatus{};
         slices.configurator->ready = true;
         rig.store->bindableSlices().setValue(slices);
@@ -895,7 +880,7 @@ private Q_SLOTS:
         QMap<QString, QPointer<MemberRow>> kept;
         for (MemberRow* row : memberRows(page.page))
             kept.insert(row->member().id.text, row);
-        slices.members = members(after);
+        slices.members = apptest::membersNamedBy(after);
         rig.store->bindableSlices().setValue(slices);
         QTRY_COMPARE(memberRows(page.page).size(), expected.size());
         QCoreApplication::sendPostedEvents();
@@ -913,7 +898,7 @@ private Q_SLOTS:
         }
 
         // Alone, the nearby computers.
-        slices.members = members({});
+        slices.members = apptest::membersNamedBy({});
         slices.discovered = nearby(before);
         rig.store->bindableSlices().setValue(slices);
         QTRY_VERIFY(shown(page.page, "joiningSection"));

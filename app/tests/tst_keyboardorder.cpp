@@ -16,6 +16,7 @@
 #include "Glimmet/GlimmetTab.h"
 #include "Group/GroupTab.h"
 #include "Group/MemberRow.h"
+#include "GroupPageRig.h"
 #include "L10n.h"
 #include "NodeTextCases.h"
 #include "Onboarding/OnboardingView.h"
@@ -447,21 +448,6 @@ void KeyboardOrderTest::intoThePageFromTheSidebar()
 // The order worked out on one Tab follows the rows that a later push adds and reorders.
 void KeyboardOrderTest::orderFollowsRowsAfterATab()
 {
-    const auto members = [](const QStringList& ids) {
-        kit::MemberStatus self;
-        self.id = kit::NodeID{QStringLiteral("self")};
-        self.name = QStringLiteral("Studio Desk");
-        self.online = self.inputAvailable = self.isThisMac = true;
-        QList<kit::MemberStatus> list{self};
-        for (const QString& id : ids) {
-            kit::MemberStatus m = self;
-            m.id = kit::NodeID{id};
-            m.name = id.toUpper();
-            m.isThisMac = false;
-            list.append(m);
-        }
-        return list;
-    };
     const auto focusedMember = [] {
         auto* row = qobject_cast<MemberRow*>(focused());
         return row ? row->member().id.text : QStringLiteral("(not a member row)");
@@ -475,7 +461,7 @@ void KeyboardOrderTest::orderFollowsRowsAfterATab()
     AppRig rig;
     rig.store->bindableLink().setValue(kit::NodeLink::connected);
     kit::NodeSlices slices;
-    slices.members = members({"a", "b", "c"});
+    slices.members = apptest::membersNamedBy({"a", "b", "c"});
     slices.configurator = kit::ConfiguratorStatus{};
     slices.configurator->ready = true;
     rig.store->bindableSlices().setValue(slices);
@@ -488,7 +474,7 @@ void KeyboardOrderTest::orderFollowsRowsAfterATab()
     press(Qt::Key_Tab);
     QCOMPARE(focusedMember(), QStringLiteral("b"));
 
-    slices.members = members({"c", "d", "a", "b"});
+    slices.members = apptest::membersNamedBy({"c", "d", "a", "b"});
     rig.store->bindableSlices().setValue(slices);
     QTRY_VERIFY(rowOf(page, "d"));
     QCoreApplication::sendPostedEvents();

@@ -188,4 +188,21 @@ void AccessibleRow::click(const QString& name) const
     QTest::mouseClick(row, Qt::LeftButton, {}, at.center());
 }
 
+QList<kit::MemberStatus> membersNamedBy(const QStringList& ids)
+{
+    kit::MemberStatus self;
+    self.id = kit::NodeID{QStringLiteral("self")};
+    self.name = QStringLiteral("Studio Desk");
+    self.online = self.inputAvailable = self.isThisMac = true;
+    QList<kit::MemberStatus> list{self};
+    for (const QString& id : ids) {
+        kit::MemberStatus m = self;
+        m.id = kit::NodeID{id};
+        m.name = id.toUpper();
+        m.isThisMac = false;
+        list.append(m);
+    }
+    return list;
+}
+
 }  // namespace apptest

@@ -93,6 +93,9 @@ struct ShownPage {
     QPointer<GroupTab> page;
 };
 
+// This computer ("Studio Desk") and one member a computer for each id, named by it in capitals.
+QList<kit::MemberStatus> membersNamedBy(const QStringList& ids);
+
 // A member row as the accessibility tree presents it (the row paints its parts itself).
 struct AccessibleRow {
     explicit AccessibleRow(QWidget* row);
