@@ -4,6 +4,7 @@
 #include "StatusCard/StatusColors.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QPainter>
 #include <QPushButton>
 #include <QStyleOptionButton>
@@ -42,10 +43,9 @@ qreal luminance(const QColor& c)
     return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
 }
 
-qreal contrast(const QColor& a, const QColor& b)
+qreal contrast(qreal luminanceA, qreal luminanceB)
 {
-    // The list form: the pair form would hand back references to the two temporaries.
-    const auto [darker, lighter] = std::minmax({luminance(a), luminance(b)});
+    const auto [darker, lighter] = std::minmax(luminanceA, luminanceB);
     return (lighter + 0.05) / (darker + 0.05);
 }
 
@@ -58,6 +58,9 @@ qreal faceContrast(const QPushButton* button, const QColor& fill, const QColor& 
     option.rect = QRect(0, 0, 64, 28);
     option.palette.setColor(QPalette::Button, fill);
     QImage face(option.rect.size(), QImage::Format_ARGB32_Premultiplied);
+    const qreal textLuminance = luminance(text);
+    // A face has few colours, and each luminance costs three powers.
+    QHash<QRgb, qreal> contrastOf;
     qreal least = std::numeric_limits<qreal>::max();
     for (const bool hovered : {false, true}) {
         option.state.setFlag(QStyle::State_MouseOver, hovered);
@@ -67,9 +70,16 @@ qreal faceContrast(const QPushButton* button, const QColor& fill, const QColor& 
         painter.end();
         // Inside the frame, where the title goes.
         const QRect inside = option.rect.adjusted(4, 4, -4, -4);
-        for (int y = inside.top(); y <= inside.bottom(); ++y)
-            for (int x = inside.left(); x <= inside.right(); ++x)
-                least = std::min(least, contrast(face.pixelColor(x, y), text));
+        for (int y = inside.top(); y <= inside.bottom(); ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(face.constScanLine(y));
+            for (int x = inside.left(); x <= inside.right(); ++x) {
+                auto known = contrastOf.constFind(row[x]);
+                if (known == contrastOf.cend())
+                    known =
+                        contrastOf.insert(row[x], contrast(luminance(face.pixelColor(x, y)), textLuminance));
+                least = std::min(least, *known);
+            }
+        }
     }
     return least;
 }
